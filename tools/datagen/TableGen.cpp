@@ -239,7 +239,7 @@ struct Dumper {
     }
 
     bool scalar(Kind k, Value& out) {
-        uint64_t v;
+        uint64_t v = 0;
         if (k == Kind::Str) {
             if (!take(2, v)) return false;
             if (in.size() - pos < v) return fail("string runs past the end");
@@ -306,7 +306,7 @@ bool dumpTable(const std::string& tableName, const std::string& bytes, std::stri
     doc.SetObject();
     auto& alloc = doc.GetAllocator();
     Dumper d{bytes, 0, alloc, {}};
-    uint64_t reserved, state, count;
+    uint64_t reserved = 0, state = 0, count = 0;
     if (!d.take(4, reserved) || !d.take(4, state) || !d.take(4, count)) {
         error = "header: " + d.error;
         return false;
