@@ -6,12 +6,7 @@ namespace tw {
 
 namespace {
 
-// Per-round shift amounts and the sine table of RFC 1321.
-constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
+// The sine table of RFC 1321.
 constexpr uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
@@ -36,6 +31,20 @@ inline void StoreLE32(unsigned char* p, uint32_t v) {
     p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+// One step of each round: a = b + ((a + f(b, c, d) + word + sine) <<< shift).
+inline void StepF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s) {
+    a = b + RotateLeft(a + (d ^ (b & (c ^ d))) + x, s);
+}
+inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s) {
+    a = b + RotateLeft(a + (c ^ (d & (b ^ c))) + x, s);
+}
+inline void StepH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s) {
+    a = b + RotateLeft(a + (b ^ c ^ d) + x, s);
+}
+inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, int s) {
+    a = b + RotateLeft(a + (c ^ (b | ~d)) + x, s);
+}
+
 }  // namespace
 
 void Md5::Reset() {
@@ -50,28 +59,70 @@ void Md5::Transform(const unsigned char block[64]) {
     uint32_t m[16];
     for (int i = 0; i < 16; ++i) m[i] = LoadLE32(block + 4 * i);
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) & 15;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) & 15;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) & 15;
-        }
-        uint32_t t = d;
-        d = c;
-        c = b;
-        b = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
-        a = t;
-    }
+    StepF(a, b, c, d, m[0] + kSine[0], 7);
+    StepF(d, a, b, c, m[1] + kSine[1], 12);
+    StepF(c, d, a, b, m[2] + kSine[2], 17);
+    StepF(b, c, d, a, m[3] + kSine[3], 22);
+    StepF(a, b, c, d, m[4] + kSine[4], 7);
+    StepF(d, a, b, c, m[5] + kSine[5], 12);
+    StepF(c, d, a, b, m[6] + kSine[6], 17);
+    StepF(b, c, d, a, m[7] + kSine[7], 22);
+    StepF(a, b, c, d, m[8] + kSine[8], 7);
+    StepF(d, a, b, c, m[9] + kSine[9], 12);
+    StepF(c, d, a, b, m[10] + kSine[10], 17);
+    StepF(b, c, d, a, m[11] + kSine[11], 22);
+    StepF(a, b, c, d, m[12] + kSine[12], 7);
+    StepF(d, a, b, c, m[13] + kSine[13], 12);
+    StepF(c, d, a, b, m[14] + kSine[14], 17);
+    StepF(b, c, d, a, m[15] + kSine[15], 22);
+    StepG(a, b, c, d, m[1] + kSine[16], 5);
+    StepG(d, a, b, c, m[6] + kSine[17], 9);
+    StepG(c, d, a, b, m[11] + kSine[18], 14);
+    StepG(b, c, d, a, m[0] + kSine[19], 20);
+    StepG(a, b, c, d, m[5] + kSine[20], 5);
+    StepG(d, a, b, c, m[10] + kSine[21], 9);
+    StepG(c, d, a, b, m[15] + kSine[22], 14);
+    StepG(b, c, d, a, m[4] + kSine[23], 20);
+    StepG(a, b, c, d, m[9] + kSine[24], 5);
+    StepG(d, a, b, c, m[14] + kSine[25], 9);
+    StepG(c, d, a, b, m[3] + kSine[26], 14);
+    StepG(b, c, d, a, m[8] + kSine[27], 20);
+    StepG(a, b, c, d, m[13] + kSine[28], 5);
+    StepG(d, a, b, c, m[2] + kSine[29], 9);
+    StepG(c, d, a, b, m[7] + kSine[30], 14);
+    StepG(b, c, d, a, m[12] + kSine[31], 20);
+    StepH(a, b, c, d, m[5] + kSine[32], 4);
+    StepH(d, a, b, c, m[8] + kSine[33], 11);
+    StepH(c, d, a, b, m[11] + kSine[34], 16);
+    StepH(b, c, d, a, m[14] + kSine[35], 23);
+    StepH(a, b, c, d, m[1] + kSine[36], 4);
+    StepH(d, a, b, c, m[4] + kSine[37], 11);
+    StepH(c, d, a, b, m[7] + kSine[38], 16);
+    StepH(b, c, d, a, m[10] + kSine[39], 23);
+    StepH(a, b, c, d, m[13] + kSine[40], 4);
+    StepH(d, a, b, c, m[0] + kSine[41], 11);
+    StepH(c, d, a, b, m[3] + kSine[42], 16);
+    StepH(b, c, d, a, m[6] + kSine[43], 23);
+    StepH(a, b, c, d, m[9] + kSine[44], 4);
+    StepH(d, a, b, c, m[12] + kSine[45], 11);
+    StepH(c, d, a, b, m[15] + kSine[46], 16);
+    StepH(b, c, d, a, m[2] + kSine[47], 23);
+    StepI(a, b, c, d, m[0] + kSine[48], 6);
+    StepI(d, a, b, c, m[7] + kSine[49], 10);
+    StepI(c, d, a, b, m[14] + kSine[50], 15);
+    StepI(b, c, d, a, m[5] + kSine[51], 21);
+    StepI(a, b, c, d, m[12] + kSine[52], 6);
+    StepI(d, a, b, c, m[3] + kSine[53], 10);
+    StepI(c, d, a, b, m[10] + kSine[54], 15);
+    StepI(b, c, d, a, m[1] + kSine[55], 21);
+    StepI(a, b, c, d, m[8] + kSine[56], 6);
+    StepI(d, a, b, c, m[15] + kSine[57], 10);
+    StepI(c, d, a, b, m[6] + kSine[58], 15);
+    StepI(b, c, d, a, m[13] + kSine[59], 21);
+    StepI(a, b, c, d, m[4] + kSine[60], 6);
+    StepI(d, a, b, c, m[11] + kSine[61], 10);
+    StepI(c, d, a, b, m[2] + kSine[62], 15);
+    StepI(b, c, d, a, m[9] + kSine[63], 21);
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
