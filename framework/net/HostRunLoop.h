@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "framework/net/RunLoop.h"
+
+namespace tw {
+
+// Run loop of the Linux host. Items are kept in order of due time, then of arrival.
+// A loop from CreateNew runs on a thread of its own. The main loop has no thread: its
+// owner drains it (the engine's frame hook, a test) with RunPending or WaitAndRunPending.
+// Due times follow tw::GetMonotonicMillis, so a tw::ManualClock drives every loop.
+class HostRunLoop : public RunLoop {
+public:
+    using RunLoop::Schedule;
+
+    ~HostRunLoop() override;
+
+    Ref<IRunLoopScheduled> Schedule(const Callback1<void*>& callback, void* arg, int64_t delay,
+                                    int64_t interval) override;
+    void Exit() override;
+
+    // The process's main loop (no thread of its own; never destroyed).
+    static HostRunLoop* GetMainLoop();
+    // The loop whose thread is calling, else the main loop.
+    static HostRunLoop* GetCurrentLoop();
+    // A new loop on a thread of its own; the caller owns it.
+    static HostRunLoop* CreateThreaded();
+    // The accessors for RunLoop::SetPlatform.
+    static const RunLoopPlatform* Platform();
+
+    // Runs, in order, every item that is due now and was queued before the call; items
+    // queued meanwhile (also repeats) wait for the next call. Answers the number of runs.
+    // For the main loop, called by its owner only.
+    int RunPending();
+    // Waits up to `maxWaitMs` of real time until an item is due (or something is
+    // scheduled), then runs what is due as RunPending does.
+    int WaitAndRunPending(int64_t maxWaitMs);
+    // Milliseconds (monotonic clock) until the next item is due: 0 when one is due, -1 when
+    // nothing is queued.
+    int64_t MillisUntilNext() const;
+    // Items queued and not cancelled.
+    size_t PendingCount() const;
+
+    bool IsMain() const { return m_main; }
+    bool HasExited() const;
+
+    struct State;
+
+private:
+    explicit HostRunLoop(bool main);
+    void ThreadMain();
+
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+    bool m_main;
+};
+
+}  // namespace tw

@@ -1,0 +1,32 @@
+#include "framework/net/RunLoop.h"
+
+#include <atomic>
+
+#include "framework/net/HostRunLoop.h"
+
+namespace tw {
+
+namespace {
+
+std::atomic<const RunLoopPlatform*> g_platform{nullptr};
+
+const RunLoopPlatform* Platform() {
+    const RunLoopPlatform* p = g_platform.load(std::memory_order_acquire);
+    return p ? p : HostRunLoop::Platform();
+}
+
+}  // namespace
+
+const int64_t RunLoop::kMaxDelay;
+
+RunLoop* RunLoop::GetCurrent() { return Platform()->getCurrent(); }
+RunLoop* RunLoop::GetMain() { return Platform()->getMain(); }
+RunLoop* RunLoop::CreateNew() { return Platform()->createNew(); }
+
+void RunLoop::SetPlatform(const RunLoopPlatform* platform) {
+    g_platform.store(platform, std::memory_order_release);
+}
+
+const RunLoopPlatform* RunLoop::GetPlatform() { return Platform(); }
+
+}  // namespace tw
