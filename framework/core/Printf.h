@@ -30,10 +30,17 @@
 //   Errors:  an invalid conversion returns -1 (with a buffer, a NUL is stored at the point
 //            reached when there is room).
 
+// Lets the compiler check arguments against the format (a %ld given an int, a %s given a String).
+// Clang accepts the check only on plain functions; GCC also on the char templates.
 #if defined(__GNUC__)
 #define TW_PRINTF_FORMAT(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
 #else
 #define TW_PRINTF_FORMAT(fmt_index, first_arg)
+#endif
+#if defined(__GNUC__) && !defined(__clang__)
+#define TW_PRINTF_FORMAT_T(fmt_index, first_arg) TW_PRINTF_FORMAT(fmt_index, first_arg)
+#else
+#define TW_PRINTF_FORMAT_T(fmt_index, first_arg)
 #endif
 
 namespace tw {
@@ -55,10 +62,10 @@ int VSNPrintf(C* buffer, int size, const C* format, va_list args);
 
 // Unbounded: the caller's buffer must be large enough.
 template <class C>
-int SPrintf(C* buffer, const C* format, ...) TW_PRINTF_FORMAT(2, 3);
+int SPrintf(C* buffer, const C* format, ...) TW_PRINTF_FORMAT_T(2, 3);
 
 template <class C>
-int SNPrintf(C* buffer, int size, const C* format, ...) TW_PRINTF_FORMAT(3, 4);
+int SNPrintf(C* buffer, int size, const C* format, ...) TW_PRINTF_FORMAT_T(3, 4);
 
 // Integer writer of the engine: alternate prefix, sign, leading padding, digits, trailing padding.
 // Writes only while the position is below `end`; returns the position after the text. With

@@ -184,7 +184,7 @@ public:
 
     // Formats with the framework printf engine (see Printf.h): one count pass, one allocation,
     // one write pass. An invalid format or an empty output gives "".
-    TW_PRINTF_FORMAT(1, 2) static StringT Format(const C* format, ...) {
+    TW_PRINTF_FORMAT_T(1, 2) static StringT Format(const C* format, ...) {
         va_list ap;
         va_start(ap, format);
         StringT s = FormatV(format, ap);

@@ -82,7 +82,8 @@ TEST_F(StringT, CopiesShareOneBufferFreedByTheLastRelease) {
             tw::String c;
             c = b;
             EXPECT_EQ(3, a.RefCount());
-            c = c;  // self-assignment changes nothing
+            tw::String& alias = c;
+            c = alias;  // self-assignment changes nothing
             EXPECT_EQ(3, a.RefCount());
         }
         EXPECT_EQ(1, a.RefCount());
