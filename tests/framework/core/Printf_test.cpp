@@ -8,7 +8,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,8 +60,71 @@ int Call(F f, const Case& c) {
     return -2;
 }
 
+// Rows where the engine must agree with the C library, generated over flags, widths and
+// precisions: floats with every flag (precision above 0), integers with zero padding.
+void AddAgreeingSweep(std::vector<Case>& cases, std::deque<std::string>& formats) {
+    const auto add = [&](std::string f, Case c) {
+        formats.push_back(std::move(f));
+        c.fmt = formats.back().c_str();
+        cases.push_back(c);
+    };
+    const char* floatFlags[] = {"", "-", "+", " ", "0", "#", "+0", " 0", "-+", "- ", "+ ", "-0", "0-", "#+0", "-+ #0"};
+    const double floats[] = {0.0, -0.0, 1.5, -2.675, 0.125, 1e10, -123.456789, 9.9999999, INFINITY, -INFINITY, NAN};
+    for (const char* flags : floatFlags) {
+        for (int width : {0, 1, 6, 12, 24}) {
+            for (int precision : {1, 2, 6, 10, 17}) {
+                std::string f = std::string("%") + flags + (width ? std::to_string(width) : "") + "." +
+                                std::to_string(precision);
+                for (const char* conv : {"f", "F"}) {
+                    for (double v : floats) {
+                        if (*conv == 'F' && !std::isfinite(v)) continue;  // the engine writes lower case
+                        add(f + conv, D("", v));
+                    }
+                }
+            }
+        }
+    }
+    const char* signedFlags[] = {"", "0", "+0", " 0", "0+", "+", " "};
+    const long long ints[] = {0, 1, -1, 42, -42, INT_MAX, INT_MIN};
+    const long long longs[] = {0, 7, -7, LLONG_MAX, LLONG_MIN};
+    for (const char* flags : signedFlags) {
+        const bool zero = std::strchr(flags, '0') != nullptr;
+        for (int width : {0, 1, 5, 12, 25}) {
+            if (width > 0 && !zero) continue;  // a plain width pads after the digits
+            const std::string f = std::string("%") + flags + (width ? std::to_string(width) : "");
+            for (long long v : ints) {
+                if (v == 0 && std::strchr(flags, '+')) continue;  // %+d of 0 is "0" here
+                add(f + "d", I("", static_cast<int>(v)));
+            }
+            for (long long v : longs) {
+                if (v == 0 && std::strchr(flags, '+')) continue;
+                add(f + "lld", LL("", v));
+                add(f + "ld", L("", static_cast<long>(v)));
+            }
+        }
+    }
+    const char* unsignedFlags[] = {"", "0", "#0", "#"};
+    const long long bits[] = {0, 1, 8, 255, 0xBEEF, -1, INT_MIN};
+    for (const char* flags : unsignedFlags) {
+        const bool zero = std::strchr(flags, '0') != nullptr;
+        const bool alternate = std::strchr(flags, '#') != nullptr;
+        for (int width : {0, 1, 8, 12, 30}) {
+            if (width > 0 && !zero) continue;
+            const std::string f = std::string("%") + flags + (width ? std::to_string(width) : "");
+            for (const char* conv : {"u", "o", "x", "X"}) {
+                for (long long v : bits) {
+                    if (alternate && v == 0 && (*conv == 'x' || *conv == 'X')) continue;  // "0x0" here
+                    add(f + conv, I("", static_cast<int>(v)));
+                    add(f + "ll" + conv, LL("", v));
+                    add(f + "l" + conv, L("", static_cast<long>(v)));
+                }
+            }
+        }
+    }
+}
+
 TEST(VSNPrintf, MatchesTheCLibraryOrItsOwnRules) {
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // Rows where the engine and the C library agree.
         I("%d", 0), I("%d", 42), I("%d", -42), I("%d", INT_MAX), I("%d", INT_MIN), I("%i", -7),
         I("%05d", 42), I("%05d", -42), I("%012d", INT_MIN), I("%+05d", 42), I("% 05d", 42), I("%0d", 0),
@@ -94,6 +159,9 @@ TEST(VSNPrintf, MatchesTheCLibraryOrItsOwnRules) {
         Bad("%q"), Bad("abc%", "abc"), Bad("%5-d"), Bad("%5+d"), Bad("%zu"), Bad("%jd"), Bad("%k%d"),
         Bad("%ld%", "1", Arg::Long), Bad("x%.2q", "x"),
     };
+    std::deque<std::string> formats;
+    AddAgreeingSweep(cases, formats);
+    ASSERT_GT(cases.size(), 3000u);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("format \"") + c.fmt + "\"");
         char ours[256];
