@@ -1,0 +1,80 @@
+#include "framework/io/File.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace tw {
+
+File::File(FILE* handle, const char* mode) : handle_(handle) {
+    std::snprintf(mode_, sizeof(mode_), "%s", mode ? mode : "");
+}
+
+File::~File() { Close(); }
+
+int File::Read(void* buffer, int length) {
+    if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
+    if (length == 0) return 0;
+    return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), handle_));
+}
+
+int File::Write(const void* buffer, int length) {
+    if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
+    if (length == 0) return 0;
+    return static_cast<int>(std::fwrite(buffer, 1, static_cast<size_t>(length), handle_));
+}
+
+int File::Seek(int offset, int whence) {
+    if (!handle_) return -1;
+    int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
+    if (w < 0) return -1;
+    return fseeko(handle_, static_cast<off_t>(offset), w) == 0 ? 0 : -1;
+}
+
+// fclose reports a failed final write (a full disk, say); the caller must learn of it.
+int File::Close() {
+    if (!handle_) return -1;
+    int rc = std::fclose(handle_);
+    handle_ = nullptr;
+    return rc == 0 ? 0 : -1;
+}
+
+int File::Flush() {
+    if (!handle_) return -1;
+    return std::fflush(handle_) == 0 ? 0 : -1;
+}
+
+int File::Tell() {
+    if (!handle_) return -1;
+    off_t p = ftello(handle_);
+    return p < 0 || p > INT_MAX ? -1 : static_cast<int>(p);
+}
+
+int File::GetLength() {
+    if (!handle_) return -1;
+    off_t here = ftello(handle_);
+    if (here < 0) return -1;
+    off_t end = -1;
+    if (fseeko(handle_, 0, SEEK_END) == 0) end = ftello(handle_);
+    fseeko(handle_, here, SEEK_SET);
+    return end < 0 || end > INT_MAX ? -1 : static_cast<int>(end);
+}
+
+int File::IsEOF() {
+    if (!handle_) return 1;
+    return std::feof(handle_) ? 1 : 0;
+}
+
+int File::Truncate() {
+    if (!handle_) return -1;
+    if (std::fflush(handle_) != 0) return -1;
+    off_t here = ftello(handle_);
+    if (here < 0) return -1;
+    if (ftruncate(fileno(handle_), here) != 0) return -1;
+    // Re-sync the stdio stream with the new end.
+    return fseeko(handle_, here, SEEK_SET) == 0 ? 0 : -1;
+}
+
+}  // namespace tw

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "framework/io/IFile.h"
+
+namespace tw {
+
+// Opens the URLs of one scheme. Providers are counted but the registry holds no counts.
+class IFSProtocolProvider : public IRefCounted {
+public:
+    virtual bool CanHandle(const char* url, int mode) = 0;
+    // A new file with count 0, or null.
+    virtual IFile* Open(const char* url, int mode) = 0;
+    virtual ~IFSProtocolProvider() {}
+};
+
+}  // namespace tw

@@ -1,0 +1,31 @@
+#include "framework/io/PlatformFiles.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace tw {
+
+namespace {
+std::atomic<IPlatformFiles*> g_platformFiles{nullptr};
+}
+
+void SetPlatformFiles(IPlatformFiles* files) { g_platformFiles.store(files, std::memory_order_release); }
+
+IPlatformFiles* GetPlatformFiles() { return g_platformFiles.load(std::memory_order_acquire); }
+
+bool IsSafeRelativePath(const char* path, int length) {
+    if (!path) return false;
+    size_t n = length < 0 ? std::strlen(path) : static_cast<size_t>(length);
+    if (n == 0 || path[0] == '/') return false;
+    if (std::memchr(path, '\0', n)) return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= n; ++i) {
+        if (i == n || path[i] == '/') {
+            if (i - start == 2 && path[start] == '.' && path[start + 1] == '.') return false;
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace tw

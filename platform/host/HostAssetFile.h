@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdio>
+
+#include "framework/io/IFile.h"
+
+namespace tw {
+namespace platform {
+namespace host {
+
+// An asset read from the host's asset folder. It answers like an asset of the package:
+// read-only, and Seek answers the new position.
+class HostAssetFile : public RefCountedImpl<IFile> {
+public:
+    // Null when the path cannot be opened for reading or names a folder.
+    static HostAssetFile* Open(const char* path);
+    ~HostAssetFile() override;
+    HostAssetFile(const HostAssetFile&) = delete;
+    HostAssetFile& operator=(const HostAssetFile&) = delete;
+
+    int Read(void* buffer, int length) override;
+    int Write(const void* buffer, int length) override;
+    int Seek(int offset, int whence) override;
+    int Close() override;
+    int Flush() override;
+    int Tell() override;
+    int GetLength() override;
+    int IsEOF() override;
+    int Truncate() override;
+
+private:
+    HostAssetFile(FILE* handle, int length);
+
+    FILE* handle_;
+    int length_;
+};
+
+}  // namespace host
+}  // namespace platform
+}  // namespace tw

@@ -1,0 +1,139 @@
+#include "platform/host/HostPlatform.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/core/Log.h"
+#include "framework/io/PlatformFiles.h"
+#include "platform/host/HostAssetFile.h"
+
+namespace tw {
+namespace platform {
+namespace host {
+
+namespace {
+
+std::mutex g_pathsMutex;
+String g_assetPath, g_cardPath, g_dataPath, g_docsPath;
+
+String WithSlash(const char* folder) {
+    String path(folder);
+    if (!path.IsEmpty() && path.c_str()[path.Length() - 1] != '/') path += "/";
+    return path;
+}
+
+String ReadPath(const String& path) {
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
+    return path;
+}
+
+class HostFiles : public IPlatformFiles {
+public:
+    String GetCardPath() override { return ReadPath(g_cardPath); }
+    String GetDataPath() override { return ReadPath(g_dataPath); }
+    String GetDocsPath() override { return ReadPath(g_docsPath); }
+    IFile* OpenAsset(const char* name, int /*mode*/) override {
+        String path = ReadPath(g_assetPath);
+        if (path.IsEmpty()) return nullptr;
+        path += name;
+        return HostAssetFile::Open(path.c_str());
+    }
+};
+
+HostFiles g_hostFiles;
+
+// Live captures, newest first.
+std::mutex g_captureMutex;
+LogCapture* g_captures = nullptr;
+
+}  // namespace
+
+void HostPlatform::Init(const char* assetFolder, const char* cardFolder, const char* dataFolder,
+                        const char* docsFolder) {
+    {
+        std::lock_guard<std::mutex> lock(g_pathsMutex);
+        g_assetPath = WithSlash(assetFolder);
+        g_cardPath = WithSlash(cardFolder);
+        g_dataPath = WithSlash(dataFolder);
+        g_docsPath = WithSlash(docsFolder);
+    }
+    SetPlatformFiles(&g_hostFiles);
+    SetLogSink(&HostLogSink);
+}
+
+void HostPlatform::Finalize() {
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
+    g_assetPath.Clear();
+    g_cardPath.Clear();
+    g_dataPath.Clear();
+    g_docsPath.Clear();
+}
+
+String HostPlatform::GetAssetPath() { return ReadPath(g_assetPath); }
+String HostPlatform::GetCardPath() { return ReadPath(g_cardPath); }
+String HostPlatform::GetDataPath() { return ReadPath(g_dataPath); }
+String HostPlatform::GetDocsPath() { return ReadPath(g_docsPath); }
+
+void HostLogSink(int /*priority*/, const char* tag, const char* text) {
+    if (!tag) tag = "";
+    if (!text) text = "";
+    bool echo = true;
+    {
+        std::lock_guard<std::mutex> lock(g_captureMutex);
+        for (LogCapture* c = g_captures; c; c = c->next_) {
+            c->Append(tag, text);
+            if (!c->echo_) echo = false;
+        }
+    }
+    if (echo) std::fprintf(stderr, "%s: %s\n", tag, text);
+}
+
+LogCapture::LogCapture(bool echoToStderr) : echo_(echoToStderr) {
+    std::lock_guard<std::mutex> lock(g_captureMutex);
+    next_ = g_captures;
+    g_captures = this;
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard<std::mutex> lock(g_captureMutex);
+    for (LogCapture** p = &g_captures; *p; p = &(*p)->next_) {
+        if (*p == this) {
+            *p = next_;
+            break;
+        }
+    }
+}
+
+void LogCapture::Append(const char* tag, const char* text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_ += tag;
+    text_ += ": ";
+    text_ += text;
+    text_ += "\n";
+    ++lines_;
+}
+
+String LogCapture::GetText() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+}
+
+int LogCapture::GetLineCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+bool LogCapture::Contains(const char* piece) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return piece && std::strstr(text_.c_str(), piece) != nullptr;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_.Clear();
+    lines_ = 0;
+}
+
+}  // namespace host
+}  // namespace platform
+}  // namespace tw
