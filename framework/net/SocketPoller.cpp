@@ -1,0 +1,172 @@
+#include "framework/net/SocketPoller.h"
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "framework/net/AsyncSocket.h"
+
+namespace tw {
+
+SocketPoller& SocketPoller::Get() {
+    static SocketPoller* poller = new SocketPoller();
+    return *poller;
+}
+
+SocketPoller::SocketPoller()
+    : m_nextId(1), m_maxFd(-1), m_wakeRead(-1), m_wakeWrite(-1), m_wakePending(false), m_running(true),
+      m_passes(0), m_loop(nullptr) {
+    FD_ZERO(&m_read);
+    FD_ZERO(&m_write);
+    FD_ZERO(&m_except);
+    int fds[2];
+    if (pipe(fds) == 0) {
+        if (fds[0] < FD_SETSIZE) {
+            for (int fd : fds) {
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+            m_wakeRead = fds[0];
+            m_wakeWrite = fds[1];
+        } else {
+            close(fds[0]);
+            close(fds[1]);
+        }
+    }
+    m_loop = RunLoop::CreateNew();
+    m_loop->Schedule(this, &SocketPoller::RunPass, 0, 0);
+}
+
+void SocketPoller::RunPass(void*) {
+    if (!m_running.load()) return;
+    SelectPass(kSelectTimeoutMicros);
+    m_passes.fetch_add(1, std::memory_order_acq_rel);
+    m_loop->Schedule(this, &SocketPoller::RunPass, 0, 0);
+}
+
+void SocketPoller::Wake() {
+    if (m_wakeWrite < 0 || m_wakePending.exchange(true)) return;
+    char c = 1;
+    ssize_t n = write(m_wakeWrite, &c, 1);
+    (void)n;  // a full pipe already wakes the pass
+}
+
+void SocketPoller::SelectPass(long timeoutMicros) {
+    FD_ZERO(&m_read);
+    FD_ZERO(&m_write);
+    FD_ZERO(&m_except);
+    m_maxFd = -1;
+    m_snapshot.clear();
+    if (m_wakeRead >= 0) {
+        FD_SET(m_wakeRead, &m_read);
+        m_maxFd = m_wakeRead;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        for (AsyncSocket* s : m_sockets) {
+            int fd = s->m_registeredFd;
+            if (fd < 0 || fd >= FD_SETSIZE) continue;
+            // A direction whose callback is still waiting to run is not watched: the
+            // poller would only see the same readiness again and spin.
+            bool read = (s->m_interest & AsyncSocket::kInterestRead) && !s->m_readPost;
+            bool write = (s->m_interest & AsyncSocket::kInterestWrite) && !s->m_writePost;
+            if (!read && !write) continue;
+            if (read) {
+                FD_SET(fd, &m_read);
+                FD_SET(fd, &m_except);
+            }
+            if (write) FD_SET(fd, &m_write);
+            m_maxFd = std::max(m_maxFd, fd);
+            m_snapshot.push_back(Entry{s, s->m_registration, fd});
+        }
+    }
+
+    timeval tv;
+    tv.tv_sec = 0;
+    tv.tv_usec = timeoutMicros;
+    int ready = select(m_maxFd + 1, &m_read, &m_write, &m_except, &tv);
+    if (ready <= 0) {
+        m_snapshot.clear();
+        return;
+    }
+    if (m_wakeRead >= 0 && FD_ISSET(m_wakeRead, &m_read)) {
+        --ready;
+        m_wakePending.store(false);
+        char buf[64];
+        while (read(m_wakeRead, buf, sizeof(buf)) > 0) {
+        }
+    }
+
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (const Entry& e : m_snapshot) {
+        if (ready <= 0) break;
+        int flags = 0;
+        if (FD_ISSET(e.fd, &m_read)) {
+            flags |= AsyncSocket::kReadable;
+            --ready;
+        }
+        if (FD_ISSET(e.fd, &m_write)) {
+            flags |= AsyncSocket::kWritable;
+            --ready;
+        }
+        if (FD_ISSET(e.fd, &m_except)) {
+            flags |= AsyncSocket::kException;
+            --ready;
+        }
+        if (flags == 0) continue;
+        // The socket may have been closed, destroyed or re-created since the sets were
+        // built: only a registration that is still the same one gets the readiness.
+        AsyncSocket* s = FindRegistration(e.registration);
+        if (s != e.socket || s->m_registeredFd != e.fd) continue;
+        s->OnPoll(flags);
+    }
+    m_snapshot.clear();
+}
+
+bool SocketPoller::Register(AsyncSocket* socket) {
+    int fd = socket->GetDescriptor();
+    if (fd < 0 || fd >= FD_SETSIZE) return false;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_byFd.find(fd);
+    if (it != m_byFd.end()) return it->second == socket;
+    if (socket->m_registration != 0) Unregister(socket);  // registered under an old descriptor
+    m_byFd[fd] = socket;
+    socket->m_registration = m_nextId++;
+    socket->m_registeredFd = fd;
+    m_byId[socket->m_registration] = socket;
+    m_sockets.push_back(socket);
+    Wake();
+    return true;
+}
+
+void SocketPoller::Unregister(AsyncSocket* socket) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (socket->m_registration == 0) return;
+    auto it = m_byFd.find(socket->m_registeredFd);
+    if (it != m_byFd.end() && it->second == socket) m_byFd.erase(it);
+    m_byId.erase(socket->m_registration);
+    auto pos = std::find(m_sockets.begin(), m_sockets.end(), socket);
+    if (pos != m_sockets.end()) m_sockets.erase(pos);
+    socket->m_registration = 0;
+    socket->m_registeredFd = -1;
+    // Readiness already posted belongs to the old registration: withdraw it.
+    if (socket->m_readPost) socket->m_readPost->Cancel();
+    if (socket->m_writePost) socket->m_writePost->Cancel();
+    socket->m_readPost.Reset();
+    socket->m_writePost.Reset();
+}
+
+bool SocketPoller::IsRegistered(AsyncSocket* socket) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return socket->m_registration != 0;
+}
+
+AsyncSocket* SocketPoller::FindRegistration(uint64_t id) const {
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+}  // namespace tw
