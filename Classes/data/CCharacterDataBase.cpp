@@ -1,0 +1,89 @@
+#include "Classes/data/CCharacterDataBase.h"
+
+#include "Classes/data/TableReader.h"
+
+namespace {
+
+DataList<CCharacterDataBase> s_heroes;
+DataList<CCharacterDataBase> s_enemies;
+
+const unsigned kMinHeroBytes = 4 * (1 + 3 + 13 + 1 + 1 + 4 + 1 + 4) + 2 * 2 + 2 * 6;
+const unsigned kGradeRowBytes = 4 * 19;
+
+}  // namespace
+
+bool CCharacterDataBase::loadCharacterData(const std::string& name) {
+    return loadList(name, s_heroes, kMinHeroBytes, [](TableReader& r, CCharacterDataBase& d) {
+        d.m_heroId = r.u32();
+        d.m_name = r.str();
+        d.m_role = static_cast<int8_t>(r.u32());
+        d.m_attackKind = static_cast<int8_t>(r.u32());
+        d.m_defValue = r.u32();
+        std::string desc = r.str();
+        size_t semi = desc.find(';');
+        if (semi == std::string::npos) {
+            d.m_desc = desc;
+        } else {
+            d.m_desc = desc.substr(0, semi);
+            d.m_desc2 = desc.substr(semi + 1);
+        }
+        r.u32s(d.m_attrs);
+        d.m_startStar = r.u32();
+        d.m_style = r.u8();
+        d.m_jobClass = r.u32();
+        r.u32s(d.m_skillIds);
+        d.m_image = r.str();
+        for (std::string& t : d.m_texts) t = r.str();
+        d.m_defByte = r.u8();
+        d.m_gradeCount = r.count32(kGradeRowBytes);
+        for (uint32_t g = 0; g < d.m_gradeCount && r.ok(); ++g) {
+            tw::Ref<CCharacterGradeData> row(new CCharacterGradeData());
+            r.u32s(row->m_attrs);
+            r.u32s(row->m_equipIds);
+            if (r.ok()) d.m_grades.push_back(row);
+        }
+        r.u32s(d.m_relationIds);
+    });
+}
+
+bool CCharacterDataBase::loadEnmeys(const std::string& name) {
+    return loadList(name, s_enemies, 4 * 18, [](TableReader& r, CCharacterDataBase& d) {
+        d.m_enemyId = r.u32();
+        d.m_heroId = r.u32();
+        d.m_level = r.u32();
+        d.m_star = static_cast<int>(r.u32());
+        d.m_grade = r.u32();
+        r.u32s(d.m_attrs);
+    });
+}
+
+const DataList<CCharacterDataBase>& CCharacterDataBase::getAllRoles() { return s_heroes; }
+
+const DataList<CCharacterDataBase>& CCharacterDataBase::getAllEnemies() { return s_enemies; }
+
+CCharacterDataBase* CCharacterDataBase::getCharacterBase(int heroId) {
+    return findFirstRecord(s_heroes,
+                           [&](const CCharacterDataBase& d) { return d.m_heroId == static_cast<unsigned>(heroId); });
+}
+
+CCharacterGradeData* CCharacterDataBase::getRoleGradeData(int heroId, int grade) {
+    CCharacterDataBase* d = getCharacterBase(heroId);
+    if (!d || grade < 0 || static_cast<size_t>(grade) >= d->m_grades.size()) return nullptr;
+    return d->m_grades[static_cast<size_t>(grade)].Get();
+}
+
+CCharacterDataBase* CCharacterDataBase::getEnemyData(int enemyId) {
+    return findFirstRecord(s_enemies,
+                           [&](const CCharacterDataBase& d) { return d.m_enemyId == static_cast<unsigned>(enemyId); });
+}
+
+int CCharacterDataBase::getFragPieceCount(int heroId) {
+    CCharacterDataBase* d = getCharacterBase(heroId);
+    if (!d) return -1;
+    switch (d->m_startStar) {
+        case 0: return 8;
+        case 1: return 18;
+        case 2: return 36;
+        default: return -1;
+    }
+}

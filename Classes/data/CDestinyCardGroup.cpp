@@ -1,0 +1,31 @@
+#include "Classes/data/CDestinyCardGroup.h"
+
+#include "Classes/data/TableReader.h"
+
+namespace {
+DataList<CDestinyCardGroup> s_groups;
+}
+
+bool CDestinyCardGroup::loadDestinyCardBase(const std::string& name) {
+    return loadList(name, s_groups, 14, [](TableReader& r, CDestinyCardGroup& g) {
+        g.m_groupId = r.u32();
+        r.u32();
+        r.str();
+        g.m_entryCount = r.count32(16);
+        for (unsigned i = 0; i < g.m_entryCount && r.ok(); ++i) {
+            CSingleDestinyCard c;
+            c.m_cardId = r.u32();
+            c.m_first = r.u32();
+            c.m_last = r.u32();
+            c.m_weight = r.u32();
+            if (r.ok()) g.m_cards.push_back(c);
+        }
+    });
+}
+
+const DataList<CDestinyCardGroup>& CDestinyCardGroup::getDatas() { return s_groups; }
+
+CDestinyCardGroup* CDestinyCardGroup::getGroupCardByGroupId(int groupId) {
+    return findFirstRecord(s_groups,
+                           [&](const CDestinyCardGroup& g) { return g.m_groupId == static_cast<unsigned>(groupId); });
+}

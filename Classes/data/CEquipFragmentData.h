@@ -1,0 +1,26 @@
+// Equipment fragments ("dat/equipfrag.dat").
+#pragma once
+
+#include <string>
+
+#include "Classes/data/DataRecord.h"
+
+class CEquipFragmentData : public DataRecordBase {
+  public:
+    unsigned m_id = 0;
+    std::string m_name;
+    unsigned m_sellPrice = 0;
+    std::string m_desc;
+    unsigned m_u16Value = 0;
+    unsigned m_u32Value = 0;
+    unsigned m_equipId = 0;    // the equipment it composes into
+    unsigned m_needCount = 0;  // fragments that compose one equipment
+    unsigned m_extraValue = 0;
+    unsigned m_quality = 0;  // not in the file: icons take the target equipment's quality
+    unsigned m_expValue = 0;
+    unsigned m_sources[4] = {};
+
+    static bool load(const std::string& name);
+    static const DataList<CEquipFragmentData>& getDatas();
+    static CEquipFragmentData* getEquipFragmentData(int id);
+};

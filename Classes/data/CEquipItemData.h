@@ -1,0 +1,33 @@
+// Equipment definitions ("dat/equip.dat").
+#pragma once
+
+#include <string>
+
+#include "Classes/data/DataRecord.h"
+
+class CEquipItemData : public DataRecordBase {
+  public:
+    static const int kAttrCount = 13;  // in the order of the hero attribute kinds
+
+    unsigned m_id = 0;
+    std::string m_name;
+    unsigned m_sellPrice = 0;
+    std::string m_desc;
+    unsigned m_u16Value = 0;
+    unsigned m_u32Value = 0;
+    unsigned m_quality = 0;  // also the upgrade grade
+    std::string m_icon;      // file name under "icon/item/", extension included
+    unsigned m_needLevel = 0;
+    unsigned m_extraValue = 0;
+    unsigned m_baseAttrs[kAttrCount] = {};
+    unsigned m_growAttrs[kAttrCount] = {};  // added once per upgrade level
+    unsigned m_expValue = 0;
+    unsigned m_spare = 0;
+    unsigned m_godSkillId = 0;
+    unsigned m_sources[4] = {};
+
+    static bool load(const std::string& name);
+    static const DataList<CEquipItemData>& getDatas();
+    // Null for id 0 or negative (silently) and for an id no row has (logged).
+    static CEquipItemData* getEquipItemData(int id);
+};

@@ -1,0 +1,19 @@
+// Roles with their level rows ("dat/role.dat"): row k is level k.
+#pragma once
+
+#include <string>
+
+#include "Classes/data/CCharacterDataBase.h"
+#include "Classes/data/DataRecord.h"
+
+class CRoleData : public DataRecordBase {
+  public:
+    unsigned m_roleId = 0;
+    DataList<CRoleLevelData> m_levels;
+
+    static bool loadRoleData(const std::string& name);
+    static const DataList<CRoleData>& getDatas();
+    static CRoleData* getRoleData(unsigned roleId);
+    // Null when the role is absent or the level is not below its number of rows.
+    static CRoleLevelData* getRoleLevelData(unsigned roleId, int level);
+};

@@ -1,0 +1,24 @@
+// Equipment upgrade grades ("dat/equip_grade.dat"): one record per grade, one row per level step.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes/data/DataRecord.h"
+
+class EquipUpgradeData : public DataRecordBase {
+  public:
+    unsigned m_gradeId = 0;
+    unsigned m_maxLevel = 0;
+    std::string m_name;
+    std::vector<unsigned> m_exps;   // experience of each upgrade step
+    std::vector<unsigned> m_costs;  // cost of each step, parallel to m_exps
+
+    static bool load(const std::string& name);
+    static const DataList<EquipUpgradeData>& getDatas();
+    static EquipUpgradeData* getData(unsigned grade);
+    static unsigned getEquipUpgradeExp(unsigned grade, unsigned step);
+    static unsigned getEquipUpgradeCost(unsigned grade, unsigned step);
+    // 0 for an unknown grade or one that cannot be upgraded.
+    static unsigned getEquipUpgradeMaxLevel(unsigned grade);
+};

@@ -1,0 +1,31 @@
+#include "Classes/data/ItemData.h"
+
+#include "Classes/data/TableReader.h"
+#include "framework/core/Log.h"
+
+namespace {
+DataList<ItemData> s_datas;
+}
+
+bool ItemData::load(const std::string& name) {
+    return loadList(name, s_datas, 4 * 6 + 2 + 2 * 3, [](TableReader& r, ItemData& d) {
+        d.m_id = r.u32();
+        d.m_name = r.str();
+        d.m_sellPrice = r.u32();
+        d.m_desc = r.str();
+        d.m_u16Value = r.u16();
+        d.m_u32Value = r.u32();
+        d.m_quality = r.u32();
+        d.m_subType = r.u32();
+        d.m_expValue = r.u32();
+        d.m_icon = r.str();
+    });
+}
+
+const DataList<ItemData>& ItemData::getDatas() { return s_datas; }
+
+ItemData* ItemData::getData(int id) {
+    ItemData* d = findFirstRecord(s_datas, [&](const ItemData& e) { return e.m_id == static_cast<unsigned>(id); });
+    if (!d) tw::Log("ItemData::getData(%d) no exist!", id);
+    return d;
+}

@@ -1,0 +1,20 @@
+// Newbie-guide texts ("dat/rookie.dat"): the step texts of one guide.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes/data/DataRecord.h"
+
+class NewhandGuideData : public DataRecordBase {
+  public:
+    unsigned m_id = 0;  // the guide type
+    std::vector<std::string> m_steps;
+
+    static bool load(const std::string& name);
+    static const DataList<NewhandGuideData>& getDatas();
+    static NewhandGuideData* getData(unsigned id);
+    // Every piece before a ";" is a step, empty ones included; the piece after the last ";" only
+    // when it is not empty.
+    static std::vector<std::string> splitSteps(const std::string& text);
+};

@@ -1,0 +1,40 @@
+#include "Classes/data/ViewOpenData.h"
+
+#include "Classes/data/TableReader.h"
+
+namespace {
+std::map<unsigned, ViewOpenData> s_datas;
+}
+
+bool ViewOpenData::load(const std::string& name) {
+    std::map<unsigned, ViewOpenData> rows;
+    bool good = readTableFile(name, 16, [&](TableReader& r, uint32_t n) {
+        for (uint32_t i = 0; i < n && r.ok(); ++i) {
+            ViewOpenData d;
+            d.m_viewId = r.u32();
+            d.m_openLevel = r.u32();
+            d.m_openVipLevel = r.u32();
+            d.m_lockedMsg = r.str();
+            d.m_text2 = r.str();
+            if (r.ok()) rows.emplace(d.m_viewId, d);  // keeps the first row of an id
+        }
+    });
+    if (!good) return false;
+    s_datas.swap(rows);
+    return true;
+}
+
+ViewOpenData ViewOpenData::getData(unsigned viewId) {
+    auto it = s_datas.find(viewId);
+    if (it != s_datas.end()) return it->second;
+    ViewOpenData d;
+    d.m_viewId = viewId;
+    return d;
+}
+
+unsigned ViewOpenData::getOpenVipLv(unsigned viewId) {
+    auto it = s_datas.find(viewId);
+    return it == s_datas.end() ? 0 : it->second.m_openVipLevel;
+}
+
+const std::map<unsigned, ViewOpenData>& ViewOpenData::getDatas() { return s_datas; }
