@@ -1,6 +1,9 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,24 +18,30 @@ inline std::vector<ByteList> PythonBytesList(const std::vector<std::string>& exp
     std::string program = "import struct,sys\nfor e in [";
     for (const std::string& e : exprs) program += "lambda: (" + e + "),";
     program += "]: sys.stdout.write(e().hex() + '\\n')\n";
-    std::string cmd = "python3 -c '";
-    for (char c : program) {
-        if (c == '\'') {
-            cmd += "'\\''";
-        } else {
-            cmd += c;
-        }
-    }
-    cmd += "'";
+    // The program goes through a temporary file: no quoting, no limit on the length of one argument.
+    char path[] = "/tmp/kro_python_XXXXXX";
+    int fd = mkstemp(path);
     std::vector<ByteList> out;
     *ok = false;
+    if (fd < 0) return out;
+    bool written = write(fd, program.data(), program.size()) == static_cast<ssize_t>(program.size());
+    close(fd);
+    if (!written) {
+        unlink(path);
+        return out;
+    }
+    std::string cmd = std::string("python3 ") + path;
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
+    if (!p) {
+        unlink(path);
+        return out;
+    }
     std::string text;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
     bool exited = pclose(p) == 0;
+    unlink(path);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
