@@ -69,3 +69,15 @@ function(kro_add_bench name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY KRO_BENCHES ${name})
 endfunction()
+
+# kro_find_jni(): the JDK's jni.h and libjvm, from the JDK whose javac is on the path when
+# JAVA_HOME does not name one (Debian's JDK lives where FindJNI does not look by itself).
+macro(kro_find_jni)
+  if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+    find_package(Java 11 COMPONENTS Development REQUIRED)
+    get_filename_component(_kro_javac "${Java_JAVAC_EXECUTABLE}" REALPATH)
+    get_filename_component(_kro_jdk_bin "${_kro_javac}" DIRECTORY)
+    get_filename_component(JAVA_HOME "${_kro_jdk_bin}" DIRECTORY)
+  endif()
+  find_package(JNI REQUIRED COMPONENTS JVM)
+endmacro()

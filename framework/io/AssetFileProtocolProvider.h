@@ -7,7 +7,7 @@ namespace tw {
 // "res://": the read-only assets packaged with the application, opened through the platform.
 // "res+loc://" URLs are claimed but never opened.
 class AssetFileProtocolProvider : public RefCountedImpl<IFSProtocolProvider> {
-public:
+  public:
     bool CanHandle(const char* url, int mode) override;
     IFile* Open(const char* url, int mode) override;
 };

@@ -12,7 +12,7 @@ namespace tw {
 //   AtomicFileStream out;
 //   if (out.Open("vfs://data/save.dat") == 0) { ...write through the IStream...; rc = out.Commit(); }
 class AtomicFileStream : public RefCountedImpl<IStream> {
-public:
+  public:
     AtomicFileStream();
     // Discards the temporary file unless committed.
     ~AtomicFileStream() override;
@@ -39,7 +39,7 @@ public:
     bool HasError() override;
     void ClearError() override;
 
-private:
+  private:
     bool Drain();
     void Fail(int code);
 

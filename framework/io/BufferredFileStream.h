@@ -7,7 +7,7 @@ namespace tw {
 
 // A buffered stream over its own embedded file stream.
 class BufferredFileStream : public BufferredStream {
-public:
+  public:
     BufferredFileStream();
     ~BufferredFileStream() override;
 
@@ -15,7 +15,7 @@ public:
     bool Open(const char* url, int mode, int bufferSize, void* buffer = nullptr);
     FileStream& GetFileStream() { return file_; }
 
-private:
+  private:
     FileStream file_;
 };
 

@@ -8,7 +8,9 @@ namespace tw {
 
 BufferredStream::BufferredStream() {}
 
-BufferredStream::BufferredStream(IStream* inner, int bufferSize, void* buffer) { Setup(inner, bufferSize, buffer); }
+BufferredStream::BufferredStream(IStream* inner, int bufferSize, void* buffer) {
+    Setup(inner, bufferSize, buffer);
+}
 
 BufferredStream::~BufferredStream() {
     Close();
@@ -200,10 +202,18 @@ int BufferredStream::Seek(int offset, int whence) {
     int length = inner_->GetLength();
     long long target;
     switch (whence) {
-        case SeekSet: target = offset; break;
-        case SeekCur: target = static_cast<long long>(position_) + offset; break;
-        case SeekEnd: target = static_cast<long long>(length) + offset; break;
-        default: target = position_; break;
+        case SeekSet:
+            target = offset;
+            break;
+        case SeekCur:
+            target = static_cast<long long>(position_) + offset;
+            break;
+        case SeekEnd:
+            target = static_cast<long long>(length) + offset;
+            break;
+        default:
+            target = position_;
+            break;
     }
     valid_ = 0;
     if (target < 0 || target > length || inner_->HasError()) {

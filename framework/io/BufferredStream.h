@@ -8,7 +8,7 @@ namespace tw {
 // or deletes it. Small reads and writes become whole-buffer transfers; requests larger than
 // the buffer go straight through.
 class BufferredStream : public RefCountedImpl<IStream> {
-public:
+  public:
     BufferredStream();
     // buffer null: the stream allocates (and owns) a buffer of bufferSize bytes.
     BufferredStream(IStream* inner, int bufferSize, void* buffer = nullptr);
@@ -33,7 +33,7 @@ public:
     bool HasError() override;
     void ClearError() override;
 
-private:
+  private:
     void Setup(IStream* inner, int bufferSize, void* buffer);
     void FreeBuffer();
     // Writes the dirty window to the inner stream; false on failure (the bytes stay buffered).

@@ -80,9 +80,15 @@ int ByteArrayStream::Write(const void* buffer, int length, int /*exact*/) {
 int ByteArrayStream::Seek(int offset, int whence) {
     long long target;
     switch (whence) {
-        case SeekSet: target = offset; break;
-        case SeekCur: target = static_cast<long long>(position_) + offset; break;
-        case SeekEnd: target = static_cast<long long>(size_) + offset; break;
+        case SeekSet:
+            target = offset;
+            break;
+        case SeekCur:
+            target = static_cast<long long>(position_) + offset;
+            break;
+        case SeekEnd:
+            target = static_cast<long long>(size_) + offset;
+            break;
         default:
             error_ = true;
             return position_;

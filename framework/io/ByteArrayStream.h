@@ -7,7 +7,7 @@ namespace tw {
 // Growable in-memory stream. It grows in 1024-byte steps; bytes between the old end and a
 // position reached by seeking read as zeros.
 class ByteArrayStream : public RefCountedImpl<IStream> {
-public:
+  public:
     explicit ByteArrayStream(int initialCapacity = 0);
     ~ByteArrayStream() override;
     ByteArrayStream(const ByteArrayStream&) = delete;
@@ -28,7 +28,7 @@ public:
     const unsigned char* GetData() const { return data_; }
     int GetCapacity() const { return capacity_; }
 
-private:
+  private:
     bool Grow(int needed);
 
     unsigned char* data_ = nullptr;

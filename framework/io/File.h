@@ -8,7 +8,7 @@ namespace tw {
 
 // A plain file through stdio.
 class File : public RefCountedImpl<IFile> {
-public:
+  public:
     // Takes over the open handle; mode is the stdio mode text it was opened with.
     File(FILE* handle, const char* mode);
     ~File() override;
@@ -29,7 +29,7 @@ public:
     const char* GetMode() const { return mode_; }
     FILE* GetHandle() const { return handle_; }
 
-private:
+  private:
     FILE* handle_;
     char mode_[8];
 };

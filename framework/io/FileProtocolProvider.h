@@ -6,7 +6,7 @@ namespace tw {
 
 // "file://" URLs and plain paths through stdio.
 class FileProtocolProvider : public RefCountedImpl<IFSProtocolProvider> {
-public:
+  public:
     bool CanHandle(const char* url, int mode) override;
     IFile* Open(const char* url, int mode) override;
 

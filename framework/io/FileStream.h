@@ -8,7 +8,7 @@ namespace tw {
 
 // A stream over a file opened by URL. It holds its file with a counted reference.
 class FileStream : public RefCountedImpl<IStream> {
-public:
+  public:
     FileStream();
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
@@ -34,7 +34,7 @@ public:
     bool HasError() override;
     void ClearError() override;
 
-private:
+  private:
     friend class BufferredFileStream;
 
     Ref<IFile> file_;

@@ -64,11 +64,15 @@ void RemoveProtocolProvider(IFSProtocolProvider* provider) {
     providers.erase(std::remove(providers.begin(), providers.end(), provider), providers.end());
 }
 
-IFSProtocolProvider* RegisterFileProtocolProvider() { return RegisterKind<FileProtocolProvider>(g_fileProvider); }
+IFSProtocolProvider* RegisterFileProtocolProvider() {
+    return RegisterKind<FileProtocolProvider>(g_fileProvider);
+}
 IFSProtocolProvider* RegisterResourceProtocolProvider() {
     return RegisterKind<AssetFileProtocolProvider>(g_resourceProvider);
 }
-IFSProtocolProvider* RegisterVFSProtocolProvider() { return RegisterKind<VFSFileProtocolProvider>(g_vfsProvider); }
+IFSProtocolProvider* RegisterVFSProtocolProvider() {
+    return RegisterKind<VFSFileProtocolProvider>(g_vfsProvider);
+}
 void UnregisterFileProtocolProvider() { UnregisterKind(g_fileProvider); }
 void UnregisterResourceProtocolProvider() { UnregisterKind(g_resourceProvider); }
 void UnregisterVFSProtocolProvider() { UnregisterKind(g_vfsProvider); }

@@ -6,7 +6,7 @@ namespace tw {
 
 // Opens the URLs of one scheme. Providers are counted but the registry holds no counts.
 class IFSProtocolProvider : public IRefCounted {
-public:
+  public:
     virtual bool CanHandle(const char* url, int mode) = 0;
     // A new file with count 0, or null.
     virtual IFile* Open(const char* url, int mode) = 0;

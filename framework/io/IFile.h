@@ -18,7 +18,7 @@ enum FileMode {
 // A file opened by URL (see OpenFile). Counted, created with count 0; every operation
 // answers -1 when not supported or when the file is closed.
 class IFile : public IRefCounted {
-public:
+  public:
     virtual int Read(void* buffer, int length) = 0;
     virtual int Write(const void* buffer, int length) = 0;
     virtual int Seek(int offset, int whence) = 0;

@@ -7,7 +7,7 @@ namespace tw {
 // Byte stream with a sticky error flag. Positions, lengths and counts are 32-bit.
 // Streams are counted (created with count 0) and used by one thread at a time.
 class IStream : public IRefCounted {
-public:
+  public:
     // Capability bits answered by GetCaps.
     enum { CapsReadable = 1, CapsWritable = 2, CapsSeekable = 4 };
     // Origins for Seek.

@@ -8,7 +8,7 @@ namespace tw {
 // What the URL file system needs from the platform layer (the Android glue or the host
 // layer): the three writable folders behind "vfs://" and the packaged assets behind "res://".
 class IPlatformFiles {
-public:
+  public:
     virtual ~IPlatformFiles() {}
     // Each folder ends in "/" once set; empty before the platform is initialised.
     virtual String GetCardPath() = 0;

@@ -6,7 +6,7 @@ namespace tw {
 
 // Read-only view of a caller's block; the block is not copied and must outlive the stream.
 class ROByteArrayStream : public RefCountedImpl<IStream> {
-public:
+  public:
     ROByteArrayStream(const void* data, int size);
     ROByteArrayStream(const ROByteArrayStream&) = delete;
     ROByteArrayStream& operator=(const ROByteArrayStream&) = delete;
@@ -22,7 +22,7 @@ public:
     bool HasError() override;
     void ClearError() override;
 
-private:
+  private:
     const unsigned char* data_;
     int size_;
     int position_ = 0;

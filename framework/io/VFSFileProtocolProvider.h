@@ -9,7 +9,7 @@ namespace tw {
 // The resource update writes files named by the game server here, so a path that could leave
 // its folder is refused, and so is everything before the platform has named the folders.
 class VFSFileProtocolProvider : public RefCountedImpl<IFSProtocolProvider> {
-public:
+  public:
     bool CanHandle(const char* url, int mode) override;
     IFile* Open(const char* url, int mode) override;
 

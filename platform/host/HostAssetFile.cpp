@@ -36,7 +36,10 @@ int HostAssetFile::Write(const void*, int) { return -1; }
 
 int HostAssetFile::Seek(int offset, int whence) {
     if (!handle_) return -1;
-    long long base = whence == 0 ? 0 : whence == 1 ? static_cast<long long>(Tell()) : whence == 2 ? length_ : -1;
+    long long base = whence == 0   ? 0
+                     : whence == 1 ? static_cast<long long>(Tell())
+                     : whence == 2 ? length_
+                                   : -1;
     if (base < 0) return -1;
     long long target = base + offset;
     if (target < 0 || target > length_) return -1;

@@ -11,7 +11,7 @@ namespace host {
 // An asset read from the host's asset folder. It answers like an asset of the package:
 // read-only, and Seek answers the new position.
 class HostAssetFile : public RefCountedImpl<IFile> {
-public:
+  public:
     // Null when the path cannot be opened for reading or names a folder.
     static HostAssetFile* Open(const char* path);
     ~HostAssetFile() override;
@@ -28,7 +28,7 @@ public:
     int IsEOF() override;
     int Truncate() override;
 
-private:
+  private:
     HostAssetFile(FILE* handle, int length);
 
     FILE* handle_;

@@ -28,7 +28,7 @@ String ReadPath(const String& path) {
 }
 
 class HostFiles : public IPlatformFiles {
-public:
+  public:
     String GetCardPath() override { return ReadPath(g_cardPath); }
     String GetDataPath() override { return ReadPath(g_dataPath); }
     String GetDocsPath() override { return ReadPath(g_docsPath); }

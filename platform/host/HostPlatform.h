@@ -11,7 +11,7 @@ namespace host {
 // The Linux stand-in for the Android glue: an asset folder plays the application package
 // ("res://") and three folders play the card, data and docs folders ("vfs://").
 class HostPlatform {
-public:
+  public:
     // Each folder gets a trailing "/" (an empty one stays empty and keeps its URLs refused).
     // Points the URL file system at them and sends tw::Log to the host log sink (stderr).
     // The protocol providers are registered by the application (tw::RegisterDefaultProtocolProviders).
@@ -31,7 +31,7 @@ void HostLogSink(int priority, const char* tag, const char* text);
 
 // Collects the log lines written while it lives (tests assert on what was logged).
 class LogCapture {
-public:
+  public:
     explicit LogCapture(bool echoToStderr = true);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -43,7 +43,7 @@ public:
     bool Contains(const char* piece) const;
     void Clear();
 
-private:
+  private:
     friend void HostLogSink(int, const char*, const char*);
     void Append(const char* tag, const char* text);
 

@@ -12,7 +12,7 @@ namespace test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kro-test-XXXXXX").string();
         if (char* made = mkdtemp(&pattern[0])) path_ = made;
@@ -40,7 +40,7 @@ public:
     }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
-private:
+  private:
     std::string path_;
 };
 

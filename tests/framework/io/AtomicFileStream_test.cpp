@@ -27,7 +27,7 @@ int EntryCount(const std::string& folder) {
 }
 
 class AtomicFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_ / "data");
         platform::host::HostPlatform::Init("", "", (dir_ / "data").c_str(), "");
@@ -68,7 +68,8 @@ TEST_F(AtomicFileTest, AbandonedWriteKeepsTheOldFile) {
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndReports) {
     TempDir::WriteFile(dir_ / "data/save.dat", "old");
     // A file-size limit makes the writes fail part-way (EFBIG), as a full disk would.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit saved{};

@@ -13,7 +13,7 @@ namespace {
 
 // A byte-array stream that records the calls the buffered layer makes on it.
 class CountingStream : public ByteArrayStream {
-public:
+  public:
     int Read(void* buffer, int length, int exact) override {
         reads.push_back(length);
         return ByteArrayStream::Read(buffer, length, exact);
@@ -142,7 +142,7 @@ TEST(BufferredStream, ErrorsCloseAndDetach) {
 
 // A failing inner stream: a refill that fails copies nothing.
 class BrokenStream : public ByteArrayStream {
-public:
+  public:
     int Read(void*, int, int) override { return -1; }
 };
 
@@ -198,7 +198,8 @@ TEST(BufferredStream, BehavesLikeThePlainStream) {
             }
             ASSERT_EQ(b.Flush(), 0);
             ASSERT_EQ(inner.GetLength(), model.GetLength());
-            ASSERT_EQ(std::memcmp(inner.GetData(), model.GetData(), static_cast<size_t>(model.GetLength())), 0);
+            ASSERT_EQ(std::memcmp(inner.GetData(), model.GetData(), static_cast<size_t>(model.GetLength())),
+                      0);
         }
     }
 }

@@ -18,7 +18,7 @@ using test::TempDir;
 
 // A file that counts its lifetime and hands out a fixed number of bytes per read.
 class CountedFile : public RefCountedImpl<IFile> {
-public:
+  public:
     static int alive, closes;
     explicit CountedFile(int bytes) : bytes_(bytes) { ++alive; }
     ~CountedFile() override { --alive; }
@@ -40,7 +40,7 @@ public:
     int IsEOF() override { return 0; }
     int Truncate() override { return -1; }
 
-private:
+  private:
     int bytes_;
     bool closed_ = false;
 };
@@ -108,7 +108,7 @@ TEST(FileStream, ShortTransfersAndCaps) {
 }
 
 class FileStreamFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_ / "data");
         platform::host::HostPlatform::Init(dir_.Path().c_str(), "", (dir_ / "data").c_str(), "");

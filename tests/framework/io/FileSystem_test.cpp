@@ -17,7 +17,7 @@ using platform::host::HostPlatform;
 using test::TempDir;
 
 class FileSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         HostPlatform::Init(dir_.Path().c_str(), (dir_ / "card").c_str(), (dir_ / "data").c_str(),
                            (dir_ / "docs").c_str());
@@ -43,32 +43,22 @@ struct ModeRow {
 
 // Every row of the open rules; an existing file starts as "old!".
 const ModeRow kModeRows[] = {
-    {1, false, nullptr, nullptr},   // read needs the file
-    {1, true, "rb", "old!"},
-    {9, true, "rb", "old!"},        // must-exist is ignored without write
-    {17, true, "rb", "old!"},       // may-exist is ignored without write
-    {18, false, "wb", "new"},       // the game's save mode: creates ...
-    {18, true, "wb", "new"},        // ... or replaces
-    {2, false, "wb", "new"},
-    {2, true, nullptr, "old!"},     // an existing file needs bit 16
+    {1, false, nullptr, nullptr},                               // read needs the file
+    {1, true, "rb", "old!"},       {9, true, "rb", "old!"},     // must-exist is ignored without write
+    {17, true, "rb", "old!"},                                   // may-exist is ignored without write
+    {18, false, "wb", "new"},                                   // the game's save mode: creates ...
+    {18, true, "wb", "new"},                                    // ... or replaces
+    {2, false, "wb", "new"},       {2, true, nullptr, "old!"},  // an existing file needs bit 16
     {10, false, nullptr, nullptr},  // must exist but may not be opened: refuses every file
-    {10, true, nullptr, "old!"},
-    {26, false, nullptr, nullptr},  // only an existing file
-    {26, true, "wb", "new"},
-    {4, false, "ab", "new"},        // append implies write
-    {6, false, "ab", "new"},
-    {6, true, nullptr, "old!"},
-    {22, true, "ab", "old!new"},
-    {22, false, "ab", "new"},
-    {3, true, nullptr, "old!"},
-    {19, true, "r+b", "new!"},      // read + write keeps the rest of the file
-    {19, false, nullptr, nullptr},
-    {7, false, "a+b", "new"},
-    {23, true, "a+b", "old!new"},
-    {0, true, nullptr, "old!"},
-    {16, true, nullptr, "old!"},    // no access bit at all
-    {32, true, nullptr, "old!"},
-    {50, true, nullptr, "old!"},
+    {10, true, nullptr, "old!"},   {26, false, nullptr, nullptr},  // only an existing file
+    {26, true, "wb", "new"},       {4, false, "ab", "new"},        // append implies write
+    {6, false, "ab", "new"},       {6, true, nullptr, "old!"},
+    {22, true, "ab", "old!new"},   {22, false, "ab", "new"},
+    {3, true, nullptr, "old!"},    {19, true, "r+b", "new!"},  // read + write keeps the rest of the file
+    {19, false, nullptr, nullptr}, {7, false, "a+b", "new"},
+    {23, true, "a+b", "old!new"},  {0, true, nullptr, "old!"},
+    {16, true, nullptr, "old!"},  // no access bit at all
+    {32, true, nullptr, "old!"},   {50, true, nullptr, "old!"},
 };
 
 TEST_F(FileSystemTest, ModeTable) {
@@ -77,7 +67,8 @@ TEST_F(FileSystemTest, ModeTable) {
         std::string name = "mode-" + std::to_string(i++);
         if (row.exists) TempDir::WriteFile(dir_ / name, "old!");
         Ref<IFile> file(OpenFile(Url(name).c_str(), row.mode));
-        SCOPED_TRACE("mode " + std::to_string(row.mode) + (row.exists ? " on an existing file" : " on a missing file"));
+        SCOPED_TRACE("mode " + std::to_string(row.mode) +
+                     (row.exists ? " on an existing file" : " on a missing file"));
         if (!row.stdioMode) {
             EXPECT_FALSE(file);
         } else {
@@ -163,10 +154,17 @@ TEST_F(FileSystemTest, VfsRefusesPathsThatLeaveTheFolder) {
     TempDir::WriteFile(dir_ / "secret", "s");
     TempDir::WriteFile(dir_ / "docs/a/b", "b");
     const char* refused[] = {
-        "vfs://docs/../secret",  "vfs://docs/a/../../secret", "vfs://docs/..",
-        "vfs://docs/a/..",       "vfs://docs//etc/passwd",    "vfs://docs/",
-        "vfs://other/secret",    "vfs://docs",                "vfs://",
-        "vfs://DOCS/a/b",        "vfs://docs/a/../a/b",
+        "vfs://docs/../secret",
+        "vfs://docs/a/../../secret",
+        "vfs://docs/..",
+        "vfs://docs/a/..",
+        "vfs://docs//etc/passwd",
+        "vfs://docs/",
+        "vfs://other/secret",
+        "vfs://docs",
+        "vfs://",
+        "vfs://DOCS/a/b",
+        "vfs://docs/a/../a/b",
     };
     for (const char* url : refused) {
         EXPECT_FALSE(Ref<IFile>(OpenFile(url, FileModeRead))) << url;
@@ -227,7 +225,7 @@ TEST_F(FileSystemTest, ResourcesAreReadOnlyAssets) {
 
 // Providers of our own to watch the registry's rules.
 class FakeProvider : public RefCountedImpl<IFSProtocolProvider> {
-public:
+  public:
     FakeProvider(const char* prefix, bool opens) : prefix_(prefix), opens_(opens) {}
     bool CanHandle(const char* url, int) override {
         ++asked;
@@ -239,7 +237,7 @@ public:
     }
     int asked = 0, opened = 0;
 
-private:
+  private:
     std::string prefix_;
     bool opens_;
 };

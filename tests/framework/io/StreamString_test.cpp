@@ -44,9 +44,13 @@ TEST(StreamString, DamagedLengthsAreRefused) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"negative length", std::string("\xff\xff\xff\xff" "abc", 7)},
+        {"negative length", std::string("\xff\xff\xff\xff"
+                                        "abc",
+                                        7)},
         {"longer than the rest", std::string("\x04\0\0\0abc", 7)},
-        {"huge length", std::string("\xff\xff\xff\x7f" "abc", 7)},
+        {"huge length", std::string("\xff\xff\xff\x7f"
+                                    "abc",
+                                    7)},
         {"short length field", std::string("\x03\0", 2)},
     };
     for (const Case& c : cases) {
