@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Classes/data/Formation.h"
 #include "framework/core/Log.h"
 
 namespace tw {
@@ -58,6 +59,19 @@ bool KroPlayerInfo::isInRelationShip(uint32_t characterId) const {
         if (slot == characterId) return true;
     }
     return false;
+}
+
+bool KroPlayerInfo::isFullMagnetic() const {
+    const Formation* row = Formation::getData(fieldFormationId);
+    return row != nullptr && areFieldSlotsFilled(row->m_slotCount);
+}
+
+bool KroPlayerInfo::areFieldSlotsFilled(uint32_t slotCount) const {
+    uint32_t n = slotCount < static_cast<uint32_t>(kFieldSlotCount) ? slotCount : kFieldSlotCount;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (fieldSlots[i] == 0) return false;
+    }
+    return true;
 }
 
 int32_t KroPlayerInfo::getCoin(KroCurrency currency) const {

@@ -50,6 +50,12 @@ class KroPlayerInfo {
     tw::Ref<KroPlayerCharacter> GetCharacter(uint32_t characterId) const;
     // True when one of the field slots holds that id.
     bool isInRelationShip(uint32_t characterId) const;
+    // Whether the slots that the player's formation opens are all taken; false when the formation
+    // table has no row for fieldFormationId.
+    bool isFullMagnetic() const;
+    // Whether slots 0 to slotCount - 1 are all taken; only the 32 slots of the cache are looked at,
+    // and a formation that opens none counts as full.
+    bool areFieldSlotsFilled(uint32_t slotCount) const;
     // 0: the low 32 bits of gold; 1: diamonds; 2 to 9: coins[c - 2]; anything else 0.
     int32_t getCoin(KroCurrency currency) const;
 

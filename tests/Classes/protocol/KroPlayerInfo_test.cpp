@@ -131,6 +131,23 @@ TEST(KroPlayerInfo, CharactersAndFieldSlots) {
     EXPECT_FALSE(info.isInRelationShip(11));
 }
 
+TEST(KroPlayerInfo, FieldSlotsFilled) {
+    KroPlayerInfo info;
+    for (int i = 0; i < 31; ++i) info.fieldSlots[i] = 100 + i;
+    struct {
+        uint32_t slotCount;
+        bool full;
+    } rows[] = {{0, true}, {1, true}, {31, true}, {32, false}, {40, false}};
+    for (const auto& row : rows) EXPECT_EQ(row.full, info.areFieldSlotsFilled(row.slotCount)) << row.slotCount;
+    info.fieldSlots[31] = 7;
+    EXPECT_TRUE(info.areFieldSlotsFilled(40));  // only the 32 slots of the cache count
+    info.fieldSlots[3] = 0;
+    EXPECT_FALSE(info.areFieldSlotsFilled(4));
+    EXPECT_TRUE(info.areFieldSlotsFilled(3));
+    // No formation table loaded: no row, not full.
+    EXPECT_FALSE(info.isFullMagnetic());
+}
+
 TEST(KroClientInfo, WritesTheBlockPythonPacks) {
     KroClientInfo ci;
     ci.gameId = 100010028;
