@@ -51,10 +51,10 @@ int ByteArrayStream::Read(void* buffer, int length, int exact) {
 bool ByteArrayStream::Grow(int needed) {
     long long rounded = (static_cast<long long>(needed) + kGrowStep - 1) / kGrowStep * kGrowStep;
     if (rounded > INT_MAX) return false;
-    unsigned char* block = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(rounded)));
+    // realloc keeps what lies before the position (all that must survive: the write that grows
+    // the block covers the rest of the data) and can often extend the block in place.
+    unsigned char* block = static_cast<unsigned char*>(std::realloc(data_, static_cast<size_t>(rounded)));
     if (!block) return false;
-    if (position_ > 0) std::memcpy(block, data_, static_cast<size_t>(position_));
-    std::free(data_);
     data_ = block;
     capacity_ = static_cast<int>(rounded);
     return true;

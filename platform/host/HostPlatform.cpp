@@ -89,12 +89,16 @@ void HostLogSink(int /*priority*/, const char* tag, const char* text) {
 }
 
 LogCapture::LogCapture(bool echoToStderr) : echo_(echoToStderr) {
-    std::lock_guard<std::mutex> lock(g_captureMutex);
-    next_ = g_captures;
-    g_captures = this;
+    {
+        std::lock_guard<std::mutex> lock(g_captureMutex);
+        next_ = g_captures;
+        g_captures = this;
+    }
+    previousSink_ = SetLogSink(&HostLogSink);
 }
 
 LogCapture::~LogCapture() {
+    SetLogSink(previousSink_);
     std::lock_guard<std::mutex> lock(g_captureMutex);
     for (LogCapture** p = &g_captures; *p; p = &(*p)->next_) {
         if (*p == this) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/core/Log.h"
 #include "framework/core/StringT.h"
 
 namespace tw {
@@ -29,7 +30,8 @@ class HostPlatform {
 // The host log sink: one line "tag: text" on stderr, copied to every live LogCapture.
 void HostLogSink(int priority, const char* tag, const char* text);
 
-// Collects the log lines written while it lives (tests assert on what was logged).
+// Collects the log lines written while it lives (tests assert on what was logged). It routes
+// tw::Log to the host sink while it lives and puts the previous sink back at its end.
 class LogCapture {
   public:
     explicit LogCapture(bool echoToStderr = true);
@@ -52,6 +54,7 @@ class LogCapture {
     int lines_ = 0;
     bool echo_;
     LogCapture* next_ = nullptr;
+    LogSink previousSink_ = nullptr;
 };
 
 }  // namespace host
