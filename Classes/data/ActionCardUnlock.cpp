@@ -41,7 +41,8 @@ bool ActionCardUnlock::isUnLockCard(unsigned chapter, unsigned section, unsigned
     return isUnLockCard(chapter, section, card, p);
 }
 
-bool ActionCardUnlock::isUnLockCard(unsigned chapter, unsigned section, unsigned& card, const CampaignProgress& p) {
+bool ActionCardUnlock::isUnLockCard(unsigned chapter, unsigned section, unsigned& card,
+                                    const CampaignProgress& p) {
     ActionCardUnlock* d = findFirstRecord(
         s_datas, [&](const ActionCardUnlock& u) { return u.m_chapter == chapter && u.m_section == section; });
     if (!d) return false;

@@ -34,5 +34,6 @@ class ActionCardUnlock : public DataRecordBase {
     static void getUnLockIds(std::vector<unsigned>& out, const CampaignProgress& progress);
     // The first row of this stage: card := its card, true when the stage was never cleared before.
     static bool isUnLockCard(unsigned chapter, unsigned section, unsigned& card);
-    static bool isUnLockCard(unsigned chapter, unsigned section, unsigned& card, const CampaignProgress& progress);
+    static bool isUnLockCard(unsigned chapter, unsigned section, unsigned& card,
+                             const CampaignProgress& progress);
 };

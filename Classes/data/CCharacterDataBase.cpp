@@ -62,8 +62,8 @@ const DataList<CCharacterDataBase>& CCharacterDataBase::getAllRoles() { return s
 const DataList<CCharacterDataBase>& CCharacterDataBase::getAllEnemies() { return s_enemies; }
 
 CCharacterDataBase* CCharacterDataBase::getCharacterBase(int heroId) {
-    return findFirstRecord(s_heroes,
-                           [&](const CCharacterDataBase& d) { return d.m_heroId == static_cast<unsigned>(heroId); });
+    return findFirstRecord(
+        s_heroes, [&](const CCharacterDataBase& d) { return d.m_heroId == static_cast<unsigned>(heroId); });
 }
 
 CCharacterGradeData* CCharacterDataBase::getRoleGradeData(int heroId, int grade) {
@@ -73,17 +73,22 @@ CCharacterGradeData* CCharacterDataBase::getRoleGradeData(int heroId, int grade)
 }
 
 CCharacterDataBase* CCharacterDataBase::getEnemyData(int enemyId) {
-    return findFirstRecord(s_enemies,
-                           [&](const CCharacterDataBase& d) { return d.m_enemyId == static_cast<unsigned>(enemyId); });
+    return findFirstRecord(s_enemies, [&](const CCharacterDataBase& d) {
+        return d.m_enemyId == static_cast<unsigned>(enemyId);
+    });
 }
 
 int CCharacterDataBase::getFragPieceCount(int heroId) {
     CCharacterDataBase* d = getCharacterBase(heroId);
     if (!d) return -1;
     switch (d->m_startStar) {
-        case 0: return 8;
-        case 1: return 18;
-        case 2: return 36;
-        default: return -1;
+        case 0:
+            return 8;
+        case 1:
+            return 18;
+        case 2:
+            return 36;
+        default:
+            return -1;
     }
 }

@@ -25,7 +25,8 @@ bool CCharacterFragmentData::load(const std::string& name) {
 const DataList<CCharacterFragmentData>& CCharacterFragmentData::getDatas() { return s_datas; }
 
 CCharacterFragmentData* CCharacterFragmentData::getData(unsigned id) {
-    CCharacterFragmentData* d = findFirstRecord(s_datas, [&](const CCharacterFragmentData& f) { return f.m_id == id; });
+    CCharacterFragmentData* d =
+        findFirstRecord(s_datas, [&](const CCharacterFragmentData& f) { return f.m_id == id; });
     if (!d) tw::Log("CCharacterFragmentData::getData(%d) no exist!", static_cast<int>(id));
     return d;
 }

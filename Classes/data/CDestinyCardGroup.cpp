@@ -26,6 +26,6 @@ bool CDestinyCardGroup::loadDestinyCardBase(const std::string& name) {
 const DataList<CDestinyCardGroup>& CDestinyCardGroup::getDatas() { return s_groups; }
 
 CDestinyCardGroup* CDestinyCardGroup::getGroupCardByGroupId(int groupId) {
-    return findFirstRecord(s_groups,
-                           [&](const CDestinyCardGroup& g) { return g.m_groupId == static_cast<unsigned>(groupId); });
+    return findFirstRecord(
+        s_groups, [&](const CDestinyCardGroup& g) { return g.m_groupId == static_cast<unsigned>(groupId); });
 }

@@ -32,8 +32,8 @@ const DataList<CEquipItemData>& CEquipItemData::getDatas() { return s_datas; }
 
 CEquipItemData* CEquipItemData::getEquipItemData(int id) {
     if (id <= 0) return nullptr;
-    CEquipItemData* d =
-        findFirstRecord(s_datas, [&](const CEquipItemData& e) { return e.m_id == static_cast<unsigned>(id); });
+    CEquipItemData* d = findFirstRecord(
+        s_datas, [&](const CEquipItemData& e) { return e.m_id == static_cast<unsigned>(id); });
     if (!d) tw::Log("CEquipItemData::getEquipItemData(%d) no exist!", id);
     return d;
 }

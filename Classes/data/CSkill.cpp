@@ -45,7 +45,8 @@ bool CSkill::loadSkills(const std::string& name) {
 const DataList<CSkill>& CSkill::getDatas() { return s_skills; }
 
 CSkill* CSkill::getSkill(int id) {
-    CSkill* s = findFirstRecord(s_skills, [&](const CSkill& k) { return k.m_id == static_cast<unsigned>(id); });
+    CSkill* s =
+        findFirstRecord(s_skills, [&](const CSkill& k) { return k.m_id == static_cast<unsigned>(id); });
     if (!s) tw::Log("CSkill::getSkill(%d) no exist!", id);
     return s;
 }

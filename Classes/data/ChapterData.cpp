@@ -144,7 +144,8 @@ bool ChapterData::loadPassConditionsData(const std::string& name) {
 DataList<ChapterData> ChapterData::getChapters() { return s_chapters; }
 
 ChapterData* ChapterData::getChapter(int id) {
-    return findFirstRecord(s_chapters, [&](const ChapterData& c) { return c.m_id == static_cast<unsigned>(id); });
+    return findFirstRecord(s_chapters,
+                           [&](const ChapterData& c) { return c.m_id == static_cast<unsigned>(id); });
 }
 
 CChapterSection* ChapterData::getSection(int id) {
@@ -181,11 +182,25 @@ std::string ChapterData::getPassDesc(unsigned id) {
         case 0:
             args = {heroName(pass->m_param1), heroName(pass->m_param2)};
             break;
-        case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-        case 12: case 13: case 14: case 15: case 17: case 20:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 17:
+        case 20:
             args = {static_cast<int>(pass->m_param1)};
             break;
-        case 8: case 9: case 10: case 11: {
+        case 8:
+        case 9:
+        case 10:
+        case 11: {
             CSkill* skill = CSkill::getSkill(static_cast<int>(pass->m_param1));
             args = {skill ? skill->m_name : std::string(), static_cast<int>(pass->m_param2)};
             break;

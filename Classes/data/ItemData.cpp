@@ -25,7 +25,8 @@ bool ItemData::load(const std::string& name) {
 const DataList<ItemData>& ItemData::getDatas() { return s_datas; }
 
 ItemData* ItemData::getData(int id) {
-    ItemData* d = findFirstRecord(s_datas, [&](const ItemData& e) { return e.m_id == static_cast<unsigned>(id); });
+    ItemData* d =
+        findFirstRecord(s_datas, [&](const ItemData& e) { return e.m_id == static_cast<unsigned>(id); });
     if (!d) tw::Log("ItemData::getData(%d) no exist!", id);
     return d;
 }

@@ -9,9 +9,9 @@
 class PlayerLevelData : public DataRecordBase {
   public:
     unsigned m_level = 0;
-    uint64_t m_exp = 0;  // experience of this level
+    uint64_t m_exp = 0;           // experience of this level
     unsigned m_heroLevelCap = 0;  // highest hero level at this player level
-    unsigned m_energyGain = 0;  // granted when levelling up from this level
+    unsigned m_energyGain = 0;    // granted when levelling up from this level
     unsigned m_energyMax = 0;
 
     static bool load(const std::string& name);

@@ -10,7 +10,7 @@ class SkillUpdateData : public DataRecordBase {
   public:
     unsigned m_level = 0;
     unsigned m_values[4] = {};  // not read by the client
-    unsigned m_costs[4] = {};  // cost of upgrading slot 0-3 from this level
+    unsigned m_costs[4] = {};   // cost of upgrading slot 0-3 from this level
 
     static bool load(const std::string& name);
     static const DataList<SkillUpdateData>& getDatas();

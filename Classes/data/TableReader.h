@@ -12,6 +12,8 @@
 class TableReader {
   public:
     explicit TableReader(tw::IStream* stream);
+    // Over bytes in memory (the caller keeps them alive).
+    TableReader(const char* data, size_t size);
 
     uint8_t u8();
     uint16_t u16();
@@ -38,23 +40,44 @@ class TableReader {
     bool take(void* out, unsigned n);
 
     tw::IStream* m_stream;
-    int64_t m_remaining;  // bytes left in the file; -1 when the stream cannot tell
+    const char* m_data = nullptr;  // memory mode when set
+    int64_t m_remaining;           // bytes left in the file; -1 when the stream cannot tell
     bool m_failed = false;
+};
+
+// The bytes after a table's header: the rest of the file read at once (its real size, never a
+// count from inside it), or the file stream itself when its size cannot be told.
+class TableRows {
+  public:
+    explicit TableRows(tw::FileStream& file);
+    TableRows(const TableRows&) = delete;
+    TableRows& operator=(const TableRows&) = delete;
+    // A reader over the bytes in memory, or over the file.
+    TableReader reader();
+    bool ok() const { return m_ok; }
+
+  private:
+    tw::FileStream& m_file;
+    std::string m_bytes;
+    bool m_inMemory = false;
+    bool m_ok = true;
 };
 
 // Opens the table file, reads the header and hands the rows to readRows(reader, rowCount).
 // False when the header is refused or anything failed; the caller swaps its temporary table in
 // only on true.
+// The rows are taken from the file with one read when its size is known, and parsed from memory.
 template <class ReadRows>
 bool readTableFile(const std::string& name, unsigned minRowBytes, ReadRows readRows) {
     tw::FileStream stream;
     DataHead head;
     if (!head.read(stream, name)) return false;
-    TableReader reader(&stream);
+    TableRows rows(stream);
+    TableReader reader = rows.reader();
     uint32_t n = reader.count(head.m_count, minRowBytes);
     if (reader.ok()) readRows(reader, n);
     stream.Close();
-    return reader.ok() && !stream.HasError();
+    return reader.ok() && rows.ok() && !stream.HasError();
 }
 
 // The usual table: one record per row into a list. readRow fills a fresh record.

@@ -71,7 +71,8 @@ std::string TextFormatter::format(const std::string& fmt, const std::vector<Arg>
         char conv = fmt[i++];
         bool isInt = conv && std::strchr("diouxXc", conv);
         bool isStr = conv == 's';
-        if (fits && next < args.size() && ((isInt && args[next].kind == Arg::Int) || (isStr && args[next].kind == Arg::Str))) {
+        if (fits && next < args.size() &&
+            ((isInt && args[next].kind == Arg::Int) || (isStr && args[next].kind == Arg::Str))) {
             const Arg& a = args[next++];
             if (isStr) {
                 append(out, spec + 's', a.s.c_str());

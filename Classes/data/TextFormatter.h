@@ -13,10 +13,10 @@ class TextFormatter {
         enum Kind { Int, Str } kind;
         long long i;
         std::string s;
-        Arg(long long v) : kind(Int), i(v) {}  // NOLINT: numbers convert
-        Arg(int v) : kind(Int), i(v) {}        // NOLINT
-        Arg(unsigned v) : kind(Int), i(v) {}   // NOLINT
-        Arg(const std::string& v) : kind(Str), i(0), s(v) {}  // NOLINT
+        Arg(long long v) : kind(Int), i(v) {}                   // NOLINT: numbers convert
+        Arg(int v) : kind(Int), i(v) {}                         // NOLINT
+        Arg(unsigned v) : kind(Int), i(v) {}                    // NOLINT
+        Arg(const std::string& v) : kind(Str), i(0), s(v) {}    // NOLINT
         Arg(const char* v) : kind(Str), i(0), s(v ? v : "") {}  // NOLINT
     };
 

@@ -1,5 +1,7 @@
 #include "Classes/data/ViewOpenData.h"
 
+#include <utility>
+
 #include "Classes/data/TableReader.h"
 
 namespace {
@@ -20,7 +22,7 @@ bool ViewOpenData::load(const std::string& name) {
         }
     });
     if (!good) return false;
-    s_datas.swap(rows);
+    s_datas = std::move(rows);
     return true;
 }
 

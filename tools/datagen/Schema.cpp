@@ -49,7 +49,8 @@ const LayoutText kStructs[] = {
     // progression and features
     {"plevel", "level:u32 exp:u64 heroLevelCap:u32 energyGain:u32 energyMax:u32"},
     {"star", "star:u32 growth:u32 fragments:u32 cost:u32"},
-    {"skill_update", "level:u32 value0:u32 cost0:u32 value1:u32 cost1:u32 value2:u32 cost2:u32 value3:u32 cost3:u32"},
+    {"skill_update",
+     "level:u32 value0:u32 cost0:u32 value1:u32 cost1:u32 value2:u32 cost2:u32 value3:u32 cost3:u32"},
     {"vip", "level:u32 recharge:u32 privileges:u32[10] desc:str"},
     {"function_open", "viewId:u32 openLevel:u32 openVipLevel:u32 lockedMsg:str text2:str"},
     {"rookie", "id:u32 steps:str extra:str"},
@@ -214,12 +215,18 @@ const std::string& schemaError() { return registry().error; }
 
 int kindWidth(Kind k) {
     switch (k) {
-        case Kind::U8: return 1;
-        case Kind::U16: return 2;
-        case Kind::U32: return 4;
-        case Kind::I32: return 4;
-        case Kind::U64: return 8;
-        default: return 0;
+        case Kind::U8:
+            return 1;
+        case Kind::U16:
+            return 2;
+        case Kind::U32:
+            return 4;
+        case Kind::I32:
+            return 4;
+        case Kind::U64:
+            return 8;
+        default:
+            return 0;
     }
 }
 

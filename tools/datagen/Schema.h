@@ -12,10 +12,10 @@ enum class Kind { U8, U16, U32, U64, I32, Str, Struct };
 struct Field {
     std::string name;
     Kind kind = Kind::U32;
-    int fixed = 0;             // > 0: a JSON array of exactly this many values, no count in the file
-    bool list = false;         // a count of `countKind` followed by that many values
+    int fixed = 0;      // > 0: a JSON array of exactly this many values, no count in the file
+    bool list = false;  // a count of `countKind` followed by that many values
     Kind countKind = Kind::U32;
-    std::string structName;    // kind Struct: the element layout
+    std::string structName;  // kind Struct: the element layout
 };
 
 struct StructDef {

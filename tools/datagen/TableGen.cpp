@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using rapidjson::Value;
 
-constexpr unsigned kParseFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
-                                 rapidjson::kParseFullPrecisionFlag;
+constexpr unsigned kParseFlags =
+    rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseFullPrecisionFlag;
 
 void putLE(std::string& out, uint64_t v, int width) {
     for (int i = 0; i < width; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -29,7 +29,8 @@ bool parseDoc(const std::string& json, rapidjson::Document& doc, std::string& er
     doc.Parse<kParseFlags>(json.data(), json.size());
     if (doc.HasParseError()) {
         std::ostringstream os;
-        os << "JSON error at offset " << doc.GetErrorOffset() << ": " << rapidjson::GetParseError_En(doc.GetParseError());
+        os << "JSON error at offset " << doc.GetErrorOffset() << ": "
+           << rapidjson::GetParseError_En(doc.GetParseError());
         error = os.str();
         return false;
     }
@@ -70,11 +71,20 @@ struct Writer {
         int64_t x = v.GetInt64();
         int64_t lo = 0, hi = 0;
         switch (k) {
-            case Kind::U8: lo = -128, hi = 0xff; break;
-            case Kind::U16: lo = -32768, hi = 0xffff; break;
-            case Kind::U32: lo = INT32_MIN, hi = 0xffffffffLL; break;
-            case Kind::I32: lo = INT32_MIN, hi = INT32_MAX; break;
-            default: return fail(path, "bad kind");
+            case Kind::U8:
+                lo = -128, hi = 0xff;
+                break;
+            case Kind::U16:
+                lo = -32768, hi = 0xffff;
+                break;
+            case Kind::U32:
+                lo = INT32_MIN, hi = 0xffffffffLL;
+                break;
+            case Kind::I32:
+                lo = INT32_MIN, hi = INT32_MAX;
+                break;
+            default:
+                return fail(path, "bad kind");
         }
         if (x < lo || x > hi) return fail(path, "integer out of range");
         putLE(out, static_cast<uint64_t>(x), kindWidth(k));
@@ -233,7 +243,8 @@ struct Dumper {
     bool take(int width, uint64_t& v) {
         if (in.size() - pos < static_cast<size_t>(width)) return fail("file ends");
         v = 0;
-        for (int i = 0; i < width; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+        for (int i = 0; i < width; ++i)
+            v |= static_cast<uint64_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
         pos += width;
         return true;
     }
@@ -296,7 +307,8 @@ bool buildTable(const std::string& json, std::string& bytes, std::string& error)
     return buildTable(json, bytes, file, error);
 }
 
-bool dumpTable(const std::string& tableName, const std::string& bytes, std::string& json, std::string& error) {
+bool dumpTable(const std::string& tableName, const std::string& bytes, std::string& json,
+               std::string& error) {
     const TableDef* table = findTable(tableName);
     if (!table) {
         error = "unknown table '" + tableName + "'";

@@ -9,7 +9,8 @@
 namespace datatest {
 
 void DataTest::SetUp() {
-    tw::platform::host::HostPlatform::Init(m_res.Path().c_str(), "", m_data.Path().c_str(), m_docs.Path().c_str());
+    tw::platform::host::HostPlatform::Init(m_res.Path().c_str(), "", m_data.Path().c_str(),
+                                           m_docs.Path().c_str());
     tw::RegisterDefaultProtocolProviders();
     GameSourceDatas::resetState();
     GameSourceDatas::readVersion();  // no version file: 18, the package folder
@@ -47,9 +48,9 @@ void DataTest::writeVersion(uint32_t v) { writeDocs("version.dat", datagen::vers
 
 void DataTest::installSampleWorld() {
     std::error_code ec;
-    std::filesystem::copy(KRO_SAMPLE_WORLD_DIR "/dat", m_res / "dat",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          ec);
+    std::filesystem::copy(
+        KRO_SAMPLE_WORLD_DIR "/dat", m_res / "dat",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
 }
 

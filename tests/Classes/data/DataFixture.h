@@ -38,9 +38,9 @@ class DataTest : public ::testing::Test {
 
 // One row with a distinct value in every field of a table's schema. Lists get `listItems` items.
 struct DistinctRow {
-    std::string json;                            // the row as a JSON object
+    std::string json;                             // the row as a JSON object
     std::map<std::string, unsigned long long> n;  // "field", "list[i].field", "attrs[3]" -> value
-    std::map<std::string, std::string> s;        // string fields -> value
+    std::map<std::string, std::string> s;         // string fields -> value
     unsigned long long u(const std::string& k) const;
     const std::string& str(const std::string& k) const;
 };

@@ -316,7 +316,8 @@ TEST_F(FieldOrder, FighterTables) {
     ASSERT_EQ(c->m_grades.size(), 2u);
     for (int g = 0; g < 2; ++g) {
         std::string p = "grades[" + std::to_string(g) + "].";
-        for (int i = 0; i < 13; ++i) EXPECT_EQ(c->m_grades[g]->m_attrs[i], static_cast<int>(r.u(idx(p + "attrs", i))));
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(c->m_grades[g]->m_attrs[i], static_cast<int>(r.u(idx(p + "attrs", i))));
         for (int i = 0; i < 6; ++i) EXPECT_EQ(c->m_grades[g]->m_equipIds[i], r.u(idx(p + "equips", i)));
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c->m_relationIds[i], r.u(idx("relations", i)));
@@ -351,7 +352,8 @@ TEST_F(FieldOrder, FighterTables) {
     CRoleData* ro = CRoleData::getDatas().at(0).Get();
     EXPECT_EQ(ro->m_roleId, r.u("id"));
     ASSERT_EQ(ro->m_levels.size(), 2u);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(ro->m_levels[1]->m_attrs[i], static_cast<int>(r.u(idx("levels[1].attrs", i))));
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(ro->m_levels[1]->m_attrs[i], static_cast<int>(r.u(idx("levels[1].attrs", i))));
     EXPECT_EQ(ro->m_levels[1]->m_exp, r.u("levels[1].exp"));
 
     r = load("skill");

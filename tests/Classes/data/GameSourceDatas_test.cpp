@@ -59,7 +59,8 @@ TEST_F(Loader, VersionFileIsReplacedWholeOrReportedAndKept) {
     EXPECT_EQ(tw::test::TempDir::ReadFile(m_docs / "version.dat"), datagen::versionBytes(19));
     // no temporary file is left beside it
     int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(m_docs.Path())) entries += e.path().filename() != "Resources";
+    for (auto& e : std::filesystem::directory_iterator(m_docs.Path()))
+        entries += e.path().filename() != "Resources";
     EXPECT_EQ(entries, 1);
 
     if (geteuid() != 0) {  // a read-only folder cannot stop root

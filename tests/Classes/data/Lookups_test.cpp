@@ -140,12 +140,17 @@ TEST_F(Lookups, PassConditionTexts) {
         unsigned id;
         const char* text;
     } cases[] = {
-        {1, "林风与韩雪同时上阵"}, {2, "与同时上阵"},  {3, "10回合内获胜"},  {4, "使用连环踢不少于2次"},
-        {5, "使用不少于3次"},      {6, "战斗胜利"},    {7, "韩雪存活"},
-        {8, "%s%s5%n%x"},          // one integer given: the rest stays as written
-        {9, "%d%s"},               // types above 20 get no arguments
-        {10, ""},                  // no text for the type
-        {99, ""},                  // no such pass
+        {1, "林风与韩雪同时上阵"},
+        {2, "与同时上阵"},
+        {3, "10回合内获胜"},
+        {4, "使用连环踢不少于2次"},
+        {5, "使用不少于3次"},
+        {6, "战斗胜利"},
+        {7, "韩雪存活"},
+        {8, "%s%s5%n%x"},  // one integer given: the rest stays as written
+        {9, "%d%s"},       // types above 20 get no arguments
+        {10, ""},          // no text for the type
+        {99, ""},          // no such pass
     };
     for (const Case& c : cases) EXPECT_EQ(ChapterData::getPassDesc(c.id), c.text) << c.id;
     EXPECT_TRUE(log.Contains("CSkill::getSkill(42) no exist!"));
@@ -210,7 +215,8 @@ TEST_F(Lookups, GuideStepsHelpKeysFeatureRowsAndSlots) {
     EXPECT_EQ(NewhandGuideData::getData(7)->m_steps, V{});
     EXPECT_EQ(NewhandGuideData::getData(8), nullptr);
 
-    writeTable(R"({"table": "help", "rows": [{"id": 7, "key": 1, "title": "row id 7"}, {"id": 3, "key": 7, "title": "key 7"}]})");
+    writeTable(
+        R"({"table": "help", "rows": [{"id": 7, "key": 1, "title": "row id 7"}, {"id": 3, "key": 7, "title": "key 7"}]})");
     ASSERT_TRUE(HelperInfo::load("dat/help.dat"));
     EXPECT_EQ(HelperInfo::getData(7)->m_title, "key 7");
     EXPECT_EQ(HelperInfo::getData(3), nullptr);
@@ -230,7 +236,8 @@ TEST_F(Lookups, GuideStepsHelpKeysFeatureRowsAndSlots) {
     EXPECT_EQ(ViewOpenData::getDatas().size(), 2u);
     EXPECT_EQ(ViewOpenData::getDatas().begin()->first, 2u);  // walked in id order
 
-    writeTable(R"({"table": "formation_point", "rows": [{"value": 1, "needGrade": 0}, {"value": 2, "needGrade": 3}]})");
+    writeTable(
+        R"({"table": "formation_point", "rows": [{"value": 1, "needGrade": 0}, {"value": 2, "needGrade": 3}]})");
     writeTable(R"({"table": "formation", "rows": [{"level": 1}, {"level": 2}, {"level": 3}]})");
     ASSERT_TRUE(Formation::loadPoints("dat/formation_point.dat"));
     ASSERT_TRUE(Formation::load("dat/formation.dat"));

@@ -5,7 +5,9 @@
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/HelperInfo.h"
 #include "Classes/data/ItemData.h"
+#include "Classes/data/TableReader.h"
 #include "Classes/data/ViewOpenData.h"
+#include "framework/io/ROByteArrayStream.h"
 #include "tests/Classes/data/DataFixture.h"
 
 namespace datatest {
@@ -13,7 +15,8 @@ namespace {
 
 class TableDamage : public DataTest {
   protected:
-    const std::string kItems = R"({"table": "item", "rows": [{"id": 1, "name": "甲"}, {"id": 2, "name": "乙"}]})";
+    const std::string kItems =
+        R"({"table": "item", "rows": [{"id": 1, "name": "甲"}, {"id": 2, "name": "乙"}]})";
     void loadGoodItems() {
         writeTable(kItems);
         ASSERT_TRUE(ItemData::load("dat/item.dat"));
@@ -49,7 +52,8 @@ TEST_F(TableDamage, ChapterTableIsEmptiedEvenWhenItsHeaderIsRefused) {
 
 TEST_F(TableDamage, FileCutInsideARowFailsAndKeepsWhatTheTableHad) {
     loadGoodItems();
-    std::string full = tableBytes(R"({"table": "item", "rows": [{"id": 5}, {"id": 6, "name": "丙", "icon": "x"}]})");
+    std::string full =
+        tableBytes(R"({"table": "item", "rows": [{"id": 5}, {"id": 6, "name": "丙", "icon": "x"}]})");
     // every cut inside the rows: at a field boundary, inside an integer, inside a string
     for (size_t cut = 13; cut < full.size(); ++cut) {
         writeRes("dat/item.dat", full.substr(0, cut));
@@ -86,7 +90,8 @@ TEST_F(TableDamage, CountsBeyondTheFileFailWithoutReserving) {
 }
 
 TEST_F(TableDamage, StringsReadUpToTheirFirstNul) {
-    writeTable(R"({"table": "item", "rows": [{"id": 1, "name": "ab\u0000cd", "desc": "\u0000x", "icon": "i"}]})");
+    writeTable(
+        R"({"table": "item", "rows": [{"id": 1, "name": "ab\u0000cd", "desc": "\u0000x", "icon": "i"}]})");
     ASSERT_TRUE(ItemData::load("dat/item.dat"));
     EXPECT_EQ(ItemData::getDatas()[0]->m_name, "ab");
     EXPECT_EQ(ItemData::getDatas()[0]->m_desc, "");
@@ -106,6 +111,35 @@ TEST_F(TableDamage, TrailingBytesAfterTheRowsAreIgnored) {
     writeRes("dat/item.dat", tableBytes(kItems) + "garbage");
     EXPECT_TRUE(ItemData::load("dat/item.dat"));
     EXPECT_EQ(ItemData::getDatas().size(), 2u);
+}
+
+}  // namespace
+}  // namespace datatest
+
+namespace datatest {
+namespace {
+
+// The reader over a stream (used when a file cannot tell its size) keeps the same rules.
+TEST(TableReaderStream, CutValuesFailAndStringsStopAtNul) {
+    const std::string bytes(
+        "\x07\x00\x00\x00\x05\x00"
+        "ab\0cd"
+        "\x03\x00"
+        "xy",
+        15);
+    tw::ROByteArrayStream in(bytes.data(), static_cast<int>(bytes.size()));
+    TableReader r(&in);
+    EXPECT_EQ(r.u32(), 7u);
+    EXPECT_EQ(r.str(), "ab");
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.str(), "");  // says 3 bytes, 2 remain
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.u8(), 0u);  // nothing more is read once failed
+
+    tw::ROByteArrayStream in2(bytes.data(), static_cast<int>(bytes.size()));
+    TableReader r2(&in2);
+    EXPECT_EQ(r2.count(1000, 4), 0u);  // more than the bytes can hold
+    EXPECT_FALSE(r2.ok());
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::string c2(const char* fmt, const char* s, int v) {
 }
 
 TEST(TextFormatter, AgreesWithTheCLibraryWhenFormatAndArgumentsFit) {
-    const char* ints[] = {"%d回合内获胜", "[%5d]", "[%-5d]", "[%05d]", "[%+d]", "%x/%X/%o", "%u", "%hd", "%c!", "%%%d%%",
-                          "%.3d", "%ld"};
+    const char* ints[] = {"%d回合内获胜", "[%5d]", "[%-5d]", "[%05d]", "[%+d]", "%x/%X/%o",
+                          "%u",           "%hd",   "%c!",    "%%%d%%", "%.3d",  "%ld"};
     for (const char* f : ints) {
         for (int v : {0, 7, -42, 65, 123456}) {
             if (v == 0 && std::string(f) == "%c!") continue;  // a NUL character ends the C text
@@ -53,13 +53,13 @@ TEST(TextFormatter, NeverReadsAnArgumentItWasNotGiven) {
     } cases[] = {
         {"%s%s%d%n%x", {A("林风"), A("韩雪")}, "林风韩雪%d%n%x"},
         {"%s%s%d%n%x", {}, "%s%s%d%n%x"},
-        {"%n%d", {A(5)}, "%n5"},              // %n is never honoured and takes nothing
-        {"%s回合", {A(3)}, "%s回合"},          // a number is not a string
-        {"%d %s", {A("x")}, "%d x"},           // kinds are matched in order of the conversions
-        {"%p %f %*d", {A(1)}, "%p %f %*d"},    // unsupported conversions stay as written
-        {"100%", {}, "100%"},                  // a lone percent at the end
-        {"%99999d", {A(1)}, "%99999d"},        // no huge fields from a table
-        {"plain", {A(1), A("x")}, "plain"},    // surplus arguments are ignored
+        {"%n%d", {A(5)}, "%n5"},             // %n is never honoured and takes nothing
+        {"%s回合", {A(3)}, "%s回合"},        // a number is not a string
+        {"%d %s", {A("x")}, "%d x"},         // kinds are matched in order of the conversions
+        {"%p %f %*d", {A(1)}, "%p %f %*d"},  // unsupported conversions stay as written
+        {"100%", {}, "100%"},                // a lone percent at the end
+        {"%99999d", {A(1)}, "%99999d"},      // no huge fields from a table
+        {"plain", {A(1), A("x")}, "plain"},  // surplus arguments are ignored
     };
     for (const Case& c : cases) EXPECT_EQ(TextFormatter::format(c.format, c.args), c.expect) << c.format;
 }

@@ -17,7 +17,10 @@ TEST(ToolsString, WritesLengthThenBytesAndReadsThemBack) {
     tw::ByteArrayStream out;
     EXPECT_TRUE(Tools::WriteString("abc", &out));
     EXPECT_TRUE(Tools::WriteString("", &out));
-    EXPECT_EQ(bytesOf(out), std::string("\x03\x00" "abc" "\x00\x00", 7));
+    EXPECT_EQ(bytesOf(out), std::string("\x03\x00"
+                                        "abc"
+                                        "\x00\x00",
+                                        7));
     out.Seek(0, tw::IStream::SeekSet);
     EXPECT_EQ(Tools::ReadString(&out), "abc");
     EXPECT_EQ(Tools::ReadString(&out), "");
@@ -30,11 +33,21 @@ TEST(ToolsString, ReadCases) {
         std::string text;
         bool error;
     } cases[] = {
-        {std::string("\x05\x00" "ab\0cd", 7), "ab", false},       // up to the first zero byte
-        {std::string("\x04\x00" "ab", 4), "", true},               // cut short: a failed read, not padding
-        {std::string("\x01", 1), "", true},                        // no room for the length
-        {std::string("\x00\x01", 2) + std::string(256, 'x'), std::string(256, 'x'), false},  // little-endian length
-        {std::string("\x02\x00" "\xe4\xb8", 4), "\xe4\xb8", false},  // bytes kept as they are
+        {std::string("\x05\x00"
+                     "ab\0cd",
+                     7),
+         "ab", false},  // up to the first zero byte
+        {std::string("\x04\x00"
+                     "ab",
+                     4),
+         "", true},                          // cut short: a failed read, not padding
+        {std::string("\x01", 1), "", true},  // no room for the length
+        {std::string("\x00\x01", 2) + std::string(256, 'x'), std::string(256, 'x'),
+         false},  // little-endian length
+        {std::string("\x02\x00"
+                     "\xe4\xb8",
+                     4),
+         "\xe4\xb8", false},  // bytes kept as they are
     };
     for (const Case& c : cases) {
         tw::ROByteArrayStream in(c.bytes.data(), static_cast<int>(c.bytes.size()));

@@ -41,7 +41,8 @@ TEST(DatagenWriter, WritesHeaderAndLittleEndianFieldsInSchemaOrder) {
 
 TEST(DatagenWriter, StringsListsAndOverrides) {
     std::string bytes, err;
-    // A string keeps an embedded NUL; a list may carry a count other than its items; state and count override.
+    // A string keeps an embedded NUL; a list may carry a count other than its items; state and count
+    // override.
     ASSERT_TRUE(datagen::buildTable(R"({"table": "section_char_info", "state": 1, "count": 5, "rows": [
         {"sectionId": 9, "chars": {"count": 3, "items": [{"heroId": 1}]}}]})",
                                     bytes, err))
@@ -49,8 +50,8 @@ TEST(DatagenWriter, StringsListsAndOverrides) {
     EXPECT_EQ(hex(bytes),
               "00 00 00 00 01 00 00 00 05 00 00 00 09 00 00 00 03 00 00 00 "
               "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ");
-    ASSERT_TRUE(datagen::buildTable(R"({"table": "pass_condition", "rows": [{"type": 1, "format": "ab\u0000cd"}]})",
-                                    bytes, err));
+    ASSERT_TRUE(datagen::buildTable(
+        R"({"table": "pass_condition", "rows": [{"type": 1, "format": "ab\u0000cd"}]})", bytes, err));
     EXPECT_EQ(hex(bytes.substr(12)), "01 00 00 00 05 00 61 62 00 63 64 ");
 }
 

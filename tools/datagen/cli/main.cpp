@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "tables" && argc == 2) {
-        for (const datagen::TableDef& t : datagen::tables()) std::printf("%s\t%s\n", t.name.c_str(), t.file.c_str());
+        for (const datagen::TableDef& t : datagen::tables())
+            std::printf("%s\t%s\n", t.name.c_str(), t.file.c_str());
         return 0;
     }
     return usage();
