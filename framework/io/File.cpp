@@ -17,12 +17,16 @@ File::~File() { Close(); }
 int File::Read(void* buffer, int length) {
     if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
     if (length == 0) return 0;
+    if (last_ == OpWrite && std::fflush(handle_) != 0) return -1;
+    last_ = OpRead;
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), handle_));
 }
 
 int File::Write(const void* buffer, int length) {
     if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
     if (length == 0) return 0;
+    if (last_ == OpRead && fseeko(handle_, 0, SEEK_CUR) != 0) return -1;
+    last_ = OpWrite;
     return static_cast<int>(std::fwrite(buffer, 1, static_cast<size_t>(length), handle_));
 }
 
@@ -30,6 +34,7 @@ int File::Seek(int offset, int whence) {
     if (!handle_) return -1;
     int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
     if (w < 0) return -1;
+    last_ = OpNone;
     return fseeko(handle_, static_cast<off_t>(offset), w) == 0 ? 0 : -1;
 }
 
@@ -43,6 +48,7 @@ int File::Close() {
 
 int File::Flush() {
     if (!handle_) return -1;
+    last_ = OpNone;
     return std::fflush(handle_) == 0 ? 0 : -1;
 }
 
@@ -69,6 +75,7 @@ int File::IsEOF() {
 
 int File::Truncate() {
     if (!handle_) return -1;
+    last_ = OpNone;
     if (std::fflush(handle_) != 0) return -1;
     off_t here = ftello(handle_);
     if (here < 0) return -1;

@@ -30,8 +30,12 @@ class File : public RefCountedImpl<IFile> {
     FILE* GetHandle() const { return handle_; }
 
   private:
+    // stdio needs a flush or a seek between writing and reading on one handle.
+    enum LastOp { OpNone, OpRead, OpWrite };
+
     FILE* handle_;
     char mode_[8];
+    LastOp last_ = OpNone;
 };
 
 }  // namespace tw

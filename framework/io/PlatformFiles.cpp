@@ -28,4 +28,16 @@ bool IsSafeRelativePath(const char* path, int length) {
     return true;
 }
 
+bool IsPlainBaseName(const char* name, int length) {
+    if (!name) return false;
+    size_t n = length < 0 ? std::strlen(name) : static_cast<size_t>(length);
+    if (n == 0 || name[0] == '.') return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[i];
+        if (c == '\0' || c == '/' || c == '\\') return false;
+        if (c == '.' && i + 1 < n && name[i + 1] == '.') return false;
+    }
+    return true;
+}
+
 }  // namespace tw

@@ -27,4 +27,8 @@ IPlatformFiles* GetPlatformFiles();
 // Length -1 means up to the NUL; a NUL inside the given length is refused.
 bool IsSafeRelativePath(const char* path, int length = -1);
 
+// The one check for a name from outside (server, table, download list) used as a file name:
+// a plain base name, not empty, without "/", "\\", "..", NUL or a leading ".".
+bool IsPlainBaseName(const char* name, int length = -1);
+
 }  // namespace tw

@@ -116,6 +116,21 @@ TEST_F(FileSystemTest, PlainFileOperations) {
     EXPECT_FALSE(Ref<IFile>(OpenFile(("file://" + dir_.Path()).c_str(), FileModeRead)));
 }
 
+// Reading and writing in turn on one handle lands each write where the reads left off.
+TEST_F(FileSystemTest, ReadsAndWritesInTurn) {
+    TempDir::WriteFile(dir_ / "rw", "abcdefgh");
+    Ref<IFile> file(OpenFile(Url("rw").c_str(), FileModeRead | FileModeWrite | FileModeMayExist));
+    ASSERT_TRUE(file);
+    char buf[4] = {};
+    EXPECT_EQ(file->Read(buf, 2), 2);
+    EXPECT_EQ(file->Write("XY", 2), 2);
+    EXPECT_EQ(file->Read(buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "ef");
+    EXPECT_EQ(file->Write("Z", 1), 1);
+    EXPECT_EQ(file->Close(), 0);
+    EXPECT_EQ(TempDir::ReadFile(dir_ / "rw"), "abXYefZh");
+}
+
 // The platform's failures reach the caller: /dev/full takes writes into the stdio buffer and
 // fails when they are pushed out; a character device cannot be cut.
 TEST_F(FileSystemTest, FlushCloseAndTruncateReportFailures) {
