@@ -463,3 +463,24 @@ TEST(KroGameServerCommand, KeepsWhatRepliesReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KroGameServerCommand, SitsInOneRequestListAtATime) {
+    using tw::Kro::KroGameServerCommand;
+    tw::ListT<KroGameServerCommand> pending, inFlight;
+    tw::Ref<KroGameServerCommand> a(new tw::Kro::KroGameServerGetMailListCommand());
+    tw::Ref<KroGameServerCommand> b(new tw::Kro::KroGameServerBuyEnergyCommand());
+    EXPECT_TRUE(pending.PushBack(a.Get()));
+    EXPECT_TRUE(pending.PushBack(b.Get()));
+    EXPECT_FALSE(inFlight.PushBack(a.Get()));  // already queued
+    EXPECT_EQ(b.Get(), tw::ListT<KroGameServerCommand>::Next(a.Get()));
+    pending.Remove(a.Get());
+    EXPECT_TRUE(inFlight.PushBack(a.Get()));
+    EXPECT_EQ(1, pending.Count());
+    EXPECT_EQ(1, inFlight.Count());
+    inFlight.Remove(a.Get());
+    pending.Remove(b.Get());
+}
+
+}  // namespace
