@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tools/datagen/Schema.h"
@@ -96,6 +97,27 @@ TEST(DatagenDump, RoundTripsNestedTablesAndRejectsDamage) {
     EXPECT_FALSE(datagen::dumpTable("chapter", bytes + "x", json, err));
     EXPECT_NE(err.find("after the last row"), std::string::npos);
     EXPECT_FALSE(datagen::dumpTable("chapter", bytes.substr(0, 8), json, err));
+}
+
+}  // namespace
+
+namespace {
+
+// Every source of the sample world builds, dumps and builds again to the same bytes.
+TEST(DatagenDump, SampleWorldRoundTrips) {
+    int tables = 0;
+    for (const auto& e : std::filesystem::directory_iterator(KRO_SAMPLE_SOURCE_DIR)) {
+        std::string json, bytes, file, err, dumped, again;
+        ASSERT_TRUE(datagen::readFile(e.path().string(), json));
+        if (json.find("\"version\"") != std::string::npos) continue;
+        ASSERT_TRUE(datagen::buildTable(json, bytes, file, err)) << e.path() << ": " << err;
+        std::string table = e.path().stem().string();
+        ASSERT_TRUE(datagen::dumpTable(table, bytes, dumped, err)) << table << ": " << err;
+        ASSERT_TRUE(datagen::buildTable(dumped, again, err)) << table << ": " << err;
+        EXPECT_EQ(again, bytes) << table;
+        ++tables;
+    }
+    EXPECT_EQ(tables, static_cast<int>(datagen::tables().size()));
 }
 
 }  // namespace
