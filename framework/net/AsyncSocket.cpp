@@ -21,21 +21,27 @@ std::atomic<int> g_liveOps{0};
 
 // Scoped hold of the poller mutex.
 class PollerLock {
-public:
+  public:
     PollerLock() : m_poller(SocketPoller::Get()) { m_poller.Lock(); }
     ~PollerLock() { m_poller.Unlock(); }
     SocketPoller& Poller() { return m_poller; }
 
-private:
+  private:
     SocketPoller& m_poller;
 };
 
 }  // namespace
 
-AsyncSocketConnectOp::AsyncSocketConnectOp(AsyncSocket* s, bool creates, int p, const AsyncSocketConnectCallback& cb,
-                                           RunLoop* l)
-    : socket(s), cancelled(false), createsSockets(creates), port(static_cast<uint16_t>(p)), callback(cb), loop(l),
-      result(0), phase(kResolving) {
+AsyncSocketConnectOp::AsyncSocketConnectOp(AsyncSocket* s, bool creates, int p,
+                                           const AsyncSocketConnectCallback& cb, RunLoop* l)
+    : socket(s),
+      cancelled(false),
+      createsSockets(creates),
+      port(static_cast<uint16_t>(p)),
+      callback(cb),
+      loop(l),
+      result(0),
+      phase(kResolving) {
     g_liveOps.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -44,8 +50,14 @@ AsyncSocketConnectOp::~AsyncSocketConnectOp() { g_liveOps.fetch_sub(1, std::memo
 int AsyncSocket::LiveConnectOps() { return g_liveOps.load(std::memory_order_relaxed); }
 
 AsyncSocket::AsyncSocket()
-    : m_ownerLoop(nullptr), m_connect(nullptr), m_finishing(nullptr), m_interest(0), m_writeLoop(nullptr),
-      m_readLoop(nullptr), m_registration(0), m_registeredFd(-1) {}
+    : m_ownerLoop(nullptr),
+      m_connect(nullptr),
+      m_finishing(nullptr),
+      m_interest(0),
+      m_writeLoop(nullptr),
+      m_readLoop(nullptr),
+      m_registration(0),
+      m_registeredFd(-1) {}
 
 AsyncSocket::~AsyncSocket() { Close(); }
 
@@ -160,7 +172,8 @@ void AsyncSocket::TryNextAddress() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         AsyncSocketAddress* slot = op->ipv4.length ? &op->ipv4 : (op->ipv6.length ? &op->ipv6 : nullptr);
         if (!slot) break;
-        if (!IsValid() && op->createsSockets && !CreateLocked(slot->address.ss_family, SOCK_STREAM, IPPROTO_TCP)) {
+        if (!IsValid() && op->createsSockets &&
+            !CreateLocked(slot->address.ss_family, SOCK_STREAM, IPPROTO_TCP)) {
             slot->length = 0;
             continue;
         }

@@ -37,7 +37,7 @@ struct AsyncSocketAddress {
 // Use a socket from its owner's thread (the loop its callbacks run on); Close, or the
 // destructor, withdraws every readiness not yet delivered and cancels a pending connect.
 class AsyncSocket : public Socket {
-public:
+  public:
     enum { kReadable = 1, kWritable = 2, kException = 4 };
     enum { kInterestRead = 1, kInterestWrite = 2 };
 
@@ -58,7 +58,8 @@ public:
     int ConnectByName(const char* host, int port, const AsyncSocketConnectCallback& callback, RunLoop* loop);
     // Connects to one address: 0, ErrorInProgress or ErrorWouldBlock (the outcome then
     // arrives through `callback`), or another framework code (no callback follows).
-    int ConnectAddress(const AsyncSocketAddress& address, const AsyncSocketConnectCallback& callback, RunLoop* loop);
+    int ConnectAddress(const AsyncSocketAddress& address, const AsyncSocketConnectCallback& callback,
+                       RunLoop* loop);
 
     // Sets the callback (loop null: the owner loop, else the current loop); an empty
     // callback clears the interest.
@@ -77,7 +78,7 @@ public:
     // Connect operations alive in the process (pending, resolving or being delivered).
     static int LiveConnectOps();
 
-private:
+  private:
     friend class SocketPoller;
     friend class AsyncSocketConnectOp;
     friend void AsyncSocketConnectResolvingHost_(void* context, addrinfo* list);
@@ -98,8 +99,8 @@ private:
     static void Deliver(void* context, bool read);
 
     RunLoop* m_ownerLoop;
-    AsyncSocketConnectOp* m_connect;     // pending: resolving or connecting
-    AsyncSocketConnectOp* m_finishing;   // finished, completion posted and not yet run
+    AsyncSocketConnectOp* m_connect;    // pending: resolving or connecting
+    AsyncSocketConnectOp* m_finishing;  // finished, completion posted and not yet run
     uint8_t m_interest;
     Callback1<void*> m_writeCallback;
     RunLoop* m_writeLoop;
@@ -109,7 +110,7 @@ private:
     // Poller bookkeeping (poller mutex).
     uint64_t m_registration;  // 0 when not registered
     int m_registeredFd;
-    Ref<IRunLoopScheduled> m_readPost;   // outstanding posts, withdrawn on close
+    Ref<IRunLoopScheduled> m_readPost;  // outstanding posts, withdrawn on close
     Ref<IRunLoopScheduled> m_writePost;
 };
 

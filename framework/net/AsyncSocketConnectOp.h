@@ -11,10 +11,11 @@ namespace tw {
 // completion once it has finished. Cancelling marks it for the holder, which then frees
 // it without calling back.
 class AsyncSocketConnectOp {
-public:
+  public:
     enum Phase { kResolving, kConnecting, kFinishing };
 
-    AsyncSocketConnectOp(AsyncSocket* s, bool creates, int p, const AsyncSocketConnectCallback& cb, RunLoop* l);
+    AsyncSocketConnectOp(AsyncSocket* s, bool creates, int p, const AsyncSocketConnectCallback& cb,
+                         RunLoop* l);
     ~AsyncSocketConnectOp();
     AsyncSocketConnectOp(const AsyncSocketConnectOp&) = delete;
     AsyncSocketConnectOp& operator=(const AsyncSocketConnectOp&) = delete;
@@ -26,7 +27,7 @@ public:
     AsyncSocketAddress ipv4;
     AsyncSocketAddress ipv6;
     AsyncSocketConnectCallback callback;
-    RunLoop* loop;        // where the completion runs
+    RunLoop* loop;  // where the completion runs
     int result;
     Phase phase;
 };

@@ -43,8 +43,9 @@ struct HostRunLoop::State {
 namespace {
 
 class HostRunLoopEvent : public RefCountedImpl<IRunLoopScheduled> {
-public:
-    HostRunLoopEvent(const Callback1<void*>& cb, void* a, int64_t iv, const std::shared_ptr<HostRunLoop::State>& s)
+  public:
+    HostRunLoopEvent(const Callback1<void*>& cb, void* a, int64_t iv,
+                     const std::shared_ptr<HostRunLoop::State>& s)
         : callback(cb), arg(a), interval(iv), state(s) {}
 
     void Cancel() override {
@@ -220,7 +221,8 @@ int HostRunLoop::RunPending() {
 int HostRunLoop::WaitAndRunPending(int64_t maxWaitMs) {
     State& s = *m_state;
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(0, maxWaitMs));
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(0, maxWaitMs));
         std::unique_lock<std::mutex> lock(s.mutex);
         while (!s.exited) {
             int64_t untilDue = -1;
@@ -228,7 +230,8 @@ int HostRunLoop::WaitAndRunPending(int64_t maxWaitMs) {
                 untilDue = s.queue.begin()->first.due - s.Now();
                 if (untilDue <= 0) break;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
                             .count();
             if (left <= 0) break;
             int64_t wait = left;

@@ -14,7 +14,7 @@ namespace tw {
 // owner drains it (the engine's frame hook, a test) with RunPending or WaitAndRunPending.
 // Due times follow tw::GetMonotonicMillis, so a tw::ManualClock drives every loop.
 class HostRunLoop : public RunLoop {
-public:
+  public:
     using RunLoop::Schedule;
 
     ~HostRunLoop() override;
@@ -50,7 +50,7 @@ public:
 
     struct State;
 
-private:
+  private:
     explicit HostRunLoop(bool main);
     void ThreadMain();
 

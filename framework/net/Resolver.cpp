@@ -46,7 +46,8 @@ void Resolve(void* context, void*) {
     ResolveRequest* req = static_cast<ResolveRequest*>(context);
     addrinfo* list = nullptr;
     if (!req->cancelled.load(std::memory_order_acquire)) {
-        if (getaddrinfo(req->host.c_str(), nullptr, req->hasHints ? &req->hints : nullptr, &list) != 0) list = nullptr;
+        if (getaddrinfo(req->host.c_str(), nullptr, req->hasHints ? &req->hints : nullptr, &list) != 0)
+            list = nullptr;
     }
     req->result = list;
     PostResolution(req);
@@ -56,8 +57,8 @@ void ExitResolverLoop(void* context, void*) { delete static_cast<RunLoop*>(conte
 
 }  // namespace
 
-Ref<IRunLoopScheduled> ResolveHostAsync(const char* host, const addrinfo* hints, const Callback1<addrinfo*>& callback,
-                                        bool freeAfter) {
+Ref<IRunLoopScheduled> ResolveHostAsync(const char* host, const addrinfo* hints,
+                                        const Callback1<addrinfo*>& callback, bool freeAfter) {
     IgnoreSigPipe();
     Ref<ResolveRequest> req(new ResolveRequest());
     req->host = host ? host : "";

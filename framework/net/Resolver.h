@@ -15,7 +15,7 @@ namespace tw {
 // One pending host-name resolution; also its handle: Cancel means the callback will not
 // be called (the look-up itself may still run).
 class ResolveRequest : public RefCountedImpl<IRunLoopScheduled> {
-public:
+  public:
     void Cancel() override { cancelled.store(true, std::memory_order_release); }
 
     std::string host;
@@ -27,7 +27,7 @@ public:
     bool freeAfter = false;
     std::atomic<bool> cancelled{false};
 
-protected:
+  protected:
     ~ResolveRequest() override {}
 };
 
@@ -35,8 +35,8 @@ protected:
 // first use) and calls `callback` with the list, or null when the name did not resolve,
 // on the calling thread's current loop. With `freeAfter` the list is freed after the
 // callback returns; otherwise the callback owns it.
-Ref<IRunLoopScheduled> ResolveHostAsync(const char* host, const addrinfo* hints, const Callback1<addrinfo*>& callback,
-                                        bool freeAfter);
+Ref<IRunLoopScheduled> ResolveHostAsync(const char* host, const addrinfo* hints,
+                                        const Callback1<addrinfo*>& callback, bool freeAfter);
 
 // Lets the resolver loop finish the look-ups already queued, then ends it. A later
 // ResolveHostAsync starts a new one.

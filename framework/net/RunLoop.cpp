@@ -3,6 +3,9 @@
 #include <atomic>
 
 #include "framework/net/HostRunLoop.h"
+#ifdef __ANDROID__
+#include "framework/net/android/AndroidRunLoop.h"
+#endif
 
 namespace tw {
 
@@ -12,7 +15,12 @@ std::atomic<const RunLoopPlatform*> g_platform{nullptr};
 
 const RunLoopPlatform* Platform() {
     const RunLoopPlatform* p = g_platform.load(std::memory_order_acquire);
-    return p ? p : HostRunLoop::Platform();
+    if (p) return p;
+#ifdef __ANDROID__
+    return AndroidRunLoop::Platform();
+#else
+    return HostRunLoop::Platform();
+#endif
 }
 
 }  // namespace

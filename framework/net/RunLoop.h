@@ -11,10 +11,10 @@ namespace tw {
 // Handle of one scheduled item. Cancel may be called from any thread; it takes effect
 // for every run that has not started yet (a run in progress completes).
 class IRunLoopScheduled : public IRefCounted {
-public:
+  public:
     virtual void Cancel() = 0;
 
-protected:
+  protected:
     ~IRunLoopScheduled() override {}
 };
 
@@ -31,7 +31,7 @@ struct RunLoopPlatform {
 // All delays and intervals are milliseconds; interval 0 runs once. Delays and intervals
 // are clamped to [0, 2147483647] (the largest a loop can express).
 class RunLoop {
-public:
+  public:
     using StaticFn = void (*)(void* context, void* arg);
     static const int64_t kMaxDelay = 2147483647;
 

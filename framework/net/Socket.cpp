@@ -43,7 +43,9 @@ bool Socket::Accept(Socket& target, sockaddr* address, socklen_t* length) {
     return true;
 }
 
-bool Socket::Bind(const sockaddr* address, socklen_t length) { return bind(GetDescriptor(), address, length) == 0; }
+bool Socket::Bind(const sockaddr* address, socklen_t length) {
+    return bind(GetDescriptor(), address, length) == 0;
+}
 
 bool Socket::Connect(const sockaddr* address, socklen_t length) {
     return connect(GetDescriptor(), address, length) == 0;
@@ -73,7 +75,9 @@ ssize_t Socket::SendRaw(const void* data, size_t length, int flags) {
     return send(GetDescriptor(), data, length, flags);
 }
 
-ssize_t Socket::RecvRaw(void* buffer, size_t size, int flags) { return recv(GetDescriptor(), buffer, size, flags); }
+ssize_t Socket::RecvRaw(void* buffer, size_t size, int flags) {
+    return recv(GetDescriptor(), buffer, size, flags);
+}
 
 ssize_t Socket::SendTo(const void* data, size_t length, int flags, const sockaddr* to, socklen_t toLength) {
     return sendto(GetDescriptor(), data, length, flags, to, toLength);

@@ -15,7 +15,7 @@ void IgnoreSigPipe();
 // Boolean operations answer true when the system call answered 0; Send and Recv answer
 // the byte count or the framework code of errno.
 class Socket {
-public:
+  public:
     Socket() : m_fd(-1) {}
     virtual ~Socket();
     Socket(const Socket&) = delete;
@@ -53,12 +53,12 @@ public:
     int GetDescriptor() const { return m_fd.load(std::memory_order_acquire); }
     bool IsValid() const { return GetDescriptor() >= 0; }
 
-protected:
+  protected:
     void SetDescriptor(int fd) { m_fd.store(fd, std::memory_order_release); }
     // Closes the descriptor without the virtual Close; true when close() succeeded.
     bool CloseDescriptor();
 
-private:
+  private:
     // Written by the owner and, while a connect runs, by the poller thread.
     std::atomic<int> m_fd;
 };

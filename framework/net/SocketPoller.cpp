@@ -17,8 +17,14 @@ SocketPoller& SocketPoller::Get() {
 }
 
 SocketPoller::SocketPoller()
-    : m_nextId(1), m_maxFd(-1), m_wakeRead(-1), m_wakeWrite(-1), m_wakePending(false), m_running(true),
-      m_passes(0), m_loop(nullptr) {
+    : m_nextId(1),
+      m_maxFd(-1),
+      m_wakeRead(-1),
+      m_wakeWrite(-1),
+      m_wakePending(false),
+      m_running(true),
+      m_passes(0),
+      m_loop(nullptr) {
     FD_ZERO(&m_read);
     FD_ZERO(&m_write);
     FD_ZERO(&m_except);

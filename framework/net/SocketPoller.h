@@ -19,7 +19,7 @@ class AsyncSocket;
 // AsyncSocket::OnPoll, which posts callbacks to the sockets' loops. A change of interest
 // wakes the pass at once. Descriptors at or above FD_SETSIZE cannot be watched.
 class SocketPoller {
-public:
+  public:
     // The poller; starts its loop on first use. Never destroyed, so that its thread can
     // keep running while the process exits.
     static SocketPoller& Get();
@@ -48,7 +48,7 @@ public:
 
     static const int kSelectTimeoutMicros = 100000;
 
-private:
+  private:
     SocketPoller();
     void RunPass(void* arg);
     void SelectPass(long timeoutMicros);
@@ -60,14 +60,14 @@ private:
     };
 
     std::recursive_mutex m_mutex;
-    std::vector<AsyncSocket*> m_sockets;                 // registration order
-    std::unordered_map<int, AsyncSocket*> m_byFd;        // at most one socket per descriptor
-    std::unordered_map<uint64_t, AsyncSocket*> m_byId;   // live registrations
+    std::vector<AsyncSocket*> m_sockets;                // registration order
+    std::unordered_map<int, AsyncSocket*> m_byFd;       // at most one socket per descriptor
+    std::unordered_map<uint64_t, AsyncSocket*> m_byId;  // live registrations
     uint64_t m_nextId;
-    std::vector<Entry> m_snapshot;                       // poller thread only
-    fd_set m_read, m_write, m_except;                    // poller thread only
+    std::vector<Entry> m_snapshot;     // poller thread only
+    fd_set m_read, m_write, m_except;  // poller thread only
     int m_maxFd;
-    int m_wakeRead, m_wakeWrite;                         // self-pipe; -1 when unavailable
+    int m_wakeRead, m_wakeWrite;  // self-pipe; -1 when unavailable
     std::atomic<bool> m_wakePending;
     std::atomic<bool> m_running;
     std::atomic<uint64_t> m_passes;

@@ -1,13 +1,12 @@
 // Latency from a peer's send to the owner's read callback, with 1 and 200 watched sockets,
 // against a bare send + poll + recv on one loopback connection measured in the same run.
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>

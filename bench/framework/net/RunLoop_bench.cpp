@@ -34,8 +34,8 @@ void Record(Sink* sink, Sample* s) {
 }
 
 void Report(benchmark::State& state, std::vector<double>& lat) {
-    state.counters["items/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBatch,
-                                                   benchmark::Counter::kIsRate);
+    state.counters["items/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
     if (lat.empty()) return;
     std::sort(lat.begin(), lat.end());
     state.counters["p50_us"] = lat[lat.size() / 2];
@@ -51,8 +51,9 @@ void BM_RunLoopPostFromOtherThread(benchmark::State& state) {
         sink.done.store(0);
         for (int i = 0; i < kBatch; ++i) {
             samples[i].posted = Clock::now();
-            loop->Schedule([](void* ctx, void* arg) { Record(static_cast<Sink*>(ctx), static_cast<Sample*>(arg)); },
-                           &sink, &samples[i], 0, 0);
+            loop->Schedule(
+                [](void* ctx, void* arg) { Record(static_cast<Sink*>(ctx), static_cast<Sample*>(arg)); },
+                &sink, &samples[i], 0, 0);
         }
         while (sink.done.load(std::memory_order_acquire) < kBatch) std::this_thread::yield();
     }

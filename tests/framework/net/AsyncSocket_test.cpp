@@ -1,11 +1,12 @@
 // AsyncSocket against real peers on 127.0.0.1 and ::1; callbacks are pumped on the main loop.
+#include "framework/net/AsyncSocket.h"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include <thread>
 
 #include "framework/core/ErrorCodes.h"
-#include "framework/net/AsyncSocket.h"
 #include "framework/net/HostRunLoop.h"
 #include "framework/net/Resolver.h"
 #include "framework/net/SocketPoller.h"
@@ -25,12 +25,12 @@
 
 namespace {
 
-using tw::AsyncSocket;
-using tw::HostRunLoop;
 using nettest::Listener;
 using nettest::Outcome;
 using nettest::PumpUntil;
 using nettest::RefusingPort;
+using tw::AsyncSocket;
+using tw::HostRunLoop;
 
 // Reads everything available into `data` each time the socket is readable.
 struct Reader {
@@ -58,7 +58,7 @@ struct Reader {
 };
 
 class AsyncSocketTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         // Let posts of this test run out so that nothing reaches the next one.
         HostRunLoop::GetMainLoop()->RunPending();
@@ -78,7 +78,8 @@ TEST_F(AsyncSocketTest, ConnectsReadsAndWritesWithLoopbackPeersOnTheOwnersLoop) 
         ASSERT_TRUE(listener.Listen(c.family));
         AsyncSocket sock;
         Outcome outcome;
-        EXPECT_EQ(tw::ErrorWouldBlock, sock.ConnectByName(c.host, listener.port, outcome.Callback(), nullptr));
+        EXPECT_EQ(tw::ErrorWouldBlock,
+                  sock.ConnectByName(c.host, listener.port, outcome.Callback(), nullptr));
         // The look-up answers on this thread's loop: pump it; the kernel completes the
         // handshake before accept().
         ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
@@ -230,9 +231,9 @@ TEST_F(AsyncSocketTest, UnresolvableNameAndIPv6AddressOnAnIPv4SocketFailWithHost
 // The resolver answers in order: once a later look-up has come back, an earlier one has too.
 void WaitForResolverToDrain() {
     bool back = false;
-    tw::ResolveHostAsync("localhost", nullptr,
-                         tw::Callback1<addrinfo*>([](void* ctx, addrinfo*) { *static_cast<bool*>(ctx) = true; }, &back),
-                         true);
+    tw::ResolveHostAsync(
+        "localhost", nullptr,
+        tw::Callback1<addrinfo*>([](void* ctx, addrinfo*) { *static_cast<bool*>(ctx) = true; }, &back), true);
     ASSERT_TRUE(PumpUntil([&] { return back; }));
 }
 
@@ -259,8 +260,8 @@ TEST_F(AsyncSocketTest, ClosingOrDestroyingDuringTheLookUpNeverCompletesAndFrees
 TEST_F(AsyncSocketTest, CancelledResolutionDoesNotCallBack) {
     bool called = false;
     tw::Ref<tw::IRunLoopScheduled> h = tw::ResolveHostAsync(
-        "localhost", nullptr, tw::Callback1<addrinfo*>([](void* ctx, addrinfo*) { *static_cast<bool*>(ctx) = true; },
-                                                       &called),
+        "localhost", nullptr,
+        tw::Callback1<addrinfo*>([](void* ctx, addrinfo*) { *static_cast<bool*>(ctx) = true; }, &called),
         true);
     ASSERT_TRUE(h);
     h->Cancel();

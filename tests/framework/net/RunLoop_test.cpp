@@ -1,4 +1,6 @@
 // Ordering, timers and release on the host main loop driven by a virtual clock.
+#include "framework/net/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,9 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/net/HostRunLoop.h"
 #include "framework/core/Time.h"
-#include "framework/net/RunLoop.h"
+#include "framework/net/HostRunLoop.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int OtherRefs(const Ref<IRunLoopScheduled>& h) {
 }
 
 class MainLoopTest : public testing::Test {
-public:
+  public:
     void SetUp() override {
         loop = HostRunLoop::GetMainLoop();
         while (loop->PendingCount() > 0) {  // nothing of another test may leak in
@@ -44,7 +45,8 @@ public:
     }
     static void Append(void* ctx, void* arg) {
         auto* self = static_cast<MainLoopTest*>(ctx);
-        self->log += std::string(static_cast<const char*>(arg)) + "@" + std::to_string(self->clock.MonotonicMillis()) + " ";
+        self->log += std::string(static_cast<const char*>(arg)) + "@" +
+                     std::to_string(self->clock.MonotonicMillis()) + " ";
     }
 
     tw::ManualClock clock;  // monotonic time starts at 1000

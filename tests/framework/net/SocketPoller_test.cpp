@@ -1,12 +1,12 @@
 // The socket poller: posts at most one readiness per direction, withdraws it on close,
 // refuses descriptors it cannot watch, and lets the process exit while it runs.
+#include "framework/net/SocketPoller.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +17,6 @@
 #include "framework/net/AsyncSocket.h"
 #include "framework/net/HostRunLoop.h"
 #include "framework/net/Resolver.h"
-#include "framework/net/SocketPoller.h"
 #include "tests/framework/net/SocketTestKit.h"
 
 namespace {
@@ -45,7 +44,7 @@ struct Counter {
 };
 
 class SocketPollerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         main = HostRunLoop::GetMainLoop();
         main->RunPending();
@@ -113,7 +112,7 @@ TEST_F(SocketPollerTest, CloseWithdrawsReadinessNotYetDeliveredAndANewSocketOnTh
     AsyncSocket second;
     ASSERT_TRUE(second.Create(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     EXPECT_EQ(oldFd, second.GetDescriptor());  // the kernel hands out the lowest free number
-    int secondPeer = Connect(second);  // connected, and its peer sends nothing
+    int secondPeer = Connect(second);          // connected, and its peer sends nothing
     ASSERT_GE(secondPeer, 0);
     EXPECT_EQ(oldFd, second.GetDescriptor());
     Counter fresh;
@@ -150,7 +149,8 @@ TEST_F(SocketPollerTest, DescriptorsTooHighForSelectAreRefusedWithoutLeaking) {
     rlimit rl;
     ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &rl));
     rlimit raised = rl;
-    if (raised.rlim_cur < FD_SETSIZE + 64) raised.rlim_cur = std::min<rlim_t>(raised.rlim_max, FD_SETSIZE + 64);
+    if (raised.rlim_cur < FD_SETSIZE + 64)
+        raised.rlim_cur = std::min<rlim_t>(raised.rlim_max, FD_SETSIZE + 64);
     if (raised.rlim_cur < FD_SETSIZE + 8) GTEST_SKIP() << "descriptor limit too low to reach FD_SETSIZE";
     ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &raised));
     // Fill every number below FD_SETSIZE so the next socket lands at or above it.
@@ -189,8 +189,8 @@ void ExitWhileThreadsRun(int port) {
     static AsyncSocket idle;
     idle.Create(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     idle.SetWriteCallback(tw::Callback1<void*>([](void*, void*) {}, nullptr), nullptr);
-    tw::ResolveHostAsync("no-such-host.invalid", nullptr, tw::Callback1<addrinfo*>([](void*, addrinfo*) {}, nullptr),
-                         true);
+    tw::ResolveHostAsync("no-such-host.invalid", nullptr,
+                         tw::Callback1<addrinfo*>([](void*, addrinfo*) {}, nullptr), true);
     HostRunLoop::GetMainLoop()->WaitAndRunPending(20);
     std::exit(0);
 }

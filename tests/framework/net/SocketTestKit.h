@@ -30,7 +30,7 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) 
 
 // A plain blocking listener on a loopback address.
 class Listener {
-public:
+  public:
     ~Listener() {
         if (fd >= 0) close(fd);
     }

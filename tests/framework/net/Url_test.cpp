@@ -1,12 +1,14 @@
+#include "framework/net/Url.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "framework/net/Url.h"
-
 namespace {
 
-std::string Text(const tw::UrlRange& r) { return r.str ? std::string(r.str, r.length) : std::string("<unset>"); }
+std::string Text(const tw::UrlRange& r) {
+    return r.str ? std::string(r.str, r.length) : std::string("<unset>");
+}
 
 struct UrlCase {
     const char* url;
@@ -25,8 +27,8 @@ struct UrlCase {
 const UrlCase kCases[] = {
     {"host", "<unset>", "<unset>", "<unset>", "host", "<unset>", 0, "/", "<unset>", "<unset>"},
     {"a://h:81/x?y#z", "a", "<unset>", "<unset>", "h", "81", 81, "/x?y#z", "?y#z", "#z"},
-    {"http://user:secret@example.test:8080/p/q", "http", "user", "secret", "example.test", "8080", 8080, "/p/q",
-     "<unset>", "<unset>"},
+    {"http://user:secret@example.test:8080/p/q", "http", "user", "secret", "example.test", "8080", 8080,
+     "/p/q", "<unset>", "<unset>"},
     {"http://user@h/", "http", "user", "<unset>", "h", "<unset>", 0, "/", "<unset>", "<unset>"},
     {"http://h?k=v", "http", "<unset>", "<unset>", "h", "<unset>", 0, "?k=v", "?k=v", "<unset>"},
     {"http://h/a#b", "http", "<unset>", "<unset>", "h", "<unset>", 0, "/a#b", "<unset>", "<unset>"},
@@ -34,7 +36,8 @@ const UrlCase kCases[] = {
     {"127.0.0.1:9000", "<unset>", "<unset>", "<unset>", "127.0.0.1", "9000", 9000, "/", "<unset>", "<unset>"},
     {"h:", "<unset>", "<unset>", "<unset>", "h", "", 0, "/", "<unset>", "<unset>"},
     // Port rules: leading blanks skipped, one sign, digits up to the first non-digit, 16 bits.
-    {"h: -5", "<unset>", "<unset>", "<unset>", "h", " -5", static_cast<uint16_t>(-5), "/", "<unset>", "<unset>"},
+    {"h: -5", "<unset>", "<unset>", "<unset>", "h", " -5", static_cast<uint16_t>(-5), "/", "<unset>",
+     "<unset>"},
     {"h:+-5", "<unset>", "<unset>", "<unset>", "h", "+-5", 0, "/", "<unset>", "<unset>"},
     {"h:x1", "<unset>", "<unset>", "<unset>", "h", "x1", 0, "/", "<unset>", "<unset>"},
     {"h:+443", "<unset>", "<unset>", "<unset>", "h", "+443", 443, "/", "<unset>", "<unset>"},
@@ -76,7 +79,8 @@ TEST(FindUrlPathStart, FindsTheSlashAfterTheScheme) {
         int expected;
     } cases[] = {{"http://h/p", 8}, {"http://h", 8}, {"h/p", -1}, {"a://", 4}, {"a:///", 4}, {"", -1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.expected, tw::FindUrlPathStart(c.url, static_cast<int>(std::string(c.url).size()))) << c.url;
+        EXPECT_EQ(c.expected, tw::FindUrlPathStart(c.url, static_cast<int>(std::string(c.url).size())))
+            << c.url;
     }
 }
 
