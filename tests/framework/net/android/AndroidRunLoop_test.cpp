@@ -123,6 +123,13 @@ TEST_F(AndroidRunLoopTest, OrderingAndLongTimersOnTheManualClock) {
         Log* log;
         AndroidRunLoop* loop;
     } chain{&log, loop.get()};
+    // The Handler runs while we post: hold it in a first item until everything is queued.
+    std::atomic<bool> open{false};
+    loop->Schedule(
+        [](void* ctx, void*) {
+            while (!static_cast<std::atomic<bool>*>(ctx)->load()) std::this_thread::yield();
+        },
+        &open, 0, 0);
     loop->Schedule(&Append, &log, const_cast<char*>("a5"), 5, 0);
     loop->Schedule(&Append, &log, const_cast<char*>("b0"), 0, 0);
     loop->Schedule(
@@ -134,6 +141,7 @@ TEST_F(AndroidRunLoopTest, OrderingAndLongTimersOnTheManualClock) {
         &chain, 0, 0);
     loop->Schedule(&Append, &log, const_cast<char*>("e0"), 0, 0);
     loop->Schedule(&Append, &log, const_cast<char*>("120s"), 120000, 0);
+    open.store(true);
     Settle(loop.get());
     EXPECT_EQ("b0 c0 e0 d0 ", log.Text());
     Advance(5);
