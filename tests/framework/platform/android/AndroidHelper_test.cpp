@@ -272,6 +272,55 @@ TEST_F(AndroidHelperTest, NativeThreadAttachesOnDemandAndDetachesAtItsEnd) {
     EXPECT_FALSE(AndroidHelper::CallJavaObjectStaticMethodReturingBool(kProbe, "lastCallerAlive", "()Z"));
 }
 
+// On a device the application's classes come from their own class loader, which a thread
+// attached from native code does not see; the helpers reach them through the loader of the
+// context's class, cached at init.
+TEST_F(AndroidHelperTest, NativeThreadsReachApplicationClassesThroughTheCachedLoader) {
+    const char kIsolated[] = "com/tarnwick/android/framework/game/isolated/IsolatedContext";
+    // Every call is checked at once, as -Xcheck:jni wants.
+    auto ok = [this](auto value) {
+        EXPECT_FALSE(env_->ExceptionCheck());
+        return value;
+    };
+    jclass fileClass = ok(env_->FindClass("java/io/File"));
+    jstring jarPath = ok(env_->NewStringUTF(KRO_JAVA_ISOLATED_JAR));
+    jmethodID fileInit = ok(env_->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"));
+    jobject jar = ok(env_->NewObject(fileClass, fileInit, jarPath));
+    jmethodID toUri = ok(env_->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;"));
+    jobject uri = ok(env_->CallObjectMethod(jar, toUri));
+    jclass uriClass = ok(env_->FindClass("java/net/URI"));
+    jmethodID toUrl = ok(env_->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;"));
+    jobject url = ok(env_->CallObjectMethod(uri, toUrl));
+    jclass urlClass = ok(env_->FindClass("java/net/URL"));
+    jobjectArray urls = ok(env_->NewObjectArray(1, urlClass, url));
+    jclass loaderClass = ok(env_->FindClass("java/net/URLClassLoader"));
+    jmethodID loaderInit = ok(env_->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"));
+    jobject loader = ok(env_->NewObject(loaderClass, loaderInit, urls));
+    jmethodID loadClass =
+        ok(env_->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;"));
+    jstring dotted = ok(env_->NewStringUTF("com.tarnwick.android.framework.game.isolated.IsolatedContext"));
+    jclass isolated = ok(static_cast<jclass>(env_->CallObjectMethod(loader, loadClass, dotted)));
+    ASSERT_NE(isolated, nullptr);
+    jmethodID isolatedInit = ok(env_->GetMethodID(isolated, "<init>", "()V"));
+    jobject context = ok(env_->NewObject(isolated, isolatedInit));
+    ASSERT_NE(context, nullptr);
+    JavaInit(context, nullptr, "", "", "");
+
+    bool plainLookupFound = true;
+    int answer = 0;
+    std::thread worker([&] {
+        JNIEnv* env = AndroidHelper::GetJNIEnv();
+        jclass plain = env->FindClass(kIsolated);
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        plainLookupFound = plain != nullptr;
+        if (plain) env->DeleteLocalRef(plain);
+        answer = AndroidHelper::CallJavaObjectStaticMethodReturingInt(kIsolated, "answer", "()I");
+    });
+    worker.join();
+    EXPECT_FALSE(plainLookupFound);  // the plain look-up fails, as on a device
+    EXPECT_EQ(answer, 4242);
+}
+
 // -Xcheck:jni reports local references beyond a frame's capacity; the fixture fails on that.
 TEST_F(AndroidHelperTest, NoLocalReferenceGrowthOverManyCalls) {
     InitWithProbe();
