@@ -1,0 +1,43 @@
+// The battle's shared random sequence: every decision of a battle (hits, criticals, blocks, damage
+// spread, targets, deck draws) comes from here, in a fixed order, so that both ends of a live
+// battle and every replay make the same draws. Display randomness never touches it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "framework/net/Rand.h"
+
+class BattleRandom {
+  public:
+    // Called after every draw: draw index (0 for the first draw after a seeding), bound, result.
+    using TraceHook = std::function<void(int index, int bound, int result)>;
+
+    BattleRandom() { setSeed(0, false); }
+
+    // The process-wide sequence the battle draws from.
+    static BattleRandom& shared();
+
+    // java.util.Random's seeding; the draw counter restarts at 0. Logs "setSeed : %lld" unless
+    // asked not to (the live-battle set-up seeds silently).
+    void setSeed(int64_t seed, bool log = true);
+
+    // Next value in [0, n). Bounds that are not powers of two follow java.util.Random.nextInt(n);
+    // a power of two (0 included) takes one step and answers bit 31 of (n * r) mod 2^32, so 4 and
+    // above give only 0 or 1. A negative bound takes one step and answers 0. Always one count.
+    int getRand(int n);
+
+    // Draws since the last seeding.
+    int getRandCount() const { return m_count; }
+
+    // Generator state (48 bits), for resynchronisation checks.
+    uint64_t getState() const { return m_rand.GetState(); }
+
+    // Replaces the trace hook; an empty hook turns tracing off.
+    void setTraceHook(TraceHook hook) { m_trace = std::move(hook); }
+
+  private:
+    tw::Rand m_rand;
+    int32_t m_count = 0;
+    TraceHook m_trace;
+};

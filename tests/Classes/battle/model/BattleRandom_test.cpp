@@ -1,0 +1,137 @@
+#include "Classes/battle/model/BattleRandom.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::string RunCommand(const std::string& command, int* status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) {
+        *status = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0) out.append(buffer, n);
+    *status = pclose(p);
+    return out;
+}
+
+const int64_t kSeeds[] = {0, 1, -1, 42, 1735344000123LL, INT64_MIN, -987654321012345LL};
+// Bounds that are not powers of two follow nextInt(n) exactly; 1073741825 rejects about half of
+// the raw values, 2147483647 a few. Powers of two follow the battle's own rule.
+const int kBounds[] = {10000, 10, 3, 7, 1, 2, 4, 1024, 65536, 1 << 30, 1073741825, 2147483647, 5, 6, 100, 9};
+const int kRounds = 40;
+
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Asks the JDK for java.util.Random(seed).nextInt(bound) over the bound list, kRounds times.
+std::vector<std::vector<int32_t>> JavaDraws() {
+    char dir[] = "/tmp/kro-battle-rand-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return {};
+    std::string out = dir;
+    int status = 0;
+    RunCommand(std::string("'") + KRO_JAVAC + "' -d " + out + " '" + KRO_TEST_SOURCE_DIR +
+                   "/Classes/battle/model/java/BattleDraws.java' 2>&1",
+               &status);
+    std::vector<std::vector<int32_t>> draws;
+    if (status == 0) {
+        std::string bounds;
+        for (int b : kBounds) bounds += (bounds.empty() ? "" : ",") + std::to_string(b);
+        std::string command = std::string("'") + KRO_JAVA + "' -cp " + out + " BattleDraws " +
+                              std::to_string(kRounds) + " " + bounds;
+        for (int64_t seed : kSeeds) command += " " + std::to_string(seed);
+        std::istringstream lines(RunCommand(command, &status));
+        std::string line;
+        while (status == 0 && std::getline(lines, line)) {
+            std::istringstream fields(line);
+            int64_t seed;
+            fields >> seed;
+            std::vector<int32_t> values;
+            int64_t v;
+            while (fields >> v) values.push_back(static_cast<int32_t>(v));
+            draws.push_back(values);
+        }
+    }
+    RunCommand("rm -rf " + out, &status);
+    return draws;
+}
+
+TEST(BattleRandom, FollowsJavaUtilRandomAndThePowerOfTwoRule) {
+    std::vector<std::vector<int32_t>> java = JavaDraws();
+    const size_t seedCount = sizeof(kSeeds) / sizeof(kSeeds[0]);
+    const size_t boundCount = sizeof(kBounds) / sizeof(kBounds[0]);
+    ASSERT_EQ(seedCount, java.size()) << "javac/java at " << KRO_JAVAC << " did not answer";
+    BattleRandom rnd;
+    for (size_t s = 0; s < seedCount; ++s) {
+        ASSERT_EQ(kRounds * boundCount, java[s].size());
+        rnd.setSeed(kSeeds[s], false);
+        size_t k = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            for (int bound : kBounds) {
+                int32_t expected = java[s][k++];
+                // nextInt(2^k) is r >> (31 - k); the battle keeps only bit (31 - k) of r.
+                if (IsPowerOfTwo(bound)) expected &= 1;
+                ASSERT_EQ(expected, rnd.getRand(bound)) << "seed " << kSeeds[s] << " draw " << k - 1;
+            }
+        }
+        EXPECT_EQ(static_cast<int>(kRounds * boundCount), rnd.getRandCount());
+    }
+}
+
+TEST(BattleRandom, SmallBoundsCountOneDrawAndStepOnce) {
+    BattleRandom a;
+    BattleRandom b;
+    a.setSeed(7, false);
+    b.setSeed(7, false);
+    // 0, 1 and a negative bound answer 0 and take one step like any other draw.
+    EXPECT_EQ(0, a.getRand(0));
+    EXPECT_EQ(0, a.getRand(1));
+    EXPECT_EQ(0, a.getRand(-5));
+    b.getRand(10);
+    b.getRand(10);
+    b.getRand(10);
+    EXPECT_EQ(a.getState(), b.getState());
+    EXPECT_EQ(3, a.getRandCount());
+    for (int i = 0; i < 200; ++i) {
+        int v = a.getRand(4);
+        EXPECT_TRUE(v == 0 || v == 1);
+        int w = a.getRand(1 << 20);
+        EXPECT_TRUE(w == 0 || w == 1);
+    }
+}
+
+TEST(BattleRandom, CounterCountsCallsNotStepsAndRestartsOnSeed) {
+    BattleRandom rnd;
+    rnd.setSeed(123456789, false);
+    // Near 2^30 + 1 about half of the raw values are rejected: more steps, still one count each.
+    for (int i = 0; i < 50; ++i) rnd.getRand(1073741825);
+    EXPECT_EQ(50, rnd.getRandCount());
+    rnd.setSeed(99, false);
+    EXPECT_EQ(0, rnd.getRandCount());
+}
+
+TEST(BattleRandom, TraceHookSeesIndexBoundAndResult) {
+    BattleRandom rnd;
+    rnd.setSeed(0, false);
+    std::vector<std::tuple<int, int, int>> trace;
+    rnd.setTraceHook([&](int index, int bound, int result) { trace.emplace_back(index, bound, result); });
+    int a = rnd.getRand(10000);
+    int b = rnd.getRand(10);
+    rnd.setTraceHook(nullptr);
+    rnd.getRand(3);
+    ASSERT_EQ(2u, trace.size());
+    EXPECT_EQ(std::make_tuple(0, 10000, a), trace[0]);
+    EXPECT_EQ(std::make_tuple(1, 10, b), trace[1]);
+    EXPECT_EQ(3, rnd.getRandCount());
+}
+
+}  // namespace
