@@ -4,9 +4,13 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/io/ByteArrayStream.h"
+#include "framework/io/FileStream.h"
+#include "framework/io/FileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace tw {
 namespace {
@@ -156,52 +160,81 @@ TEST(BufferredStream, FailedRefillCopiesNothing) {
     EXPECT_TRUE(b.HasError());
 }
 
-// Random reads, writes and seeks through the buffered layer and on a plain byte-array stream
-// give the same results and the same bytes.
+// Random reads, writes and seeks through the buffered layer (over `inner`) and on a plain
+// byte-array stream must give the same results; a test failure marks the first difference.
+void RunModel(IStream& inner, int bufferSize, unsigned seed, ByteArrayStream& model) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    BufferredStream b(&inner, bufferSize);
+    for (int step = 0; step < 400; ++step) {
+        int op = pick(0, 9);
+        if (op <= 2) {
+            int n = pick(0, 2 * bufferSize + 8);
+            bool fits = model.Tell() + n <= model.GetLength();
+            int exact = fits ? pick(0, 1) : 0;
+            std::vector<unsigned char> x(n + 1, 0), y(n + 1, 0);
+            ASSERT_EQ(b.Read(y.data(), n, exact), model.Read(x.data(), n, exact)) << step;
+            ASSERT_EQ(x, y) << step;
+        } else if (op <= 5) {
+            int n = pick(1, 2 * bufferSize + 8);
+            std::vector<unsigned char> data(n);
+            for (auto& c : data) c = static_cast<unsigned char>(pick(0, 255));
+            ASSERT_EQ(b.Write(data.data(), n, 1), model.Write(data.data(), n, 1)) << step;
+        } else if (op <= 7) {
+            int length = model.GetLength();
+            int whence = pick(0, 2);
+            int target = pick(0, length);
+            int offset = whence == 0 ? target : whence == 1 ? target - model.Tell() : target - length;
+            ASSERT_EQ(b.Seek(offset, whence), model.Seek(offset, whence)) << step;
+        } else if (op == 8) {
+            ASSERT_EQ(b.ReadByte(), model.ReadByte()) << step;
+        } else {
+            int v = pick(0, 255);
+            ASSERT_EQ(b.WriteByte(v), model.WriteByte(v)) << step;
+        }
+        ASSERT_EQ(b.Tell(), model.Tell()) << step;
+        ASSERT_EQ(b.GetLength(), model.GetLength()) << step;
+        ASSERT_FALSE(b.HasError()) << step;
+    }
+    ASSERT_EQ(b.Flush(), 0);
+    b.Detach();
+}
+
 TEST(BufferredStream, BehavesLikeThePlainStream) {
     for (int bufferSize : {1, 3, 16, 64}) {
         for (unsigned seed = 1; seed <= 20; ++seed) {
             SCOPED_TRACE("buffer " + std::to_string(bufferSize) + " seed " + std::to_string(seed));
-            std::mt19937 rng(seed);
-            auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
             ByteArrayStream model, inner;
-            BufferredStream b(&inner, bufferSize);
-            for (int step = 0; step < 400; ++step) {
-                int op = pick(0, 9);
-                if (op <= 2) {
-                    int n = pick(0, 2 * bufferSize + 8);
-                    bool fits = model.Tell() + n <= model.GetLength();
-                    int exact = fits ? pick(0, 1) : 0;
-                    std::vector<unsigned char> x(n + 1, 0), y(n + 1, 0);
-                    ASSERT_EQ(b.Read(y.data(), n, exact), model.Read(x.data(), n, exact)) << step;
-                    ASSERT_EQ(x, y) << step;
-                } else if (op <= 5) {
-                    int n = pick(1, 2 * bufferSize + 8);
-                    std::vector<unsigned char> data(n);
-                    for (auto& c : data) c = static_cast<unsigned char>(pick(0, 255));
-                    ASSERT_EQ(b.Write(data.data(), n, 1), model.Write(data.data(), n, 1)) << step;
-                } else if (op <= 7) {
-                    int length = model.GetLength();
-                    int whence = pick(0, 2);
-                    int target = pick(0, length);
-                    int offset = whence == 0 ? target : whence == 1 ? target - model.Tell() : target - length;
-                    ASSERT_EQ(b.Seek(offset, whence), model.Seek(offset, whence)) << step;
-                } else if (op == 8) {
-                    ASSERT_EQ(b.ReadByte(), model.ReadByte()) << step;
-                } else {
-                    int v = pick(0, 255);
-                    ASSERT_EQ(b.WriteByte(v), model.WriteByte(v)) << step;
-                }
-                ASSERT_EQ(b.Tell(), model.Tell()) << step;
-                ASSERT_EQ(b.GetLength(), model.GetLength()) << step;
-                ASSERT_FALSE(b.HasError()) << step;
-            }
-            ASSERT_EQ(b.Flush(), 0);
+            RunModel(inner, bufferSize, seed, model);
             ASSERT_EQ(inner.GetLength(), model.GetLength());
             ASSERT_EQ(std::memcmp(inner.GetData(), model.GetData(), static_cast<size_t>(model.GetLength())),
                       0);
         }
     }
+}
+
+// The same over a real file: the file's own seek answers and stdio's buffering in between.
+TEST(BufferredStream, OverAFileBehavesLikeThePlainStream) {
+    test::TempDir dir;
+    RegisterFileProtocolProvider();
+    for (int bufferSize : {3, 16, 64}) {
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE("buffer " + std::to_string(bufferSize) + " seed " + std::to_string(seed));
+            std::string url =
+                "file://" + (dir / ("model-" + std::to_string(bufferSize) + "-" + std::to_string(seed)));
+            FileStream file;
+            ASSERT_TRUE(file.Open(url.c_str(), FileModeRead | FileModeWrite | FileModeAppend));  // creates it
+            file.Close();
+            ASSERT_TRUE(file.Open(url.c_str(), FileModeRead | FileModeWrite | FileModeMayExist));
+            ByteArrayStream model;
+            RunModel(file, bufferSize, seed, model);
+            ASSERT_EQ(file.Close(), 0);
+            std::string content = test::TempDir::ReadFile(url.substr(7));
+            ASSERT_EQ(content.size(), static_cast<size_t>(model.GetLength()));
+            ASSERT_EQ(std::memcmp(content.data(), model.GetData(), content.size()), 0);
+        }
+    }
+    UnregisterFileProtocolProvider();
 }
 
 }  // namespace
