@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/base/Types.h"
+
+namespace eng {
+
+// What the application package holds, since its art is not part of the program: which images,
+// sprite sheets (with their frames), sounds, fonts and other files exist, with the sizes that
+// layout depends on. Paths are relative to the package root, e.g. "publish/common/message_bg.png".
+//
+// Text form, one entry a line ('#' starts a comment; paths have no spaces):
+//   image <path> <width> <height>
+//   sheet <plist path> <texture path> <texture width> <texture height>
+//   frame <plist path> <frame name> <width> <height>     (after its sheet line)
+//   sound <path>
+//   font <path>
+//   file <path>                                          (anything else, e.g. a shader)
+class ResourceManifest {
+public:
+    enum class Kind { IMAGE, SHEET, SOUND, FONT, FILE };
+    struct Frame {
+        std::string name;
+        Size size;
+    };
+    struct Entry {
+        Kind kind = Kind::FILE;
+        Size size;                  // images; sheets: their texture's size
+        std::string texture;        // sheets
+        std::vector<Frame> frames;  // sheets
+    };
+
+    // Replaces the contents with the text's entries. A bad line fails the whole load with a message
+    // naming the line and leaves the manifest as it was.
+    bool loadFromString(const std::string& text, std::string* error = nullptr);
+    bool loadFromFile(const std::string& path, std::string* error = nullptr);
+
+    void addImage(const std::string& path, const Size& size);
+    void addSheet(const std::string& plist, const std::string& texture, const Size& textureSize,
+                  const std::vector<Frame>& frames);
+    void addSound(const std::string& path);
+    void addFont(const std::string& path);
+    void addFile(const std::string& path);
+    void clear() { _entries.clear(); }
+
+    const Entry* find(const std::string& path) const;
+    bool contains(const std::string& path) const { return find(path) != nullptr; }
+    size_t size() const { return _entries.size(); }
+
+private:
+    std::map<std::string, Entry> _entries;
+};
+
+}  // namespace eng
