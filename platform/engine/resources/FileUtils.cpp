@@ -42,7 +42,8 @@ std::string FileUtils::toFullFolder(const std::string& path) const {
     return withSlash(_root + path);
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+void FileUtils::setSearchPaths(const std::vector<std::string>& given) {
+    const std::vector<std::string> paths = given;  // may be our own list
     _searchPaths.clear();
     for (const std::string& p : paths) {
         std::string full = toFullFolder(p);
