@@ -116,8 +116,7 @@ void LayerColor::changeWidthAndHeight(float width, float height) { setContentSiz
 
 std::string LayerColor::getDescriptionDetails() const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "color=(%d,%d,%d) opacity=%d", _realColor.r, _realColor.g, _realColor.b,
-                  _realOpacity);
+    std::snprintf(buf, sizeof buf, "color=(%d,%d,%d)", _realColor.r, _realColor.g, _realColor.b);
     return buf;
 }
 
