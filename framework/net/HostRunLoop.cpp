@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Time.h"
 
@@ -19,6 +20,8 @@ thread_local HostRunLoop* t_currentLoop = nullptr;
 // A waiting loop looks at the clock at least this often: the monotonic source may be a
 // virtual clock that moves without waking anyone.
 const int64_t kWaitSliceMs = 20;
+// Items a loop thread takes from the queue per hold of the mutex.
+const size_t kBatch = 64;
 
 struct QueueKey {
     int64_t due;
@@ -35,7 +38,15 @@ struct HostRunLoop::State {
     std::condition_variable cv;
     std::map<QueueKey, Ref<HostRunLoopEvent>> queue;
     uint64_t nextSeq = 0;
-    bool exited = false;
+    std::atomic<bool> exited{false};  // written under the mutex
+    int waiters = 0;  // threads inside cv waits: posts wake only when someone waits
+
+    template <class Wait>
+    void WaitCounted(Wait wait) {
+        ++waiters;
+        wait();
+        --waiters;
+    }
 
     int64_t Now() const { return GetMonotonicMillis(); }
 };
@@ -135,12 +146,14 @@ Ref<IRunLoopScheduled> HostRunLoop::Schedule(const Callback1<void*>& callback, v
                                              int64_t interval) {
     if (callback.IsEmpty()) return Ref<IRunLoopScheduled>();
     Ref<HostRunLoopEvent> ev(new HostRunLoopEvent(callback, arg, ClampDelay(interval), m_state));
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         if (m_state->exited) return Ref<IRunLoopScheduled>();
         Enqueue(*m_state, ev, m_state->Now() + ClampDelay(delay));
+        wake = m_state->waiters > 0;
     }
-    m_state->cv.notify_one();
+    if (wake) m_state->cv.notify_all();
     return Ref<IRunLoopScheduled>(ev.Get());
 }
 
@@ -173,22 +186,31 @@ bool HostRunLoop::HasExited() const {
 void HostRunLoop::ThreadMain() {
     t_currentLoop = this;
     std::shared_ptr<State> s = m_state;  // keeps the queue alive if the loop is deleted from a callback
+    std::vector<Ref<HostRunLoopEvent>> batch;
     std::unique_lock<std::mutex> lock(s->mutex);
     while (!s->exited) {
         if (s->queue.empty()) {
-            s->cv.wait(lock);
+            s->WaitCounted([&] { s->cv.wait(lock); });
             continue;
         }
         int64_t now = s->Now();
         int64_t wait = s->queue.begin()->first.due - now;
         if (wait > 0) {
-            s->cv.wait_for(lock, std::chrono::milliseconds(std::min(wait, kWaitSliceMs)));
+            s->WaitCounted([&] { s->cv.wait_for(lock, std::chrono::milliseconds(std::min(wait, kWaitSliceMs))); });
             continue;
         }
-        Ref<HostRunLoopEvent> ev = TakeDue(*s, now, UINT64_MAX);
+        // Take what is due in one go (in order); a Cancel meanwhile is still seen before each run.
+        for (size_t i = 0; i < kBatch; ++i) {
+            Ref<HostRunLoopEvent> ev = TakeDue(*s, now, UINT64_MAX);
+            if (!ev) break;
+            batch.push_back(std::move(ev));
+        }
         lock.unlock();
-        RunTaken(*s, ev);
-        ev.Reset();
+        for (auto& ev : batch) {
+            if (s->exited.load()) break;  // what is left is released unrun
+            RunTaken(*s, ev);
+        }
+        batch.clear();
         lock.lock();
     }
     t_currentLoop = nullptr;
@@ -236,7 +258,7 @@ int HostRunLoop::WaitAndRunPending(int64_t maxWaitMs) {
             if (left <= 0) break;
             int64_t wait = left;
             if (untilDue > 0) wait = std::min(wait, std::min(untilDue, kWaitSliceMs));
-            s.cv.wait_for(lock, std::chrono::milliseconds(wait));
+            s.WaitCounted([&] { s.cv.wait_for(lock, std::chrono::milliseconds(wait)); });
         }
     }
     return RunPending();
