@@ -39,7 +39,7 @@ struct HostRunLoop::State {
     std::map<QueueKey, Ref<HostRunLoopEvent>> queue;
     uint64_t nextSeq = 0;
     std::atomic<bool> exited{false};  // written under the mutex
-    int waiters = 0;  // threads inside cv waits: posts wake only when someone waits
+    int waiters = 0;                  // threads inside cv waits: posts wake only when someone waits
 
     template <class Wait>
     void WaitCounted(Wait wait) {
@@ -196,7 +196,8 @@ void HostRunLoop::ThreadMain() {
         int64_t now = s->Now();
         int64_t wait = s->queue.begin()->first.due - now;
         if (wait > 0) {
-            s->WaitCounted([&] { s->cv.wait_for(lock, std::chrono::milliseconds(std::min(wait, kWaitSliceMs))); });
+            s->WaitCounted(
+                [&] { s->cv.wait_for(lock, std::chrono::milliseconds(std::min(wait, kWaitSliceMs))); });
             continue;
         }
         // Take what is due in one go (in order); a Cancel meanwhile is still seen before each run.

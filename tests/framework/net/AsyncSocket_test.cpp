@@ -228,6 +228,34 @@ TEST_F(AsyncSocketTest, UnresolvableNameAndIPv6AddressOnAnIPv4SocketFailWithHost
     EXPECT_EQ(tw::ErrorHostUnreachable, b.code);
 }
 
+TEST_F(AsyncSocketTest, ConnectAddressAndASecondConnectThatReplacesAPendingOne) {
+    Listener listener;
+    ASSERT_TRUE(listener.Listen(AF_INET));
+    AsyncSocket direct;
+    tw::AsyncSocketAddress addr;
+    auto* in = reinterpret_cast<sockaddr_in*>(&addr.address);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(static_cast<uint16_t>(listener.port));
+    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.length = sizeof(sockaddr_in);
+    Outcome outcome;
+    int rc = direct.ConnectAddress(addr, outcome.Callback(), nullptr);
+    EXPECT_TRUE(rc == 0 || rc == tw::ErrorInProgress) << rc;
+    ASSERT_TRUE(PumpUntil([&] { return outcome.done; }));
+    EXPECT_EQ(0, outcome.code);
+    EXPECT_EQ(1, outcome.calls);
+
+    // A connect started while another is still looking up its name replaces it.
+    AsyncSocket sock;
+    Outcome first, second;
+    sock.ConnectByName("localhost", listener.port, first.Callback(), nullptr);
+    sock.ConnectByName("127.0.0.1", listener.port, second.Callback(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return second.done; }));
+    EXPECT_EQ(0, second.code);
+    HostRunLoop::GetMainLoop()->WaitAndRunPending(50);
+    EXPECT_FALSE(first.done);
+}
+
 // The resolver answers in order: once a later look-up has come back, an earlier one has too.
 void WaitForResolverToDrain() {
     bool back = false;
