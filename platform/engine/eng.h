@@ -16,6 +16,7 @@
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/base/Types.h"
 #include "platform/engine/base/Vector.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/GLView.h"
 #include "platform/engine/core/Scheduler.h"

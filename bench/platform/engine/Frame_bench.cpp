@@ -39,16 +39,18 @@ eng::Scene* buildScene() {
                     eng::MoveBy* m = eng::MoveBy::create(0.5f, eng::Vec2(20, 10));
                     s->runAction(eng::RepeatForever::create(eng::Sequence::create(m, m->reverse(), nullptr)));
                 } else {
-                    s->runAction(eng::RepeatForever::create(eng::EaseSineInOut::create(eng::RotateBy::create(1.0f, 90))));
+                    s->runAction(eng::RepeatForever::create(
+                        eng::EaseSineInOut::create(eng::RotateBy::create(1.0f, 90))));
                 }
             }
         }
     }
     // Top up to the full count of actions on the groups.
     for (int g = 0; actions < kActions; ++g, ++actions)
-        scene->getChildren().at(static_cast<size_t>(g % kGroups))
-            ->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::FadeTo::create(0.3f, 100),
-                                                                         eng::FadeTo::create(0.3f, 255), nullptr)));
+        scene->getChildren()
+            .at(static_cast<size_t>(g % kGroups))
+            ->runAction(eng::RepeatForever::create(eng::Sequence::create(
+                eng::FadeTo::create(0.3f, 100), eng::FadeTo::create(0.3f, 255), nullptr)));
     d->runWithScene(scene);
     return scene;
 }
@@ -86,8 +88,11 @@ void BM_ReferenceFlatTransforms(benchmark::State& state) {
         for (size_t i = 0; i < local.size(); ++i) {
             const T& l = local[i];
             if (i % 50 == 0) parent = T{1, 0, 0, 1, static_cast<float>(i), 0};
-            world[i] = T{parent.a * l.a + parent.c * l.b, parent.b * l.a + parent.d * l.b, parent.a * l.c + parent.c * l.d,
-                         parent.b * l.c + parent.d * l.d, parent.a * l.tx + parent.c * l.ty + parent.tx,
+            world[i] = T{parent.a * l.a + parent.c * l.b,
+                         parent.b * l.a + parent.d * l.b,
+                         parent.a * l.c + parent.c * l.d,
+                         parent.b * l.c + parent.d * l.d,
+                         parent.a * l.tx + parent.c * l.ty + parent.tx,
                          parent.b * l.tx + parent.d * l.ty + parent.ty};
         }
         benchmark::DoNotOptimize(world.data());

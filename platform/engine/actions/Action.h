@@ -9,7 +9,7 @@ class Node;
 // Base of every action. The action manager calls startWithTarget when the action is run, step
 // once per frame from the next frame on, and stop when isDone answers true.
 class Action : public Ref {
-public:
+  public:
     static const int INVALID_TAG = -1;
 
     virtual Action* clone() const = 0;
@@ -29,7 +29,7 @@ public:
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
-protected:
+  protected:
     Action() = default;
 
     // True when the action manager dropped the action now being stepped (for instance because a
@@ -40,7 +40,7 @@ protected:
     Node* _target = nullptr;
     int _tag = INVALID_TAG;
 
-private:
+  private:
     friend class ActionManager;
     unsigned long long _birthFrame = 0;
     bool _removed = false;
@@ -48,13 +48,13 @@ private:
 
 // An action with a duration.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return _duration; }
     void setDuration(float duration) { _duration = duration; }
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
 
-protected:
+  protected:
     float _duration = 0.0f;
 };
 
@@ -62,7 +62,7 @@ protected:
 // fraction done (1 once the duration is reached). Game actions derive from it and override
 // startWithTarget, update, clone, reverse and, when they need to, isDone.
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     // A duration of 0 or less finishes in the first step.
     bool initWithDuration(float duration);
     float getElapsed() const { return static_cast<float>(_elapsed); }
@@ -72,20 +72,20 @@ public:
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
 
-protected:
+  protected:
     double _elapsed = 0.0;
 };
 
 // An action done in one step (update(1)).
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     bool isDone() const override { return _done; }
     void step(float dt) override;
     void startWithTarget(Node* target) override;
     ActionInstant* clone() const override = 0;
     ActionInstant* reverse() const override = 0;
 
-private:
+  private:
     bool _done = false;
 };
 

@@ -154,13 +154,13 @@ T* makeEase(ActionInterval* action, Args... args) {
 }
 }  // namespace
 
-#define ENG_DEFINE_RATE_EASE(NAME, FN, REVERSE)                                                \
+#define ENG_DEFINE_RATE_EASE(NAME, FN, REVERSE)                                                     \
     NAME* NAME::create(ActionInterval* action, float rate) { return makeEase<NAME>(action, rate); } \
-    NAME* NAME::clone() const { return NAME::create(_inner->clone(), _rate); }                 \
-    EaseRateAction* NAME::reverse() const {                                                    \
-        ActionInterval* r = _inner->reverse();                                                 \
-        return r ? static_cast<EaseRateAction*>(REVERSE::create(r, 1.0f / _rate)) : nullptr;   \
-    }                                                                                          \
+    NAME* NAME::clone() const { return NAME::create(_inner->clone(), _rate); }                      \
+    EaseRateAction* NAME::reverse() const {                                                         \
+        ActionInterval* r = _inner->reverse();                                                      \
+        return r ? static_cast<EaseRateAction*>(REVERSE::create(r, 1.0f / _rate)) : nullptr;        \
+    }                                                                                               \
     float NAME::ease(float t) const { return ease::FN(t, _rate); }
 
 ENG_DEFINE_RATE_EASE(EaseIn, rateIn, EaseOut)
@@ -168,13 +168,13 @@ ENG_DEFINE_RATE_EASE(EaseOut, rateOut, EaseIn)
 ENG_DEFINE_RATE_EASE(EaseInOut, rateInOut, EaseInOut)
 #undef ENG_DEFINE_RATE_EASE
 
-#define ENG_DEFINE_EASE(NAME, FN, REVERSE)                                              \
-    NAME* NAME::create(ActionInterval* action) { return makeEase<NAME>(action); }       \
-    NAME* NAME::clone() const { return NAME::create(_inner->clone()); }                 \
-    ActionEase* NAME::reverse() const {                                                 \
-        ActionInterval* r = _inner->reverse();                                          \
-        return r ? static_cast<ActionEase*>(REVERSE::create(r)) : nullptr;              \
-    }                                                                                   \
+#define ENG_DEFINE_EASE(NAME, FN, REVERSE)                                        \
+    NAME* NAME::create(ActionInterval* action) { return makeEase<NAME>(action); } \
+    NAME* NAME::clone() const { return NAME::create(_inner->clone()); }           \
+    ActionEase* NAME::reverse() const {                                           \
+        ActionInterval* r = _inner->reverse();                                    \
+        return r ? static_cast<ActionEase*>(REVERSE::create(r)) : nullptr;        \
+    }                                                                             \
     float NAME::ease(float t) const { return ease::FN(t); }
 
 ENG_DEFINE_EASE(EaseQuadraticActionIn, quadIn, EaseQuadraticActionOut)

@@ -40,7 +40,7 @@ float rateInOut(float t, float rate);
 
 // Runs an inner interval action on an eased time.
 class ActionEase : public ActionInterval {
-public:
+  public:
     bool initWithAction(ActionInterval* action);
     ~ActionEase() override;
     void startWithTarget(Node* target) override;
@@ -49,28 +49,28 @@ public:
     ActionInterval* getInnerAction() const { return _inner; }
     virtual float ease(float t) const = 0;
 
-protected:
+  protected:
     ActionInterval* _inner = nullptr;
 };
 
 // Eases with a rate: t^rate and the like.
 class EaseRateAction : public ActionEase {
-public:
+  public:
     bool initWithAction(ActionInterval* action, float rate);
     float getRate() const { return _rate; }
     void setRate(float rate) { _rate = rate; }
 
-protected:
+  protected:
     float _rate = 2.0f;
 };
 
-#define ENG_DECLARE_RATE_EASE(NAME)                                     \
-    class NAME : public EaseRateAction {                                \
-    public:                                                             \
-        static NAME* create(ActionInterval* action, float rate);        \
-        NAME* clone() const override;                                   \
-        EaseRateAction* reverse() const override;                       \
-        float ease(float t) const override;                             \
+#define ENG_DECLARE_RATE_EASE(NAME)                              \
+    class NAME : public EaseRateAction {                         \
+      public:                                                    \
+        static NAME* create(ActionInterval* action, float rate); \
+        NAME* clone() const override;                            \
+        EaseRateAction* reverse() const override;                \
+        float ease(float t) const override;                      \
     };
 
 ENG_DECLARE_RATE_EASE(EaseIn)
@@ -78,13 +78,13 @@ ENG_DECLARE_RATE_EASE(EaseOut)
 ENG_DECLARE_RATE_EASE(EaseInOut)
 #undef ENG_DECLARE_RATE_EASE
 
-#define ENG_DECLARE_EASE(NAME)                                \
-    class NAME : public ActionEase {                          \
-    public:                                                   \
-        static NAME* create(ActionInterval* action);          \
-        NAME* clone() const override;                         \
-        ActionEase* reverse() const override;                 \
-        float ease(float t) const override;                   \
+#define ENG_DECLARE_EASE(NAME)                       \
+    class NAME : public ActionEase {                 \
+      public:                                        \
+        static NAME* create(ActionInterval* action); \
+        NAME* clone() const override;                \
+        ActionEase* reverse() const override;        \
+        float ease(float t) const override;          \
     };
 
 ENG_DECLARE_EASE(EaseQuadraticActionIn)

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     void update(float t) override;
     Show* clone() const override;
@@ -16,7 +16,7 @@ public:
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     void update(float t) override;
     Hide* clone() const override;
@@ -24,7 +24,7 @@ public:
 };
 
 class ToggleVisibility : public ActionInstant {
-public:
+  public:
     static ToggleVisibility* create();
     void update(float t) override;
     ToggleVisibility* clone() const override;
@@ -33,48 +33,48 @@ public:
 
 // Removes its node from the parent (with cleanup by default). Nothing of the node is touched after.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create(bool isNeedCleanUp = true);
     void update(float t) override;
     RemoveSelf* clone() const override;
     RemoveSelf* reverse() const override;
 
-protected:
+  protected:
     bool _isNeedCleanUp = true;
 };
 
 class Place : public ActionInstant {
-public:
+  public:
     static Place* create(const Vec2& position);
     void update(float t) override;
     Place* clone() const override;
     Place* reverse() const override;
 
-protected:
+  protected:
     Vec2 _position;
 };
 
 // Calls a function.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(const std::function<void()>& func);
     void update(float t) override;
     CallFunc* clone() const override;
     CallFunc* reverse() const override;
 
-protected:
+  protected:
     std::function<void()> _function;
 };
 
 // Calls a function with the action's node.
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static CallFuncN* create(const std::function<void(Node*)>& func);
     void update(float t) override;
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;
 
-protected:
+  protected:
     std::function<void(Node*)> _function;
 };
 

@@ -233,7 +233,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!_target) return;
-    _target->setColor(Color3B(clampByte(_from.r + (_to.r - _from.r) * t), clampByte(_from.g + (_to.g - _from.g) * t),
+    _target->setColor(Color3B(clampByte(_from.r + (_to.r - _from.r) * t),
+                              clampByte(_from.g + (_to.g - _from.g) * t),
                               clampByte(_from.b + (_to.b - _from.b) * t)));
 }
 
@@ -266,7 +267,8 @@ void TintBy::startWithTarget(Node* target) {
 
 void TintBy::update(float t) {
     if (!_target) return;
-    _target->setColor(Color3B(clampByte(_fromR + _dr * t), clampByte(_fromG + _dg * t), clampByte(_fromB + _db * t)));
+    _target->setColor(
+        Color3B(clampByte(_fromR + _dr * t), clampByte(_fromG + _dg * t), clampByte(_fromB + _db * t)));
 }
 
 // Blink -------------------------------------------------------------------------------------

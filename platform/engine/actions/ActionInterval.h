@@ -10,7 +10,7 @@ namespace eng {
 
 // Moves by a delta. Several moves on one node add up.
 class MoveBy : public ActionInterval {
-public:
+  public:
     static MoveBy* create(float duration, const Vec2& delta);
     bool initWithDuration(float duration, const Vec2& delta);
     MoveBy* clone() const override;
@@ -18,26 +18,26 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     Vec2 _delta;
     Vec2 _startPosition;
     Vec2 _previousPosition;
 };
 
 class MoveTo : public MoveBy {
-public:
+  public:
     static MoveTo* create(float duration, const Vec2& position);
     bool initWithDuration(float duration, const Vec2& position);
     MoveTo* clone() const override;
     MoveTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
 
-protected:
+  protected:
     Vec2 _endPosition;
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool initWithDuration(float duration, float scaleX, float scaleY);
@@ -46,7 +46,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     float _startX = 1.0f, _startY = 1.0f;
     float _endX = 1.0f, _endY = 1.0f;
     float _deltaX = 0.0f, _deltaY = 0.0f;
@@ -54,7 +54,7 @@ protected:
 
 // Scales by a factor of the scale at start.
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     ScaleBy* clone() const override;
@@ -64,7 +64,7 @@ public:
 
 // Rotates to an angle by the shorter way round.
 class RotateTo : public ActionInterval {
-public:
+  public:
     static RotateTo* create(float duration, float degrees);
     bool initWithDuration(float duration, float degrees);
     RotateTo* clone() const override;
@@ -72,12 +72,12 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     float _dst = 0.0f, _start = 0.0f, _diff = 0.0f;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RotateBy* create(float duration, float deltaDegrees);
     bool initWithDuration(float duration, float deltaDegrees);
     RotateBy* clone() const override;
@@ -85,12 +85,12 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     float _delta = 0.0f, _start = 0.0f;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
     bool initWithDuration(float duration, uint8_t opacity);
     FadeTo* clone() const override;
@@ -98,27 +98,27 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     uint8_t _toOpacity = 255;
     uint8_t _fromOpacity = 255;
 };
 
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
     FadeTo* reverse() const override;
 };
 
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
     FadeTo* reverse() const override;
 };
 
 class TintTo : public ActionInterval {
-public:
+  public:
     static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
     static TintTo* create(float duration, const Color3B& color);
     bool initWithDuration(float duration, const Color3B& color);
@@ -127,13 +127,13 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     Color3B _to;
     Color3B _from;
 };
 
 class TintBy : public ActionInterval {
-public:
+  public:
     static TintBy* create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
     bool initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
     TintBy* clone() const override;
@@ -141,14 +141,14 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     int16_t _dr = 0, _dg = 0, _db = 0;
     int16_t _fromR = 0, _fromG = 0, _fromB = 0;
 };
 
 // Blinks the node's visibility the given number of times; restores it at the end.
 class Blink : public ActionInterval {
-public:
+  public:
     static Blink* create(float duration, int blinks);
     Blink* clone() const override;
     Blink* reverse() const override;
@@ -156,7 +156,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-protected:
+  protected:
     int _times = 1;
     bool _originalVisible = true;
 };
@@ -169,7 +169,7 @@ struct BezierConfig {
 
 // Follows a cubic Bezier curve relative to the start position.
 class BezierBy : public ActionInterval {
-public:
+  public:
     static BezierBy* create(float duration, const BezierConfig& config);
     bool initWithDuration(float duration, const BezierConfig& config);
     BezierBy* clone() const override;
@@ -177,7 +177,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     BezierConfig _config;
     Vec2 _startPosition;
     Vec2 _previousPosition;
@@ -185,18 +185,18 @@ protected:
 
 // The same with absolute points.
 class BezierTo : public BezierBy {
-public:
+  public:
     static BezierTo* create(float duration, const BezierConfig& config);
     BezierTo* clone() const override;
     BezierTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
 
-protected:
+  protected:
     BezierConfig _toConfig;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
@@ -206,7 +206,7 @@ public:
 // Runs its actions one after the other. Actions that end within one frame all finish in that
 // frame, in order; instant actions run when the one before them has finished.
 class Sequence : public ActionInterval {
-public:
+  public:
     // A null-terminated list: Sequence::create(a, b, c, nullptr).
     static Sequence* create(FiniteTimeAction* action1, ...);
     static Sequence* create(const Vector<FiniteTimeAction*>& actions);
@@ -219,7 +219,7 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     Vector<FiniteTimeAction*> _actions;
     std::vector<float> _starts;
     size_t _current = 0;
@@ -228,7 +228,7 @@ protected:
 
 // Runs its actions together; lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
+  public:
     static Spawn* create(FiniteTimeAction* action1, ...);
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
@@ -239,14 +239,14 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     Vector<FiniteTimeAction*> _actions;
     std::vector<bool> _finished;
 };
 
 // Runs an action a number of times.
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
     bool initWithAction(FiniteTimeAction* action, unsigned int times);
     Repeat* clone() const override;
@@ -257,7 +257,7 @@ public:
     FiniteTimeAction* getInnerAction() const { return _inner; }
     ~Repeat() override;
 
-protected:
+  protected:
     FiniteTimeAction* _inner = nullptr;
     unsigned int _times = 1;
     unsigned int _count = 0;
@@ -266,7 +266,7 @@ protected:
 // Runs an interval action again and again; never done. The time past the end of one round counts
 // towards the next.
 class RepeatForever : public ActionInterval {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     bool initWithAction(ActionInterval* action);
     RepeatForever* clone() const override;
@@ -277,7 +277,7 @@ public:
     ActionInterval* getInnerAction() const { return _inner; }
     ~RepeatForever() override;
 
-protected:
+  protected:
     ActionInterval* _inner = nullptr;
 };
 

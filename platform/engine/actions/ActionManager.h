@@ -14,7 +14,7 @@ class Node;
 // action, each target's actions in the order they were run. A target is retained while it has
 // actions. An action run in frame k first steps in frame k + 1.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
 
@@ -39,7 +39,7 @@ public:
     // True while stepping an action that has been removed during its own step.
     bool isCurrentActionCancelled() const { return _currentCancelled; }
 
-private:
+  private:
     struct Element {
         Node* target;
         Vector<Action*> actions;

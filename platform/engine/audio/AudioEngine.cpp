@@ -18,7 +18,9 @@ void AudioEngine::destroyInstance() {
     s_audio = nullptr;
 }
 
-void AudioEngine::preloadBackgroundMusic(const std::string& path) { record("preloadBackgroundMusic", path, false, 0); }
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    record("preloadBackgroundMusic", path, false, 0);
+}
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     _musicPath = path;

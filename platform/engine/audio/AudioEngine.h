@@ -9,7 +9,7 @@ namespace eng {
 // Background music and sound effects by path. Headless: it keeps the state a game can ask for
 // and records every call, in order, for tests.
 class AudioEngine {
-public:
+  public:
     struct Call {
         std::string op;  // the method's name, e.g. "playEffect"
         std::string path;
@@ -49,7 +49,7 @@ public:
     const std::vector<Call>& getJournal() const { return _journal; }
     void clearJournal() { _journal.clear(); }
 
-private:
+  private:
     AudioEngine() = default;
     void record(const char* op, const std::string& path, bool loop, float value) {
         _journal.push_back(Call{op, path, loop, value});

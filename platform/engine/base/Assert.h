@@ -9,8 +9,8 @@ namespace eng {
 }  // namespace eng
 
 #ifndef NDEBUG
-#define ENG_ASSERT(cond, msg)                                              \
-    do {                                                                   \
+#define ENG_ASSERT(cond, msg)                                               \
+    do {                                                                    \
         if (!(cond)) ::eng::assertFailed(#cond, (msg), __FILE__, __LINE__); \
     } while (0)
 #else

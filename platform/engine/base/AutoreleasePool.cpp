@@ -21,7 +21,8 @@ void AutoreleasePool::clear() {
     while (!_objects.empty()) {
         _draining.swap(_objects);
         for (Ref* obj : _draining) {
-            ENG_ASSERT(debug::isLive(obj), "over-release: a pooled object was deleted before the pool drained");
+            ENG_ASSERT(debug::isLive(obj),
+                       "over-release: a pooled object was deleted before the pool drained");
             --obj->_pooledCount;
             obj->release();
         }

@@ -9,7 +9,7 @@ class Ref;
 
 // Holds one reference of each object handed to it and releases them all when it drains.
 class AutoreleasePool {
-public:
+  public:
     AutoreleasePool();
     ~AutoreleasePool();  // drains
 
@@ -19,7 +19,7 @@ public:
     bool contains(Ref* object) const;
     size_t size() const { return _objects.size(); }
 
-private:
+  private:
     std::vector<Ref*> _objects;
     std::vector<Ref*> _draining;
 };
@@ -27,7 +27,7 @@ private:
 // The stack of release pools. The bottom pool is the one the director drains once per frame;
 // code may push a scoped pool of its own (AutoreleasePoolScope).
 class PoolManager {
-public:
+  public:
     static PoolManager* getInstance();
     // Drains and drops every pool (engine teardown); the next getInstance starts a fresh stack.
     static void destroyInstance();
@@ -37,7 +37,7 @@ public:
     void push();
     void pop();
 
-private:
+  private:
     PoolManager();
     ~PoolManager();
     std::vector<AutoreleasePool*> _pools;
@@ -45,7 +45,7 @@ private:
 
 // A pool for one scope: objects autoreleased inside it are released when it ends.
 class AutoreleasePoolScope {
-public:
+  public:
     AutoreleasePoolScope() { PoolManager::getInstance()->push(); }
     ~AutoreleasePoolScope() { PoolManager::getInstance()->pop(); }
     AutoreleasePoolScope(const AutoreleasePoolScope&) = delete;

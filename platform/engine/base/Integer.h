@@ -6,7 +6,7 @@ namespace eng {
 
 // A boxed integer, for the retaining containers.
 class Integer : public Ref {
-public:
+  public:
     static Integer* create(int value) {
         Integer* obj = new Integer(value);
         obj->autorelease();
@@ -15,7 +15,7 @@ public:
     int getValue() const { return _value; }
     void setValue(int value) { _value = value; }
 
-private:
+  private:
     explicit Integer(int value) : _value(value) {}
     int _value;
 };

@@ -55,7 +55,8 @@ void setLogSink(std::function<void(const std::string&)> sink) {
 }
 
 void assertFailed(const char* expr, const char* message, const char* file, int line) {
-    std::fprintf(stderr, "eng assertion failed: %s (%s) at %s:%d\n", message ? message : "", expr, file, line);
+    std::fprintf(stderr, "eng assertion failed: %s (%s) at %s:%d\n", message ? message : "", expr, file,
+                 line);
     std::fflush(stderr);
     std::abort();
 }

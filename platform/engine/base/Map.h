@@ -10,7 +10,7 @@ namespace eng {
 // An unordered map whose Ref-derived values are retained while held.
 template <class K, class V>
 class Map {
-public:
+  public:
     using iterator = typename std::unordered_map<K, V>::iterator;
     using const_iterator = typename std::unordered_map<K, V>::const_iterator;
 
@@ -93,7 +93,7 @@ public:
         for (auto& kv : old) kv.second->release();
     }
 
-private:
+  private:
     std::unordered_map<K, V> _data;
 };
 

@@ -10,7 +10,7 @@ namespace eng {
 // it; static create() factories hand that reference to the current release pool (autorelease), so
 // an object nobody retains before the pool drains (once per frame) is deleted.
 class Ref {
-public:
+  public:
     void retain();
     // Drops one reference; the last one deletes the object.
     void release();
@@ -20,12 +20,12 @@ public:
 
     virtual ~Ref();
 
-protected:
+  protected:
     Ref();
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-private:
+  private:
     friend class AutoreleasePool;
     unsigned int _referenceCount = 1;
     unsigned int _pooledCount = 0;  // references currently held by release pools

@@ -57,7 +57,8 @@ AffineTransform AffineTransform::inverse() const {
     float det = a * d - b * c;
     if (det == 0.0f) return IDENTITY;
     float inv = 1.0f / det;
-    return AffineTransform(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv);
+    return AffineTransform(d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
+                           (b * tx - a * ty) * inv);
 }
 
 }  // namespace eng

@@ -72,6 +72,7 @@ struct Vec2 {
 };
 
 inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+using Point = Vec2;
 
 struct Size {
     float width = 0.0f;
@@ -198,9 +199,9 @@ struct AffineTransform {
     Rect apply(const Rect& r) const;
     // This transform after the inner one: (this * inner)(p) = this(inner(p)).
     AffineTransform operator*(const AffineTransform& inner) const {
-        return AffineTransform(a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
-                               b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx,
-                               b * inner.tx + d * inner.ty + ty);
+        return AffineTransform(a * inner.a + c * inner.b, b * inner.a + d * inner.b,
+                               a * inner.c + c * inner.d, b * inner.c + d * inner.d,
+                               a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty);
     }
     // The inverse; a singular transform (a zero scale) inverts to the identity.
     AffineTransform inverse() const;

@@ -13,7 +13,7 @@ namespace eng {
 // erasing, replacing, clearing and destroying release.
 template <class T>
 class Vector {
-public:
+  public:
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;
     using reverse_iterator = typename std::vector<T>::reverse_iterator;
@@ -141,7 +141,7 @@ public:
     std::vector<T>& raw() { return _data; }
     const std::vector<T>& raw() const { return _data; }
 
-private:
+  private:
     void retainAll() {
         for (T obj : _data) obj->retain();
     }

@@ -42,7 +42,9 @@ void Director::destroyInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
+    : _scheduler(new Scheduler()),
+      _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()) {
     // The action manager is a system update, after the asynchronous completions.
     ActionManager* am = _actionManager;
     _scheduler->scheduleUpdate(am, Scheduler::PRIORITY_ACTIONS, false, [am](float dt) { am->update(dt); });
@@ -62,9 +64,13 @@ Size Director::getVisibleSize() const { return _glView ? _glView->getVisibleSize
 
 Vec2 Director::getVisibleOrigin() const { return _glView ? _glView->getVisibleOrigin() : Vec2::ZERO; }
 
-Vec2 Director::convertToGL(const Vec2& uiPoint) const { return Vec2(uiPoint.x, getWinSize().height - uiPoint.y); }
+Vec2 Director::convertToGL(const Vec2& uiPoint) const {
+    return Vec2(uiPoint.x, getWinSize().height - uiPoint.y);
+}
 
-Vec2 Director::convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, getWinSize().height - glPoint.y); }
+Vec2 Director::convertToUI(const Vec2& glPoint) const {
+    return Vec2(glPoint.x, getWinSize().height - glPoint.y);
+}
 
 void Director::setAnimationInterval(double interval) {
     if (interval > 0.0) _animationInterval = interval;

@@ -18,7 +18,7 @@ class TextureCache;
 // The engine's spine: the scene stack, the virtual clock and the frame (mainLoop). The frame's
 // rules are written down in platform/engine/FRAME.md; game code relies on nothing else.
 class Director {
-public:
+  public:
     static Director* getInstance();
     // Drops every scene (exit and cleanup), the scheduler, actions, listeners, caches and the
     // release pools. The next getInstance starts a fresh engine.
@@ -88,7 +88,7 @@ public:
     // Drops textures and sprite frames nothing uses.
     void purgeCachedData();
 
-private:
+  private:
     Director();
     ~Director();
     void setNextScene();

@@ -23,7 +23,7 @@ enum class ResolutionPolicy {
 // The window. Headless: it has a frame size (the screen, in pixels) and maps the design size onto
 // it; nothing is drawn.
 class GLView : public Ref {
-public:
+  public:
     static GLView* create(const std::string& viewName);
     static GLView* createWithRect(const std::string& viewName, const Rect& rect);
 
@@ -38,7 +38,7 @@ public:
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
 
-private:
+  private:
     GLView() = default;
     void updateDesignResolution();
 

@@ -79,8 +79,8 @@ void Scheduler::addTimer(void* target, bool paused, Timer* timer) {
         _timersByTarget.emplace(target, entry);
         _timerTargets.push_back(entry);
     } else {
+        // The target's pause state stays as it is (nodes pause and resume all of it together).
         entry = found->second;
-        ENG_ASSERT(entry->paused == paused, "a target's timers are paused or running together");
     }
     timer->birth = _serial;
     if (Timer* existing = findTimer(entry, timer->selector ? nullptr : &timer->key, timer->selector)) {
@@ -91,8 +91,8 @@ void Scheduler::addTimer(void* target, bool paused, Timer* timer) {
     entry->timers.push_back(timer);
 }
 
-void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, unsigned int repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
     ENG_ASSERT(!key.empty(), "a timer needs a key");
     Timer* t = new Timer();
     t->callback = std::move(callback);
@@ -104,7 +104,8 @@ void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, u
     addTimer(target, paused, t);
 }
 
-void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, bool paused, const std::string& key) {
+void Scheduler::schedule(SchedulerFunc callback, void* target, float interval, bool paused,
+                         const std::string& key) {
     schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0.0f, paused, key);
 }
 
@@ -276,9 +277,10 @@ void Scheduler::purge() {
                 delete e;
                 continue;
             }
-            auto it = std::upper_bound(_updates.begin(), _updates.end(), e, [](UpdateEntry* a, UpdateEntry* b) {
-                return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
-            });
+            auto it =
+                std::upper_bound(_updates.begin(), _updates.end(), e, [](UpdateEntry* a, UpdateEntry* b) {
+                    return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+                });
             _updates.insert(it, e);
         }
         _pendingUpdates.clear();

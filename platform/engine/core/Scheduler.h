@@ -15,6 +15,12 @@ using SchedulerFunc = std::function<void(float)>;
 // A member-function callback of a Ref: (target->*selector)(dt).
 typedef void (Ref::*SEL_SCHEDULE)(float);
 #define ENG_SCHEDULE_SELECTOR(_SELECTOR) static_cast<::eng::SEL_SCHEDULE>(&_SELECTOR)
+// Member functions bound to an object, for the std::function callbacks.
+#define ENG_CALLBACK_0(_SELECTOR, _TARGET, ...) std::bind(&_SELECTOR, _TARGET, ##__VA_ARGS__)
+#define ENG_CALLBACK_1(_SELECTOR, _TARGET, ...) \
+    std::bind(&_SELECTOR, _TARGET, std::placeholders::_1, ##__VA_ARGS__)
+#define ENG_CALLBACK_2(_SELECTOR, _TARGET, ...) \
+    std::bind(&_SELECTOR, _TARGET, std::placeholders::_1, std::placeholders::_2, ##__VA_ARGS__)
 
 // Per-frame updates and interval timers, run once per frame by the director under the global
 // time scale (see platform/engine/FRAME.md for where in the frame and in which order).
@@ -22,7 +28,7 @@ typedef void (Ref::*SEL_SCHEDULE)(float);
 // Targets are plain pointers and are not retained: whoever schedules must unschedule before the
 // target goes (nodes do it in cleanup and in their destructor).
 class Scheduler {
-public:
+  public:
     // System priorities run before every game priority: first the asynchronous completions
     // (texture loads and the like), then the action manager.
     static constexpr int PRIORITY_COMPLETIONS = INT_MIN;
@@ -46,7 +52,8 @@ public:
     void scheduleUpdate(void* target, int priority, bool paused, SchedulerFunc callback);
     template <class T>
     void scheduleUpdate(T* target, int priority, bool paused) {
-        scheduleUpdate(static_cast<void*>(target), priority, paused, [target](float dt) { target->update(dt); });
+        scheduleUpdate(static_cast<void*>(target), priority, paused,
+                       [target](float dt) { target->update(dt); });
     }
     void unscheduleUpdate(void* target);
     bool isUpdateScheduled(void* target) const;
@@ -78,7 +85,7 @@ public:
     // The only call of the scheduler that other threads may make.
     void performFunctionInMainThread(std::function<void()> function);
 
-private:
+  private:
     struct UpdateEntry {
         void* target;
         int priority;

@@ -12,7 +12,7 @@ class Touch;
 
 // Events are made on the stack by whoever dispatches them.
 class Event {
-public:
+  public:
     enum class Type { TOUCH, KEYBOARD, CUSTOM };
 
     explicit Event(Type type) : _type(type) {}
@@ -25,14 +25,14 @@ public:
     Node* getCurrentTarget() const { return _currentTarget; }
     void setCurrentTarget(Node* target) { _currentTarget = target; }
 
-private:
+  private:
     Type _type;
     bool _isStopped = false;
     Node* _currentTarget = nullptr;
 };
 
 class EventTouch : public Event {
-public:
+  public:
     enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
     EventTouch() : Event(Type::TOUCH) {}
     EventCode getEventCode() const { return _eventCode; }
@@ -40,7 +40,7 @@ public:
     const std::vector<Touch*>& getTouches() const { return _touches; }
     void setTouches(const std::vector<Touch*>& touches) { _touches = touches; }
 
-private:
+  private:
     EventCode _eventCode = EventCode::BEGAN;
     std::vector<Touch*> _touches;
 };
@@ -59,25 +59,26 @@ enum class KeyCode : int {
 };
 
 class EventKeyboard : public Event {
-public:
-    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+  public:
+    EventKeyboard(KeyCode keyCode, bool isPressed)
+        : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
     KeyCode getKeyCode() const { return _keyCode; }
     bool isPressed() const { return _isPressed; }
 
-private:
+  private:
     KeyCode _keyCode;
     bool _isPressed;
 };
 
 // A named event with a user-data word; widgets and game code use these for their own signals.
 class EventCustom : public Event {
-public:
+  public:
     explicit EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
     const std::string& getEventName() const { return _eventName; }
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }
 
-private:
+  private:
     std::string _eventName;
     void* _userData = nullptr;
 };

@@ -46,8 +46,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* l = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(l, 1);
     return l;
@@ -169,7 +169,8 @@ void EventDispatcher::collect(EventListener::Type type, const std::string* liste
         (l->_fixedPriority < 0 ? below : above).push_back(l);
     }
     auto byPriority = [](EventListener* a, EventListener* b) {
-        return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority : a->_order < b->_order;
+        return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority
+                                                      : a->_order < b->_order;
     };
     std::sort(below.begin(), below.end(), byPriority);
     std::sort(above.begin(), above.end(), byPriority);

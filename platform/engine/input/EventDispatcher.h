@@ -17,7 +17,7 @@ class Node;
 // priorities above 0. Listeners of one node, and of one fixed priority, go in order of registration.
 // The dispatcher holds a reference to each registered listener.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher();
     ~EventDispatcher();
 
@@ -57,7 +57,7 @@ public:
     // The listeners registered for the node.
     std::vector<EventListener*> getListenersForTarget(Node* target) const;
 
-private:
+  private:
     void addListener(EventListener* listener);
     void unregister(EventListener* listener);
     void collect(EventListener::Type type, const std::string* listenerId, std::vector<EventListener*>& out);

@@ -15,7 +15,7 @@ class Touch;
 // Base of the listeners. A listener is registered either for a node (scene-graph priority: asked
 // in reverse drawing order, paused while its node is off stage) or with a fixed priority.
 class EventListener : public Ref {
-public:
+  public:
     enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
 
     Type getType() const { return _type; }
@@ -32,10 +32,10 @@ public:
     // The key custom listeners are found by (their event name); fixed for the other kinds.
     const std::string& getListenerId() const { return _listenerId; }
 
-protected:
+  protected:
     EventListener(Type type, const std::string& listenerId) : _type(type), _listenerId(listenerId) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Type _type;
     std::string _listenerId;
@@ -51,7 +51,7 @@ private:
 // claimed touch's moved, ended and cancelled go to it (and to the other claimers) only. With
 // swallowing on, a claimed touch is not offered to listeners after it.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     static EventListenerTouchOneByOne* create();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -65,7 +65,7 @@ public:
     EventListenerTouchOneByOne* clone() const override;
     bool hasClaimed(const Touch* touch) const;
 
-private:
+  private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE, "__touch_one_by_one") {}
     bool _swallowTouches = false;
@@ -74,7 +74,7 @@ private:
 
 // Every keyboard listener gets every key (no claiming).
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     static EventListenerKeyboard* create();
 
     std::function<void(KeyCode, Event*)> onKeyPressed;
@@ -83,13 +83,14 @@ public:
     bool checkAvailable() const override { return onKeyPressed || onKeyReleased; }
     EventListenerKeyboard* clone() const override;
 
-private:
+  private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD, "__keyboard") {}
 };
 
 class EventListenerCustom : public EventListener {
-public:
-    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
+  public:
+    static EventListenerCustom* create(const std::string& eventName,
+                                       const std::function<void(EventCustom*)>& callback);
 
     bool checkAvailable() const override { return static_cast<bool>(_onCustomEvent); }
     EventListenerCustom* clone() const override;
@@ -97,7 +98,7 @@ public:
         if (_onCustomEvent) _onCustomEvent(event);
     }
 
-private:
+  private:
     EventListenerCustom(const std::string& eventName, const std::function<void(EventCustom*)>& callback)
         : EventListener(Type::CUSTOM, eventName), _onCustomEvent(callback) {}
     std::function<void(EventCustom*)> _onCustomEvent;

@@ -8,7 +8,7 @@ namespace eng {
 // One finger. Locations are in design space (points, y up); the view location is the same
 // point with y counted down from the top.
 class Touch : public Ref {
-public:
+  public:
     static Touch* create(int id, const Vec2& location);
 
     int getId() const { return _id; }
@@ -23,7 +23,7 @@ public:
     // Moves the touch (the previous location becomes the current one first).
     void setTouchInfo(int id, const Vec2& location);
 
-private:
+  private:
     Touch() = default;
     int _id = 0;
     bool _startSet = false;

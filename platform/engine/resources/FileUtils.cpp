@@ -48,7 +48,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& given) {
     for (const std::string& p : paths) {
         std::string full = toFullFolder(p);
         // Entries may come back from getSearchPaths already full.
-        if (!_root.empty() && !isAbsolutePath(p) && p.compare(0, _root.size(), _root) == 0) full = withSlash(p);
+        if (!_root.empty() && !isAbsolutePath(p) && p.compare(0, _root.size(), _root) == 0)
+            full = withSlash(p);
         _searchPaths.push_back(full);
     }
 }

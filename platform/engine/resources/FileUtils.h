@@ -12,7 +12,7 @@ namespace eng {
 // the manifest lists it or the folder holds it. Search paths are tried in order; relative ones
 // lie inside the package, absolute ones are plain folders (the writable path, for example).
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -52,7 +52,7 @@ public:
     long getFileSize(const std::string& filename) const;
     bool writeStringToFile(const std::string& data, const std::string& fullPath);
 
-private:
+  private:
     FileUtils();
     std::string toFullFolder(const std::string& path) const;
     bool inPackage(const std::string& folder, std::string* relative) const;

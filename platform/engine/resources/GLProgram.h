@@ -10,7 +10,7 @@ namespace eng {
 // A shader program. Headless: it keeps its sources, attribute bindings and uniform values so
 // that code and tests can see what was set; nothing is compiled.
 class GLProgram : public Ref {
-public:
+  public:
     static const char* const ATTRIBUTE_NAME_POSITION;
     static const char* const ATTRIBUTE_NAME_COLOR;
     static const char* const ATTRIBUTE_NAME_TEX_COORD;
@@ -41,7 +41,9 @@ public:
     // Gives each uniform name a location the first time it is asked for.
     int getUniformLocation(const std::string& name);
     void setUniformLocationWith1f(int location, float value) { _uniforms[location] = value; }
-    void setUniformLocationWith1i(int location, int value) { _uniforms[location] = static_cast<float>(value); }
+    void setUniformLocationWith1i(int location, int value) {
+        _uniforms[location] = static_cast<float>(value);
+    }
     float getUniformValue(int location) const;
 
     const std::string& getVertexSource() const { return _vertexSource; }
@@ -49,9 +51,9 @@ public:
     const std::string& getVertexFile() const { return _vertexFile; }
     const std::string& getFragmentFile() const { return _fragmentFile; }
 
-protected:
     GLProgram() = default;
 
+  protected:
     std::string _vertexSource, _fragmentSource;
     std::string _vertexFile, _fragmentFile;
     std::map<std::string, int> _attributes;

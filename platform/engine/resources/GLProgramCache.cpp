@@ -18,7 +18,8 @@ void GLProgramCache::destroyInstance() {
 GLProgram* GLProgramCache::getGLProgram(const std::string& key) {
     if (GLProgram* p = _programs.at(key)) return p;
     if (key == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR ||
-        key == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP || key == GLProgram::SHADER_NAME_POSITION_COLOR) {
+        key == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP ||
+        key == GLProgram::SHADER_NAME_POSITION_COLOR) {
         GLProgram* p = GLProgram::createWithByteArrays(GLProgram::DEFAULT_VERTEX_SOURCE,
                                                        GLProgram::DEFAULT_FRAGMENT_SOURCE);
         p->bindAttribLocation(GLProgram::ATTRIBUTE_NAME_POSITION, GLProgram::VERTEX_ATTRIB_POSITION);

@@ -9,7 +9,7 @@ namespace eng {
 
 // Shader programs by key; the built-in ones are made on first request.
 class GLProgramCache {
-public:
+  public:
     static GLProgramCache* getInstance();
     static void destroyInstance();
 
@@ -18,7 +18,7 @@ public:
     void addGLProgram(GLProgram* program, const std::string& key);
     void reloadDefaultGLPrograms() {}
 
-private:
+  private:
     GLProgramCache() = default;
     Map<std::string, GLProgram*> _programs;
 };

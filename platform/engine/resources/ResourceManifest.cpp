@@ -44,7 +44,8 @@ bool ResourceManifest::loadFromString(const std::string& text, std::string* erro
         const std::string& kind = w[0];
         if (kind == "image") {
             Size size;
-            if (w.size() != 4 || !parseSize(w[2], w[3], &size)) return fail("image needs a path, a width and a height");
+            if (w.size() != 4 || !parseSize(w[2], w[3], &size))
+                return fail("image needs a path, a width and a height");
             parsed.addImage(w[1], size);
         } else if (kind == "sheet") {
             Size size;
@@ -56,7 +57,8 @@ bool ResourceManifest::loadFromString(const std::string& text, std::string* erro
             if (w.size() != 5 || !parseSize(w[3], w[4], &size))
                 return fail("frame needs a plist, a name, a width and a height");
             auto it = parsed._entries.find(w[1]);
-            if (it == parsed._entries.end() || it->second.kind != Kind::SHEET) return fail("frame before its sheet");
+            if (it == parsed._entries.end() || it->second.kind != Kind::SHEET)
+                return fail("frame before its sheet");
             it->second.frames.push_back(Frame{w[2], size});
         } else if (kind == "sound" || kind == "font" || kind == "file") {
             if (w.size() != 2) return fail("the entry needs exactly one path");

@@ -20,7 +20,7 @@ namespace eng {
 //   font <path>
 //   file <path>                                          (anything else, e.g. a shader)
 class ResourceManifest {
-public:
+  public:
     enum class Kind { IMAGE, SHEET, SOUND, FONT, FILE };
     struct Frame {
         std::string name;
@@ -50,7 +50,7 @@ public:
     bool contains(const std::string& path) const { return find(path) != nullptr; }
     size_t size() const { return _entries.size(); }
 
-private:
+  private:
     std::map<std::string, Entry> _entries;
 };
 

@@ -11,7 +11,7 @@ class Texture2D;
 
 // A rectangle of a texture, usually one image of a sprite sheet. Holds its texture.
 class SpriteFrame : public Ref {
-public:
+  public:
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
 
@@ -24,7 +24,7 @@ public:
     const std::string& getName() const { return _name; }
     void setName(const std::string& name) { _name = name; }
 
-protected:
+  protected:
     SpriteFrame() = default;
     ~SpriteFrame() override;
 

@@ -67,7 +67,9 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     _frames.insert(name, frame);
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const { return _frames.at(name); }
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    return _frames.at(name);
+}
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
 

@@ -12,7 +12,7 @@ namespace eng {
 // Sprite frames by name. Sheets come from the resource manifest (the plist's frames and texture);
 // loading a sheet loads its texture.
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache* getInstance();
     static void destroyInstance();
 
@@ -29,7 +29,7 @@ public:
     void removeSpriteFrames();
     size_t getSpriteFrameCount() const { return _frames.size(); }
 
-private:
+  private:
     SpriteFrameCache() = default;
     Map<std::string, SpriteFrame*> _frames;
     std::map<std::string, std::vector<std::string>> _sheets;  // plist -> its frame names

@@ -9,7 +9,7 @@ namespace eng {
 
 // A loaded image: its size and where it came from (no pixels are kept headless).
 class Texture2D : public Ref {
-public:
+  public:
     static Texture2D* create(const std::string& path, const Size& size);
 
     const std::string& getPath() const { return _path; }
@@ -17,7 +17,7 @@ public:
     int getPixelsWide() const { return static_cast<int>(_size.width); }
     int getPixelsHigh() const { return static_cast<int>(_size.height); }
 
-private:
+  private:
     Texture2D() = default;
     std::string _path;
     Size _size;

@@ -31,7 +31,8 @@ bool pngSize(const std::string& path, Size* out) {
 }  // namespace
 
 TextureCache::TextureCache(Scheduler* scheduler) : _scheduler(scheduler) {
-    _scheduler->scheduleUpdate(this, Scheduler::PRIORITY_COMPLETIONS, false, [this](float) { processAsync(); });
+    _scheduler->scheduleUpdate(this, Scheduler::PRIORITY_COMPLETIONS, false,
+                               [this](float) { processAsync(); });
 }
 
 TextureCache::~TextureCache() {

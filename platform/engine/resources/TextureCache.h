@@ -18,7 +18,7 @@ class Scheduler;
 // frame that is the configured number of frames after the request (1 by default: the next frame);
 // its callback gets the texture, or null when the image does not exist.
 class TextureCache {
-public:
+  public:
     struct JournalEntry {
         std::string op;  // "load", "async", "async-done", "remove", "sheet", "sheet-remove"
         std::string path;
@@ -49,9 +49,11 @@ public:
     // Every load, completion and removal, in order.
     const std::vector<JournalEntry>& getJournal() const { return _journal; }
     void clearJournal() { _journal.clear(); }
-    void record(const std::string& op, const std::string& path, bool ok) { _journal.push_back({op, path, ok}); }
+    void record(const std::string& op, const std::string& path, bool ok) {
+        _journal.push_back({op, path, ok});
+    }
 
-private:
+  private:
     struct Pending {
         std::string path;
         std::function<void(Texture2D*)> callback;

@@ -7,7 +7,7 @@ namespace eng {
 // Shows its children only where the stencil node (or, inverted, outside it) is drawn. Headless:
 // the stencil is kept, entered and visited with the node; nothing is cut.
 class ClippingNode : public Node {
-public:
+  public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
 
@@ -26,7 +26,7 @@ public:
     void visit(const AffineTransform& parentTransform) override;
     std::string getDescription() const override { return "ClippingNode"; }
 
-protected:
+  protected:
     ClippingNode() = default;
     ~ClippingNode() override;
 

@@ -10,7 +10,7 @@ class EventListenerTouchOneByOne;
 
 // A window-sized node that can take touches and keys through its virtual handlers.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 
@@ -33,7 +33,7 @@ public:
 
     std::string getDescription() const override { return "Layer"; }
 
-protected:
+  protected:
     Layer() = default;
     ~Layer() override;
 
@@ -44,7 +44,7 @@ protected:
 
 // A layer filled with one colour (its opacity is the colour's alpha).
 class LayerColor : public Layer {
-public:
+  public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
@@ -58,7 +58,7 @@ public:
     std::string getDescription() const override { return "LayerColor"; }
     std::string getDescriptionDetails() const override;
 
-protected:
+  protected:
     LayerColor() = default;
 };
 

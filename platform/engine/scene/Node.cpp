@@ -300,9 +300,13 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
@@ -314,7 +318,9 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
 
 Vec2 Node::convertTouchToNodeSpace(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
-Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height));
@@ -472,8 +478,8 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
     _scheduler->schedule(callback, this, interval, !_running, key);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
     _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
 }
 

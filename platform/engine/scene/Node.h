@@ -1,8 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/base/Types.h"
@@ -23,7 +24,7 @@ class Touch;
 // A node is "running" while it is part of the running scene: onEnter made it run, onExit stops it;
 // its actions, timers and listeners are paused while it is off stage.
 class Node : public Ref {
-public:
+  public:
     static const int INVALID_TAG = -1;
 
     static Node* create();
@@ -199,8 +200,8 @@ public:
     // Timers keyed by the key (or selector) on this node; paused while the node is off stage.
     void schedule(const std::function<void(float)>& callback, const std::string& key);
     void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
-    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
-                  const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                  float delay, const std::string& key);
     void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
     void schedule(SEL_SCHEDULE selector, float interval = 0.0f);
     void schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay);
@@ -222,7 +223,7 @@ public:
     virtual std::string getDescription() const { return "Node"; }
     virtual std::string getDescriptionDetails() const { return std::string(); }
 
-protected:
+  protected:
     Node();
     ~Node() override;
 

@@ -26,7 +26,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     setContentSize(sprite ? sprite->getContentSize() : Size::ZERO);
 }
 
-void ProgressTimer::setPercentage(float percentage) { _percentage = std::max(0.0f, std::min(100.0f, percentage)); }
+void ProgressTimer::setPercentage(float percentage) {
+    _percentage = std::max(0.0f, std::min(100.0f, percentage));
+}
 
 std::string ProgressTimer::getDescriptionDetails() const {
     char buf[64];

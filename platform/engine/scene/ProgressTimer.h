@@ -9,7 +9,7 @@ class Sprite;
 // Shows part of a sprite by a percentage: a bar growing from the midpoint along the change rate,
 // or a radial sweep.
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { RADIAL, BAR };
 
     static ProgressTimer* create(Sprite* sprite);
@@ -31,7 +31,7 @@ public:
     std::string getDescription() const override { return "ProgressTimer"; }
     std::string getDescriptionDetails() const override;
 
-protected:
+  protected:
     ProgressTimer() = default;
     ~ProgressTimer() override;
 

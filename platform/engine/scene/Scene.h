@@ -6,12 +6,12 @@ namespace eng {
 
 // The root of a screen: window-sized, its origin at the window's corner.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
     std::string getDescription() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene() = default;
 };
 

@@ -67,7 +67,8 @@ Sprite::~Sprite() {
 
 bool Sprite::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    setGLProgram(
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     return true;
 }
 

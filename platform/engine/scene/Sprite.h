@@ -11,7 +11,7 @@ class Texture2D;
 
 // An image on screen: a texture, or a sprite frame of a sheet. Its content size is the image's.
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create();
     // Null when the image does not exist.
     static Sprite* create(const std::string& filename);
@@ -48,7 +48,7 @@ public:
     std::string getDescription() const override { return "Sprite"; }
     std::string getDescriptionDetails() const override;
 
-protected:
+  protected:
     Sprite() = default;
     ~Sprite() override;
 

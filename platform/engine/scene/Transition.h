@@ -11,7 +11,7 @@ namespace eng {
 //   its duration has passed (it then replaces itself by B): A.onExit, B.onEnterTransitionDidFinish,
 //   and A.cleanup when the transition was a replace rather than a push.
 class TransitionScene : public Scene {
-public:
+  public:
     static TransitionScene* create(float duration, Scene* scene);
     bool initWithDuration(float duration, Scene* scene);
 
@@ -27,7 +27,7 @@ public:
     float getProgress() const { return _progress; }
     std::string getDescription() const override { return "TransitionScene"; }
 
-protected:
+  protected:
     TransitionScene() = default;
     ~TransitionScene() override;
     void finish();
@@ -45,7 +45,7 @@ protected:
 
 // Fades the out scene to a colour over the first half, then the in scene from it.
 class TransitionFade : public TransitionScene {
-public:
+  public:
     static TransitionFade* create(float duration, Scene* scene);
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
     // The opacity of the colour over the scenes now.
@@ -53,7 +53,7 @@ public:
     const Color3B& getFadeColor() const { return _fadeColor; }
     std::string getDescription() const override { return "TransitionFade"; }
 
-protected:
+  protected:
     TransitionFade() = default;
     bool showsInScene() const override { return _progress >= 0.5f; }
     Color3B _fadeColor = Color3B::BLACK;

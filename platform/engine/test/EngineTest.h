@@ -12,7 +12,7 @@ namespace test {
 // A GoogleTest fixture with a fresh engine per test; at teardown it fails the test when any
 // engine object is still alive (debug builds keep the registry).
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine = std::make_unique<Engine>(options()); }
     void TearDown() override {
         engine.reset();

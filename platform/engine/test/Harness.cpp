@@ -130,7 +130,9 @@ void Engine::pressKey(KeyCode key) {
 
 void Engine::pressBack() { pressKey(KeyCode::KEY_BACK); }
 
-const std::vector<AudioEngine::Call>& Engine::audioJournal() const { return AudioEngine::getInstance()->getJournal(); }
+const std::vector<AudioEngine::Call>& Engine::audioJournal() const {
+    return AudioEngine::getInstance()->getJournal();
+}
 
 const std::vector<TextureCache::JournalEntry>& Engine::textureJournal() const {
     return Director::getInstance()->getTextureCache()->getJournal();

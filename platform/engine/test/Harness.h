@@ -36,7 +36,7 @@ struct EngineOptions {
 // audio engine start empty; the destructor tears all of it down (then the live-object registry of
 // a debug build should be empty). Input is sent between frames, as a device delivers it.
 class Engine {
-public:
+  public:
     explicit Engine(const EngineOptions& options = EngineOptions());
     ~Engine();
     Engine(const Engine&) = delete;
@@ -85,7 +85,7 @@ public:
     static size_t liveObjectCount();
     static std::string liveObjectReport();
 
-private:
+  private:
     void sendTouch(int code, int id, const Vec2& point);
 
     EngineOptions _options;

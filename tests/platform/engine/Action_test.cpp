@@ -10,7 +10,7 @@ namespace {
 
 // A game-style interval action: overrides startWithTarget, update, clone and reverse.
 class CountTo : public ActionInterval {
-public:
+  public:
     static CountTo* create(float duration, float from, float to, std::vector<float>* seen) {
         auto* a = new CountTo();
         if (!a->initWithDuration(duration)) {
@@ -32,13 +32,13 @@ public:
     void update(float t) override { _seen->push_back(_from + (_to - _from) * t); }
     bool started = false;
 
-private:
+  private:
     float _from = 0, _to = 0;
     std::vector<float>* _seen = nullptr;
 };
 
 class ActionTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         scene = engine->runScene();
@@ -103,8 +103,8 @@ TEST_F(ActionTest, ConcurrentMovesAddUp) {
 
 TEST_F(ActionTest, SequenceCallbacksRunInOrderEvenWithinOneFrame) {
     auto cb = [&](const char* name) { return CallFunc::create([this, name] { log.push_back(name); }); };
-    node->runAction(Sequence::create(cb("a"), DelayTime::create(0.01f), cb("b"), cb("c"), DelayTime::create(0.1f),
-                                     cb("d"), nullptr));
+    node->runAction(Sequence::create(cb("a"), DelayTime::create(0.01f), cb("b"), cb("c"),
+                                     DelayTime::create(0.1f), cb("d"), nullptr));
     engine->step();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"})) << "a 10 ms delay ends inside one 16 ms frame";
     engine->step(5);
@@ -151,9 +151,8 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForever) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }),
-                                                    nullptr),
-                                   3));
+    node->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }), nullptr), 3));
     engine->advance(1.0f);
     EXPECT_EQ(calls, 3);
 
@@ -163,6 +162,20 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForever) {
         Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; }), nullptr)));
     engine->advance(3.0f);
     EXPECT_EQ(rounds, 12);
+}
+
+struct Counter {
+    int hits = 0;
+    void hit() { ++hits; }
+    void hitNode(Node* n) { hits += n ? 10 : 0; }
+};
+
+TEST_F(ActionTest, BoundMemberCallbacks) {
+    Counter c;
+    node->runAction(Sequence::create(CallFunc::create(ENG_CALLBACK_0(Counter::hit, &c)),
+                                     CallFuncN::create(ENG_CALLBACK_1(Counter::hitNode, &c)), nullptr));
+    engine->step();
+    EXPECT_EQ(c.hits, 11);
 }
 
 TEST_F(ActionTest, TagsAndStops) {
@@ -202,23 +215,32 @@ TEST_F(ActionTest, EaseCurves) {
         float expected;
     };
     const Case cases[] = {
-        {ease::quadIn, 0.5f, 0.25f},        {ease::quadOut, 0.5f, 0.75f},     {ease::quadInOut, 0.25f, 0.125f},
-        {ease::quartOut, 0.5f, 0.9375f},    {ease::quintIn, 0.5f, 0.03125f},  {ease::sineOut, 1.0f / 3, 0.5f},
+        {ease::quadIn, 0.5f, 0.25f},
+        {ease::quadOut, 0.5f, 0.75f},
+        {ease::quadInOut, 0.25f, 0.125f},
+        {ease::quartOut, 0.5f, 0.9375f},
+        {ease::quintIn, 0.5f, 0.03125f},
+        {ease::sineOut, 1.0f / 3, 0.5f},
         {ease::sineIn, 0.5f, 1.0f - std::cos(3.14159265f / 4)},
-        {ease::expoOut, 0.1f, 0.5f},        {ease::expoIn, 0.9f, 0.5f},       {ease::circOut, 1.0f, 1.0f},
-        {ease::circIn, 0.6f, 0.2f},         {ease::bounceOut, 1.0f / 2.75f, 1.0f},
-        {ease::bounceIn, 0.0f, 0.0f},       {ease::backIn, 1.0f, 1.0f},
+        {ease::expoOut, 0.1f, 0.5f},
+        {ease::expoIn, 0.9f, 0.5f},
+        {ease::circOut, 1.0f, 1.0f},
+        {ease::circIn, 0.6f, 0.2f},
+        {ease::bounceOut, 1.0f / 2.75f, 1.0f},
+        {ease::bounceIn, 0.0f, 0.0f},
+        {ease::backIn, 1.0f, 1.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(c.fn(c.t), c.expected, 1e-4) << "t=" << c.t;
     // Back-in first pulls below 0; back-out overshoots 1.
     EXPECT_LT(ease::backIn(0.3f), 0.0f);
     EXPECT_GT(ease::backOut(0.7f), 1.0f);
     // Every curve starts at 0 and ends at 1.
-    float (*all[])(float) = {ease::quadIn,   ease::quadOut,   ease::quadInOut,  ease::quartIn,    ease::quartOut,
-                             ease::quintIn,  ease::quintOut,  ease::quintInOut, ease::sineIn,     ease::sineOut,
-                             ease::sineInOut, ease::expoIn,   ease::expoOut,    ease::expoInOut,  ease::circIn,
-                             ease::circOut,  ease::circInOut, ease::backIn,     ease::backOut,    ease::backInOut,
-                             ease::bounceIn, ease::bounceOut, ease::bounceInOut, ease::elasticIn, ease::elasticOut};
+    float (*all[])(float) = {
+        ease::quadIn,    ease::quadOut,   ease::quadInOut,   ease::quartIn,   ease::quartOut,
+        ease::quintIn,   ease::quintOut,  ease::quintInOut,  ease::sineIn,    ease::sineOut,
+        ease::sineInOut, ease::expoIn,    ease::expoOut,     ease::expoInOut, ease::circIn,
+        ease::circOut,   ease::circInOut, ease::backIn,      ease::backOut,   ease::backInOut,
+        ease::bounceIn,  ease::bounceOut, ease::bounceInOut, ease::elasticIn, ease::elasticOut};
     for (auto fn : all) {
         EXPECT_NEAR(fn(0.0f), 0.0f, 1e-3);
         EXPECT_NEAR(fn(1.0f), 1.0f, 1e-3);

@@ -9,7 +9,7 @@ namespace {
 
 // A scene that logs its life calls and, once, runs a request from its update.
 class LogScene : public Scene {
-public:
+  public:
     static LogScene* create(const std::string& name, std::vector<std::string>* log) {
         auto* s = new LogScene();
         s->init();
@@ -52,12 +52,12 @@ public:
     }
     std::function<void()> onUpdate;
 
-private:
+  private:
     std::vector<std::string>* _log = nullptr;
 };
 
 class DirectorTest : public test::EngineTest {
-protected:
+  protected:
     std::vector<std::string> log;
     Director* d() { return engine->director(); }
 };
@@ -94,7 +94,8 @@ TEST_F(DirectorTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
     scene->scheduleUpdateWithPriority(-1);
     n->schedule([&](float) { log.push_back("timer"); }, "t");
     engine->step();
-    EXPECT_EQ(log, (std::vector<std::string>{"hook", "posted", "async", "action", "s.update", "timer", "s.visit"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"hook", "posted", "async", "action", "s.update", "timer", "s.visit"}));
 }
 
 TEST_F(DirectorTest, VirtualClockMovesOnlyWithFrames) {
@@ -144,8 +145,9 @@ TEST_F(DirectorTest, SceneChangeRequestedInAnUpdateHappensAfterTheUpdate) {
     };
     log.clear();
     engine->step();
-    EXPECT_EQ(log, (std::vector<std::string>{"a.update", "requested", "a.onExitTransitionDidStart", "a.onExit",
-                                             "a.cleanup", "b.onEnter", "b.onEnterTransitionDidFinish", "b.visit"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"a.update", "requested", "a.onExitTransitionDidStart", "a.onExit",
+                                       "a.cleanup", "b.onEnter", "b.onEnterTransitionDidFinish", "b.visit"}));
     EXPECT_EQ(d()->getRunningScene(), b);
 }
 
@@ -156,8 +158,8 @@ TEST_F(DirectorTest, PushPopAndPopToRoot) {
     d()->pushScene(LogScene::create("two", &log));
     log.clear();
     engine->step();
-    EXPECT_EQ(log, (std::vector<std::string>{"root.update", "root.onExitTransitionDidStart", "root.onExit", "two.onEnter",
-                                             "two.onEnterTransitionDidFinish", "two.visit"}))
+    EXPECT_EQ(log, (std::vector<std::string>{"root.update", "root.onExitTransitionDidStart", "root.onExit",
+                                             "two.onEnter", "two.onEnterTransitionDidFinish", "two.visit"}))
         << "a pushed-over scene is not cleaned up";
     EXPECT_TRUE(d()->getScheduler()->isUpdateScheduled(root));
     d()->pushScene(LogScene::create("three", &log));
@@ -167,11 +169,12 @@ TEST_F(DirectorTest, PushPopAndPopToRoot) {
     d()->popToRootScene();
     engine->step();
     EXPECT_EQ(log, (std::vector<std::string>{"two.cleanup", "three.onExitTransitionDidStart", "three.onExit",
-                                             "three.cleanup", "root.onEnter", "root.onEnterTransitionDidFinish",
-                                             "root.visit"}));
+                                             "three.cleanup", "root.onEnter",
+                                             "root.onEnterTransitionDidFinish", "root.visit"}));
     log.clear();
     engine->step();
-    EXPECT_EQ(log, (std::vector<std::string>{"root.update", "root.visit"})) << "the root's update was paused, not removed";
+    EXPECT_EQ(log, (std::vector<std::string>{"root.update", "root.visit"}))
+        << "the root's update was paused, not removed";
     EXPECT_EQ(d()->getRunningScene(), root);
     EXPECT_EQ(d()->getSceneStackDepth(), 1u);
     d()->popScene();
@@ -199,7 +202,8 @@ TEST_F(DirectorTest, FadeTransitionOrderDurationAndInputLock) {
     EXPECT_EQ(log.back(), "b.visit");
     log.clear();
     engine->step();
-    EXPECT_EQ(log, (std::vector<std::string>{"a.onExit", "b.onEnterTransitionDidFinish", "a.cleanup", "b.visit"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.onExit", "b.onEnterTransitionDidFinish", "a.cleanup", "b.visit"}));
     EXPECT_EQ(d()->getRunningScene(), b);
     EXPECT_FALSE(d()->getEventDispatcher()->isLockedForTransition());
     EXPECT_EQ(d()->getSceneStackDepth(), 1u);
@@ -227,7 +231,47 @@ TEST_F(DirectorTest, TeardownExitsAndCleansEveryScene) {
     engine->step();
     log.clear();
     engine.reset();
-    EXPECT_EQ(log, (std::vector<std::string>{"b.onExitTransitionDidStart", "b.onExit", "b.cleanup", "a.cleanup"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"b.onExitTransitionDidStart", "b.onExit", "b.cleanup", "a.cleanup"}));
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// The launch sequence the game's application object runs, and its background and foreground calls.
+class GameLikeApp : public Application {
+  public:
+    bool applicationDidFinishLaunching() override {
+        Director* d = Director::getInstance();
+        if (!d->getOpenGLView()) d->setOpenGLView(GLView::create("My Game"));
+        d->setAnimationInterval(1.0 / 60);
+        d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_HEIGHT);
+        d->runWithScene(Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override { Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
+};
+
+class ApplicationTest : public test::EngineTest {};
+
+TEST_F(ApplicationTest, LaunchBackgroundAndForeground) {
+    GameLikeApp app;
+    EXPECT_EQ(Application::getInstance(), &app);
+    ASSERT_TRUE(app.launch());
+    engine->step();
+    ASSERT_NE(engine->runningScene(), nullptr);
+    EXPECT_EQ(engine->runningScene()->getContentSize(), Size(640, 1136));
+    app.enterBackground();
+    unsigned long long frames = engine->director()->getTotalFrames();
+    engine->step(10);
+    EXPECT_EQ(engine->director()->getTotalFrames(), frames);
+    app.enterForeground();
+    engine->step();
+    EXPECT_EQ(engine->director()->getTotalFrames(), frames + 1);
 }
 
 }  // namespace

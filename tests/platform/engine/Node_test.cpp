@@ -10,7 +10,7 @@ namespace {
 
 // Records its life calls into a shared log.
 class LoggingNode : public Node {
-public:
+  public:
     static LoggingNode* create(const std::string& name, std::vector<std::string>* log) {
         auto* n = new LoggingNode();
         n->init();
@@ -45,12 +45,12 @@ public:
     }
     int sorts = 0;
 
-private:
+  private:
     std::vector<std::string>* _log = nullptr;
 };
 
 class NodeTest : public test::EngineTest {
-protected:
+  protected:
     std::vector<std::string> log;  // outlives the scene, which is torn down after the test body
 };
 
@@ -144,8 +144,8 @@ TEST_F(NodeTest, EnterAndExitOrder) {
                                              "c.onEnterTransitionDidFinish"}));
     log.clear();
     parent->removeFromParent();
-    EXPECT_EQ(log, (std::vector<std::string>{"p.onExitTransitionDidStart", "c.onExitTransitionDidStart", "p.onExit",
-                                             "c.onExit", "p.cleanup", "c.cleanup"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"p.onExitTransitionDidStart", "c.onExitTransitionDidStart",
+                                             "p.onExit", "c.onExit", "p.cleanup", "c.cleanup"}));
 }
 
 TEST_F(NodeTest, SortHookRunsOncePerVisitedNodePerFrame) {

@@ -1,7 +1,8 @@
+#include "platform/engine/base/Ref.h"
+
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Integer.h"
 #include "platform/engine/base/Map.h"
-#include "platform/engine/base/Ref.h"
 #include "platform/engine/base/Vector.h"
 #include "platform/engine/scene/Node.h"
 #include "platform/engine/test/EngineTest.h"
@@ -11,7 +12,7 @@ namespace {
 
 // Counts destructions so a test can see exactly when an object goes.
 class Probe : public Ref {
-public:
+  public:
     static Probe* create(int* deaths) {
         Probe* p = new Probe(deaths);
         p->autorelease();
@@ -19,13 +20,13 @@ public:
     }
     ~Probe() override { ++*_deaths; }
 
-private:
+  private:
     explicit Probe(int* deaths) : _deaths(deaths) {}
     int* _deaths;
 };
 
 class RefTest : public test::EngineTest {
-protected:
+  protected:
     int deaths = 0;  // outlives objects the pool frees at teardown
 };
 
@@ -125,7 +126,7 @@ TEST_F(RefDeathTest, OverReleaseAsserts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-                    Probe* p = Probe::create(&deaths);
+            Probe* p = Probe::create(&deaths);
             p->retain();
             p->release();
             p->release();  // the pool still owns this reference
@@ -133,7 +134,7 @@ TEST_F(RefDeathTest, OverReleaseAsserts) {
         "over-release");
     EXPECT_DEATH(
         {
-                    Probe* p = Probe::create(&deaths);
+            Probe* p = Probe::create(&deaths);
             p->retain();
             PoolManager::getInstance()->getCurrentPool()->clear();
             p->release();

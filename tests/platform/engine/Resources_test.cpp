@@ -15,7 +15,7 @@ namespace {
 
 // A real folder for the test: the package root and the writable folder live in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         char tmpl[] = "/tmp/eng_res_XXXXXX";
         path = mkdtemp(tmpl);
@@ -42,7 +42,7 @@ public:
 };
 
 class ResourcesTest : public test::EngineTest {
-protected:
+  protected:
     test::EngineOptions options() const override {
         test::EngineOptions o;
         o.resourceRoot = dir.path + "/assets";
@@ -87,14 +87,15 @@ TEST_F(ResourcesTest, SearchPathsPutDownloadedFilesFirst) {
 TEST_F(ResourcesTest, ManifestTextAndItsErrors) {
     ResourceManifest m;
     std::string error;
-    ASSERT_TRUE(m.loadFromString("# the package\n"
-                                 "image zhujiemian/bg02.png 640 1136\n"
-                                 "sheet cards/hero.plist cards/hero.png 512 256\n"
-                                 "frame cards/hero.plist hero-1.png 120 160  # first\n"
-                                 "sound sound/click.mp3\n"
-                                 "font fonts/hk.TTF\n"
-                                 "file shaders/sprite_gray_alpha.fsh\n",
-                                 &error))
+    ASSERT_TRUE(
+        m.loadFromString("# the package\n"
+                         "image zhujiemian/bg02.png 640 1136\n"
+                         "sheet cards/hero.plist cards/hero.png 512 256\n"
+                         "frame cards/hero.plist hero-1.png 120 160  # first\n"
+                         "sound sound/click.mp3\n"
+                         "font fonts/hk.TTF\n"
+                         "file shaders/sprite_gray_alpha.fsh\n",
+                         &error))
         << error;
     EXPECT_EQ(m.find("zhujiemian/bg02.png")->size, Size(640, 1136));
     EXPECT_EQ(m.find("cards/hero.plist")->frames.size(), 1u);
@@ -197,7 +198,8 @@ TEST_F(ResourcesTest, SheetsGiveSpriteFrames) {
 TEST_F(ResourcesTest, ShaderProgramsFromFilesAndTheCache) {
     dir.write("assets/shaders/sprite_gray_alpha.fsh", "void main() {}\n");
     engine->manifest().addFile("shaders/listed.vsh");
-    EXPECT_EQ(GLProgram::createWithFilenames("shaders/missing.vsh", "shaders/sprite_gray_alpha.fsh"), nullptr);
+    EXPECT_EQ(GLProgram::createWithFilenames("shaders/missing.vsh", "shaders/sprite_gray_alpha.fsh"),
+              nullptr);
     GLProgram* p = GLProgram::createWithFilenames("shaders/listed.vsh", "shaders/sprite_gray_alpha.fsh");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getFragmentSource(), "void main() {}\n");
@@ -206,7 +208,9 @@ TEST_F(ResourcesTest, ShaderProgramsFromFilesAndTheCache) {
     EXPECT_EQ(p->getAttribLocation("a_position"), 0);
     GLProgramCache::getInstance()->addGLProgram(p, "gray");
     EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("gray"), p);
-    EXPECT_NE(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP), nullptr);
+    EXPECT_NE(
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP),
+        nullptr);
     EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("nope"), nullptr);
     Sprite* s = Sprite::create();
     s->setGLProgram(p);
@@ -230,11 +234,11 @@ TEST_F(ResourcesTest, AudioRecordsEveryCall) {
     a->stopBackgroundMusic();
     std::vector<std::string> ops;
     for (const auto& c : engine->audioJournal()) ops.push_back(c.op + " " + c.path);
-    EXPECT_EQ(ops, (std::vector<std::string>{"playBackgroundMusic sound/bg_main.mp3",
-                                             "pauseBackgroundMusic sound/bg_main.mp3",
-                                             "resumeBackgroundMusic sound/bg_main.mp3", "setEffectsVolume ",
-                                             "preloadEffect sound/click.mp3", "playEffect sound/click.mp3",
-                                             "unloadEffect sound/click.mp3", "stopBackgroundMusic sound/bg_main.mp3"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{
+                       "playBackgroundMusic sound/bg_main.mp3", "pauseBackgroundMusic sound/bg_main.mp3",
+                       "resumeBackgroundMusic sound/bg_main.mp3", "setEffectsVolume ",
+                       "preloadEffect sound/click.mp3", "playEffect sound/click.mp3",
+                       "unloadEffect sound/click.mp3", "stopBackgroundMusic sound/bg_main.mp3"}));
     EXPECT_TRUE(engine->audioJournal()[0].loop);
 }
 

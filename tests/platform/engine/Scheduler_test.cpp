@@ -1,5 +1,5 @@
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/eng.h"
@@ -9,7 +9,7 @@ namespace eng {
 namespace {
 
 class Updater : public Node {
-public:
+  public:
     static Updater* create(std::vector<std::string>* log, const std::string& name) {
         auto* n = new Updater();
         n->init();
@@ -26,12 +26,12 @@ public:
     void tick(float) { ++ticks; }
     int ticks = 0;
 
-private:
+  private:
     std::vector<std::string>* _log = nullptr;
 };
 
 class SchedulerTest : public test::EngineTest {
-protected:
+  protected:
     std::vector<std::string> log;  // outlives the scene, which is torn down after the test body
 };
 
@@ -41,7 +41,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderOfScheduling) {
     Updater* b = Updater::create(&log, "b");
     Updater* c = Updater::create(&log, "c");
     Updater* d = Updater::create(&log, "d");
-    for (Node* n : {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c), static_cast<Node*>(d)})
+    for (Node* n :
+         {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c), static_cast<Node*>(d)})
         s->addChild(n);
     a->scheduleUpdateWithPriority(5);
     b->scheduleUpdate();
@@ -55,10 +56,12 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderOfScheduling) {
 TEST_F(SchedulerTest, IntervalTimerFiresOncePerPassedInterval) {
     Scene* s = engine->runScene();
     std::vector<unsigned long long> frames;
-    s->schedule([&](float dt) {
-        EXPECT_FLOAT_EQ(dt, 0.1f);
-        frames.push_back(engine->director()->getTotalFrames());
-    }, 0.1f, "tenth");
+    s->schedule(
+        [&](float dt) {
+            EXPECT_FLOAT_EQ(dt, 0.1f);
+            frames.push_back(engine->director()->getTotalFrames());
+        },
+        0.1f, "tenth");
     unsigned long long start = engine->director()->getTotalFrames();
     engine->step(60);
     ASSERT_EQ(frames.size(), 10u) << "one second at 60 frames holds ten intervals";
@@ -96,10 +99,12 @@ TEST_F(SchedulerTest, CallbackMayUnscheduleOrRearmItself) {
     };
     s->scheduleOnce(rearm, 0.1f, "rearm");
     int selfStop = 0;
-    s->schedule([&](float) {
-        ++selfStop;
-        s->unschedule("self");
-    }, "self");
+    s->schedule(
+        [&](float) {
+            ++selfStop;
+            s->unschedule("self");
+        },
+        "self");
     engine->advance(1.0f);
     EXPECT_EQ(fires, 3);
     EXPECT_EQ(selfStop, 1);
@@ -145,10 +150,12 @@ TEST_F(SchedulerTest, WorkScheduledDuringTheStepStartsNextFrame) {
     Updater* late = Updater::create(&log, "late");
     s->addChild(late);
     int timerFires = 0;
-    s->scheduleOnce([&](float) {
-        late->scheduleUpdate();
-        s->schedule([&](float) { ++timerFires; }, "new");
-    }, 0.0f, "arm");
+    s->scheduleOnce(
+        [&](float) {
+            late->scheduleUpdate();
+            s->schedule([&](float) { ++timerFires; }, "new");
+        },
+        0.0f, "arm");
     engine->step();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(timerFires, 0);
@@ -160,7 +167,9 @@ TEST_F(SchedulerTest, WorkScheduledDuringTheStepStartsNextFrame) {
 TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunFirstInTheNextFrame) {
     Scene* s = engine->runScene();
     s->schedule([&](float) { log.push_back("timer"); }, "t");
-    std::thread t([&] { engine->director()->getScheduler()->performFunctionInMainThread([&] { log.push_back("posted"); }); });
+    std::thread t([&] {
+        engine->director()->getScheduler()->performFunctionInMainThread([&] { log.push_back("posted"); });
+    });
     t.join();
     EXPECT_TRUE(log.empty());
     engine->step();

@@ -8,7 +8,7 @@ namespace eng {
 namespace {
 
 class TouchTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         scene = engine->runScene();
@@ -47,7 +47,8 @@ TEST_F(TouchTest, LaterDrawnNodesAreAskedFirstAndSwallowingHidesTheTouch) {
     EXPECT_EQ(log, (std::vector<std::string>{"popup.began", "popup.ended"}));
     log.clear();
     engine->tap(Vec2(500, 900));  // outside the popup: it passes, the rest get it
-    EXPECT_EQ(log, (std::vector<std::string>{"popup.passed", "button.passed", "bottom.began", "bottom.ended"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"popup.passed", "button.passed", "bottom.began", "bottom.ended"}));
 }
 
 TEST_F(TouchTest, NonSwallowingClaimerLetsLowerListenersClaimToo) {
@@ -56,8 +57,8 @@ TEST_F(TouchTest, NonSwallowingClaimerLetsLowerListenersClaimToo) {
     engine->touchDown(Vec2(10, 10));
     engine->touchMove(Vec2(20, 20));
     engine->touchUp(Vec2(20, 20));
-    EXPECT_EQ(log, (std::vector<std::string>{"toast.began", "under.began", "toast.moved", "under.moved", "toast.ended",
-                                             "under.ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"toast.began", "under.began", "toast.moved", "under.moved",
+                                             "toast.ended", "under.ended"}));
 }
 
 TEST_F(TouchTest, MovedAndEndedGoOnlyToTheClaimer) {
@@ -142,7 +143,7 @@ TEST_F(TouchTest, ListenerRemovedDuringDispatchIsNotCalledAgain) {
 
 // The layer's own handlers, the back key and backspace as the game uses them.
 class KeyLayer : public Layer {
-public:
+  public:
     static KeyLayer* create() {
         auto* l = new KeyLayer();
         l->init();
@@ -203,7 +204,8 @@ TEST_F(TouchTest, TouchKnowsWhereItStartedAndTheViewPoint) {
 TEST_F(TouchTest, CustomEventsReachTheirListeners) {
     void* got = nullptr;
     int x = 0;
-    engine->director()->getEventDispatcher()->addCustomEventListener("refresh", [&](EventCustom* e) { got = e->getUserData(); });
+    engine->director()->getEventDispatcher()->addCustomEventListener(
+        "refresh", [&](EventCustom* e) { got = e->getUserData(); });
     engine->director()->getEventDispatcher()->dispatchCustomEvent("other", &x);
     EXPECT_EQ(got, nullptr);
     engine->director()->getEventDispatcher()->dispatchCustomEvent("refresh", &x);
