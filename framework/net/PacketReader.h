@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tw {
@@ -11,7 +12,8 @@ namespace tw {
 // Counts from outside: a count read from the body never reserves memory by itself, and a loop over
 // it stops at the error flag. Loop with Next:
 //     for (uint32_t left = r.ReadU8(); r.Next(left);) { ... }
-// and reserve at most Bounded(count, smallest entry size) entries.
+// and reserve at most Bounded(count, smallest entry size) entries. Entries for a fixed array go
+// through PutAt, which drops those past its end.
 class PacketReader {
   public:
     // Length-prefix kinds of ReadString / ReadBlock; any other kind reads nothing.
@@ -62,6 +64,15 @@ class PacketReader {
     uint32_t Bounded(uint32_t count, uint32_t minEntryBytes) const {
         uint32_t most = minEntryBytes ? Remaining() / minEntryBytes : Remaining();
         return count < most ? count : most;
+    }
+
+    // Stores a value read for entry `index` of a fixed array: entries past the end were read (so later
+    // fields stay aligned) and are dropped here. True when stored.
+    template <class T, size_t N, class V>
+    static bool PutAt(T (&array)[N], uint32_t index, V value) {
+        if (index >= N) return false;
+        array[index] = static_cast<T>(value);
+        return true;
     }
 
     const uint8_t* GetData() const { return m_data; }

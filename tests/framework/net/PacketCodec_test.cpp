@@ -303,4 +303,22 @@ TEST(PacketReader, CountLoopsStopAtTheErrorFlag) {
     EXPECT_EQ(3u, ok.Bounded(3, 0));
 }
 
+TEST(PacketReader, FixedArraysDropSurplusEntries) {
+    // u8 n, then n x (u8 slot, u32 value): slot 40 is read and dropped, the next pair stays aligned.
+    const unsigned char body[] = {3, 0, 0, 0, 0, 7, 40, 0, 0, 0, 9, 31, 0, 0, 0, 5};
+    tw::PacketReader r(body, sizeof body);
+    uint32_t slots[32] = {};
+    int stored = 0;
+    for (uint32_t left = r.ReadU8(); r.Next(left);) {
+        uint8_t slot = r.ReadU8();
+        uint32_t value = r.ReadU32();
+        stored += tw::PacketReader::PutAt(slots, slot, value);
+    }
+    EXPECT_EQ(2, stored);
+    EXPECT_EQ(7u, slots[0]);
+    EXPECT_EQ(5u, slots[31]);
+    EXPECT_EQ(0u, r.Remaining());
+    EXPECT_FALSE(r.HasError());
+}
+
 }  // namespace
