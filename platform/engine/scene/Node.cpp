@@ -120,16 +120,25 @@ void Node::enumerateChildren(const std::string& name, const std::function<bool(N
 }
 
 void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
-    // Keep the child alive through its exit calls: the vector holds the last reference.
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (doCleanup) child->cleanup();
-    child->setParent(nullptr);
-    ssize_t now = _children.getIndex(child);  // exit calls may have changed the list
     (void)index;
-    if (now >= 0) _children.erase(static_cast<size_t>(now));
+    // Held through its exit calls, which may remove it (or others) again; a removal from inside
+    // its own exit only takes it off the list.
+    child->retain();
+    if (!child->_detaching) {
+        child->_detaching = true;
+        if (_running && child->_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (doCleanup) child->cleanup();
+        child->_detaching = false;
+    }
+    ssize_t now = _children.getIndex(child);  // the exit calls may have changed the list
+    if (now >= 0) {
+        child->setParent(nullptr);
+        _children.erase(static_cast<size_t>(now));
+    }
+    child->release();
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }

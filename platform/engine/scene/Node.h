@@ -271,6 +271,7 @@ class Node : public Ref {
     bool _reorderChildDirty = false;
     bool _running = false;
     bool _isTransitionFinished = false;
+    bool _detaching = false;
 
     Scheduler* _scheduler;
     ActionManager* _actionManager;

@@ -274,3 +274,43 @@ TEST_F(NodeTest, ClippingNodeEntersItsStencil) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A node whose exit removes it from its parent once more.
+class SelfRemover : public Node {
+  public:
+    static SelfRemover* create() {
+        auto* n = new SelfRemover();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        ++exits;
+        removeFromParent();
+        Node::onExit();
+    }
+    int exits = 0;
+};
+
+class NodeReentryTest : public test::EngineTest {};
+
+TEST_F(NodeReentryTest, RemovalFromInsideOnExitIsSafe) {
+    Scene* s = engine->runScene();
+    SelfRemover* n = SelfRemover::create();
+    s->addChild(n);
+    n->retain();
+    n->removeFromParent();
+    EXPECT_EQ(n->exits, 1);
+    EXPECT_EQ(n->getParent(), nullptr);
+    EXPECT_EQ(s->getChildrenCount(), 0);
+    n->release();
+    s->addChild(SelfRemover::create());
+    s->removeAllChildren();
+    EXPECT_EQ(s->getChildrenCount(), 0);
+}
+
+}  // namespace
+}  // namespace eng
