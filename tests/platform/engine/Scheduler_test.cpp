@@ -178,3 +178,48 @@ TEST_F(SchedulerTest, FunctionsFromOtherThreadsRunFirstInTheNextFrame) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Removes itself without cleanup from its own update, timer or action: its last reference goes
+// inside the callback, and the engine must not touch it afterwards.
+class Suicidal : public Node {
+  public:
+    static Suicidal* create(int* deaths) {
+        auto* n = new Suicidal();
+        n->init();
+        n->_deaths = deaths;
+        n->autorelease();
+        return n;
+    }
+    ~Suicidal() override { ++*_deaths; }
+    void update(float) override { removeFromParentAndCleanup(false); }
+
+  private:
+    int* _deaths = nullptr;
+};
+
+class SelfDeletionTest : public test::EngineTest {
+  protected:
+    int deaths = 0;
+};
+
+TEST_F(SelfDeletionTest, NodeFreedInsideItsOwnCallbacks) {
+    Scene* s = engine->runScene();
+    Suicidal* byUpdate = Suicidal::create(&deaths);
+    s->addChild(byUpdate);
+    byUpdate->scheduleUpdate();
+    Suicidal* byTimer = Suicidal::create(&deaths);
+    s->addChild(byTimer);
+    byTimer->schedule([byTimer](float) { byTimer->removeFromParentAndCleanup(false); }, 0.05f, "t");
+    Suicidal* byAction = Suicidal::create(&deaths);
+    s->addChild(byAction);
+    byAction->runAction(Sequence::create(DelayTime::create(0.05f), RemoveSelf::create(false), nullptr));
+    engine->step(10);
+    EXPECT_EQ(deaths, 3);
+    EXPECT_EQ(s->getChildrenCount(), 0);
+}
+
+}  // namespace
+}  // namespace eng
