@@ -9,7 +9,7 @@ namespace http_v1 {
 // optional ";" extension, CRLF, data, CRLF; size 0 ends the chunks, then trailer lines up to
 // an empty line.
 class HttpChunkDecoder {
-public:
+  public:
     enum Result { kMore = 0, kDone = 1, kError = -1 };
 
     // A chunk size above this fails (no size may wrap or exceed what a buffer can hold).
@@ -25,26 +25,26 @@ public:
     bool IsDone() const { return m_step == kStepDone; }
     int64_t TotalDecoded() const { return m_total; }
 
-private:
+  private:
     enum Step {
-        kStepSize,        // size digits
-        kStepExtension,   // after ";" up to CR
-        kStepSizeLF,      // LF after the size line
+        kStepSize,       // size digits
+        kStepExtension,  // after ";" up to CR
+        kStepSizeLF,     // LF after the size line
         kStepData,
         kStepDataCR,
         kStepDataLF,
-        kStepTrailer,     // start of a trailer line (CR here: the empty line)
-        kStepTrailerLine, // inside a trailer line
-        kStepTrailerLF,   // LF after a trailer line
-        kStepEndLF,       // LF of the empty line
+        kStepTrailer,      // start of a trailer line (CR here: the empty line)
+        kStepTrailerLine,  // inside a trailer line
+        kStepTrailerLF,    // LF after a trailer line
+        kStepEndLF,        // LF of the empty line
         kStepDone,
         kStepError,
     };
 
     Step m_step = kStepSize;
-    int m_digits = 0;        // size digits seen
-    int64_t m_size = 0;      // size of the current chunk
-    int64_t m_done = 0;      // bytes of the chunk decoded
+    int m_digits = 0;    // size digits seen
+    int64_t m_size = 0;  // size of the current chunk
+    int64_t m_done = 0;  // bytes of the chunk decoded
     int64_t m_total = 0;
 };
 

@@ -37,8 +37,10 @@ bool HasToken(const char* value, int length, const char* token) {
 }
 
 const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kDaysLong[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kDaysLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kMonthsLong[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
 
@@ -138,8 +140,9 @@ bool MatchDate(const char* p, const char* end, const char* format, DateFields* f
                 break;
             case 'T': {
                 int64_t h = 0, m = 0, s = 0;
-                if (!MatchNumber(p, end, 2, 2, &h) || p >= end || *p++ != ':' || !MatchNumber(p, end, 2, 2, &m) ||
-                    p >= end || *p++ != ':' || !MatchNumber(p, end, 2, 2, &s)) {
+                if (!MatchNumber(p, end, 2, 2, &h) || p >= end || *p++ != ':' ||
+                    !MatchNumber(p, end, 2, 2, &m) || p >= end || *p++ != ':' ||
+                    !MatchNumber(p, end, 2, 2, &s)) {
                     return false;
                 }
                 f->hour = static_cast<int>(h);
@@ -202,7 +205,8 @@ int BuildRequestText(const RequestTextParts& parts, String* out) {
         for (const auto& entry : *parts.headers) {
             const char* name = entry.first.c_str();
             const int n = entry.first.Length();
-            if (parts.dropCredentials && (EqualsNoCase(name, n, "authorization") || EqualsNoCase(name, n, "cookie"))) {
+            if (parts.dropCredentials &&
+                (EqualsNoCase(name, n, "authorization") || EqualsNoCase(name, n, "cookie"))) {
                 continue;
             }
             hasHost = hasHost || EqualsNoCase(name, n, "host");
@@ -222,7 +226,8 @@ int BuildRequestText(const RequestTextParts& parts, String* out) {
             AppendText(&text, "\r\n");
         }
         if (!hasConnection) {
-            AppendText(&text, parts.http11 && parts.keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
+            AppendText(&text, parts.http11 && parts.keepAlive ? "Connection: keep-alive\r\n"
+                                                              : "Connection: close\r\n");
         }
         if (parts.bodyMode == 1) {
             if (!hasLength) {
@@ -238,7 +243,8 @@ int BuildRequestText(const RequestTextParts& parts, String* out) {
 
 int FindHeaderEnd(const char* data, int length, int from) {
     for (int i = from < 0 ? 0 : from; i + 4 <= length; ++i) {
-        if (data[i] == '\r' && data[i + 1] == '\n' && data[i + 2] == '\r' && data[i + 3] == '\n') return i + 4;
+        if (data[i] == '\r' && data[i + 1] == '\n' && data[i + 2] == '\r' && data[i + 3] == '\n')
+            return i + 4;
     }
     return -1;
 }
@@ -308,7 +314,8 @@ int ParseResponseHead(const char* header, int length, ResponseHead* out) {
     return 0;
 }
 
-bool FindResponseHeader(const char* header, int length, const char* name, const char** value, int* valueLength) {
+bool FindResponseHeader(const char* header, int length, const char* name, const char** value,
+                        int* valueLength) {
     int i = 0;
     while (i + 1 < length && !(header[i] == '\r' && header[i + 1] == '\n')) ++i;
     i += 2;
@@ -380,8 +387,8 @@ bool ParseHttpDate(const char* text, int length, int64_t* millisSinceEpoch) {
     for (const char* form : kForms) {
         DateFields f;
         if (!MatchDate(text, text + length, form, &f)) continue;
-        if (f.month < 1 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) || f.hour > 23 || f.minute > 59 ||
-            f.second > 60) {
+        if (f.month < 1 || f.day < 1 || f.day > DaysInMonth(f.year, f.month) || f.hour > 23 ||
+            f.minute > 59 || f.second > 60) {
             continue;
         }
         const int64_t days = DaysFromCivil(f.year, f.month, f.day);
@@ -394,9 +401,10 @@ bool ParseHttpDate(const char* text, int length, int64_t* millisSinceEpoch) {
 int ResolveRedirect(const String& current, const char* location, int length, String* out) {
     // A scheme: letters, digits, "+", "-", "." before "://".
     int s = 0;
-    while (s < length && ((location[s] >= 'a' && location[s] <= 'z') || (location[s] >= 'A' && location[s] <= 'Z') ||
-                          (s > 0 && ((location[s] >= '0' && location[s] <= '9') || location[s] == '+' ||
-                                     location[s] == '-' || location[s] == '.')))) {
+    while (s < length &&
+           ((location[s] >= 'a' && location[s] <= 'z') || (location[s] >= 'A' && location[s] <= 'Z') ||
+            (s > 0 && ((location[s] >= '0' && location[s] <= '9') || location[s] == '+' ||
+                       location[s] == '-' || location[s] == '.')))) {
         ++s;
     }
     if (s > 0 && s + 3 <= length && std::memcmp(location + s, "://", 3) == 0) {
@@ -423,7 +431,8 @@ int ResolveRedirect(const String& current, const char* location, int length, Str
         } else {
             base = String(current.c_str(), cut);
         }
-        if (length > 0 && location[0] == '?') base = String(current.c_str(), end > pathStart ? end : pathStart);
+        if (length > 0 && location[0] == '?')
+            base = String(current.c_str(), end > pathStart ? end : pathStart);
         if (length > 0 && location[0] == '?' && end == pathStart) base += '/';
     }
     base.Append(location, length);

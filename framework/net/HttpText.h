@@ -20,15 +20,15 @@ bool EqualsNoCase(const char* a, int length, const char* b);
 
 // Everything the request text is made of.
 struct RequestTextParts {
-    String requestLine;       // override of the whole request line (without CRLF) when not empty
-    String method;            // empty: "POST" with a body, else "GET"
-    String target;            // the URL's path, or the whole URL through a proxy
+    String requestLine;  // override of the whole request line (without CRLF) when not empty
+    String method;       // empty: "POST" with a body, else "GET"
+    String target;       // the URL's path, or the whole URL through a proxy
     bool http11 = true;
     const HeaderTable* headers = nullptr;
     bool standardHeaders = true;
-    String hostHeader;        // host ":" port
+    String hostHeader;  // host ":" port
     bool keepAlive = true;
-    int bodyMode = 0;         // HttpBodyMode
+    int bodyMode = 0;  // HttpBodyMode
     uint32_t bodyLength = 0;
     bool dropCredentials = false;  // leave out Authorization and Cookie (after a redirect to another host)
 };
@@ -56,7 +56,8 @@ int ParseResponseHead(const char* header, int length, ResponseHead* out);
 
 // The trimmed value of the first line after the status line whose name equals `name` without
 // regard to case. `value` points into `header`.
-bool FindResponseHeader(const char* header, int length, const char* name, const char** value, int* valueLength);
+bool FindResponseHeader(const char* header, int length, const char* name, const char** value,
+                        int* valueLength);
 
 // Spaces, one sign, digits, spaces. False when anything else is there or the value overflows.
 bool ParseHeaderInt(const char* text, int length, int64_t* out);

@@ -17,7 +17,7 @@ using AsyncStreamCallback = Callback1<IAsyncStream*>;
 
 // A byte stream whose operations may answer "not yet" (-2) and call back when they can go on.
 class IAsyncStream : public IRefCounted {
-public:
+  public:
     // Bytes read, 0 at the end, -2 not yet (the callback runs when data arrives), or an error.
     virtual int Read(void* buffer, int size, const AsyncStreamCallback& callback, RunLoop* loop) = 0;
     // Bytes written, -2 not yet (the callback runs when the stream can take more), or an error.
@@ -25,7 +25,7 @@ public:
     // 0, or -29 when the current state does not allow it.
     virtual int Close() = 0;
 
-protected:
+  protected:
     ~IAsyncStream() override {}
 };
 
@@ -44,19 +44,19 @@ const char* HttpEventName(int event);
 
 enum HttpError {
     HttpErrorNone = 0,
-    HttpErrorSocket = -2,            // send or receive failed
-    HttpErrorRequest = -3,           // the request text could not be built (also: CR or LF in it)
-    HttpErrorChunked = -4,           // malformed chunked body, or the connection closed inside it
-    HttpErrorClosed = -5,            // closed before the header or the announced length was complete
-    HttpErrorTooLarge = -6,          // the response does not fit the maximum buffer
-    HttpErrorBadHeader = -7,         // the response header cannot be parsed
-    HttpErrorHeaderTooLarge = -8,    // the response header does not fit the receive buffer
-    HttpErrorTooManyRedirects = -9,  // more redirects than the maximum
-    HttpErrorRelativeRedirect = -10, // a relative redirect while the current URL has no "://"
-    HttpErrorConnect = -11,          // connect failed or timed out; also a scheme this client refuses
-    HttpErrorBodyTooLarge = -12,     // the body does not fit and partial completion is off
-    HttpErrorTimeout = -14,          // no data for the data time-out
-    HttpErrorState = -29,            // the current state does not allow the operation
+    HttpErrorSocket = -2,             // send or receive failed
+    HttpErrorRequest = -3,            // the request text could not be built (also: CR or LF in it)
+    HttpErrorChunked = -4,            // malformed chunked body, or the connection closed inside it
+    HttpErrorClosed = -5,             // closed before the header or the announced length was complete
+    HttpErrorTooLarge = -6,           // the response does not fit the maximum buffer
+    HttpErrorBadHeader = -7,          // the response header cannot be parsed
+    HttpErrorHeaderTooLarge = -8,     // the response header does not fit the receive buffer
+    HttpErrorTooManyRedirects = -9,   // more redirects than the maximum
+    HttpErrorRelativeRedirect = -10,  // a relative redirect while the current URL has no "://"
+    HttpErrorConnect = -11,           // connect failed or timed out; also a scheme this client refuses
+    HttpErrorBodyTooLarge = -12,      // the body does not fit and partial completion is off
+    HttpErrorTimeout = -14,           // no data for the data time-out
+    HttpErrorState = -29,             // the current state does not allow the operation
 };
 
 enum HttpState {
@@ -67,9 +67,9 @@ enum HttpState {
     HttpStateReceivingHeader = 5,
     HttpStateReceivingBody = 6,
     HttpStateCompleted = 7,
-    HttpStateReadStream = 8,   // the rest of the response body is read through the stream
+    HttpStateReadStream = 8,  // the rest of the response body is read through the stream
     HttpStateFailed = 9,
-    HttpStateWriteStream = 10, // the request body is written through the stream
+    HttpStateWriteStream = 10,  // the request body is written through the stream
 };
 
 // Kinds of SetStringOption.
@@ -82,9 +82,9 @@ enum HttpStringOption {
 
 // Kinds of SetOption.
 enum HttpOption {
-    HttpOptionVersion = 3,            // 0 HTTP/1.0, else HTTP/1.1
-    HttpOptionConnectTimeout = 4,     // ms
-    HttpOptionDataTimeout = 5,        // ms
+    HttpOptionVersion = 3,         // 0 HTTP/1.0, else HTTP/1.1
+    HttpOptionConnectTimeout = 4,  // ms
+    HttpOptionDataTimeout = 5,     // ms
     HttpOptionMaxRetries = 6,
     HttpOptionProxyPort = 8,
     HttpOptionUseProxy = 9,
@@ -95,7 +95,7 @@ enum HttpOption {
     HttpOptionFlag10 = 15,
     HttpOptionMaxBuffer = 16,
     HttpOptionGrowthStep = 17,
-    HttpOptionBodyInMemory = 18,      // flags 8-9 (value AND 3)
+    HttpOptionBodyInMemory = 18,  // flags 8-9 (value AND 3)
     HttpOptionMaxRedirects = 19,
     HttpOptionKeepAlive = 20,
     HttpOptionProgressEvents = 21,
@@ -129,7 +129,7 @@ using HttpEventCallback = Callback2<IHttp*, int>;
 //   http->Start();
 //   ... OnHttpEvent(ctx, http, EventCompleted): http->GetResponse(&status, &length, &body, &bodyLength);
 class IHttp : public IRefCounted {
-public:
+  public:
     // False when the text is refused (CR or LF in the URL, the method or the request line).
     virtual bool SetStringOption(int kind, const char* text) = 0;
     // False for an unknown kind.
@@ -164,7 +164,8 @@ public:
     virtual bool GetResponseHeaderDate(const char* name, int64_t* millisSinceEpoch) const = 0;
     virtual bool GetResponseHeaderInt(const char* name, int64_t* value) const = 0;
     // Status, content length (-1 unknown), the body held in memory (NUL after it when complete).
-    virtual void GetResponse(int* status, int64_t* contentLength, const char** body, int* bodyLength) const = 0;
+    virtual void GetResponse(int* status, int64_t* contentLength, const char** body,
+                             int* bodyLength) const = 0;
 
     // The stream in write mode (state 10), else null.
     virtual IAsyncStream* GetWriteStream() = 0;
@@ -174,7 +175,7 @@ public:
     virtual void SetUserData(void* data) = 0;
     virtual void* GetUserData() const = 0;
 
-protected:
+  protected:
     ~IHttp() override {}
 };
 

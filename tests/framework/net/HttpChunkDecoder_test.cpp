@@ -84,17 +84,17 @@ TEST(HttpChunkDecoder, StopsAtTheEndAndLeavesWhatFollows) {
 
 TEST(HttpChunkDecoder, MalformedAndOverflowingSizesFail) {
     const char* bad[] = {
-        "\r\n",                       // no digits
-        "g\r\n",                      // not hexadecimal
-        "5\nhello\r\n0\r\n\r\n",      // LF without CR
-        "5\r\nhelloX\r\n0\r\n\r\n",   // data longer than its size
-        "5\r\nhello\r\r\n",           // CR not followed by LF
-        "5;ext\n",                    // LF inside the size line
-        "0\r\nTrailer\n\r\n",         // bare LF in a trailer
-        "0\r\n\n",                    // bare LF for the empty line
-        "80000000\r\n",               // above what a buffer can hold
-        "FFFFFFFFFFFFFFFFF\r\n",      // would wrap 64 bits
-        " 5\r\n",                     // space before the digits
+        "\r\n",                      // no digits
+        "g\r\n",                     // not hexadecimal
+        "5\nhello\r\n0\r\n\r\n",     // LF without CR
+        "5\r\nhelloX\r\n0\r\n\r\n",  // data longer than its size
+        "5\r\nhello\r\r\n",          // CR not followed by LF
+        "5;ext\n",                   // LF inside the size line
+        "0\r\nTrailer\n\r\n",        // bare LF in a trailer
+        "0\r\n\n",                   // bare LF for the empty line
+        "80000000\r\n",              // above what a buffer can hold
+        "FFFFFFFFFFFFFFFFF\r\n",     // would wrap 64 bits
+        " 5\r\n",                    // space before the digits
     };
     for (const char* wire : bad) {
         Outcome o = FeedPieces(wire, {});

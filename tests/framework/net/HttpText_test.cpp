@@ -50,7 +50,8 @@ TEST(HttpRequestText, LinesInOrder) {
          "Content-Length: 0\r\nContent-Type: application/octet-stream\r\n\r\n"},
         {"request line override", "PUT", "OPTIONS * HTTP/1.1", true, true, true, 0, 0,
          "OPTIONS * HTTP/1.1\r\nX-A: 1\r\nX-B: 2\r\nHost: h:81\r\nConnection: keep-alive\r\n\r\n"},
-        {"no standard headers", "", "", true, true, false, 1, 5, "POST /p?q HTTP/1.1\r\nX-A: 1\r\nX-B: 2\r\n\r\n"},
+        {"no standard headers", "", "", true, true, false, 1, 5,
+         "POST /p?q HTTP/1.1\r\nX-A: 1\r\nX-B: 2\r\n\r\n"},
     };
     for (const Case& c : cases) {
         RequestTextParts parts;
@@ -81,7 +82,8 @@ TEST(HttpRequestText, TableEntryReplacesAutomaticHeaderInAnyCase) {
     parts.bodyMode = 1;
     parts.bodyLength = 9;
     EXPECT_EQ(
-        "POST / HTTP/1.1\r\nContent-Type: text/plain\r\nHOST: other:1\r\nconnection: Upgrade\r\ncontent-LENGTH: 9\r\n\r\n",
+        "POST / HTTP/1.1\r\nContent-Type: text/plain\r\nHOST: other:1\r\nconnection: "
+        "Upgrade\r\ncontent-LENGTH: 9\r\n\r\n",
         Build(parts));
 }
 
@@ -108,12 +110,24 @@ TEST(HttpRequestText, RefusesLineBreaksAnywhere) {
             parts.hostHeader = "h:80";
             parts.headers = &headers;
             switch (where) {
-                case 0: parts.method = text; break;
-                case 1: parts.target = text; break;
-                case 2: parts.requestLine = text; break;
-                case 3: parts.hostHeader = text; break;
-                case 4: headers[String(text)] = String("v"); break;
-                case 5: headers[String("X")] = String(text); break;
+                case 0:
+                    parts.method = text;
+                    break;
+                case 1:
+                    parts.target = text;
+                    break;
+                case 2:
+                    parts.requestLine = text;
+                    break;
+                case 3:
+                    parts.hostHeader = text;
+                    break;
+                case 4:
+                    headers[String(text)] = String("v");
+                    break;
+                case 5:
+                    headers[String("X")] = String(text);
+                    break;
             }
             String out("untouched");
             EXPECT_EQ(tw::HttpErrorRequest, BuildRequestText(parts, &out)) << where;
@@ -125,7 +139,8 @@ TEST(HttpRequestText, RefusesLineBreaksAnywhere) {
 TEST(HttpResponseHead, FindsTheEndAcrossReads) {
     const std::string text = "HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody";
     EXPECT_EQ(25, FindHeaderEnd(text.data(), static_cast<int>(text.size()), 0));
-    EXPECT_EQ(25, FindHeaderEnd(text.data(), static_cast<int>(text.size()), 21));  // from inside the CRLF CRLF
+    EXPECT_EQ(25,
+              FindHeaderEnd(text.data(), static_cast<int>(text.size()), 21));  // from inside the CRLF CRLF
     EXPECT_EQ(-1, FindHeaderEnd(text.data(), 24, 0));
 }
 
@@ -141,7 +156,8 @@ TEST(HttpResponseHead, ParsesStatusLengthAndChunked) {
         {"HTTP/1.0 404 Not Found\r\n\r\n", 0, 404, -1, false, false},
         {"HTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\n\r\n", 0, 200, -1, false, true},
         {"HTTP/1.1 200 OK\r\nconnection: close\r\n\r\n", 0, 200, -1, false, false},
-        {"HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\nContent-Length: 5\r\n\r\n", 0, 200, -1, true, true},
+        {"HTTP/1.1 200 OK\r\ntransfer-encoding: Chunked\r\nContent-Length: 5\r\n\r\n", 0, 200, -1, true,
+         true},
         {"HTTP/1.1   +302\r\nCONTENT-LENGTH:  0 \r\n\r\n", 0, 302, 0, false, true},
         {"HTTP/1.1 200 OK\r\nX-Empty:\r\n\r\n", 0, 200, -1, false, true},
         {"HTTP/2 200 OK\r\n\r\n", tw::HttpErrorBadHeader},
@@ -167,7 +183,8 @@ TEST(HttpResponseHead, ParsesStatusLengthAndChunked) {
 
 TEST(HttpResponseHead, LooksUpHeadersWithoutCase) {
     const std::string h =
-        "HTTP/1.1 200 OK\r\nServer: x\r\ncontent-type:  text/html ; q \r\nContent-Type: second\r\nEmpty:\r\n\r\n";
+        "HTTP/1.1 200 OK\r\nServer: x\r\ncontent-type:  text/html ; q \r\nContent-Type: "
+        "second\r\nEmpty:\r\n\r\n";
     const char* v = nullptr;
     int n = 0;
     ASSERT_TRUE(FindResponseHeader(h.data(), static_cast<int>(h.size()), "Content-Type", &v, &n));
@@ -184,12 +201,16 @@ TEST(HttpHeaderInt, SpacesOneSignDigits) {
         bool ok;
         int64_t value;
     } cases[] = {
-        {"42", true, 42},         {"  -7 ", true, -7},
-        {"+0", true, 0},          {"9223372036854775807", true, INT64_MAX},
+        {"42", true, 42},
+        {"  -7 ", true, -7},
+        {"+0", true, 0},
+        {"9223372036854775807", true, INT64_MAX},
         {"-9223372036854775808", true, INT64_MIN},
         {"9223372036854775808", false, 0},
-        {"", false, 0},           {"--1", false, 0},
-        {"1 2", false, 0},        {"0x10", false, 0},
+        {"", false, 0},
+        {"--1", false, 0},
+        {"1 2", false, 0},
+        {"0x10", false, 0},
     };
     for (const Case& c : cases) {
         int64_t v = 0;
@@ -212,8 +233,8 @@ std::string CDate(int64_t seconds) {
 
 TEST(HttpDate, FormatsLikeTheCLibraryInTheCLocale) {
     ASSERT_STREQ("C", std::setlocale(LC_TIME, nullptr));
-    const int64_t samples[] = {0, 784111777, 951782400 /* 2000-02-29 */, 1700000000, 4102444799 /* 2099-12-31 */,
-                               -1, -86400 * 365};
+    const int64_t samples[] = {
+        0, 784111777, 951782400 /* 2000-02-29 */, 1700000000, 4102444799 /* 2099-12-31 */, -1, -86400 * 365};
     for (int64_t s : samples) EXPECT_EQ(CDate(s), FormatHttpDate(s * 1000).c_str()) << s;
     for (int64_t s = -400LL * 86400 * 365; s < 400LL * 86400 * 365; s += 7777777) {
         ASSERT_EQ(CDate(s), FormatHttpDate(s * 1000 + 999).c_str()) << s;
@@ -224,15 +245,20 @@ TEST(HttpDate, FormatsLikeTheCLibraryInTheCLocale) {
 TEST(HttpDate, ParsesTheThreeFormsAsUtc) {
     const int64_t expected = 784111777000LL;
     const char* forms[] = {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT",
-                           "Sun Nov  6 08:49:37 1994", "Sun Nov 6 08:49:37 1994", "sun, 06 NOV 1994 08:49:37 GMT"};
+                           "Sun Nov  6 08:49:37 1994", "Sun Nov 6 08:49:37 1994",
+                           "sun, 06 NOV 1994 08:49:37 GMT"};
     for (const char* f : forms) {
         int64_t ms = 0;
         EXPECT_TRUE(ParseHttpDate(f, static_cast<int>(std::strlen(f)), &ms)) << f;
         EXPECT_EQ(expected, ms) << f;
     }
-    const char* bad[] = {"Son, 06 Nov 1994 08:49:37 GMT", "Sun, 31 Feb 1994 08:49:37 GMT",
-                         "Sun, 06 Nov 1994 24:00:00 GMT", "Sun, 06 Nov 1994 08:49:37 GMT trailing",
-                         "Sun, 06 Nov 1994 08:49 GMT",    "Sonntag, 06-Nov-94 08:49:37 GMT", ""};
+    const char* bad[] = {"Son, 06 Nov 1994 08:49:37 GMT",
+                         "Sun, 31 Feb 1994 08:49:37 GMT",
+                         "Sun, 06 Nov 1994 24:00:00 GMT",
+                         "Sun, 06 Nov 1994 08:49:37 GMT trailing",
+                         "Sun, 06 Nov 1994 08:49 GMT",
+                         "Sonntag, 06-Nov-94 08:49:37 GMT",
+                         ""};
     for (const char* f : bad) {
         int64_t ms = 7;
         EXPECT_FALSE(ParseHttpDate(f, static_cast<int>(std::strlen(f)), &ms)) << f;
@@ -269,8 +295,8 @@ TEST(HttpRedirect, ResolvesAgainstTheCurrentUrl) {
     };
     for (const Case& c : cases) {
         String out;
-        ASSERT_EQ(c.result, ResolveRedirect(String(c.current), c.location, static_cast<int>(std::strlen(c.location)),
-                                            &out))
+        ASSERT_EQ(c.result, ResolveRedirect(String(c.current), c.location,
+                                            static_cast<int>(std::strlen(c.location)), &out))
             << c.current << " + " << c.location;
         if (c.result == 0) {
             EXPECT_EQ(String(c.expected), out) << c.current << " + " << c.location;
