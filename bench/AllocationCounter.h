@@ -1,6 +1,6 @@
 #pragma once
 
-// Counts heap allocations made through operator new in a benchmark program that links
+// Counts heap allocations (malloc and operator new, all threads) in a benchmark program that links
 // AllocationCounter.cpp.
 namespace benchsupport {
 long Allocations();

@@ -88,35 +88,47 @@ int ByteArrayUtils::DecodeXorVB1(void* out, int outSize, const void* body, int L
     return n;
 }
 
+// The working key lives in a local copy while the loop runs, so that stores to the payload
+// cannot alias it and the compiler keeps it in registers.
 void ByteArrayUtils::XxorAndRotInplace(void* buffer, int n, uint8_t* key, int keyLength, uint8_t h,
                                        const uint8_t* table) {
-    if (keyLength < 1) return;
+    if (keyLength < 1 || keyLength > kXorVB1MaxKeyLength) return;
     uint8_t* p = static_cast<uint8_t*>(buffer);
+    uint8_t working[kXorVB1MaxKeyLength];
+    uint8_t t16[kXorVB1TableSize];
+    std::memcpy(working, key, static_cast<size_t>(keyLength));
+    std::memcpy(t16, table, sizeof(t16));
     int k = 0;
     for (int i = 0; i < n; ++i) {
-        const uint8_t t = table[i & 15];
-        const uint8_t c = static_cast<uint8_t>(key[k] ^ t);
-        key[k] = c;
+        const uint8_t t = t16[i & 15];
+        const uint8_t c = static_cast<uint8_t>(working[k] ^ t);
+        working[k] = c;
         const int s = (h + i + t + c) & 7;
         p[i] = static_cast<uint8_t>(RotL(p[i], s) ^ c);
         if (++k == keyLength) k = 0;
     }
+    std::memcpy(key, working, static_cast<size_t>(keyLength));
 }
 
 void ByteArrayUtils::XxorAndRotR(void* out, const void* in, int n, uint8_t* key, int keyLength, uint8_t h,
                                  const uint8_t* table) {
-    if (keyLength < 1) return;
+    if (keyLength < 1 || keyLength > kXorVB1MaxKeyLength) return;
     uint8_t* o = static_cast<uint8_t*>(out);
     const uint8_t* p = static_cast<const uint8_t*>(in);
+    uint8_t working[kXorVB1MaxKeyLength];
+    uint8_t t16[kXorVB1TableSize];
+    std::memcpy(working, key, static_cast<size_t>(keyLength));
+    std::memcpy(t16, table, sizeof(t16));
     int k = 0;
     for (int i = 0; i < n; ++i) {
-        const uint8_t t = table[i & 15];
-        const uint8_t c = static_cast<uint8_t>(key[k] ^ t);
-        key[k] = c;
+        const uint8_t t = t16[i & 15];
+        const uint8_t c = static_cast<uint8_t>(working[k] ^ t);
+        working[k] = c;
         const int s = (h + i + t + c) & 7;
         o[i] = RotR(static_cast<uint8_t>(p[i] ^ c), s);
         if (++k == keyLength) k = 0;
     }
+    std::memcpy(key, working, static_cast<size_t>(keyLength));
 }
 
 }  // namespace tw

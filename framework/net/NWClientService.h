@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "framework/core/Object.h"
+#include "framework/core/Ref.h"
+#include "framework/core/StringT.h"
+#include "framework/net/AsyncSocket.h"
+#include "framework/net/INWClientService.h"
+#include "framework/net/RunLoop.h"
+
+namespace tw {
+
+// The TCP client: resolves and connects, cuts the received stream into frames through the
+// serialization, queues outgoing frames, guards the link with a connect and a data time-out and
+// reports everything to one INWClient. Used from one thread: its socket callbacks and timers run
+// on the current loop of the thread that called Connect.
+class NWClientService : public RefCountedImpl<INWClientService> {
+  public:
+    static constexpr int kDefaultConnectTimeout = 30000;
+    static constexpr int kDefaultDataTimeout = 120000;
+
+    NWClientService();
+    ~NWClientService() override;
+
+    int GetState() override { return m_state; }
+    void SetTimeout(int kind, int ms) override;
+    void* SetDecodeBufferSize(int size) override;
+    void SetReceiveBufferSize(int size) override;
+    void SetSendBufferSize(int size) override;
+    void SetClient(INWClient* client) override;
+    void SetPacketSerialization(INWPacketSerialization* serialization) override {
+        m_serialization = serialization;
+    }
+    void SetServerAddress(const char* host, int port) override;
+    void SetSecondServerAddress(const char* host, int port) override;
+    void SetServerAddress(const char* address) override;
+    void SetSecondServerAddress(const char* address) override;
+    int Connect() override;
+    void Close() override;
+    PacketWriter* BeginPacket() override;
+    NWPacket* AllocPacket(int length) override;
+    void FreePacket(NWPacket* packet) override;
+    NWPacket* EncodePacket(PacketWriter* writer) override;
+    NWPacket* EncodePacket(const void* payload, int length) override;
+    void SendPacket(NWPacket* packet) override;
+
+    const String& GetServerHost() const { return m_host; }
+    uint16_t GetServerPort() const { return m_port; }
+    const String& GetSecondServerHost() const { return m_secondHost; }
+    uint16_t GetSecondServerPort() const { return m_secondPort; }
+    int GetQueuedCount() const { return m_queueCount; }
+    bool HasConnectTimer() const { return static_cast<bool>(m_connectTimer); }
+    bool HasDataTimer() const { return static_cast<bool>(m_dataTimer); }
+
+    // "host:port" into host and port; false (outputs untouched) without ':' or a number after it.
+    static bool ParseAddress(const char* address, String* host, uint16_t* port);
+
+  private:
+    void OnConnectTimeout(void* arg);
+    void OnDataTimeout(void* arg);
+    void OnConnectDone(AsyncSocket* socket, int result);
+    void OnReadable(void* arg);
+    void OnWritable(void* arg);
+
+    void Receive();
+    // Delivers the complete frames held; false when the service closed meanwhile.
+    bool DeliverFrames();
+    void TrySend();
+    void ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientService::*callback)(void*), int ms);
+    void CancelTimers();
+    void DropQueue();
+    void CloseWithEvent(INWClient::EventType event);
+    void RaiseEvent(INWClient::EventType event, const void* data, unsigned length);
+
+    AsyncSocket m_socket;
+    String m_host;
+    uint16_t m_port;
+    String m_secondHost;
+    uint16_t m_secondPort;
+    int m_state;
+    INWClient* m_client;
+    INWPacketSerialization* m_serialization;
+    uint8_t* m_decodeBuffer;
+    int m_decodeBufferSize;
+    uint8_t* m_receiveBuffer;
+    int m_received;
+    int m_receiveBufferSize;
+    uint8_t* m_sendBuffer;
+    int m_sendBufferSize;
+    NWPacket* m_queueHead;
+    NWPacket* m_queueTail;
+    int m_queueCount;
+    PacketWriter m_writer;
+    std::mutex m_packetMutex;
+    NWPacket* m_sending;
+    int m_sentBytes;
+    int m_connectTimeout;
+    int m_dataTimeout;
+    Ref<IRunLoopScheduled> m_connectTimer;
+    Ref<IRunLoopScheduled> m_dataTimer;
+    // The loop of the thread that called Connect: socket callbacks and completions run there.
+    RunLoop* m_loop;
+};
+
+// A new TCP client; the answered reference holds its one count.
+Ref<NWClientService> CreateNWClientService();
+
+}  // namespace tw
