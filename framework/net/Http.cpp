@@ -353,6 +353,7 @@ void Http::Reset() {
 void Http::Connect() {
     CancelTimers();
     m_state = HttpStateConnecting;
+    m_error = 0;  // a retry starts clean
     m_flags |= kFlagOpen;
     m_flags &= ~kFlagChunked;
     FreeBuffer();

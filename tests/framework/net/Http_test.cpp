@@ -612,6 +612,53 @@ TEST(Http, RetriesOnANewConnection) {
     EXPECT_FALSE(peer.HasPendingConnection());
 }
 
+TEST(Http, RetrySucceedsOnTheSecondConnection) {
+    Peer peer;
+    Client client;
+    client.http->SetOption(tw::HttpOptionMaxRetries, 3);
+    client.Start(peer.Url("/r"));
+    int fd = peer.Accept();
+    ASSERT_GE(fd, 0);
+    peer.ReadRequest(fd);
+    Peer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc");
+    Peer::Close(fd);
+    int fd2 = peer.Accept();
+    ASSERT_GE(fd2, 0);
+    EXPECT_NE(std::string::npos, peer.ReadRequest(fd2).find("GET /r "));
+    Peer::Send(fd2, kOk);
+    ASSERT_TRUE(client.WaitEnd());
+    EXPECT_EQ(std::vector<int>{tw::EventCompleted}, client.events);
+    EXPECT_EQ(0, client.http->GetError());
+    EXPECT_EQ("hello", client.Body());
+}
+
+TEST(Http, ProgressAtMostOncePerInterval) {
+    tw::ManualClock clock;
+    Peer peer;
+    Client client;
+    client.http->SetOption(tw::HttpOptionProgressEvents, 1);
+    client.http->SetOption(tw::HttpOptionProgressInterval, 1000);
+    client.Start(peer.Url("/p"));
+    int fd = peer.Accept();
+    ASSERT_GE(fd, 0);
+    peer.ReadRequest(fd);  // the request went out: the first progress event
+    SendInReads(peer, fd, client, {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n", "ab"});
+    HostRunLoop::GetMainLoop()->RunPending();
+    auto progress = [&] {
+        return std::count(client.events.begin(), client.events.end(), tw::EventProgressNotify);
+    };
+    EXPECT_EQ(1, progress());
+    clock.Advance(1000);
+    SendInReads(peer, fd, client, {"cd"});
+    HostRunLoop::GetMainLoop()->RunPending();
+    EXPECT_EQ(2, progress());
+    SendInReads(peer, fd, client, {"ef"});
+    ASSERT_TRUE(client.WaitEnd());
+    EXPECT_EQ(2, progress());
+    EXPECT_EQ(tw::EventCompleted, client.events.back());
+    EXPECT_EQ("abcdef", client.Body());
+}
+
 TEST(Http, DataTimeoutOnTheVirtualClock) {
     tw::ManualClock clock;
     Peer peer;
