@@ -31,11 +31,10 @@ TEST(BattleMath, LowAttackBranchInSinglePrecision) {
     struct Case {
         int atk, limit, expected;
     } cases[] = {
-        {150, 150, 50},  // 150*50/150 x 150/150
-        {100, 150, 22},  // 33.333334f x 0.6666667f = 22.222223f
-        {0, 0, 0},       // 0/0: nothing to deal
-        {1, 3, 0},
-        {299, 300, 99},  // 99.666664f x 0.99666667f = 99.33444f
+        {150, 150, 50},                  // 150*50/150 x 150/150
+        {100, 150, 22},                  // 33.333334f x 0.6666667f = 22.222223f
+        {0, 0, 0},                       // 0/0: nothing to deal
+        {1, 3, 0},      {299, 300, 99},  // 99.666664f x 0.99666667f = 99.33444f
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, lowAttackDamage(c.atk, c.limit)) << c.atk << "/" << c.limit;

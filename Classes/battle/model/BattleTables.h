@@ -1,0 +1,70 @@
+// The table rows the battle model reads, behind one lookup interface: in the game the loaded
+// tables answer, a headless test or benchmark hands in rows of its own.
+#pragma once
+
+#include "Classes/data/CCharacterDataBase.h"
+#include "Classes/data/CDestinyCardGroup.h"
+#include "Classes/data/CEquipItemData.h"
+#include "Classes/data/CRoleData.h"
+#include "Classes/data/CSkill.h"
+#include "Classes/data/CharacterStarData.h"
+#include "Classes/data/DataRecord.h"
+#include "Classes/data/RelationShip.h"
+
+class BattleTables {
+  public:
+    virtual ~BattleTables() {}
+
+    virtual const CRoleLevelData* getRoleLevelData(unsigned roleId, int level) const = 0;
+    virtual const CCharacterDataBase* getCharacterBase(int heroId) const = 0;
+    virtual const CCharacterGradeData* getRoleGradeData(int heroId, int grade) const = 0;
+    virtual const CCharacterDataBase* getEnemyData(int enemyId) const = 0;
+    // Null for a star without a row (an unowned hero has star -1).
+    virtual const CharacterStarData* getStarData(int star) const = 0;
+    virtual const CEquipItemData* getEquipItemData(int equipId) const = 0;
+    virtual const CSkill* getSkill(int skillId) const = 0;
+    virtual const RelationShip* getRelationShipData(unsigned id) const = 0;
+    virtual const CDestinyCardGroup* getGroupCardByGroupId(int groupId) const = 0;
+
+    // The tables in use: the game's loaded tables unless a caller installed others.
+    static const BattleTables& get();
+    // Installs other tables (null: back to the game's tables). The caller keeps them alive.
+    static void set(const BattleTables* tables);
+};
+
+// The game's loaded tables.
+class GameBattleTables : public BattleTables {
+  public:
+    const CRoleLevelData* getRoleLevelData(unsigned roleId, int level) const override;
+    const CCharacterDataBase* getCharacterBase(int heroId) const override;
+    const CCharacterGradeData* getRoleGradeData(int heroId, int grade) const override;
+    const CCharacterDataBase* getEnemyData(int enemyId) const override;
+    const CharacterStarData* getStarData(int star) const override;
+    const CEquipItemData* getEquipItemData(int equipId) const override;
+    const CSkill* getSkill(int skillId) const override;
+    const RelationShip* getRelationShipData(unsigned id) const override;
+    const CDestinyCardGroup* getGroupCardByGroupId(int groupId) const override;
+};
+
+// Rows held in memory, searched like the loaded tables (file order, first match).
+class MemoryBattleTables : public BattleTables {
+  public:
+    DataList<CRoleData> m_roles;
+    DataList<CCharacterDataBase> m_heroes;
+    DataList<CCharacterDataBase> m_enemies;
+    DataList<CharacterStarData> m_stars;
+    DataList<CEquipItemData> m_equips;
+    DataList<CSkill> m_skills;
+    DataList<RelationShip> m_relations;
+    DataList<CDestinyCardGroup> m_groups;
+
+    const CRoleLevelData* getRoleLevelData(unsigned roleId, int level) const override;
+    const CCharacterDataBase* getCharacterBase(int heroId) const override;
+    const CCharacterGradeData* getRoleGradeData(int heroId, int grade) const override;
+    const CCharacterDataBase* getEnemyData(int enemyId) const override;
+    const CharacterStarData* getStarData(int star) const override;
+    const CEquipItemData* getEquipItemData(int equipId) const override;
+    const CSkill* getSkill(int skillId) const override;
+    const RelationShip* getRelationShipData(unsigned id) const override;
+    const CDestinyCardGroup* getGroupCardByGroupId(int groupId) const override;
+};

@@ -1,0 +1,337 @@
+#include "Classes/battle/model/CCharacterData.h"
+
+#include <algorithm>
+
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/CCharacterDataInternal.h"
+#include "Classes/battle/model/IFightScene.h"
+#include "Classes/battle/model/SkillRules.h"
+#include "framework/core/Log.h"
+
+using namespace battlemath;
+
+namespace {
+
+FormationData* s_defaultPlayerData = nullptr;
+
+const int kMaxLevel = 80;
+const int kTiers[15] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
+const int kSteps[15] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3, 0, 1, 2, 3, 4};
+
+bool isAttrBuffType(unsigned t) { return t >= 10 && t <= 23; }
+
+}  // namespace
+
+CCharacterData::CCharacterData() {
+    m_star = -1;
+    m_attackKind = 1;
+    m_playerData = s_defaultPlayerData;
+    setGrade(0);
+}
+
+CCharacterData::~CCharacterData() {}
+
+void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
+
+tw::Ref<CCharacterData> CCharacterData::create() {
+    tw::Ref<CCharacterData> c(new CCharacterData());
+    if (!c->init()) return nullptr;
+    return c;
+}
+
+tw::Ref<CCharacterData> CCharacterData::createRoleById(int heroId) {
+    const CCharacterDataBase* base = BattleTables::get().getCharacterBase(heroId);
+    if (!base) return nullptr;
+    tw::Ref<CCharacterData> c = create();
+    c->cloneBase(base);
+    return c;
+}
+
+tw::Ref<CCharacterData> CCharacterData::createEnemyById(int enemyId) {
+    const CCharacterDataBase* row = BattleTables::get().getEnemyData(enemyId);
+    if (!row) return nullptr;
+    tw::Ref<CCharacterData> c = createRoleById(static_cast<int>(row->m_heroId));
+    if (!c) return nullptr;
+    c->m_level = row->m_level;
+    c->m_star = row->m_star;
+    c->m_grade = row->m_grade;  // stored as it is, grade equipment untouched
+    c->m_enemyRow = row;
+    return c;
+}
+
+tw::Ref<CCharacterData> CCharacterData::clone() const {
+    tw::Ref<CCharacterData> c = create();
+    c->clonePro(this);
+    return c;
+}
+
+void CCharacterData::cloneBase(const CCharacterDataBase* b) {
+    if (!b) return;
+    m_instance = b->m_instance;
+    m_name = b->m_name;
+    m_desc = b->m_desc;
+    m_desc2 = b->m_desc2;
+    m_desc3 = b->m_desc3;
+    m_image = b->m_image;
+    m_texts[0] = b->m_texts[0];
+    m_defValue = b->m_defValue;
+    std::copy(b->m_attrs, b->m_attrs + kCharacterAttrCount, m_attrs);
+    m_role = b->m_role;
+    m_heroId = b->m_heroId;
+    m_attackKind = b->m_attackKind;
+    m_spare = b->m_spare;
+    m_startStar = b->m_startStar;
+    m_level = b->m_level;
+    m_style = b->m_style;
+    m_jobClass = b->m_jobClass;
+    m_star = b->m_star;
+    m_enemyId = b->m_enemyId;
+    m_gradeCount = b->m_gradeCount;
+    m_grade = b->m_grade;
+    m_experience = b->m_experience;
+    m_nextExperience = b->m_nextExperience;
+    std::copy(b->m_skillIds, b->m_skillIds + 4, m_skillIds);
+    std::copy(b->m_relationIds, b->m_relationIds + 4, m_relationIds);
+    std::copy(b->m_gradeEquipIds, b->m_gradeEquipIds + 6, m_gradeEquipIds);
+    for (int i = 0; i < 4; ++i) m_extraTexts[i] = b->m_extraTexts[i];
+}
+
+// Definition and battle set-up fields. Lists, buffs, the chance buff, the enemy row, the opponent
+// data, the team, the skill in execution, the death outcome and the statistics are not copied.
+void CCharacterData::clonePro(const CCharacterData* o) {
+    if (!o || o == this) return;
+    cloneBase(o);
+    std::copy(o->m_skillLevels, o->m_skillLevels + 4, m_skillLevels);
+    std::copy(o->m_equipIds, o->m_equipIds + 6, m_equipIds);
+    std::copy(o->m_equipLevels, o->m_equipLevels + 6, m_equipLevels);
+    m_godWeaponId = o->m_godWeaponId;
+    m_seat = o->m_seat;
+    m_state = o->m_state;
+    m_side = o->m_side;
+    m_maxHp = o->m_maxHp;
+    m_bAssist = o->m_bAssist;
+    m_bActed = o->m_bActed;
+    m_bRebirthAllowed = o->m_bRebirthAllowed;
+    m_spare2 = o->m_spare2;
+    m_words[0] = o->m_words[0];
+    m_words[1] = o->m_words[1];
+    m_playerData = o->m_playerData;
+    m_bDeathHandled = o->m_bDeathHandled;
+    m_extraBytes[0] = o->m_extraBytes[0];
+    m_extraBytes[1] = o->m_extraBytes[1];
+}
+
+// ---- growth and state ----
+
+void CCharacterData::setGrade(int grade) {
+    if (grade < 0 || grade > 15) return;
+    m_grade = static_cast<unsigned>(grade);
+    const CCharacterGradeData* row = BattleTables::get().getRoleGradeData(static_cast<int>(m_heroId), grade);
+    if (row) std::copy(row->m_equipIds, row->m_equipIds + 6, m_gradeEquipIds);
+}
+
+void CCharacterData::addExp(int n) {
+    m_experience = static_cast<unsigned>(static_cast<int64_t>(m_experience) + n);
+    if (m_experience < m_nextExperience) return;
+    m_experience -= m_nextExperience;
+    if (m_level < static_cast<unsigned>(kMaxLevel)) {
+        ++m_level;
+        const CRoleLevelData* row =
+            BattleTables::get().getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level));
+        if (row) m_nextExperience = row->m_exp;
+    } else {
+        m_experience = m_nextExperience;
+    }
+}
+
+void CCharacterData::setDoingSkill(const CSkill* skill) { m_doingSkill = SkillRules::clone(skill); }
+
+int CCharacterData::getEquipCount(unsigned id) const {
+    int n = 0;
+    for (int e : m_equipIds)
+        if (static_cast<unsigned>(e) == id) ++n;
+    return n;
+}
+
+int CCharacterData::getQuality() const { return m_grade < 15 ? kTiers[m_grade] : 0; }
+
+int CCharacterData::getQualityGrade() const { return m_grade < 15 ? kSteps[m_grade] : 0; }
+
+// ---- hit points and death ----
+
+void CCharacterData::addHp(int delta) {
+    int old = m_attrs[ProHp];
+    int64_t v = static_cast<int64_t>(old) + delta;
+    if (v > m_maxHp) v = m_maxHp;
+    if (v < 0) v = 0;
+    m_attrs[ProHp] = static_cast<int>(v);
+    if (IFightScene* scene = IFightScene::getInstance())
+        scene->setHpPercentage(this, mulDiv(m_attrs[ProHp], 100, m_maxHp));
+    if (m_deathOutcome == DeathNone && old >= 1 && m_attrs[ProHp] < 1) {
+        m_outcomeValue = 0;
+        if (isNoDie())
+            m_deathOutcome = DeathNoDie;
+        else if (isReborn(m_outcomeValue))
+            m_deathOutcome = DeathReborn;
+        else if (isDeadReplaceHelper(m_outcomeValue))
+            m_deathOutcome = DeathReplaced;
+        else
+            m_deathOutcome = DeathDead;
+    }
+}
+
+void CCharacterData::hpRecover(int share) {
+    int v = mulDiv(share, add(10000, getHpRecoverSkillPercent()), 10000);
+    addHp(mulDiv(v, m_maxHp, 10000));
+}
+
+bool CCharacterData::isHpLow(int threshold) const { return share(m_attrs[ProHp], m_maxHp) < threshold; }
+
+// ---- live buffs ----
+
+bool CCharacterData::hasBuff(unsigned type) const {
+    for (const tw::Ref<CSkillEffect>& b : m_buffs)
+        if (b->m_type == type) return true;
+    return false;
+}
+
+// One application attempt; every call draws at least once.
+bool CCharacterData::addBuff(const CSkillEffect* effect) {
+    if (!effect) return false;
+    BattleRandom& rnd = BattleRandom::shared();
+    int r = rnd.getRand(10000);
+    if (r >= sub(effect->m_chance, getImmuneBuffChance(effect->m_type))) return false;
+    tw::Ref<CSkillEffect> copy = SkillRules::clone(effect);
+    if (copy->m_type == 81) {
+        copy->m_type = 24;
+        r = rnd.getRand(10000);
+        if (r >= sub(copy->m_chance, getImmuneBuffChance(24))) return false;
+    }
+    if (copy->m_type == 33) {
+        tw::Ref<CSkillEffect> fist = SkillRules::clone(copy.Get());
+        fist->m_type = 11;
+        tw::Ref<CSkillEffect> leg = SkillRules::clone(copy.Get());
+        leg->m_type = 12;
+        m_buffs.push_back(fist);
+        m_buffs.push_back(leg);
+        return true;
+    }
+    if (copy->m_type == 45 || copy->m_type == 82) {
+        if (hasBuff(copy->m_type)) return true;
+        copy->m_rounds = 1;
+        m_buffs.push_back(copy);
+        return true;
+    }
+    for (const tw::Ref<CSkillEffect>& b : m_buffs) {
+        if (b->m_type != copy->m_type) continue;
+        b->m_rounds = std::max(b->m_rounds, copy->m_rounds);
+        b->m_value = std::max(b->m_value, copy->m_value);
+        return true;
+    }
+    m_buffs.push_back(copy);
+    return true;
+}
+
+void CCharacterData::appendBuff(const CSkillEffect* effect) {
+    if (effect) m_buffs.push_back(SkillRules::clone(effect));
+}
+
+void CCharacterData::eraseBuffAt(size_t index) {
+    tw::Ref<CSkillEffect> keep = m_buffs[index];
+    m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (IFightScene* scene = IFightScene::getInstance()) scene->onBuffRemoved(this, keep.Get());
+}
+
+void CCharacterData::removeBuff(CSkillEffect* buff) {
+    for (size_t i = 0; i < m_buffs.size(); ++i) {
+        if (m_buffs[i].Get() == buff) {
+            eraseBuffAt(i);
+            return;
+        }
+    }
+}
+
+// Damage reduction (45) and the damage multiplier (82) keep their rounds; the multiplier is
+// consumed by the hits themselves.
+bool CCharacterData::updateBuff() {
+    bool removed = false;
+    for (size_t i = m_buffs.size(); i-- > 0;) {
+        CSkillEffect* b = m_buffs[i].Get();
+        if (b->m_type != 45 && b->m_type != 82) b->m_rounds = sub(b->m_rounds, 1);
+        if (b->m_rounds < 1) {
+            eraseBuffAt(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+void CCharacterData::clearBuff(int buffType) {
+    if (buffType != BuffGood && buffType != BuffBad) {
+        m_buffs.clear();
+        if (IFightScene* scene = IFightScene::getInstance()) scene->onAllBuffsRemoved(this);
+        return;
+    }
+    for (size_t i = m_buffs.size(); i-- > 0;) {
+        const CSkillEffect* b = m_buffs[i].Get();
+        unsigned t = b->m_type;
+        bool valued = isAttrBuffType(t) || t == 67;
+        bool hit;
+        if (buffType == BuffGood)
+            hit = (valued && b->m_value > 0) || t == 9 || t == 82 || t == 85;
+        else
+            hit = (valued && b->m_value < 0) || (t >= 24 && t <= 27);
+        if (hit) eraseBuffAt(i);
+    }
+}
+
+int CCharacterData::getBuffRound(int buffType) const {
+    int sum = 0;
+    for (const tw::Ref<CSkillEffect>& b : m_buffs) {
+        unsigned t = b->m_type;
+        bool counted;
+        if (buffType == BuffGood)
+            counted = t >= 10 && t <= 26 && b->m_value > 0;
+        else if (buffType == BuffBad)
+            counted = (t >= 10 && t <= 26 && b->m_value < 0) || t == 27;
+        else
+            counted = t >= 10 && t <= 27;
+        if (counted) sum = add(sum, b->m_rounds);
+    }
+    return sum;
+}
+
+bool CCharacterData::isPoisoning(int& value) const {
+    for (const tw::Ref<CSkillEffect>& b : m_buffs) {
+        if (b->m_type == 27) {
+            value = b->m_value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CCharacterData::isBlowAtk() const {
+    for (const tw::Ref<CSkillEffect>& b : m_buffs)
+        if ((b->m_type == 11 || b->m_type == 12 || b->m_type == 67) && b->m_value > 0) return true;
+    return false;
+}
+
+int CCharacterData::getBuffHpRe() const {
+    int sum = 0;
+    for (const tw::Ref<CSkillEffect>& b : m_buffs)
+        if (b->m_type == 85) sum = add(sum, b->m_value);
+    return mulDiv(sum, m_maxHp, 10000);
+}
+
+int CCharacterData::getBuffPassive(unsigned type, int& percent) const {
+    int flat = 0;
+    for (const tw::Ref<CSkillEffect>& b : m_buffs) {
+        if (b->m_type != type) continue;
+        if (b->m_valueKind == 1 || b->m_valueKind == 2)
+            percent = add(percent, b->m_value);
+        else if (b->m_valueKind == 0 || b->m_valueKind == 3)
+            flat = add(flat, b->m_value);
+    }
+    return flat;
+}

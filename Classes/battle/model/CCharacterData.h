@@ -1,0 +1,249 @@
+// One fighter: a hero's definition with its growth state (level, grade, stars, equipment, skill
+// levels, relationships) and, while a battle runs, its battle state (side, seat, hit points, live
+// buffs, the skill in execution). The attribute getters, the damage rule, the skills and the
+// passive queries are here too; every random draw goes through the shared battle sequence in a
+// fixed order. No engine types: the battle view keeps its own nodes and hears the model through
+// IFightScene.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Classes/battle/model/FormationData.h"
+#include "Classes/data/CCharacterDataBase.h"
+#include "Classes/data/CSkill.h"
+#include "framework/core/Ref.h"
+
+class BattleTables;
+
+// Animation slot or state of a fighter: 0-39 animation slots, 40 idle, 41 reviving, 45 walking in.
+enum RolesActionIndex {
+    RolesActionNormal = 0,
+    RolesActionDead = 1,
+    RolesActionIdle = 40,
+    RolesActionReviving = 41,
+    RolesActionWalkIn = 45,
+};
+
+// Buff families: 0 good, 1 bad, 2 (and any other value) all.
+enum BuffType { BuffGood = 0, BuffBad = 1, BuffAll = 2 };
+
+// Attribute index in the attribute order.
+enum CharacterProType {
+    ProHp = 0,
+    ProPhyAttack,
+    ProMagAttack,
+    ProPhyDef,
+    ProMagDef,
+    ProHpRe,
+    ProCri,
+    ProCriDam,
+    ProCriResist,
+    ProBlock,
+    ProActionSt,
+    ProActionMax,
+    ProActionRe,
+};
+
+// Death outcome of a lethal hit.
+enum DeathOutcome {
+    DeathNone = 0,
+    DeathNoDie = 1,
+    DeathReborn = 2,
+    DeathDead = 3,
+    DeathReplaced = 6,
+};
+
+class CCharacterData : public CCharacterDataBase {
+  public:
+    // Selector of the attribute getters: 1 adds formation bonuses and team relationships.
+    enum RGN_ATTRIBUTE_TYPE { RGN_SELF = 0, RGN_BATTLE = 1 };
+    using Team = std::vector<tw::Ref<CCharacterData>>;
+
+    // ---- creation ----
+    static tw::Ref<CCharacterData> create();
+    // Definition fields copied from the hero table; null for an unknown hero.
+    static tw::Ref<CCharacterData> createRoleById(int heroId);
+    // The enemy row's hero with the row's level, star and grade; null when the row or hero is absent.
+    static tw::Ref<CCharacterData> createEnemyById(int enemyId);
+    tw::Ref<CCharacterData> clone() const;
+    // Copies the definition fields and the battle set-up fields of `other` (see the .cpp).
+    void clonePro(const CCharacterData* other);
+    // Copies the definition fields of a hero row.
+    void cloneBase(const CCharacterDataBase* base);
+    virtual bool init() { return true; }
+
+    // The player record every new fighter takes (the application sets it once logged in).
+    static void setDefaultPlayerData(FormationData* data);
+
+    // ---- growth and state ----
+    void setGrade(int grade);
+    void addExp(int n);
+    void setState(int state) { m_state = state; }
+    void setDoingSkill(const CSkill* skill);
+    const CSkill* getDoingSkill() const { return m_doingSkill.Get(); }
+    void setChanceBuff(ChanceCardBuff* buff) { m_chanceBuff = buff; }
+    void setHurtValue(int v) { m_hurtValue[0] = m_hurtValue[1] = v; }
+    int getEquipCount(unsigned id) const;
+    int getQuality() const;
+    int getQualityGrade() const;
+
+    // ---- hit points and death ----
+    int getCurHp() const { return m_attrs[ProHp]; }
+    void setCurHp(int hp) { m_attrs[ProHp] = hp; }
+    void addHp(int delta);
+    void hpRecover(int share);
+    bool isDead() const { return m_attrs[ProHp] < 1; }
+    bool isDoDead() const { return isDead() && !m_bDeathHandled; }
+    bool isHpLow(int threshold) const;
+
+    // ---- live buffs ----
+    bool addBuff(const CSkillEffect* effect);
+    void removeBuff(CSkillEffect* buff);
+    // Appends a copy as it is, without a draw or merging (resynchronisation from a live record).
+    void appendBuff(const CSkillEffect* effect);
+    bool updateBuff();
+    void clearBuff(int buffType);
+    int getBuffRound(int buffType) const;
+    bool isAction() const { return !hasBuff(24); }
+    bool isUseActionPower() const { return !hasBuff(25); }
+    bool isBadlyInjury() const { return hasBuff(26); }
+    bool isPoisoning(int& value) const;
+    bool isMock() const { return hasBuff(9); }
+    bool isBlowAtk() const;
+    int getBuffHpRe() const;
+    int getBuffPassive(unsigned type, int& percent) const;
+    bool hasBuff(unsigned type) const;
+    void removeGoodBuffs() {}
+    void removeBadBuffs() {}
+    void removeAllBuffs() {}
+    const DataList<CSkillEffect>& getBuffs() const { return m_buffs; }
+
+    // ---- attributes ----
+    int getHp(int selector);
+    int getPhyAttack(int selector);
+    int getMagAttack(int selector);
+    int getPhyDef(int selector);
+    int getMagDef(int selector);
+    int getHpRe(int selector);
+    int getCri(int selector);
+    int getCriDam(int selector);
+    int getCriResist(int selector);
+    int getBlock(int selector);
+    int getActionSt(int selector);
+    int getActionMax(int selector);
+    int getActionRe(int selector);
+    int getFightPower();
+    int getProEquipAddition(int pro) const;
+
+    int getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const;
+    int getTeamPassiveByEffectId(unsigned type, int& percent, int selector) const;
+    int getTeamRelationShipAttByEffectId(unsigned type, int& percent, int selector) const;
+
+    // ---- relationships ----
+    bool isOpenRelationShip(int slot) const;
+    const CSkill* getOpenRelationShipSkill(int slot) const;
+    bool isRecommendedShip(unsigned heroId) const;
+
+    // ---- damage ----
+    int getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round, const CSkill* skill);
+    // flags = (critical ? 2 : 1) | (blocked ? 4 : 0). Makes exactly one draw.
+    int getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round);
+    bool isHit(const CCharacterData* target) const;
+    bool isBlock();
+    bool isCri(const CCharacterData* target);
+
+    // ---- skills ----
+    // Clone of the slot's table skill with the slot's level growth (slots 0 to 3).
+    tw::Ref<CSkill> getSkill(int slot) const;
+    tw::Ref<CSkill> getOpenSkill(int slot) const;
+    bool isSkillOpen(int slot) const { return getQuality() >= slot; }
+    const CSkill* getGodSkill() const;
+    int costAction(const CSkill* card, int cost) const;
+    // The fighter's own copy of the card with its passives applied; the table row is not touched.
+    tw::Ref<CSkill> changeSkill(const CSkill* card);
+    tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
+    bool isStrengthenPassiveSkill(unsigned cardId);
+
+    // ---- passive queries (draws as noted in the .cpp) ----
+    bool isNoDie();
+    bool isReborn(int& value);
+    const CSkill* isDeadReplaceHelper(int& value);
+    const CSkill* isSwapPositionInStart();
+    bool isDeadSkill();
+    int getReboundInjury(int damage);
+    int getActionPowerByInjury();
+    int getImmuneBuffChance(unsigned type) const;
+    int getHpRecoverSkillPercent() const;
+    int getActionStarHpRe(int& targetType);
+    int getDeathHpRe();
+    const CSkill* getRebornSkill() const;
+    const CSkill* getNoDieSkill() const;
+    const CSkill* getApRoundReduce(int& value) const;
+    const CSkill* getShareTeamDamageSkill(int& chance, int& value) const;
+    const CSkill* getChangeTargetSkill(int cardId) const;
+    const CSkill* getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const;
+    bool isFirstSkill();
+    const CSkill* getNoDamageChaseSkill() const;
+    bool isChase() const;
+    bool isActionAgain(const CSkill* skill);
+
+    // ---- effects that apply buffs ----
+    void addDeathBuff();
+    void addHurtBuff(const CSkill* skill);
+    void addNormalAtkBuf(CCharacterData* target);
+
+    // ---- fields (in addition to the definition) ----
+    unsigned m_spare2 = 0;
+    int m_hurtValue[2] = {0, 0};
+    bool m_bHit = false;
+    bool m_bActed = false;
+    bool m_bRebirthAllowed = true;
+    bool m_bKill = false;
+    unsigned m_words[2] = {0, 0};
+    int m_seat = 0;
+    int m_deathOutcome = DeathNone;
+    int m_outcomeValue = 0;
+    bool m_relationFlags[4] = {false, false, false, false};
+    int m_skillLevels[4] = {0, 0, 0, 0};
+    int m_equipIds[6] = {0, 0, 0, 0, 0, 0};
+    int m_equipLevels[6] = {0, 0, 0, 0, 0, 0};
+    int m_state = RolesActionIdle;
+    int m_side = 0;
+    int m_maxHp = 0;
+    bool m_bAssist = false;
+    bool m_bBlocked = false;
+    bool m_bCritical = false;
+    int m_totalDamage = 0;
+    int m_curDamage = 0;
+    int m_maxHit = 0;
+    int m_kills = 0;
+    bool m_bDeathHandled = false;
+    unsigned char m_extraBytes[2] = {0, 0};
+    int m_godWeaponId = 0;
+    tw::Ref<FormationData> m_opponentData;
+    FormationData* m_playerData = nullptr;  // the player's record, not owned
+    tw::Ref<ChanceCardBuff> m_chanceBuff;
+    const CCharacterDataBase* m_enemyRow = nullptr;
+    const Team* m_team = nullptr;  // the fighter's side, not owned
+    std::vector<CCharacterData*> m_targets;
+
+  protected:
+    CCharacterData();
+    ~CCharacterData() override;
+
+  private:
+    // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
+    template <class Fn>
+    void forOpenSkills(Fn fn) const;
+    int computeAttribute(int attr, int selector);
+    int relationshipTeamSum(unsigned type, int& percent) const;
+    void notice(int code, const CSkill* skill);
+    bool rollEffects(unsigned type, int trigger, int* value, const CSkill** which);
+    void eraseBuffAt(size_t index);
+
+    tw::Ref<CSkill> m_doingSkill;
+    DataList<CSkillEffect> m_buffs;
+    bool m_starMissLogged = false;
+};

@@ -1,0 +1,578 @@
+// Attributes, relationships, the damage rule and fight power of a fighter.
+#include <vector>
+
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/CCharacterData.h"
+#include "Classes/battle/model/CCharacterDataInternal.h"
+#include "Classes/battle/model/IFightScene.h"
+#include "Classes/battle/model/SkillRules.h"
+#include "framework/core/Log.h"
+
+using namespace battlemath;
+using fighter::effChance;
+using fighter::effValue;
+
+namespace {
+
+// Fight-power weights by star (0 to 99), in the attribute order. The first six columns are the
+// same for every star; the others grow with the star through these rows and linearly between them.
+struct WeightAnchor {
+    int star;
+    int w[7];  // critical chance, critical damage, critical resistance, block, start, maximum, regeneration
+};
+const WeightAnchor kAnchors[] = {
+    {0, {23, 2, 23, 20, 50, 50, 150}},
+    {1, {25, 2, 25, 22, 55, 55, 164}},
+    {5, {37, 4, 37, 33, 80, 80, 241}},
+    {10, {58, 6, 58, 51, 125, 125, 376}},
+    {20, {123, 15, 123, 106, 262, 262, 785}},
+    {50, {535, 111, 535, 414, 1052, 1052, 3157}},
+    {99, {2306, 883, 2306, 1381, 3859, 3859, 11577}},
+};
+const int kFixedWeights[6] = {1000, 4142, 4142, 2071, 2071, 2000};
+
+struct WeightTable {
+    int rows[100][13];
+    WeightTable() {
+        const int n = sizeof(kAnchors) / sizeof(kAnchors[0]);
+        for (int star = 0; star < 100; ++star) {
+            int k = 0;
+            while (k + 1 < n - 1 && kAnchors[k + 1].star <= star) ++k;
+            const WeightAnchor& lo = kAnchors[k];
+            const WeightAnchor& hi = kAnchors[k + 1];
+            for (int c = 0; c < 6; ++c) rows[star][c] = kFixedWeights[c];
+            for (int c = 0; c < 7; ++c) {
+                int span = hi.star - lo.star;
+                rows[star][6 + c] = lo.w[c] + (hi.w[c] - lo.w[c]) * (star - lo.star) / span;
+            }
+        }
+    }
+};
+
+const int* weightsOfStar(int star) {
+    static const WeightTable table;
+    if (star < 0) star = 0;
+    if (star > 99) star = 99;
+    return table.rows[star];
+}
+
+// The kind-1 effects of a skill of the type with trigger 0: kind 2 into percent, kind 3 into the sum.
+int sumPassive(const CSkill& s, int level, unsigned type, int& percent) {
+    int sum = 0;
+    for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+        if (e->m_type != type || e->m_trigger != 0) continue;
+        if (e->m_valueKind == 2)
+            percent = add(percent, effValue(*e, level));
+        else if (e->m_valueKind == 3)
+            sum = add(sum, effValue(*e, level));
+    }
+    return sum;
+}
+
+// Whether relationship slot `slot` of a hero is active, seen from the player's record or, without
+// one, from an opponent's battle data.
+bool relationOpen(unsigned heroId, const unsigned* relationIds, int star, const FormationData* player,
+                  const FormationData* opponent, int slot) {
+    if (slot < 0 || slot > 3) return false;
+    if (!player && !opponent) return false;
+    const BattleTables& tables = BattleTables::get();
+    const RelationShip* rel = tables.getRelationShipData(relationIds[slot]);
+    if (!rel) return false;
+    const FormationData* f = player ? player : opponent;
+    if (!f->isInRelationShip(heroId)) return false;
+    switch (rel->m_kind) {
+        case 0:
+            return true;
+        case 1: {
+            const unsigned partners[3] = {rel->m_param1, rel->m_param2, rel->m_param3};
+            for (unsigned p : partners)
+                if (p != 0 && !f->isInRelationShip(p)) return false;
+            return true;
+        }
+        case 2: {
+            int s = star;
+            if (!player && !opponent->getFormationStar(heroId, s)) return false;
+            return static_cast<int64_t>(s) >= static_cast<int64_t>(rel->m_param1) - 1;
+        }
+        case 3: {
+            size_t need = rel->m_param2;
+            size_t inFormation = 0;
+            if (player) {
+                std::vector<const CCharacterData*> owned;
+                player->getHasCharacters(owned, static_cast<int>(rel->m_param1));
+                if (owned.size() < need) return false;
+                for (const CCharacterData* c : owned)
+                    if (c && player->isInRelationShip(c->m_heroId)) ++inFormation;
+            } else {
+                size_t entries = 0;
+                for (size_t i = 0; i < opponent->getFormationSize(); ++i)
+                    if (opponent->getFormationHeroId(i) != 0) ++entries;
+                if (entries < need) return false;
+                for (size_t i = 0; i < opponent->getFormationSize(); ++i) {
+                    unsigned id = opponent->getFormationHeroId(i);
+                    const CCharacterDataBase* def =
+                        id ? tables.getCharacterBase(static_cast<int>(id)) : nullptr;
+                    if (def && def->m_jobClass == rel->m_param1) ++inFormation;
+                }
+            }
+            return inFormation >= need;
+        }
+        default:
+            return false;
+    }
+}
+
+// Sum of the team relationship skills (kind 1, target type 9) of one hero's active relationships.
+int relationTeamSum(unsigned heroId, const unsigned* relationIds, int star, const FormationData* player,
+                    const FormationData* opponent, unsigned type, int& percent) {
+    const BattleTables& tables = BattleTables::get();
+    int sum = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!relationOpen(heroId, relationIds, star, player, opponent, slot)) continue;
+        const RelationShip* rel = tables.getRelationShipData(relationIds[slot]);
+        const CSkill* s = tables.getSkill(static_cast<int>(rel->m_skillId));
+        if (s && s->m_kind == 1 && s->m_targetType == 9) sum = add(sum, sumPassive(*s, 0, type, percent));
+    }
+    return sum;
+}
+
+}  // namespace
+
+// ---- attributes ----
+
+int CCharacterData::computeAttribute(int a, int selector) {
+    const BattleTables& tables = BattleTables::get();
+    const CRoleLevelData* lv =
+        tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level));
+    const CCharacterDataBase* def = tables.getCharacterBase(static_cast<int>(m_heroId));
+    const CCharacterGradeData* gr =
+        tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade));
+    if (!lv || !def || !gr) {
+        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
+        return 0;
+    }
+    int base = add(lv->m_attrs[a], gr->m_attrs[a]);
+    if (a <= ProMagDef) {
+        const CharacterStarData* st = tables.getStarData(m_star);
+        if (st) {
+            uint32_t g = static_cast<uint32_t>(def->m_attrs[a]) * st->m_growth * m_level / 100u;
+            base = add(base, static_cast<int32_t>(g));
+        } else if (!m_starMissLogged) {
+            // An unowned hero (star -1) or a star without a row: no growth term.
+            m_starMissLogged = true;
+            tw::Log("CCharacterData: hero %d star %d has no growth row", static_cast<int>(m_heroId), m_star);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        const CEquipItemData* eq = tables.getEquipItemData(m_equipIds[i]);
+        if (!eq) continue;
+        base = add(base, add(static_cast<int32_t>(eq->m_baseAttrs[a]),
+                             mul(static_cast<int32_t>(eq->m_growAttrs[a]), m_equipLevels[i])));
+    }
+    if (m_godWeaponId > 0) {
+        const CEquipItemData* god = tables.getEquipItemData(m_godWeaponId);
+        if (god) base = add(base, static_cast<int32_t>(god->m_baseAttrs[a]));
+    }
+    unsigned type = 10u + static_cast<unsigned>(a);
+    int percent = 0;
+    int p = getPassiveByEffectId(type, percent, 0);
+    int t = getTeamPassiveByEffectId(type, percent, selector);
+    int f = getBuffPassive(type, percent);
+    int enemy = m_enemyRow ? m_enemyRow->m_attrs[a] : 0;
+    int result;
+    if (a == ProCriDam) {
+        result = add(add(add(add(add(base, p), t), f), enemy), 15000);
+    } else {
+        result = add(mulDiv(add(add(add(base, p), t), f), add(percent, 10000), 10000), enemy);
+        if (m_chanceBuff) {
+            int kind = m_chanceBuff->m_kind;
+            bool attack = (a == ProPhyAttack || a == ProMagAttack) && (kind == 1 || kind == 3);
+            bool defence = (a == ProPhyDef || a == ProMagDef) && (kind == 2 || kind == 3);
+            if (attack || defence)
+                result = static_cast<int32_t>(
+                    static_cast<uint32_t>(mul(result, add(m_chanceBuff->m_percent, 10000))) / 10000u);
+        }
+    }
+    m_attrs[a] = result;
+    return result;
+}
+
+int CCharacterData::getHp(int s) { return computeAttribute(ProHp, s); }
+int CCharacterData::getPhyAttack(int s) { return computeAttribute(ProPhyAttack, s); }
+int CCharacterData::getMagAttack(int s) { return computeAttribute(ProMagAttack, s); }
+int CCharacterData::getPhyDef(int s) { return computeAttribute(ProPhyDef, s); }
+int CCharacterData::getMagDef(int s) { return computeAttribute(ProMagDef, s); }
+int CCharacterData::getHpRe(int s) { return computeAttribute(ProHpRe, s); }
+int CCharacterData::getCri(int s) { return computeAttribute(ProCri, s); }
+int CCharacterData::getCriDam(int s) { return computeAttribute(ProCriDam, s); }
+int CCharacterData::getCriResist(int) { return m_attrs[ProCriResist]; }
+int CCharacterData::getBlock(int s) { return computeAttribute(ProBlock, s); }
+int CCharacterData::getActionSt(int s) { return computeAttribute(ProActionSt, s); }
+int CCharacterData::getActionMax(int s) { return computeAttribute(ProActionMax, s); }
+int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s); }
+
+int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const {
+    int sum = 0;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind == 1 && s.m_targetType == targetType)
+            sum = add(sum, sumPassive(s, level, type, percent));
+        return true;
+    });
+    if (targetType == 0 && (m_playerData || m_opponentData)) {
+        for (int slot = 0; slot < 4; ++slot) {
+            const CSkill* s = getOpenRelationShipSkill(slot);
+            if (s && s->m_kind == 1 && s->m_targetType == 0) sum = add(sum, sumPassive(*s, 0, type, percent));
+        }
+    }
+    return sum;
+}
+
+int CCharacterData::getTeamPassiveByEffectId(unsigned type, int& percent, int selector) const {
+    int sum = 0;
+    if (m_team) {
+        for (const tw::Ref<CCharacterData>& f : *m_team)
+            if (f) sum = add(sum, f->getPassiveByEffectId(type, percent, 9));
+    } else {
+        sum = getPassiveByEffectId(type, percent, 9);
+    }
+    if (selector == RGN_BATTLE) sum = add(sum, getTeamRelationShipAttByEffectId(type, percent, 1));
+    return sum;
+}
+
+int CCharacterData::getTeamRelationShipAttByEffectId(unsigned type, int& percent, int selector) const {
+    int sum = 0;
+    if (selector == RGN_BATTLE && type >= 10 && type <= 14) {
+        const FormationData* f = m_playerData ? m_playerData : m_opponentData.Get();
+        if (f) sum = f->getFormationBonus(static_cast<int>(type - 10));
+    }
+    if (m_playerData) {
+        for (size_t i = 0; i < m_playerData->getFormationSize(); ++i) {
+            unsigned id = m_playerData->getFormationHeroId(i);
+            const CCharacterData* entry = id ? m_playerData->getHasCharacter(id) : nullptr;
+            if (!entry) continue;
+            sum = add(sum, relationTeamSum(entry->m_heroId, entry->m_relationIds, entry->m_star,
+                                           entry->m_playerData, entry->m_opponentData.Get(), type, percent));
+        }
+    } else if (m_opponentData) {
+        const BattleTables& tables = BattleTables::get();
+        for (size_t i = 0; i < m_opponentData->getFormationSize(); ++i) {
+            unsigned id = m_opponentData->getFormationHeroId(i);
+            const CCharacterDataBase* def = id ? tables.getCharacterBase(static_cast<int>(id)) : nullptr;
+            if (!def) continue;
+            // As a fighter made from the definition, without player data, with the same opponent data.
+            sum = add(sum, relationTeamSum(def->m_heroId, def->m_relationIds, def->m_star, nullptr,
+                                           m_opponentData.Get(), type, percent));
+        }
+    }
+    return sum;
+}
+
+// ---- relationships ----
+
+bool CCharacterData::isOpenRelationShip(int slot) const {
+    return relationOpen(m_heroId, m_relationIds, m_star, m_playerData, m_opponentData.Get(), slot);
+}
+
+const CSkill* CCharacterData::getOpenRelationShipSkill(int slot) const {
+    if (!isOpenRelationShip(slot)) return nullptr;
+    const BattleTables& tables = BattleTables::get();
+    const RelationShip* rel = tables.getRelationShipData(m_relationIds[slot]);
+    return tables.getSkill(static_cast<int>(rel->m_skillId));
+}
+
+bool CCharacterData::isRecommendedShip(unsigned heroId) const {
+    const BattleTables& tables = BattleTables::get();
+    for (unsigned id : m_relationIds) {
+        const RelationShip* rel = tables.getRelationShipData(id);
+        if (rel && rel->m_kind == 1 &&
+            (rel->m_param1 == heroId || rel->m_param2 == heroId || rel->m_param3 == heroId))
+            return true;
+    }
+    return false;
+}
+
+// ---- damage ----
+
+int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round,
+                                   const CSkill* skill) {
+    int kind = m_attackKind;
+    if (skill) {
+        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+            if (e->m_type == 2 || e->m_type == 3) {
+                kind = static_cast<int>(e->m_type);
+                break;
+            }
+        }
+    }
+    int atk = 0;
+    int def = 0;
+    if (kind == 1 || kind == 2) {
+        unsigned atkType = kind == 1 ? 11 : 12;
+        unsigned defType = kind == 1 ? 13 : 14;
+        int atkBonus = 0;
+        int defBonus = 0;
+        if (round == 0) {
+            // Skill-time bonuses of the first round; a later match replaces an earlier one.
+            forOpenSkills([&](const CSkill& s, int level, int) {
+                for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+                    if (e->m_trigger != 1) continue;
+                    if (e->m_type == atkType) atkBonus = effValue(*e, level);
+                    if (e->m_type == defType) defBonus = effValue(*e, level);
+                }
+                return true;
+            });
+        }
+        atk = mulDiv(kind == 1 ? getPhyAttack(1) : getMagAttack(1), add(atkBonus, 10000), 10000);
+        if (!ignoreDefence && target)
+            def =
+                mulDiv(kind == 1 ? target->getPhyDef(1) : target->getMagDef(1), add(defBonus, 10000), 10000);
+    }
+    int limit = mulDiv(def, 150, 100);
+    if (atk > limit) return sub(atk, def);
+    return lowAttackDamage(atk, limit);
+}
+
+void CCharacterData::notice(int code, const CSkill* skill) {
+    if (IFightScene* scene = IFightScene::getInstance()) scene->addSkillEffect(this, code, skill);
+}
+
+int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round) {
+    bool ignoreDefence = skill && SkillRules::firstEffect(skill, 28) != nullptr;
+    int base = getAtkBaseHurt(target, ignoreDefence, round, skill);
+
+    int pct = 10000;
+    if (skill) {
+        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+            unsigned t = e->m_type;
+            if (t == 1 || t == 2 || t == 3 || t == 81) {
+                if (e->m_value >= 1) pct = e->m_value;
+                break;
+            }
+        }
+    }
+
+    if (skill && skill->m_kind == 0) {
+        for (size_t i = 0; i < m_buffs.size(); ++i) {
+            CSkillEffect* b = m_buffs[i].Get();
+            if (b->m_type != 82) continue;
+            int had = b->m_rounds;
+            b->m_rounds = sub(b->m_rounds, 1);
+            pct = mulDiv(b->m_value, pct, 10000);
+            if (had < 2) eraseBuffAt(i);
+            break;
+        }
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != 1) return true;
+            for (const tw::Ref<CSkillEffect>& e : s.m_effects)
+                if (e->m_type == 65) pct = add(pct, effValue(*e, level));
+            return true;
+        });
+    }
+
+    for (const tw::Ref<CSkillEffect>& b : m_buffs)
+        if (b->m_type == 67) pct = add(pct, b->m_value);
+
+    const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
+    const int ownShare = share(getCurHp(), m_maxHp);
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != 1) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            int v = effValue(*e, level);
+            int chance = effChance(*e, level);
+            switch (e->m_type) {
+                case 59:
+                    if (target && target->m_style == 2) pct = add(pct, v);
+                    break;
+                case 60:
+                    if (target && target->m_style == 1) pct = add(pct, v);
+                    break;
+                case 78:
+                    if (target && target->m_jobClass == 3) pct = add(pct, v);
+                    break;
+                case 79:
+                    if (target && target->m_jobClass == 1) pct = add(pct, v);
+                    break;
+                case 80:
+                    if (target && target->m_jobClass == 2) pct = add(pct, v);
+                    break;
+                case 69:
+                    if (target && targetShare < chance) {
+                        pct = add(pct, v);
+                        notice(69, &s);
+                    }
+                    break;
+                case 71:
+                    if (ownShare < chance) {
+                        pct = add(pct, v);
+                        notice(71, &s);
+                    }
+                    break;
+                case 94:
+                    if (target && targetShare < chance) {
+                        pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
+                        notice(94, &s);
+                    }
+                    break;
+                case 88: {
+                    bool holds = false;
+                    IFightScene* scene = IFightScene::getInstance();
+                    switch (e->m_trigger) {
+                        case 5:
+                            holds = target && target->hasBuff(24);
+                            break;
+                        case 6:
+                            holds = target && target->hasBuff(25);
+                            break;
+                        case 7:
+                            holds = target && target->hasBuff(26);
+                            break;
+                        case 8:
+                            holds = target && target->hasBuff(27);
+                            break;
+                        case 9:
+                            holds = target && target->getCurHp() < getCurHp();
+                            break;
+                        case 10:
+                            holds = target && getCurHp() < target->getCurHp();
+                            break;
+                        case 11:
+                            holds = scene && scene->compareActionPower(m_side) != 0;
+                            break;
+                        case 12:
+                            holds = scene && scene->compareActionPower(1 - m_side) == 1;
+                            break;
+                        default:
+                            break;
+                    }
+                    if (holds) {
+                        pct = add(pct, v);
+                        notice(88, &s);
+                    }
+                    break;
+                }
+                case 97:
+                    if (m_bAssist && skill && skill->m_id == 3028) {
+                        pct = add(pct, v);
+                        notice(97, &s);
+                    }
+                    break;
+                case 96:
+                    if (m_bAssist && skill && skill->m_id == 3099) {
+                        pct = add(pct, v);
+                        notice(97, &s);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    });
+
+    if (skill) {
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != 3) return true;
+            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+            const CSkillEffect* e = SkillRules::firstEffect(&s, 34);
+            for (int i = 0; i < links; ++i) pct = add(pct, e ? effValue(*e, level) : 0);
+            return true;
+        });
+    }
+
+    if (target) {
+        target->forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != 1) return true;
+            for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+                if (e->m_type == 77) {
+                    if (skill && skill->m_targetType == 2) {
+                        pct = sub(pct, effValue(*e, level));
+                        target->notice(77, &s);
+                    }
+                } else if (e->m_type == 70) {
+                    if (targetShare < effChance(*e, level)) {
+                        pct = sub(pct, effValue(*e, level));
+                        target->notice(70, &s);
+                    }
+                }
+            }
+            return true;
+        });
+    }
+
+    if (skill) {
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != 3) return true;
+            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+            const CSkillEffect* e = SkillRules::firstEffect(&s, 66);
+            for (int i = 0; i < links; ++i) pct = sub(pct, e ? effValue(*e, level) : 0);
+            return true;
+        });
+    }
+
+    int reducePercent = 0;
+    int reduceFlat = 0;
+    if (target) {
+        for (const tw::Ref<CSkillEffect>& b : target->m_buffs) {
+            if (b->m_type != 45) continue;
+            if (b->m_valueKind == 1 || b->m_valueKind == 2)
+                reducePercent = add(reducePercent, b->m_value);
+            else if (b->m_valueKind == 0 || b->m_valueKind == 3)
+                reduceFlat = add(reduceFlat, b->m_value);
+        }
+    }
+
+    int dmg = mulDiv(sub(base, reduceFlat), mulDiv(sub(10000, reducePercent), pct, 10000), 10000);
+    if (flags > 1) {
+        if (flags & 2) dmg = mulDiv(getCriDam(1), dmg, 10000);
+        if (flags & 4) dmg = dmg / 2;
+    }
+    return mulDiv(dmg, add(BattleRandom::shared().getRand(10), 95), 100);
+}
+
+bool CCharacterData::isHit(const CCharacterData* target) const {
+    if (!target) return true;
+    if (target->hasBuff(30) && m_attackKind == 2) return false;
+    if (target->hasBuff(29) && m_attackKind == 1) return false;
+    return true;
+}
+
+bool CCharacterData::isBlock() {
+    if (BattleRandom::shared().getRand(10000) < getBlock(1)) return true;
+    return hasBuff(31);
+}
+
+bool CCharacterData::isCri(const CCharacterData*) {
+    return BattleRandom::shared().getRand(10000) < getCri(1);
+}
+
+// ---- fight power ----
+
+int CCharacterData::getFightPower() {
+    const int* w = weightsOfStar(m_star);
+    auto term = [](int weight, int value) {
+        return static_cast<uint32_t>(weight) * static_cast<uint32_t>(value);
+    };
+    uint32_t sum = term(w[ProPhyAttack], getPhyAttack(1)) + term(w[ProMagAttack], getMagAttack(1)) +
+                   term(w[ProCri], getCri(1)) + term(w[ProCriDam], getCriDam(1));
+    if (!m_bAssist) {
+        sum += term(w[ProHp], getHp(1)) + term(w[ProPhyDef], getPhyDef(1)) +
+               term(w[ProMagDef], getMagDef(1)) + term(w[ProBlock], getBlock(1)) +
+               term(w[ProHpRe], getHpRe(1)) + term(w[ProActionSt], getActionSt(1)) +
+               term(w[ProActionMax], getActionMax(1)) + term(w[ProActionRe], getActionRe(1));
+    }
+    int levels = add(add(m_skillLevels[0], m_skillLevels[2]), m_skillLevels[3]);
+    return add(add(static_cast<int32_t>(sum / 10000u), mul(levels, 5)), 15);
+}
+
+int CCharacterData::getProEquipAddition(int pro) const {
+    if (pro < 0 || pro > 12) return 0;
+    const BattleTables& tables = BattleTables::get();
+    int sum = 0;
+    for (int i = 0; i < 6; ++i) {
+        const CEquipItemData* eq = tables.getEquipItemData(m_equipIds[i]);
+        if (!eq) continue;
+        sum = add(sum, add(static_cast<int32_t>(eq->m_baseAttrs[pro]),
+                           mul(static_cast<int32_t>(eq->m_growAttrs[pro]), m_equipLevels[i])));
+    }
+    return sum;
+}

@@ -1,0 +1,470 @@
+// Skills of a fighter, the passive queries with their draws, and the effects that apply buffs.
+// Draw discipline: a query that draws makes one draw per qualifying effect, in the order open
+// skill 0, 1, 2, 3, 4 (god weapon) and effect list order, and stops at the first success.
+#include <vector>
+
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/CCharacterData.h"
+#include "Classes/battle/model/CCharacterDataInternal.h"
+#include "Classes/battle/model/IFightScene.h"
+#include "Classes/battle/model/SkillRules.h"
+
+using namespace battlemath;
+using fighter::effChance;
+using fighter::effValue;
+
+namespace {
+
+bool isNormalAttackCard(unsigned id) { return id >= 3001 && id <= 3003; }
+
+}  // namespace
+
+tw::Ref<CSkill> CCharacterData::getSkill(int slot) const {
+    if (slot < 0 || slot > 3) return nullptr;
+    const CSkill* row = BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot]));
+    if (!row) return nullptr;
+    tw::Ref<CSkill> c = SkillRules::clone(row);
+    int level = m_skillLevels[slot];
+    for (const tw::Ref<CSkillEffect>& e : c->m_effects) {
+        e->m_chance = effChance(*e, level);
+        e->m_value = effValue(*e, level);
+    }
+    return c;
+}
+
+tw::Ref<CSkill> CCharacterData::getOpenSkill(int slot) const {
+    if (slot >= 0 && slot <= 3) {
+        if (isBadlyInjury() || getQuality() < slot) return nullptr;
+        return getSkill(slot);
+    }
+    if (slot == 4) return SkillRules::clone(getGodSkill());
+    return nullptr;
+}
+
+const CSkill* CCharacterData::getGodSkill() const {
+    if (m_godWeaponId <= 0) return nullptr;
+    const BattleTables& tables = BattleTables::get();
+    const CEquipItemData* row = tables.getEquipItemData(m_godWeaponId);
+    if (!row) return nullptr;
+    return tables.getSkill(static_cast<int>(row->m_godSkillId));
+}
+
+int CCharacterData::costAction(const CSkill* card, int cost) const {
+    if (cost == 0) return 0;
+    int percent = 10000;
+    if (card) {
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (!SkillRules::hasLink(&s, static_cast<int>(card->m_id))) return true;
+            for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+                if (e->m_type != 58) continue;
+                int v = effValue(*e, level);
+                if (e->m_valueKind == 0 || e->m_valueKind == 3) {
+                    cost = sub(cost, v);
+                    if (cost < 0) cost = 0;
+                } else {
+                    percent = sub(percent, v);
+                }
+            }
+            return true;
+        });
+    }
+    return mulDiv(cost, percent, 10000);
+}
+
+tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
+    tw::Ref<CSkill> own = SkillRules::clone(card);
+    if (!own || !isNormalAttackCard(own->m_id)) return own;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            bool matched = true;
+            switch (e->m_type) {
+                case 84:
+                    own->m_targetType = 10;
+                    notice(84, &s);
+                    break;
+                case 43:
+                    own->m_targetType = 2;
+                    break;
+                case 42:
+                    own->m_targetType = 4;
+                    notice(42, &s);
+                    break;
+                default:
+                    matched = false;
+                    break;
+            }
+            if (!matched) continue;
+            for (const tw::Ref<CSkillEffect>& ce : own->m_effects) {
+                if (ce->m_type == 1) {
+                    ce->m_value = add(ce->m_value, effValue(*e, level));
+                    break;
+                }
+            }
+        }
+        return true;
+    });
+    return own;
+}
+
+tw::Ref<CSkill> CCharacterData::strengthenPassiveSkill(const CSkill* card, const CCharacterData*) const {
+    tw::Ref<CSkill> own = SkillRules::clone(card);
+    if (!own) return own;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != 3 || !SkillRules::hasLink(&s, static_cast<int>(own->m_id))) return true;
+        int values = 0;
+        int chances = 0;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            values = add(values, effValue(*e, level));
+            chances = add(chances, effChance(*e, level));
+        }
+        for (const tw::Ref<CSkillEffect>& ce : own->m_effects) {
+            ce->m_value = add(ce->m_value, values);
+            ce->m_chance = add(ce->m_chance, chances);
+        }
+        return true;
+    });
+    return own;
+}
+
+bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
+    const CSkill* found = nullptr;
+    forOpenSkills([&](const CSkill& s, int, int) {
+        if (!SkillRules::isPassiveDestinyCard(&s, cardId)) return true;
+        found = &s;
+        return false;
+    });
+    if (!found) return false;
+    notice(0, found);
+    return true;
+}
+
+// One draw per effect of the type (and trigger, when not negative) until one succeeds.
+bool CCharacterData::rollEffects(unsigned type, int trigger, int* value, const CSkill** which) {
+    BattleRandom& rnd = BattleRandom::shared();
+    bool success = false;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            if (e->m_type != type) continue;
+            if (trigger >= 0 && e->m_trigger != static_cast<unsigned>(trigger)) continue;
+            if (rnd.getRand(10000) < effChance(*e, level)) {
+                if (value) *value = effValue(*e, level);
+                if (which) *which = &s;
+                success = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    return success;
+}
+
+bool CCharacterData::isNoDie() { return rollEffects(56, -1, nullptr, nullptr); }
+
+bool CCharacterData::isReborn(int& value) {
+    if (!m_bRebirthAllowed) return false;
+    return rollEffects(44, 3, &value, nullptr);
+}
+
+const CSkill* CCharacterData::isDeadReplaceHelper(int& value) {
+    const CSkill* s = nullptr;
+    return rollEffects(91, -1, &value, &s) ? s : nullptr;
+}
+
+const CSkill* CCharacterData::isSwapPositionInStart() {
+    const CSkill* s = nullptr;
+    return rollEffects(92, -1, nullptr, &s) ? s : nullptr;
+}
+
+bool CCharacterData::isDeadSkill() { return rollEffects(40, -1, nullptr, nullptr); }
+
+int CCharacterData::getReboundInjury(int damage) {
+    int value = 0;
+    const CSkill* s = nullptr;
+    if (!rollEffects(39, -1, &value, &s)) return 0;
+    notice(39, s);
+    return mulDiv(damage, value, 10000);
+}
+
+int CCharacterData::getActionPowerByInjury() {
+    int value = 0;
+    const CSkill* s = nullptr;
+    if (!rollEffects(6, 4, &value, &s)) return 0;
+    notice(6, s);
+    return value;
+}
+
+bool CCharacterData::isActionAgain(const CSkill* skill) {
+    if (!skill) return false;
+    BattleRandom& rnd = BattleRandom::shared();
+    for (const tw::Ref<CSkillEffect>& e : skill->m_effects)
+        if (e->m_type == 99 && rnd.getRand(10000) < e->m_chance) return true;
+    return false;
+}
+
+int CCharacterData::getImmuneBuffChance(unsigned type) const {
+    int chance = 0;
+    bool found = false;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != 1 || !SkillRules::hasLink(&s, static_cast<int>(type))) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            if (e->m_type == 87) {
+                chance = effValue(*e, level);
+                found = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found ? chance : 0;
+}
+
+int CCharacterData::getHpRecoverSkillPercent() const {
+    int sum = 0;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != 1) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects)
+            if (e->m_type == 35) sum = add(sum, effValue(*e, level));
+        return true;
+    });
+    return sum;
+}
+
+int CCharacterData::getActionStarHpRe(int& targetType) {
+    int sum = 0;
+    std::vector<const CSkill*> fired;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        bool any = false;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            if (e->m_type != 76) continue;
+            sum = add(sum, effValue(*e, level));
+            any = true;
+        }
+        if (any) {
+            targetType = static_cast<int>(s.m_targetType);
+            fired.push_back(&s);
+        }
+        return true;
+    });
+    for (const CSkill* s : fired) {
+        if (s->m_targetType == 11)
+            notice(61443, s);
+        else if (s->m_targetType == 9)
+            notice(61442, s);
+    }
+    return sum;
+}
+
+namespace {
+
+// First effect of the type over the open skills, with the skill it belongs to.
+template <class Walk>
+const CSkill* firstOpenEffect(Walk walk, unsigned type, const CSkillEffect** effect, int* level) {
+    const CSkill* found = nullptr;
+    walk([&](const CSkill& s, int lv, int) {
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            if (e->m_type == type) {
+                found = &s;
+                if (effect) *effect = e.Get();
+                if (level) *level = lv;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
+#define OPEN_WALK [this](auto fn) { forOpenSkills(fn); }
+
+int CCharacterData::getDeathHpRe() {
+    const CSkillEffect* e = nullptr;
+    int level = 0;
+    const CSkill* s = firstOpenEffect(OPEN_WALK, 41, &e, &level);
+    if (!s) return 0;
+    notice(41, s);
+    return effValue(*e, level);
+}
+
+const CSkill* CCharacterData::getRebornSkill() const {
+    return firstOpenEffect(OPEN_WALK, 44, nullptr, nullptr);
+}
+
+const CSkill* CCharacterData::getNoDieSkill() const {
+    return firstOpenEffect(OPEN_WALK, 56, nullptr, nullptr);
+}
+
+const CSkill* CCharacterData::getApRoundReduce(int& value) const {
+    const CSkillEffect* e = nullptr;
+    int level = 0;
+    const CSkill* s = firstOpenEffect(OPEN_WALK, 90, &e, &level);
+    if (s) value = effValue(*e, level);
+    return s;
+}
+
+const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) const {
+    const CSkillEffect* e = nullptr;
+    int level = 0;
+    const CSkill* s = firstOpenEffect(OPEN_WALK, 93, &e, &level);
+    if (s) {
+        chance = effChance(*e, level);
+        value = effValue(*e, level);
+    }
+    return s;
+}
+
+#undef OPEN_WALK
+
+const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
+    const CSkill* found = nullptr;
+    forOpenSkills([&](const CSkill& s, int, int) {
+        if (SkillRules::firstEffect(&s, 98) && SkillRules::hasLink(&s, cardId)) {
+            found = &s;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+const CSkill* CCharacterData::getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const {
+    const CSkill* found = nullptr;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        const CSkillEffect* e = SkillRules::firstEffect(&s, 95);
+        if (!e || !SkillRules::hasLink(&s, cardId)) return true;
+        found = &s;
+        if (out) {
+            out->m_type = 95;
+            out->m_rounds = e->m_rounds;
+            out->m_value = effValue(*e, level);
+            out->m_valueKind = e->m_valueKind;
+        }
+        return false;
+    });
+    return found;
+}
+
+bool CCharacterData::isFirstSkill() {
+    const CSkill* found = nullptr;
+    forOpenSkills([&](const CSkill& s, int, int) {
+        if (s.m_kind != 1) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            if (e->m_trigger == 1) {
+                found = &s;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!found) return false;
+    notice(61441, found);
+    return true;
+}
+
+const CSkill* CCharacterData::getNoDamageChaseSkill() const {
+    if (m_doingSkill) {
+        for (const tw::Ref<CSkillEffect>& e : m_doingSkill->m_effects) {
+            unsigned t = e->m_type;
+            if (t == 1 || t == 2 || t == 3 || t == 52 || t == 81 || t == 89) return nullptr;
+        }
+    }
+    const CSkill* found = nullptr;
+    forOpenSkills([&](const CSkill& s, int, int) {
+        if (!SkillRules::firstEffect(&s, 89)) return true;
+        found = &s;
+        return false;
+    });
+    return found;
+}
+
+bool CCharacterData::isChase() const {
+    return m_doingSkill && SkillRules::firstEffect(m_doingSkill.Get(), 57) != nullptr;
+}
+
+// ---- effects that apply buffs ----
+
+void CCharacterData::addDeathBuff() {
+    std::vector<std::pair<tw::Ref<CSkillEffect>, const CSkill*>> pending;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != 1) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            if (e->m_trigger != 2 || e->m_type < 10 || e->m_type > 22) continue;
+            tw::Ref<CSkillEffect> c = SkillRules::clone(e.Get());
+            c->m_chance = effChance(*e, level);
+            c->m_value = effValue(*e, level);
+            pending.emplace_back(c, &s);
+        }
+        return true;
+    });
+    for (auto& p : pending) {
+        if (addBuff(p.first.Get())) {
+            if (IFightScene* scene = IFightScene::getInstance()) scene->addBuffEffect(this);
+        }
+        notice(61440, p.second);
+    }
+}
+
+void CCharacterData::addHurtBuff(const CSkill* skill) {
+    if (!skill) return;
+    if (BattleRandom::shared().getRand(10000) >= static_cast<int>(skill->m_hurtChance)) return;
+    for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+        if (e->m_type != 3) continue;
+        for (size_t i = 0; i < m_buffs.size(); ++i) {
+            if (m_buffs[i]->m_type == 3) {
+                m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        m_buffs.push_back(SkillRules::clone(e.Get()));
+    }
+}
+
+void CCharacterData::addNormalAtkBuf(CCharacterData* target) {
+    if (!target) return;
+    struct Roll {
+        tw::Ref<CSkillEffect> buff;
+        int chance;
+        int code;
+        const CSkill* skill;
+    };
+    std::vector<Roll> rolls;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != 1) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            unsigned buffType;
+            int chance;
+            switch (e->m_type) {
+                case 75:
+                    buffType = 26;
+                    chance = effValue(*e, level);
+                    break;
+                case 74:
+                    buffType = 25;
+                    chance = 10000;
+                    break;
+                case 73:
+                    buffType = 24;
+                    chance = effValue(*e, level);
+                    break;
+                default:
+                    continue;
+            }
+            tw::Ref<CSkillEffect> c = SkillRules::clone(e.Get());
+            c->m_chance = effChance(*e, level);
+            c->m_value = effValue(*e, level);
+            c->m_type = buffType;
+            rolls.push_back(Roll{c, chance, static_cast<int>(e->m_type), &s});
+        }
+        return true;
+    });
+    BattleRandom& rnd = BattleRandom::shared();
+    for (Roll& r : rolls) {
+        if (rnd.getRand(10000) >= r.chance) continue;
+        notice(r.code, r.skill);
+        // The scene's buff application: the target's own application attempt, then the display.
+        if (target->addBuff(r.buff.Get())) {
+            if (IFightScene* scene = IFightScene::getInstance()) scene->addBuffEffect(target);
+        }
+    }
+}

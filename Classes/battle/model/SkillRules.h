@@ -1,0 +1,23 @@
+// Behaviour of skill and effect rows that the battle adds on top of the table records.
+#pragma once
+
+#include "Classes/data/CSkill.h"
+#include "framework/core/Ref.h"
+
+struct SkillRules {
+    // Copy of a skill: id, name, kind, target type, hurt-buff chance, effect count, the texts,
+    // the linked ids and copies of the effects. The 16-bit value, the linked id count, the target
+    // marker and the extra text are not copied.
+    static tw::Ref<CSkill> clone(const CSkill* skill);
+    // Copy of an effect's eight table fields.
+    static tw::Ref<CSkillEffect> clone(const CSkillEffect* effect);
+    // The skill has an effect of type 1, 81 or 89.
+    static bool isAttack(const CSkill* skill);
+    // How many times the id stands in the skill's linked ids.
+    static int countLinks(const CSkill* skill, int id);
+    static bool hasLink(const CSkill* skill, int id) { return countLinks(skill, id) > 0; }
+    // Kind 3 (card-boosting passive) and linked to the card.
+    static bool isPassiveDestinyCard(const CSkill* skill, unsigned cardId);
+    // First effect of the type, or null.
+    static const CSkillEffect* firstEffect(const CSkill* skill, unsigned type);
+};

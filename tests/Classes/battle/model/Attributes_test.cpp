@@ -1,0 +1,215 @@
+// Attribute getters with every part, relationships and fight power.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "BattleFixture.h"
+#include "framework/core/Log.h"
+
+namespace {
+
+// A player's record or an opponent's battle data, as the application would adapt it.
+class TestFormation : public FormationData {
+  public:
+    int bonus[5] = {0, 0, 0, 0, 0};
+    std::vector<unsigned> heroes;
+    std::map<unsigned, int> stars;
+    std::vector<tw::Ref<CCharacterData>> owned;
+
+    int getFormationBonus(int attr) const override { return attr >= 0 && attr < 5 ? bonus[attr] : 0; }
+    bool isInRelationShip(unsigned heroId) const override {
+        for (unsigned h : heroes)
+            if (h == heroId) return true;
+        return false;
+    }
+    size_t getFormationSize() const override { return heroes.size(); }
+    unsigned getFormationHeroId(size_t i) const override { return heroes[i]; }
+    bool getFormationStar(unsigned heroId, int& star) const override {
+        auto it = stars.find(heroId);
+        if (it == stars.end()) return false;
+        star = it->second;
+        return true;
+    }
+    const CCharacterData* getHasCharacter(unsigned heroId) const override {
+        for (const tw::Ref<CCharacterData>& c : owned)
+            if (c->m_heroId == heroId) return c.Get();
+        return nullptr;
+    }
+    void getHasCharacters(std::vector<const CCharacterData*>& out, int job) const override {
+        for (const tw::Ref<CCharacterData>& c : owned)
+            if (job == -2 || c->m_jobClass == static_cast<unsigned>(job)) out.push_back(c.Get());
+    }
+};
+
+std::vector<std::string> s_lines;
+void CaptureSink(int, const char*, const char* text) { s_lines.push_back(text); }
+
+class Attributes : public BattleFixture {
+  protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        hero = addHero(1);
+        addHero(2);
+        addHero(3);
+    }
+    CCharacterDataBase* hero = nullptr;
+};
+
+TEST_F(Attributes, EveryPartInItsOrder) {
+    levelRow(1)->m_attrs[ProPhyAttack] = 100;
+    const_cast<CCharacterGradeData*>(tables.getRoleGradeData(1, 0))->m_attrs[ProPhyAttack] = 20;
+    hero->m_attrs[ProPhyAttack] = 10;  // growth: 10 x star factor 100 x level 1 / 100
+    tw::Ref<CEquipItemData> item(new CEquipItemData());
+    item->m_id = 60;
+    item->m_baseAttrs[ProPhyAttack] = 5;
+    item->m_growAttrs[ProPhyAttack] = 2;
+    tables.m_equips.push_back(item);
+    tw::Ref<CEquipItemData> god(new CEquipItemData());
+    god->m_id = 61;
+    god->m_baseAttrs[ProPhyAttack] = 7;
+    god->m_growAttrs[ProPhyAttack] = 1000;  // not counted for the god weapon
+    tables.m_equips.push_back(god);
+    addSkill(100, 1, 0, {{11, 0, 0, 0, 3, 30}, {11, 0, 0, 0, 2, 1000}, {11, 1, 0, 0, 3, 999}});
+    addSkill(101, 1, 9, {{11, 0, 0, 0, 3, 40}});
+
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_level = 1;
+    f->m_star = 1;
+    f->m_skillIds[0] = 100;
+    f->m_equipIds[2] = 60;
+    f->m_equipLevels[2] = 3;
+    f->m_godWeaponId = 61;
+    tw::Ref<CCharacterData> mate = fighter(2);
+    mate->m_skillIds[0] = 101;
+    CCharacterData::Team team = {f, mate};
+    f->m_team = &team;
+    f->appendBuff(effect({11, 0, 0, 1, 0, 6}).Get());
+    f->appendBuff(effect({11, 0, 0, 1, 1, 500}).Get());
+    // (100 + 20 + 10 + 5 + 2 x 3 + 7 + 30 + 40 + 6) x 11500 / 10000
+    EXPECT_EQ(224 * 11500 / 10000, f->getPhyAttack(0));
+    EXPECT_EQ(224 * 11500 / 10000, f->m_attrs[ProPhyAttack]) << "the getter keeps its result";
+    EXPECT_EQ(11, f->getProEquipAddition(ProPhyAttack));
+    EXPECT_EQ(0, f->getProEquipAddition(13));
+    f->setChanceBuff(new ChanceCardBuff(1, 500));
+    EXPECT_EQ(257 * 10500 / 10000, f->getPhyAttack(0));
+    EXPECT_EQ(0, f->getPhyDef(0)) << "an attack chance card leaves defence alone";
+    // Selector 1 adds the formation's flat bonus of the player's record.
+    tw::Ref<TestFormation> player(new TestFormation());
+    player->bonus[ProPhyAttack] = 100;
+    f->m_playerData = player.Get();
+    EXPECT_EQ(269, f->getPhyAttack(0));
+    EXPECT_EQ((324 * 11500 / 10000) * 10500 / 10000, f->getPhyAttack(1));
+}
+
+TEST_F(Attributes, StarWithoutRowGivesNoGrowthAndOneLogLine) {
+    levelRow(0)->m_attrs[ProHp] = 500;
+    hero->m_attrs[ProHp] = 1000;
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_level = 2;
+    levelRow(2)->m_attrs[ProHp] = 500;
+    f->m_star = 7;
+    s_lines.clear();
+    tw::LogSink old = tw::SetLogSink(CaptureSink);
+    EXPECT_EQ(500, f->getHp(0));
+    EXPECT_EQ(500, f->getHp(1));
+    tw::SetLogSink(old);
+    ASSERT_EQ(1u, s_lines.size());
+    EXPECT_NE(std::string::npos, s_lines[0].find("star 7"));
+    f->m_star = 1;  // factor 100: 1000 x 100 x 2 / 100
+    EXPECT_EQ(2500, f->getHp(0));
+}
+
+TEST_F(Attributes, CriticalDamageAndResistance) {
+    addSkill(100, 1, 0, {{17, 0, 0, 0, 3, 200}, {17, 0, 0, 0, 2, 5000}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_skillIds[0] = 100;
+    f->appendBuff(effect({17, 0, 0, 1, 2, 9000}).Get());  // percentages do not apply here
+    f->appendBuff(effect({17, 0, 0, 1, 0, 5}).Get());
+    EXPECT_EQ(15000 + 200 + 5, f->getCriDam(1));
+    f->m_attrs[ProCriResist] = 321;
+    EXPECT_EQ(321, f->getCriResist(1));
+}
+
+TEST_F(Attributes, RelationshipKinds) {
+    hero->m_relationIds[0] = 1;
+    hero->m_relationIds[1] = 2;
+    hero->m_relationIds[2] = 3;
+    hero->m_relationIds[3] = 4;
+    auto rel = [&](unsigned id, unsigned char kind, unsigned p1, unsigned p2, unsigned p3) {
+        tw::Ref<RelationShip> r(new RelationShip());
+        r->m_id = id;
+        r->m_kind = kind;
+        r->m_param1 = p1;
+        r->m_param2 = p2;
+        r->m_param3 = p3;
+        r->m_skillId = 800 + id;
+        tables.m_relations.push_back(r);
+    };
+    rel(1, 0, 0, 0, 0);
+    rel(2, 1, 2, 0, 3);  // partners 2 and 3
+    rel(3, 2, 3, 0, 0);  // star 2 or more
+    rel(4, 3, 1, 2, 0);  // two of job class 1
+    addSkill(801, 1, 0, {{11, 0, 0, 0, 3, 1000}});
+    addSkill(802, 1, 9, {{11, 0, 0, 0, 3, 50}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    EXPECT_FALSE(f->isOpenRelationShip(0)) << "neither player nor opponent data";
+
+    tw::Ref<TestFormation> player(new TestFormation());
+    player->heroes = {1, 2};
+    f->m_playerData = player.Get();
+    f->m_star = 1;
+    EXPECT_TRUE(f->isOpenRelationShip(0));
+    EXPECT_FALSE(f->isOpenRelationShip(1));
+    EXPECT_FALSE(f->isOpenRelationShip(2));
+    EXPECT_FALSE(f->isOpenRelationShip(3));
+    EXPECT_FALSE(f->isOpenRelationShip(4));
+    player->heroes = {1, 2, 3};
+    f->m_star = 2;
+    EXPECT_TRUE(f->isOpenRelationShip(1));
+    EXPECT_TRUE(f->isOpenRelationShip(2));
+    player->owned = {fighter(1), fighter(2)};
+    EXPECT_TRUE(f->isOpenRelationShip(3));
+    player->heroes = {1, 3};
+    EXPECT_FALSE(f->isOpenRelationShip(3)) << "owned but not both in the formation";
+    EXPECT_TRUE(f->isRecommendedShip(3));
+    EXPECT_FALSE(f->isRecommendedShip(4));
+    // The active kind-0 relationship's skill joins the fighter's own passives.
+    int percent = 0;
+    EXPECT_EQ(1000, f->getPassiveByEffectId(11, percent, 0));
+
+    // Seen from an opponent's data: the star of its formation entry, the job count of its entries.
+    tw::Ref<TestFormation> opponent(new TestFormation());
+    opponent->heroes = {1, 2, 3};
+    opponent->stars[1] = 1;
+    f->m_playerData = nullptr;
+    f->m_opponentData = opponent.Get();
+    EXPECT_FALSE(f->isOpenRelationShip(2));
+    opponent->stars[1] = 2;
+    EXPECT_TRUE(f->isOpenRelationShip(2));
+    EXPECT_TRUE(f->isOpenRelationShip(3));
+    // Team relationships of the opponent's formation entries: heroes 1 and 2 both hold the
+    // partners relationship with its team skill.
+    tables.m_heroes[1]->m_relationIds[0] = 2;
+    percent = 0;
+    EXPECT_EQ(100, f->getTeamRelationShipAttByEffectId(11, percent, 0));
+    opponent->bonus[ProPhyAttack] = 7;
+    EXPECT_EQ(107, f->getTeamRelationShipAttByEffectId(11, percent, 1));
+}
+
+TEST_F(Attributes, FightPower) {
+    levelRow(0)->m_attrs[ProHp] = 1000;
+    levelRow(0)->m_attrs[ProPhyAttack] = 100;
+    levelRow(0)->m_attrs[ProCri] = 500;
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_skillLevels[0] = 1;
+    f->m_skillLevels[1] = 50;  // slot 1 does not count
+    f->m_skillLevels[2] = 2;
+    // Star 0: hit points 1000, fist attack 4142, critical chance 23, critical damage 2.
+    int sum = 4142 * 100 + 23 * 500 + 2 * 15000;
+    EXPECT_EQ((sum + 1000 * 1000) / 10000 + 3 * 5 + 15, f->getFightPower());
+    f->m_bAssist = true;  // only the attack part counts
+    EXPECT_EQ(sum / 10000 + 3 * 5 + 15, f->getFightPower());
+}
+
+}  // namespace

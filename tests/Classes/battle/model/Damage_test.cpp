@@ -1,0 +1,210 @@
+// The damage rule: base damage, the percentage chain, critical and block, the spread draw.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "Classes/battle/model/BattleMath.h"
+
+namespace {
+
+class Damage : public BattleFixture {
+  protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        addHero(1, 1);
+        addHero(2, 1);
+    }
+    void setGradeAttr(unsigned heroId, int attr, int value) {
+        const_cast<CCharacterGradeData*>(tables.getRoleGradeData(static_cast<int>(heroId), 0))
+            ->m_attrs[attr] = value;
+    }
+};
+
+struct DamageCase {
+    const char* name;
+    int atk;
+    int def;
+    std::vector<EffectRow> skillEffects;  // of the card played (kind 0)
+    int flags;
+    int round;
+    std::vector<EffectRow> attackerPassive;  // a kind-1 skill in slot 0
+    std::vector<EffectRow> targetBuffs;
+    int beforeSpread;  // damage before the last step
+};
+
+TEST_F(Damage, RuleTable) {
+    const int kWrappedCritical = battlemath::mulDiv(15000, 200000, 10000);  // 3e9 wraps below zero
+    ASSERT_LT(kWrappedCritical, 0);
+    const DamageCase cases[] = {
+        {"float branch at attack = 1.5 x defence", 150, 100, {{1, 0, 0, 0, 0, 10000}}, 1, 0, {}, {}, 50},
+        {"below the limit", 100, 100, {{1, 0, 0, 0, 0, 10000}}, 1, 0, {}, {}, 22},
+        {"above the limit", 300, 100, {{1, 0, 0, 0, 0, 10000}}, 1, 0, {}, {}, 200},
+        {"type 28 ignores defence",
+         150,
+         100,
+         {{1, 0, 0, 0, 0, 10000}, {28, 0, 0, 0, 0, 0}},
+         1,
+         0,
+         {},
+         {},
+         150},
+        {"kind 3 has no attribute base", 500, 100, {{3, 0, 0, 0, 0, 10000}}, 1, 0, {}, {}, 0},
+        {"skill percentage", 300, 100, {{1, 0, 0, 0, 0, 15000}}, 1, 0, {}, {}, 300},
+        {"percentage below 1 counts as 10000", 300, 100, {{1, 0, 0, 0, 0, 0}}, 1, 0, {}, {}, 200},
+        {"first-round attack bonus",
+         200,
+         100,
+         {{1, 0, 0, 0, 0, 10000}},
+         1,
+         0,
+         {{11, 1, 0, 0, 0, 5000}},
+         {},
+         200},
+        {"no bonus after round 0",
+         200,
+         100,
+         {{1, 0, 0, 0, 0, 10000}},
+         1,
+         1,
+         {{11, 1, 0, 0, 0, 5000}},
+         {},
+         100},
+        {"critical", 300, 100, {{1, 0, 0, 0, 0, 10000}}, 2, 0, {}, {}, 300},
+        {"blocked", 300, 100, {{1, 0, 0, 0, 0, 10000}}, 1 | 4, 0, {}, {}, 100},
+        {"critical then halved", 300, 100, {{1, 0, 0, 0, 0, 10000}}, 2 | 4, 0, {}, {}, 150},
+        {"odd damage halved toward zero", 301, 100, {{1, 0, 0, 0, 0, 10000}}, 1 | 4, 0, {}, {}, 100},
+        {"reduction buff, percent and flat",
+         300,
+         100,
+         {{1, 0, 0, 0, 0, 10000}},
+         1,
+         0,
+         {},
+         {{45, 0, 0, 1, 2, 5000}, {45, 0, 0, 1, 0, 20}},
+         90},
+        {"large critical damage wraps as 32-bit",
+         200000,
+         0,
+         {{1, 0, 0, 0, 0, 10000}},
+         2,
+         0,
+         {},
+         {},
+         kWrappedCritical},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.m_skills.clear();
+        setGradeAttr(1, ProPhyAttack, c.atk);
+        setGradeAttr(2, ProPhyDef, c.def);
+        tw::Ref<CCharacterData> attacker = fighter(1);
+        tw::Ref<CCharacterData> target = fighter(2, 0, 1);
+        if (!c.attackerPassive.empty()) {
+            CSkill* p = addSkill(500, 1, 0, {});
+            for (const EffectRow& r : c.attackerPassive) p->m_effects.push_back(effect(r));
+            attacker->m_skillIds[0] = 500;
+        }
+        // Buffs placed directly (addBuff would draw and merge).
+        for (const EffectRow& r : c.targetBuffs) target->appendBuff(effect(r).Get());
+        CSkill* card = addSkill(3004, 0, 1, {});
+        for (const EffectRow& r : c.skillEffects) card->m_effects.push_back(effect(r));
+
+        BattleRandom ref;
+        ref.setSeed(77, false);
+        rnd().setSeed(77, false);
+        trace.clear();
+        int dmg = attacker->getAtkHurt(target.Get(), card, c.flags, c.round);
+        ASSERT_EQ(1, draws()) << "exactly one draw per hit";
+        EXPECT_EQ(10, std::get<1>(trace[0]));
+        int spread = ref.getRand(10) + 95;
+        EXPECT_EQ(battlemath::mulDiv(c.beforeSpread, spread, 100), dmg);
+    }
+}
+
+TEST_F(Damage, ZeroDamageStillDrawsAndCriticalDamageHasItsBase) {
+    setGradeAttr(1, ProPhyAttack, 0);
+    tw::Ref<CCharacterData> attacker = fighter(1);
+    tw::Ref<CCharacterData> target = fighter(2, 0, 1);
+    CSkill* card = addSkill(3004, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    trace.clear();
+    EXPECT_EQ(0, attacker->getAtkHurt(target.Get(), card, 2 | 4, 0));
+    EXPECT_EQ(1, draws());
+    // Without passives or items: 15000 plus the level and grade values.
+    levelRow(0)->m_attrs[ProCriDam] = 300;
+    setGradeAttr(1, ProCriDam, 20);
+    EXPECT_EQ(15320, attacker->getCriDam(1));
+}
+
+TEST_F(Damage, BlockCriticalAndHitDraws) {
+    setGradeAttr(2, ProBlock, 10000);
+    setGradeAttr(1, ProCri, 0);
+    tw::Ref<CCharacterData> attacker = fighter(1);
+    tw::Ref<CCharacterData> target = fighter(2, 0, 1);
+    trace.clear();
+    EXPECT_TRUE(target->isBlock());
+    EXPECT_FALSE(attacker->isCri(target.Get()));
+    EXPECT_EQ(2, draws());
+    setGradeAttr(2, ProBlock, 0);
+    // A block buff blocks after the (always made) draw fails.
+    target->appendBuff(effect({31, 0, 0, 1, 0, 0}).Get());
+    EXPECT_TRUE(target->isBlock());
+    EXPECT_EQ(3, draws());
+    // Immunity to the attacker's attack kind, no draw.
+    EXPECT_TRUE(attacker->isHit(target.Get()));
+    target->appendBuff(effect({29, 0, 0, 1, 0, 0}).Get());
+    EXPECT_FALSE(attacker->isHit(target.Get()));
+    EXPECT_EQ(3, draws());
+}
+
+TEST_F(Damage, SituationalBonusesAndNotices) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    setGradeAttr(1, ProPhyAttack, 300);
+    setGradeAttr(2, ProPhyDef, 100);
+    tw::Ref<CCharacterData> attacker = fighter(1);
+    tw::Ref<CCharacterData> target = fighter(2, 0, 1);
+    ASSERT_GT(target->m_maxHp, -1);
+    target->m_maxHp = 1000;
+    target->setCurHp(100);  // 10% left
+    target->m_style = 2;
+    // 59 (style 2) +1000; 69 (target below 20%) +2000 with a notice; 88 trigger 11 fails headless.
+    addSkill(600, 1, 0, {{59, 0, 0, 0, 0, 1000}, {69, 0, 2000, 0, 0, 2000}, {88, 11, 0, 0, 0, 4000}});
+    attacker->m_skillIds[0] = 600;
+    CSkill* card = addSkill(3004, 0, 2, {{1, 0, 0, 0, 0, 10000}});
+    BattleRandom ref;
+    ref.setSeed(5, false);
+    rnd().setSeed(5, false);
+    int dmg = attacker->getAtkHurt(target.Get(), card, 1, 3);
+    EXPECT_EQ(battlemath::mulDiv(200 * 13000 / 10000, ref.getRand(10) + 95, 100), dmg);
+    EXPECT_TRUE(scene.has(69));
+    EXPECT_FALSE(scene.has(88));
+    // With a scene that says the attacker's side leads in action power, trigger 11 holds.
+    scene.compareAnswer[0] = 1;
+    ref.setSeed(5, false);
+    rnd().setSeed(5, false);
+    dmg = attacker->getAtkHurt(target.Get(), card, 1, 3);
+    EXPECT_EQ(battlemath::mulDiv(200 * 17000 / 10000, ref.getRand(10) + 95, 100), dmg);
+    EXPECT_TRUE(scene.has(88));
+}
+
+TEST_F(Damage, DamageMultiplierBuffIsConsumedByActiveSkills) {
+    setGradeAttr(1, ProPhyAttack, 300);
+    setGradeAttr(2, ProPhyDef, 100);
+    tw::Ref<CCharacterData> attacker = fighter(1);
+    tw::Ref<CCharacterData> target = fighter(2, 0, 1);
+    attacker->appendBuff(effect({82, 0, 0, 2, 0, 20000}).Get());
+    CSkill* card = addSkill(3004, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    BattleRandom ref;
+    ref.setSeed(9, false);
+    rnd().setSeed(9, false);
+    EXPECT_EQ(battlemath::mulDiv(400, ref.getRand(10) + 95, 100),
+              attacker->getAtkHurt(target.Get(), card, 1, 0));
+    ASSERT_EQ(1u, attacker->getBuffs().size());
+    EXPECT_EQ(1, attacker->getBuffs()[0]->m_rounds);
+    EXPECT_EQ(battlemath::mulDiv(400, ref.getRand(10) + 95, 100),
+              attacker->getAtkHurt(target.Get(), card, 1, 0));
+    EXPECT_TRUE(attacker->getBuffs().empty()) << "a buff with fewer than 2 rounds is spent";
+    EXPECT_EQ(battlemath::mulDiv(200, ref.getRand(10) + 95, 100),
+              attacker->getAtkHurt(target.Get(), card, 1, 0));
+}
+
+}  // namespace

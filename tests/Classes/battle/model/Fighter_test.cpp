@@ -1,0 +1,261 @@
+// Hit points and the death outcome, live buffs, growth and copies of a fighter.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+
+namespace {
+
+class Fighter : public BattleFixture {
+  protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        addHero(1);
+    }
+    tw::Ref<CCharacterData> alive(int hp = 100) {
+        tw::Ref<CCharacterData> f = fighter(1);
+        f->m_maxHp = hp;
+        f->setCurHp(hp);
+        return f;
+    }
+};
+
+TEST_F(Fighter, AddHpClampsAndReportsTheBar) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    tw::Ref<CCharacterData> f = alive(200);
+    f->addHp(50);
+    EXPECT_EQ(200, f->getCurHp());
+    f->addHp(-50);
+    EXPECT_EQ(150, f->getCurHp());
+    f->addHp(INT32_MIN);
+    EXPECT_EQ(0, f->getCurHp());
+    EXPECT_EQ((std::vector<int>{100, 75, 0}), scene.hpPercents);
+    EXPECT_EQ(DeathDead, f->m_deathOutcome);
+    // A fighter without maximum: the bar gets 0 instead of a division by zero.
+    tw::Ref<CCharacterData> g = alive(0);
+    g->addHp(10);
+    EXPECT_EQ(0, scene.hpPercents.back());
+}
+
+TEST_F(Fighter, DeathOutcomeOrderAndDraws) {
+    // Slot 0: no-die 56, rebirth 44 (trigger 3), replace-by-assist 91, each with its own chance.
+    struct Case {
+        const char* name;
+        int noDie, reborn, replace;
+        bool rebirthAllowed;
+        int outcome, value, draws;
+    } cases[] = {
+        {"survives first", 10000, 10000, 10000, true, DeathNoDie, 0, 1},
+        {"reborn next", 0, 10000, 10000, true, DeathReborn, 3000, 2},
+        {"replaced next", 0, 0, 10000, true, DeathReplaced, 7, 3},
+        {"dead last", 0, 0, 0, true, DeathDead, 0, 3},
+        {"no second rebirth, no draw for it", 0, 10000, 0, false, DeathDead, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.m_skills.clear();
+        addSkill(700, 1, 0,
+                 {{56, 0, c.noDie, 0, 0, 0}, {44, 3, c.reborn, 0, 0, 3000}, {91, 0, c.replace, 0, 0, 7}});
+        tw::Ref<CCharacterData> f = alive();
+        f->m_skillIds[0] = 700;
+        f->m_bRebirthAllowed = c.rebirthAllowed;
+        f->m_outcomeValue = 55;
+        trace.clear();
+        f->addHp(-100);
+        EXPECT_EQ(0, f->getCurHp());
+        EXPECT_EQ(c.outcome, f->m_deathOutcome);
+        EXPECT_EQ(c.value, f->m_outcomeValue);
+        EXPECT_EQ(c.draws, draws());
+        for (auto& t : trace) EXPECT_EQ(10000, std::get<1>(t));
+    }
+}
+
+TEST_F(Fighter, LethalHitOnDecidedOutcomeOrDeadFighterDrawsNothing) {
+    addSkill(700, 1, 0, {{56, 0, 10000, 0, 0, 0}});
+    tw::Ref<CCharacterData> f = alive();
+    f->m_skillIds[0] = 700;
+    f->m_deathOutcome = DeathReborn;
+    f->m_outcomeValue = 42;
+    trace.clear();
+    f->addHp(-500);
+    EXPECT_EQ(0, f->getCurHp());
+    EXPECT_EQ(DeathReborn, f->m_deathOutcome);
+    EXPECT_EQ(42, f->m_outcomeValue);
+    // Already at 0: no new outcome either.
+    f->m_deathOutcome = DeathNone;
+    f->addHp(-5);
+    EXPECT_EQ(DeathNone, f->m_deathOutcome);
+    // A non-lethal hit draws nothing.
+    f->setCurHp(50);
+    f->addHp(-49);
+    EXPECT_EQ(0, draws());
+}
+
+TEST_F(Fighter, HpRecoverDividesInOrder) {
+    addSkill(701, 1, 0, {{35, 0, 0, 0, 0, 5000}});
+    tw::Ref<CCharacterData> f = alive(999);
+    f->m_skillIds[0] = 701;
+    f->setCurHp(1);
+    f->hpRecover(3333);  // 3333 x 15000 / 10000 = 4999; x 999 / 10000 = 499
+    EXPECT_EQ(500, f->getCurHp());
+    EXPECT_TRUE(f->isHpLow(5006));
+    EXPECT_FALSE(f->isHpLow(5005));
+}
+
+TEST_F(Fighter, AddBuffRules) {
+    tw::Ref<CCharacterData> f = alive();
+    // A failed chance changes nothing but still draws.
+    trace.clear();
+    EXPECT_FALSE(f->addBuff(effect({11, 0, 0, 3, 0, 100}).Get()));
+    EXPECT_EQ(1, draws());
+    // Same ordinary type: larger rounds and larger value each kept.
+    EXPECT_TRUE(f->addBuff(effect({11, 0, 10000, 3, 0, 100}).Get()));
+    EXPECT_TRUE(f->addBuff(effect({11, 0, 10000, 1, 0, 500}).Get()));
+    EXPECT_TRUE(f->addBuff(effect({11, 0, 10000, 5, 0, 50}).Get()));
+    ASSERT_EQ(1u, f->getBuffs().size());
+    EXPECT_EQ(5, f->getBuffs()[0]->m_rounds);
+    EXPECT_EQ(500, f->getBuffs()[0]->m_value);
+    // Non-stacking reduction: the second changes nothing, rounds included; the first gets 1 round.
+    EXPECT_TRUE(f->addBuff(effect({45, 0, 10000, 4, 2, 3000}).Get()));
+    EXPECT_TRUE(f->addBuff(effect({45, 0, 10000, 9, 2, 9000}).Get()));
+    ASSERT_EQ(2u, f->getBuffs().size());
+    EXPECT_EQ(1, f->getBuffs()[1]->m_rounds);
+    EXPECT_EQ(3000, f->getBuffs()[1]->m_value);
+    // Type 33 becomes two buffs, 11 and 12, without merging.
+    EXPECT_TRUE(f->addBuff(effect({33, 0, 10000, 2, 0, 70}).Get()));
+    ASSERT_EQ(4u, f->getBuffs().size());
+    EXPECT_EQ(11u, f->getBuffs()[2]->m_type);
+    EXPECT_EQ(12u, f->getBuffs()[3]->m_type);
+    // Type 81 makes a second draw and lands as a stun.
+    trace.clear();
+    EXPECT_TRUE(f->addBuff(effect({81, 0, 10000, 1, 0, 0}).Get()));
+    EXPECT_EQ(2, draws());
+    EXPECT_FALSE(f->isAction());
+    // The copy is the fighter's own: the effect handed in is untouched.
+    tw::Ref<CSkillEffect> source = effect({25, 0, 10000, 2, 0, 0});
+    EXPECT_TRUE(f->addBuff(source.Get()));
+    EXPECT_NE(source.Get(), f->getBuffs().back().Get());
+}
+
+TEST_F(Fighter, ImmunityLowersTheChance) {
+    addSkill(702, 1, 0, {{87, 0, 0, 0, 0, 10000}}, {24});
+    tw::Ref<CCharacterData> f = alive();
+    f->m_skillIds[0] = 702;
+    EXPECT_EQ(10000, f->getImmuneBuffChance(24));
+    EXPECT_EQ(0, f->getImmuneBuffChance(25));
+    EXPECT_FALSE(f->addBuff(effect({24, 0, 10000, 1, 0, 0}).Get()));
+    EXPECT_TRUE(f->isAction());
+}
+
+TEST_F(Fighter, UpdateClearAndCountBuffs) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    tw::Ref<CCharacterData> f = alive();
+    f->appendBuff(effect({11, 0, 0, 1, 0, 100}).Get());   // good, 1 round
+    f->appendBuff(effect({13, 0, 0, 3, 0, -100}).Get());  // bad, 3 rounds
+    f->appendBuff(effect({27, 0, 0, 2, 0, 30}).Get());    // poison
+    f->appendBuff(effect({45, 0, 0, 1, 2, 100}).Get());   // keeps its rounds
+    f->appendBuff(effect({85, 0, 0, 4, 0, 1000}).Get());  // healing over time
+    EXPECT_EQ(1, f->getBuffRound(BuffGood));
+    EXPECT_EQ(5, f->getBuffRound(BuffBad));
+    EXPECT_EQ(6, f->getBuffRound(BuffAll));
+    EXPECT_EQ(10, f->getBuffHpRe());
+    EXPECT_TRUE(f->updateBuff());
+    EXPECT_EQ(4u, f->getBuffs().size());
+    EXPECT_EQ(1, scene.removed);
+    int v = 0;
+    EXPECT_TRUE(f->isPoisoning(v));
+    EXPECT_EQ(30, v);
+    f->clearBuff(BuffBad);
+    EXPECT_FALSE(f->isPoisoning(v));
+    EXPECT_EQ(2u, f->getBuffs().size());
+    f->clearBuff(BuffGood);  // the healing-over-time buff goes, the reduction stays
+    ASSERT_EQ(1u, f->getBuffs().size());
+    EXPECT_EQ(45u, f->getBuffs()[0]->m_type);
+    f->clearBuff(BuffAll);
+    EXPECT_TRUE(f->getBuffs().empty());
+}
+
+TEST_F(Fighter, GrowthAndQuality) {
+    tw::Ref<CCharacterData> f = alive();
+    f->setGrade(3);
+    EXPECT_EQ(9003u, f->m_gradeEquipIds[0]);
+    f->setGrade(16);
+    EXPECT_EQ(3u, f->m_grade);
+    EXPECT_EQ(9003u, f->m_gradeEquipIds[0]);
+    EXPECT_EQ(2, f->getQuality());
+    EXPECT_EQ(0, f->getQualityGrade());
+    f->m_grade = 15;
+    EXPECT_EQ(0, f->getQuality());
+    f->m_level = 0;
+    f->m_experience = 0;
+    f->m_nextExperience = 100;
+    f->addExp(150);
+    EXPECT_EQ(1u, f->m_level);
+    EXPECT_EQ(50u, f->m_experience);
+    EXPECT_EQ(200u, f->m_nextExperience);  // level row 1
+    f->m_level = 80;
+    f->m_experience = 0;
+    f->addExp(250);
+    EXPECT_EQ(80u, f->m_level);
+    EXPECT_EQ(200u, f->m_experience);
+}
+
+TEST_F(Fighter, CloneProCopiesSetUpFieldsOnly) {
+    tw::Ref<CCharacterData> f = alive();
+    f->m_seat = 2;
+    f->m_side = 1;
+    f->m_bAssist = true;
+    f->m_skillLevels[1] = 4;
+    f->m_equipIds[5] = 77;
+    f->m_godWeaponId = 12;
+    f->m_deathOutcome = DeathDead;
+    f->m_totalDamage = 999;
+    f->appendBuff(effect({11, 0, 0, 1, 0, 1}).Get());
+    f->setChanceBuff(new ChanceCardBuff(1, 500));
+    tw::Ref<CCharacterData> c = f->clone();
+    EXPECT_EQ(f->m_heroId, c->m_heroId);
+    EXPECT_EQ(f->m_name, c->m_name);
+    EXPECT_EQ(2, c->m_seat);
+    EXPECT_EQ(1, c->m_side);
+    EXPECT_TRUE(c->m_bAssist);
+    EXPECT_EQ(4, c->m_skillLevels[1]);
+    EXPECT_EQ(77, c->m_equipIds[5]);
+    EXPECT_EQ(12, c->m_godWeaponId);
+    EXPECT_EQ(f->m_maxHp, c->m_maxHp);
+    EXPECT_EQ(DeathNone, c->m_deathOutcome);
+    EXPECT_EQ(0, c->m_totalDamage);
+    EXPECT_TRUE(c->getBuffs().empty());
+    EXPECT_FALSE(c->m_chanceBuff);
+    EXPECT_TRUE(c->m_grades.empty());
+}
+
+TEST_F(Fighter, UnknownIdsAndMissingRowsGiveNothing) {
+    EXPECT_FALSE(CCharacterData::createRoleById(404));
+    EXPECT_FALSE(CCharacterData::createEnemyById(404));
+    tw::Ref<CCharacterDataBase> row(new CCharacterDataBase());
+    row->m_enemyId = 5;
+    row->m_heroId = 404;
+    tables.m_enemies.push_back(row);
+    EXPECT_FALSE(CCharacterData::createEnemyById(5));
+    row->m_heroId = 1;
+    row->m_level = 2;
+    row->m_grade = 15;
+    row->m_star = 1;
+    row->m_attrs[ProHp] = 40;
+    tw::Ref<CCharacterData> e = CCharacterData::createEnemyById(5);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(15u, e->m_grade);  // stored as it is
+    // Grade 15 has a row (16 rows); the enemy's addition joins the computed value.
+    levelRow(2)->m_attrs[ProHp] = 1000;
+    EXPECT_EQ(1040, e->getHp(1));
+    // A grade without a row: every computed attribute is 0, and nothing divides by it.
+    e->m_grade = 16;
+    EXPECT_EQ(0, e->getHp(1));
+    e->m_maxHp = 0;
+    e->setCurHp(0);
+    EXPECT_FALSE(e->isHpLow(0));
+    EXPECT_EQ(0, e->getBuffHpRe());
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Skill slots, card costs, card changes and the passive queries' draws.
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+
+namespace {
+
+class Skills : public BattleFixture {
+  protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        addHero(1);
+        for (unsigned slot = 0; slot < 4; ++slot) addSkill(100 + slot, 1, 0, {{35, 0, 0, 0, 0, 10}});
+        tw::Ref<CEquipItemData> god(new CEquipItemData());
+        god->m_id = 50;
+        god->m_godSkillId = 104;
+        tables.m_equips.push_back(god);
+        addSkill(104, 1, 0, {{35, 0, 0, 0, 0, 1000}});
+    }
+    tw::Ref<CCharacterData> withSlots(int grade) {
+        tw::Ref<CCharacterData> f = fighter(1, grade);
+        for (int slot = 0; slot < 4; ++slot) f->m_skillIds[slot] = 100 + slot;
+        return f;
+    }
+};
+
+TEST_F(Skills, GradeTierOpensSlotsAndInjuryClosesAllButTheGodWeapon) {
+    struct Case {
+        int grade;
+        bool open[5];
+    } cases[] = {
+        {0, {true, false, false, false, false}},
+        {1, {true, true, false, false, false}},
+        {6, {true, true, true, true, false}},
+        {15, {true, false, false, false, false}},  // above 14 counts as tier 0
+    };
+    for (const Case& c : cases) {
+        tw::Ref<CCharacterData> f = withSlots(c.grade);
+        for (int slot = 0; slot < 5; ++slot)
+            EXPECT_EQ(c.open[slot], static_cast<bool>(f->getOpenSkill(slot)))
+                << "grade " << c.grade << " slot " << slot;
+    }
+    tw::Ref<CCharacterData> f = withSlots(0);
+    f->m_godWeaponId = 50;
+    EXPECT_EQ(10 + 1000, f->getHpRecoverSkillPercent());
+    f->appendBuff(effect({26, 0, 0, 2, 0, 0}).Get());
+    EXPECT_FALSE(f->getOpenSkill(0));
+    ASSERT_TRUE(f->getOpenSkill(4));
+    EXPECT_EQ(104u, f->getOpenSkill(4)->m_id);
+    EXPECT_EQ(1000, f->getHpRecoverSkillPercent());
+    EXPECT_FALSE(f->getOpenSkill(5));
+}
+
+TEST_F(Skills, LevelGrowthAppliesToTheCopyOnly) {
+    CSkill* row = addSkill(200, 1, 0, {{56, 0, 1000, 0, 0, 40, 100, 5}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_skillIds[0] = 200;
+    f->m_skillLevels[0] = 3;
+    tw::Ref<CSkill> s = f->getSkill(0);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(1300, s->m_effects[0]->m_chance);
+    EXPECT_EQ(55, s->m_effects[0]->m_value);
+    EXPECT_EQ(1000, row->m_effects[0]->m_chance);
+    EXPECT_NE(row, s.Get());
+}
+
+TEST_F(Skills, CostActionFloorsAfterEachFlatStep) {
+    // Flat 1500 then flat -500 on a cost of 1000: 0 after the first step, 500 after the second
+    // (without the floor it would end at 0). A percentage kind lowers the multiplier instead.
+    addSkill(300, 1, 0, {{58, 0, 0, 0, 3, 1500}, {58, 0, 0, 0, 0, -500}}, {3010});
+    addSkill(301, 1, 0, {{58, 0, 0, 0, 2, 2000}}, {3010});
+    CSkill* card = addSkill(3010, 0, 2, {{1, 0, 0, 0, 0, 10000}});
+    CSkill* other = addSkill(3011, 0, 2, {{1, 0, 0, 0, 0, 10000}});
+    tw::Ref<CCharacterData> f = fighter(1, 1);
+    f->m_skillIds[0] = 300;
+    EXPECT_EQ(500, f->costAction(card, 1000));
+    EXPECT_EQ(0, f->costAction(card, 0));
+    EXPECT_EQ(3000, f->costAction(other, 3000));
+    f->m_skillIds[1] = 301;
+    EXPECT_EQ(400, f->costAction(card, 1000));
+}
+
+TEST_F(Skills, ChangeSkillWorksOnTheFightersOwnCopy) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    addSkill(400, 1, 0, {{42, 0, 0, 0, 0, 2500}});
+    CSkill* row = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    CSkill* fourth = addSkill(3004, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_skillIds[0] = 400;
+    tw::Ref<CSkill> a = f->changeSkill(row);
+    tw::Ref<CSkill> b = f->changeSkill(row);
+    EXPECT_EQ(4u, a->m_targetType);
+    EXPECT_EQ(12500, a->m_effects[0]->m_value);
+    EXPECT_EQ(12500, b->m_effects[0]->m_value) << "no build-up over a game";
+    EXPECT_EQ(1u, row->m_targetType);
+    EXPECT_EQ(10000, row->m_effects[0]->m_value);
+    EXPECT_TRUE(scene.has(42));
+    tw::Ref<CSkill> c = f->changeSkill(fourth);
+    EXPECT_EQ(1u, c->m_targetType);
+    EXPECT_EQ(10000, c->m_effects[0]->m_value);
+}
+
+TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
+    addSkill(401, 3, 0, {{34, 0, 100, 0, 0, 300}, {66, 0, 50, 0, 0, 200}}, {3005});
+    CSkill* row = addSkill(3005, 0, 2, {{1, 0, 1000, 0, 0, 10000}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_skillIds[0] = 401;
+    EXPECT_TRUE(f->isStrengthenPassiveSkill(3005));
+    EXPECT_FALSE(f->isStrengthenPassiveSkill(3006));
+    tw::Ref<CSkill> own = f->strengthenPassiveSkill(row);
+    EXPECT_EQ(10500, own->m_effects[0]->m_value);
+    EXPECT_EQ(1150, own->m_effects[0]->m_chance);
+    EXPECT_EQ(10000, row->m_effects[0]->m_value);
+}
+
+TEST_F(Skills, QueriesDrawOncePerEffectUntilTheFirstSuccess) {
+    struct Case {
+        const char* name;
+        int first, second;
+        bool result;
+        int draws;
+    } cases[] = {
+        {"first succeeds, second never drawn", 10000, 10000, true, 1},
+        {"first fails, second drawn", 0, 10000, true, 2},
+        {"both fail", 0, 0, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.m_skills.clear();
+        // The two effects in two slots: slot order is draw order.
+        addSkill(500, 1, 0, {{56, 0, c.first, 0, 0, 0}});
+        addSkill(501, 1, 0, {{56, 0, c.second, 0, 0, 0}});
+        tw::Ref<CCharacterData> f = fighter(1, 1);
+        f->m_skillIds[0] = 500;
+        f->m_skillIds[1] = 501;
+        trace.clear();
+        EXPECT_EQ(c.result, f->isNoDie());
+        EXPECT_EQ(c.draws, draws());
+    }
+}
+
+TEST_F(Skills, RebirthAfterRebirthMakesNoDraw) {
+    addSkill(502, 1, 0, {{44, 3, 10000, 0, 0, 5000}, {44, 0, 10000, 0, 0, 9999}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_skillIds[0] = 502;
+    int value = 0;
+    trace.clear();
+    EXPECT_TRUE(f->isReborn(value));
+    EXPECT_EQ(5000, value);
+    EXPECT_EQ(1, draws());
+    f->m_bRebirthAllowed = false;
+    EXPECT_FALSE(f->isReborn(value));
+    EXPECT_EQ(1, draws());
+}
+
+TEST_F(Skills, QueriesWithoutDraws) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    addSkill(600, 1, 11, {{76, 0, 0, 0, 0, 300}, {41, 0, 0, 0, 0, 700}, {90, 0, 0, 0, 0, 250}});
+    addSkill(601, 1, 0, {{93, 0, 4000, 0, 0, 600}, {98, 0, 0, 0, 0, 0}, {95, 0, 0, 3, 2, 1200}}, {3020});
+    tw::Ref<CCharacterData> f = fighter(1, 1);
+    f->m_skillIds[0] = 600;
+    f->m_skillIds[1] = 601;
+    trace.clear();
+    int targetType = -1;
+    EXPECT_EQ(300, f->getActionStarHpRe(targetType));
+    EXPECT_EQ(11, targetType);
+    EXPECT_TRUE(scene.has(61443));
+    EXPECT_EQ(700, f->getDeathHpRe());
+    EXPECT_TRUE(scene.has(41));
+    int v = 0;
+    EXPECT_EQ(600u, f->getApRoundReduce(v)->m_id);
+    EXPECT_EQ(250, v);
+    int chance = 0;
+    EXPECT_EQ(601u, f->getShareTeamDamageSkill(chance, v)->m_id);
+    EXPECT_EQ(4000, chance);
+    EXPECT_EQ(600, v);
+    EXPECT_TRUE(f->getChangeTargetSkill(3020));
+    EXPECT_FALSE(f->getChangeTargetSkill(3021));
+    tw::Ref<CSkillEffect> out(new CSkillEffect());
+    EXPECT_TRUE(f->getUseSpecialSkillBuff(3020, out.Get()));
+    EXPECT_EQ(95u, out->m_type);
+    EXPECT_EQ(3, out->m_rounds);
+    EXPECT_EQ(1200, out->m_value);
+    EXPECT_EQ(2u, out->m_valueKind);
+    EXPECT_FALSE(f->isFirstSkill());
+    EXPECT_EQ(0, draws());
+}
+
+TEST_F(Skills, BuffsFromPassives) {
+    // Death buffs: trigger 2, types 10 to 22, each through its own application attempt.
+    addSkill(700, 1, 0, {{11, 2, 10000, 2, 0, 150}, {24, 2, 10000, 2, 0, 0}, {13, 2, 0, 2, 0, 50}});
+    // On-hit control: 74 always rolls with chance 10000, then the target's own attempt.
+    addSkill(701, 1, 0, {{74, 0, 10000, 1, 0, 0}});
+    tw::Ref<CCharacterData> f = fighter(1, 1);
+    f->m_skillIds[0] = 700;
+    f->m_skillIds[1] = 701;
+    trace.clear();
+    f->addDeathBuff();
+    EXPECT_EQ(2, draws());
+    ASSERT_EQ(1u, f->getBuffs().size());
+    EXPECT_EQ(11u, f->getBuffs()[0]->m_type);
+    tw::Ref<CCharacterData> target = fighter(1);
+    trace.clear();
+    f->addNormalAtkBuf(target.Get());
+    EXPECT_EQ(2, draws());
+    EXPECT_FALSE(target->isUseActionPower());
+    // Hurt buff: one draw against the skill's chance, a type-3 buff replaces the old one.
+    CSkill* card = addSkill(3030, 0, 1, {{3, 0, 10000, 2, 0, 40}});
+    card->m_hurtChance = 10000;
+    target->appendBuff(effect({3, 0, 0, 1, 0, 10}).Get());
+    trace.clear();
+    target->addHurtBuff(card);
+    EXPECT_EQ(1, draws());
+    ASSERT_EQ(2u, target->getBuffs().size());
+    EXPECT_EQ(40, target->getBuffs()[1]->m_value);
+}
+
+}  // namespace
