@@ -4,12 +4,20 @@ namespace {
 
 const GameBattleTables s_gameTables;
 const BattleTables* s_tables = &s_gameTables;
+uint32_t s_generation = 1;
 
 }  // namespace
 
 const BattleTables& BattleTables::get() { return *s_tables; }
 
-void BattleTables::set(const BattleTables* tables) { s_tables = tables ? tables : &s_gameTables; }
+void BattleTables::set(const BattleTables* tables) {
+    s_tables = tables ? tables : &s_gameTables;
+    ++s_generation;
+}
+
+void BattleTables::tablesChanged() { ++s_generation; }
+
+uint32_t BattleTables::generation() { return s_generation; }
 
 const CRoleLevelData* GameBattleTables::getRoleLevelData(unsigned roleId, int level) const {
     return CRoleData::getRoleLevelData(roleId, level);

@@ -30,6 +30,10 @@ class BattleTables {
     static const BattleTables& get();
     // Installs other tables (null: back to the game's tables). The caller keeps them alive.
     static void set(const BattleTables* tables);
+    // Fighters keep the rows they resolved; a table reload (or a test editing rows) announces the
+    // change here so that they resolve again.
+    static void tablesChanged();
+    static uint32_t generation();
 };
 
 // The game's loaded tables.

@@ -121,6 +121,49 @@ void CCharacterData::clonePro(const CCharacterData* o) {
     m_extraBytes[1] = o->m_extraBytes[1];
 }
 
+// ---- resolved table rows ----
+
+namespace {
+
+template <class T>
+tw::Ref<T> keep(const T* row) {
+    return tw::Ref<T>(const_cast<T*>(row));
+}
+
+}  // namespace
+
+const CCharacterData::RowCache& CCharacterData::rows() const {
+    RowCache& c = m_rows;
+    uint32_t generation = BattleTables::generation();
+    bool same = c.valid && c.generation == generation && c.heroId == m_heroId && c.role == m_role &&
+                c.level == m_level && c.grade == m_grade && c.star == m_star &&
+                c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
+                std::equal(m_equipIds, m_equipIds + 6, c.equipIds);
+    if (same) return c;
+    const BattleTables& tables = BattleTables::get();
+    c.generation = generation;
+    c.heroId = m_heroId;
+    c.role = m_role;
+    c.level = m_level;
+    c.grade = m_grade;
+    c.star = m_star;
+    c.godWeaponId = m_godWeaponId;
+    std::copy(m_skillIds, m_skillIds + 4, c.skillIds);
+    std::copy(m_equipIds, m_equipIds + 6, c.equipIds);
+    c.levelRow = keep(tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level)));
+    c.definition = keep(tables.getCharacterBase(static_cast<int>(m_heroId)));
+    c.gradeRow = keep(tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade)));
+    c.starRow = keep(tables.getStarData(m_star));
+    for (int i = 0; i < 6; ++i) c.equips[i] = keep(tables.getEquipItemData(m_equipIds[i]));
+    c.godRow = m_godWeaponId > 0 ? keep(tables.getEquipItemData(m_godWeaponId)) : nullptr;
+    // Slot id 0 is an empty slot.
+    for (int i = 0; i < 4; ++i)
+        c.skills[i] = m_skillIds[i] ? keep(tables.getSkill(static_cast<int>(m_skillIds[i]))) : nullptr;
+    c.godSkill = c.godRow ? keep(tables.getSkill(static_cast<int>(c.godRow->m_godSkillId))) : nullptr;
+    c.valid = true;
+    return c;
+}
+
 // ---- growth and state ----
 
 void CCharacterData::setGrade(int grade) {

@@ -12,7 +12,10 @@
 
 #include "Classes/battle/model/FormationData.h"
 #include "Classes/data/CCharacterDataBase.h"
+#include "Classes/data/CEquipItemData.h"
+#include "Classes/data/CRoleData.h"
 #include "Classes/data/CSkill.h"
+#include "Classes/data/CharacterStarData.h"
 #include "framework/core/Ref.h"
 
 class BattleTables;
@@ -234,6 +237,30 @@ class CCharacterData : public CCharacterDataBase {
     ~CCharacterData() override;
 
   private:
+    // The table rows this fighter reads, resolved once and kept (retained) until the fighter's
+    // keys (hero, role, level, grade, star, skill and equipment ids) or the tables change.
+    struct RowCache {
+        uint32_t generation = 0;
+        bool valid = false;
+        unsigned heroId = 0;
+        int role = 0;
+        unsigned level = 0;
+        unsigned grade = 0;
+        int star = 0;
+        unsigned skillIds[4] = {0, 0, 0, 0};
+        int equipIds[6] = {0, 0, 0, 0, 0, 0};
+        int godWeaponId = 0;
+        tw::Ref<CRoleLevelData> levelRow;
+        tw::Ref<CCharacterDataBase> definition;
+        tw::Ref<CCharacterGradeData> gradeRow;
+        tw::Ref<CharacterStarData> starRow;
+        tw::Ref<CEquipItemData> equips[6];
+        tw::Ref<CEquipItemData> godRow;
+        tw::Ref<CSkill> skills[4];
+        tw::Ref<CSkill> godSkill;
+    };
+    const RowCache& rows() const;
+
     // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
     template <class Fn>
     void forOpenSkills(Fn fn) const;
@@ -246,4 +273,5 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> m_doingSkill;
     DataList<CSkillEffect> m_buffs;
     bool m_starMissLogged = false;
+    mutable RowCache m_rows;
 };

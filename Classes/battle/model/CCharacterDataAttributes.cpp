@@ -141,19 +141,17 @@ int relationTeamSum(unsigned heroId, const unsigned* relationIds, int star, cons
 // ---- attributes ----
 
 int CCharacterData::computeAttribute(int a, int selector) {
-    const BattleTables& tables = BattleTables::get();
-    const CRoleLevelData* lv =
-        tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level));
-    const CCharacterDataBase* def = tables.getCharacterBase(static_cast<int>(m_heroId));
-    const CCharacterGradeData* gr =
-        tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade));
+    const RowCache& r = rows();
+    const CRoleLevelData* lv = r.levelRow.Get();
+    const CCharacterDataBase* def = r.definition.Get();
+    const CCharacterGradeData* gr = r.gradeRow.Get();
     if (!lv || !def || !gr) {
         if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
         return 0;
     }
     int base = add(lv->m_attrs[a], gr->m_attrs[a]);
     if (a <= ProMagDef) {
-        const CharacterStarData* st = tables.getStarData(m_star);
+        const CharacterStarData* st = r.starRow.Get();
         if (st) {
             uint32_t g = static_cast<uint32_t>(def->m_attrs[a]) * st->m_growth * m_level / 100u;
             base = add(base, static_cast<int32_t>(g));
@@ -164,15 +162,12 @@ int CCharacterData::computeAttribute(int a, int selector) {
         }
     }
     for (int i = 0; i < 6; ++i) {
-        const CEquipItemData* eq = tables.getEquipItemData(m_equipIds[i]);
+        const CEquipItemData* eq = r.equips[i].Get();
         if (!eq) continue;
         base = add(base, add(static_cast<int32_t>(eq->m_baseAttrs[a]),
                              mul(static_cast<int32_t>(eq->m_growAttrs[a]), m_equipLevels[i])));
     }
-    if (m_godWeaponId > 0) {
-        const CEquipItemData* god = tables.getEquipItemData(m_godWeaponId);
-        if (god) base = add(base, static_cast<int32_t>(god->m_baseAttrs[a]));
-    }
+    if (r.godRow) base = add(base, static_cast<int32_t>(r.godRow->m_baseAttrs[a]));
     unsigned type = 10u + static_cast<unsigned>(a);
     int percent = 0;
     int p = getPassiveByEffectId(type, percent, 0);

@@ -22,15 +22,13 @@ inline int effValue(const CSkillEffect& e, int level) {
 // 4 is the god weapon's skill, without level growth.
 template <class Fn>
 void CCharacterData::forOpenSkills(Fn fn) const {
-    const BattleTables& tables = BattleTables::get();
+    const RowCache& r = rows();
     if (!isBadlyInjury()) {
         int tier = getQuality();
         for (int slot = 0; slot < 4 && slot <= tier; ++slot) {
-            if (m_skillIds[slot] == 0) continue;
-            const CSkill* s = tables.getSkill(static_cast<int>(m_skillIds[slot]));
+            const CSkill* s = r.skills[slot].Get();
             if (s && !fn(*s, m_skillLevels[slot], slot)) return;
         }
     }
-    const CSkill* god = getGodSkill();
-    if (god) fn(*god, 0, 4);
+    if (r.godSkill) fn(*r.godSkill, 0, 4);
 }

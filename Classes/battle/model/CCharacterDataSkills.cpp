@@ -41,13 +41,7 @@ tw::Ref<CSkill> CCharacterData::getOpenSkill(int slot) const {
     return nullptr;
 }
 
-const CSkill* CCharacterData::getGodSkill() const {
-    if (m_godWeaponId <= 0) return nullptr;
-    const BattleTables& tables = BattleTables::get();
-    const CEquipItemData* row = tables.getEquipItemData(m_godWeaponId);
-    if (!row) return nullptr;
-    return tables.getSkill(static_cast<int>(row->m_godSkillId));
-}
+const CSkill* CCharacterData::getGodSkill() const { return rows().godSkill.Get(); }
 
 int CCharacterData::costAction(const CSkill* card, int cost) const {
     if (cost == 0) return 0;

@@ -36,8 +36,18 @@ struct Arena {
         tables.m_skills.push_back(s);
     }
 
-    Arena() {
+    // Rows ahead of the ones the fighters use, as in the game's tables (hundreds of skills and
+    // heroes), since every look-up searches from the front.
+    explicit Arena(int filler) {
         BattleTables::set(&tables);
+        for (int i = 0; i < filler; ++i) {
+            tw::Ref<CSkill> s(new CSkill());
+            s->m_id = 10000 + static_cast<unsigned>(i);
+            tables.m_skills.push_back(s);
+            tw::Ref<CCharacterDataBase> h(new CCharacterDataBase());
+            h->m_heroId = 10000 + static_cast<unsigned>(i);
+            tables.m_heroes.push_back(h);
+        }
         tw::Ref<CRoleData> role(new CRoleData());
         role->m_roleId = 1;
         tw::Ref<CRoleLevelData> row(new CRoleLevelData());
@@ -86,7 +96,7 @@ struct Arena {
 };
 
 void BM_ResolveHits(benchmark::State& state) {
-    Arena arena;
+    Arena arena(static_cast<int>(state.range(0)));
     BattleRandom::shared().setSeed(42, false);
     size_t n = 0;
     for (auto _ : state) {
@@ -108,7 +118,7 @@ void BM_ResolveHits(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.SetLabel("hits");
 }
-BENCHMARK(BM_ResolveHits);
+BENCHMARK(BM_ResolveHits)->Arg(0)->Arg(300);
 
 void BM_ReferenceFourDraws(benchmark::State& state) {
     BattleRandom& rnd = BattleRandom::shared();

@@ -90,6 +90,7 @@ class BattleFixture : public ::testing::Test {
         s->m_star = star;
         s->m_growth = growth;
         tables.m_stars.push_back(s);
+        BattleTables::tablesChanged();
     }
 
     // A hero with `grades` grade rows whose attributes are all zero.
@@ -106,6 +107,7 @@ class BattleFixture : public ::testing::Test {
         }
         h->m_gradeCount = static_cast<unsigned>(grades);
         tables.m_heroes.push_back(h);
+        BattleTables::tablesChanged();
         return h.Get();
     }
 
@@ -130,6 +132,7 @@ class BattleFixture : public ::testing::Test {
         }
         s->m_effectCount = static_cast<unsigned>(s->m_effects.size());
         tables.m_skills.push_back(s);
+        BattleTables::tablesChanged();
         return s.Get();
     }
 
