@@ -1,5 +1,6 @@
 #include "framework/net/Resolver.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "framework/net/Socket.h"
@@ -11,6 +12,12 @@ namespace {
 std::mutex& ResolverMutex() {
     static std::mutex* m = new std::mutex();  // outlives static destruction: see ResolverLoopLocked
     return *m;
+}
+
+std::atomic<AddressLookupFn> g_lookup{nullptr};
+
+int SystemLookup(const char* host, const addrinfo* hints, addrinfo** result) {
+    return getaddrinfo(host, nullptr, hints, result);
 }
 
 // Never destroyed while the process runs: its thread may sit in getaddrinfo() at exit.
@@ -46,8 +53,9 @@ void Resolve(void* context, void*) {
     ResolveRequest* req = static_cast<ResolveRequest*>(context);
     addrinfo* list = nullptr;
     if (!req->cancelled.load(std::memory_order_acquire)) {
-        if (getaddrinfo(req->host.c_str(), nullptr, req->hasHints ? &req->hints : nullptr, &list) != 0)
-            list = nullptr;
+        AddressLookupFn lookup = g_lookup.load(std::memory_order_acquire);
+        if (!lookup) lookup = &SystemLookup;
+        if (lookup(req->host.c_str(), req->hasHints ? &req->hints : nullptr, &list) != 0) list = nullptr;
     }
     req->result = list;
     PostResolution(req);
@@ -90,6 +98,8 @@ void ShutdownResolver() {
     // Queued behind the look-ups already waiting; the loop ends from its own thread.
     if (!loop->Schedule(&ExitResolverLoop, loop, nullptr, 0, 0)) delete loop;
 }
+
+void SetAddressLookup(AddressLookupFn fn) { g_lookup.store(fn, std::memory_order_release); }
 
 void FreeAddrInfo(addrinfo* list) {
     if (list) freeaddrinfo(list);

@@ -42,6 +42,12 @@ Ref<IRunLoopScheduled> ResolveHostAsync(const char* host, const addrinfo* hints,
 // ResolveHostAsync starts a new one.
 void ShutdownResolver();
 
+// The function every look-up goes through: getaddrinfo() by default. Tests install one that
+// never leaves the machine (the system resolver would ask a name server elsewhere); null
+// restores getaddrinfo(). The result list must be one that freeaddrinfo() can free.
+using AddressLookupFn = int (*)(const char* host, const addrinfo* hints, addrinfo** result);
+void SetAddressLookup(AddressLookupFn fn);
+
 // freeaddrinfo() that accepts null.
 void FreeAddrInfo(addrinfo* list);
 

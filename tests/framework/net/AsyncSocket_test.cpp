@@ -212,8 +212,9 @@ TEST_F(AsyncSocketTest, UnresolvableNameAndIPv6AddressOnAnIPv4SocketFailWithHost
     AsyncSocket unresolvable;
     Outcome a;
     unresolvable.ConnectByName("no-such-host.invalid", 80, a.Callback(), nullptr);
-    // The system resolver may answer at once or only after its own time-out.
-    ASSERT_TRUE(PumpUntil([&] { return a.done; }, 60000));
+    // The test look-up (tests/support/LoopbackOnlyLookup.cpp) refuses the name without asking
+    // any name server.
+    ASSERT_TRUE(PumpUntil([&] { return a.done; }));
     EXPECT_EQ(tw::ErrorHostUnreachable, a.code);
     EXPECT_EQ(1, a.calls);
 
