@@ -145,15 +145,18 @@ HostRunLoop* HostRunLoop::CreateThreaded() { return new HostRunLoop(false); }
 Ref<IRunLoopScheduled> HostRunLoop::Schedule(const Callback1<void*>& callback, void* arg, int64_t delay,
                                              int64_t interval) {
     if (callback.IsEmpty()) return Ref<IRunLoopScheduled>();
-    Ref<HostRunLoopEvent> ev(new HostRunLoopEvent(callback, arg, ClampDelay(interval), m_state));
+    // Once the lock is released the loop may run the item and be destroyed by its owner, so
+    // nothing of `this` is touched after that: the wake-up goes through a held copy of the state.
+    std::shared_ptr<State> state = m_state;
+    Ref<HostRunLoopEvent> ev(new HostRunLoopEvent(callback, arg, ClampDelay(interval), state));
     bool wake;
     {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        if (m_state->exited) return Ref<IRunLoopScheduled>();
-        Enqueue(*m_state, ev, m_state->Now() + ClampDelay(delay));
-        wake = m_state->waiters > 0;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->exited) return Ref<IRunLoopScheduled>();
+        Enqueue(*state, ev, state->Now() + ClampDelay(delay));
+        wake = state->waiters > 0;
     }
-    if (wake) m_state->cv.notify_all();
+    if (wake) state->cv.notify_all();
     return Ref<IRunLoopScheduled>(ev.Get());
 }
 
