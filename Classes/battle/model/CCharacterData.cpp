@@ -344,6 +344,12 @@ int CCharacterData::getBuffRound(int buffType) const {
     return sum;
 }
 
+void CCharacterData::cleanRes() {
+    clearBuff(BuffAll);
+    m_chanceBuff = nullptr;
+    m_doingSkill = nullptr;
+}
+
 bool CCharacterData::isPoisoning(int& value) const {
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         if (b->m_type == 27) {

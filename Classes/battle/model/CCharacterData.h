@@ -122,6 +122,9 @@ class CCharacterData : public CCharacterDataBase {
     void removeBadBuffs() {}
     void removeAllBuffs() {}
     const DataList<CSkillEffect>& getBuffs() const { return m_buffs; }
+    // Clears every buff and releases the chance buff and the skill in execution (the view drops
+    // its own nodes).
+    void cleanRes();
 
     // ---- attributes ----
     int getHp(int selector);
@@ -264,6 +267,7 @@ class CCharacterData : public CCharacterDataBase {
     // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
     template <class Fn>
     void forOpenSkills(Fn fn) const;
+    const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     int computeAttribute(int attr, int selector);
     int relationshipTeamSum(unsigned type, int& percent) const;
     void notice(int code, const CSkill* skill);

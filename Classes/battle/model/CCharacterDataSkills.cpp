@@ -248,13 +248,10 @@ int CCharacterData::getActionStarHpRe(int& targetType) {
     return sum;
 }
 
-namespace {
-
-// First effect of the type over the open skills, with the skill it belongs to.
-template <class Walk>
-const CSkill* firstOpenEffect(Walk walk, unsigned type, const CSkillEffect** effect, int* level) {
+// First effect of the type over the open skills, with its skill and the skill's level.
+const CSkill* CCharacterData::findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const {
     const CSkill* found = nullptr;
-    walk([&](const CSkill& s, int lv, int) {
+    forOpenSkills([&](const CSkill& s, int lv, int) {
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
             if (e->m_type == type) {
                 found = &s;
@@ -268,31 +265,23 @@ const CSkill* firstOpenEffect(Walk walk, unsigned type, const CSkillEffect** eff
     return found;
 }
 
-}  // namespace
-
-#define OPEN_WALK [this](auto fn) { forOpenSkills(fn); }
-
 int CCharacterData::getDeathHpRe() {
     const CSkillEffect* e = nullptr;
     int level = 0;
-    const CSkill* s = firstOpenEffect(OPEN_WALK, 41, &e, &level);
+    const CSkill* s = findOpenEffect(41, &e, &level);
     if (!s) return 0;
     notice(41, s);
     return effValue(*e, level);
 }
 
-const CSkill* CCharacterData::getRebornSkill() const {
-    return firstOpenEffect(OPEN_WALK, 44, nullptr, nullptr);
-}
+const CSkill* CCharacterData::getRebornSkill() const { return findOpenEffect(44, nullptr, nullptr); }
 
-const CSkill* CCharacterData::getNoDieSkill() const {
-    return firstOpenEffect(OPEN_WALK, 56, nullptr, nullptr);
-}
+const CSkill* CCharacterData::getNoDieSkill() const { return findOpenEffect(56, nullptr, nullptr); }
 
 const CSkill* CCharacterData::getApRoundReduce(int& value) const {
     const CSkillEffect* e = nullptr;
     int level = 0;
-    const CSkill* s = firstOpenEffect(OPEN_WALK, 90, &e, &level);
+    const CSkill* s = findOpenEffect(90, &e, &level);
     if (s) value = effValue(*e, level);
     return s;
 }
@@ -300,15 +289,13 @@ const CSkill* CCharacterData::getApRoundReduce(int& value) const {
 const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) const {
     const CSkillEffect* e = nullptr;
     int level = 0;
-    const CSkill* s = firstOpenEffect(OPEN_WALK, 93, &e, &level);
+    const CSkill* s = findOpenEffect(93, &e, &level);
     if (s) {
         chance = effChance(*e, level);
         value = effValue(*e, level);
     }
     return s;
 }
-
-#undef OPEN_WALK
 
 const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
     const CSkill* found = nullptr;

@@ -153,6 +153,7 @@ TEST_F(Attributes, RelationshipKinds) {
     addSkill(801, 1, 0, {{11, 0, 0, 0, 3, 1000}});
     addSkill(802, 1, 9, {{11, 0, 0, 0, 3, 50}});
     tw::Ref<CCharacterData> f = fighter(1);
+    int percent = 0;
     EXPECT_FALSE(f->isOpenRelationShip(0)) << "neither player nor opponent data";
 
     tw::Ref<TestFormation> player(new TestFormation());
@@ -172,10 +173,21 @@ TEST_F(Attributes, RelationshipKinds) {
     EXPECT_TRUE(f->isOpenRelationShip(3));
     player->heroes = {1, 3};
     EXPECT_FALSE(f->isOpenRelationShip(3)) << "owned but not both in the formation";
+    // Team relationships from the player's record: each owned hero of the formation with an
+    // active team relationship (hero 1's partners relationship needs heroes 2 and 3).
+    player->heroes = {1, 2, 3};
+    player->owned = {fighter(1), fighter(2)};
+    for (auto& c : player->owned) c->m_playerData = player.Get();
+    player->bonus[ProPhyAttack] = 9;
+    percent = 0;
+    EXPECT_EQ(50, f->getTeamRelationShipAttByEffectId(11, percent, 0));
+    EXPECT_EQ(59, f->getTeamRelationShipAttByEffectId(11, percent, 1));
+    EXPECT_EQ(0, f->getTeamRelationShipAttByEffectId(15, percent, 1)) << "no formation bonus beyond type 14";
+    player->heroes = {1, 3};
     EXPECT_TRUE(f->isRecommendedShip(3));
     EXPECT_FALSE(f->isRecommendedShip(4));
     // The active kind-0 relationship's skill joins the fighter's own passives.
-    int percent = 0;
+    percent = 0;
     EXPECT_EQ(1000, f->getPassiveByEffectId(11, percent, 0));
 
     // Seen from an opponent's data: the star of its formation entry, the job count of its entries.

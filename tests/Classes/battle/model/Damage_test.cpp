@@ -208,3 +208,75 @@ TEST_F(Damage, DamageMultiplierBuffIsConsumedByActiveSkills) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Damage, CardPassivesTargetPassivesAndAssistBonuses) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    // Grade 1 opens slot 1; both sides share the level row.
+    levelRow(0)->m_attrs[ProPhyAttack] = 300;
+    levelRow(0)->m_attrs[ProPhyDef] = 100;
+    tw::Ref<CCharacterData> attacker = fighter(1, 1);
+    tw::Ref<CCharacterData> target = fighter(2, 1, 1);
+    attacker->m_maxHp = 1000;
+    attacker->setCurHp(250);
+    target->m_maxHp = 1000;
+    target->setCurHp(100);
+    // Kind 3, linked twice to the card: +34 and -66 once per link.
+    addSkill(800, 3, 0, {{34, 0, 0, 0, 0, 1000}, {66, 0, 0, 0, 0, 300}}, {3028, 3028});
+    // 94: target below 20%: + (1000 - 250) x 10 x 100 / 1000 = 750; 97 only for an assist fighter.
+    addSkill(801, 1, 0, {{94, 0, 2000, 0, 0, 10}, {97, 0, 0, 0, 0, 5000}});
+    // The target's own passives: 77 against cards of target type 2, 70 while low.
+    addSkill(802, 1, 0, {{77, 0, 0, 0, 0, 400}, {70, 0, 2000, 0, 0, 600}});
+    attacker->m_skillIds[0] = 800;
+    attacker->m_skillIds[1] = 801;
+    target->m_skillIds[0] = 802;
+    CSkill* card = addSkill(3028, 0, 2, {{1, 0, 0, 0, 0, 10000}});
+    struct Case {
+        bool assist;
+        int pct;
+    } cases[] = {
+        {false, 10000 + 750 + 2 * 1000 - 400 - 600 - 2 * 300},
+        {true, 10000 + 750 + 5000 + 2 * 1000 - 400 - 600 - 2 * 300},
+    };
+    for (const Case& c : cases) {
+        attacker->m_bAssist = c.assist;
+        scene.notices.clear();
+        BattleRandom ref;
+        ref.setSeed(3, false);
+        rnd().setSeed(3, false);
+        int dmg = attacker->getAtkHurt(target.Get(), card, 1, 2);
+        EXPECT_EQ(battlemath::mulDiv(battlemath::mulDiv(200, c.pct, 10000), ref.getRand(10) + 95, 100), dmg);
+        EXPECT_TRUE(scene.has(94));
+        EXPECT_EQ(c.assist, scene.has(97));
+        EXPECT_TRUE(scene.has(77));
+        EXPECT_TRUE(scene.has(70));
+        // The target's notices name the target.
+        for (const RecordingScene::Notice& n : scene.notices) {
+            if (n.code == 77 || n.code == 70) {
+                EXPECT_EQ(target.Get(), n.fighter);
+            }
+        }
+    }
+}
+
+TEST_F(Damage, OnHitQueriesDrawUntilTheFirstSuccess) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    addSkill(810, 1, 0, {{39, 0, 0, 0, 0, 5000}, {39, 0, 10000, 0, 0, 2500}, {6, 4, 10000, 0, 0, 700}});
+    tw::Ref<CCharacterData> f = fighter(1, 1);
+    f->m_skillIds[0] = 810;
+    trace.clear();
+    EXPECT_EQ(250, f->getReboundInjury(1000));
+    EXPECT_EQ(2, draws());
+    EXPECT_EQ(700, f->getActionPowerByInjury());
+    EXPECT_EQ(3, draws());
+    EXPECT_TRUE(scene.has(39));
+    EXPECT_TRUE(scene.has(6));
+    CSkill* again = addSkill(3040, 0, 1, {{99, 0, 0, 0, 0, 0}, {99, 0, 10000, 0, 0, 0}});
+    EXPECT_TRUE(f->isActionAgain(again));
+    EXPECT_EQ(5, draws());
+}
+
+}  // namespace

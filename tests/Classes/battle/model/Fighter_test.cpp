@@ -174,6 +174,14 @@ TEST_F(Fighter, UpdateClearAndCountBuffs) {
     EXPECT_EQ(45u, f->getBuffs()[0]->m_type);
     f->clearBuff(BuffAll);
     EXPECT_TRUE(f->getBuffs().empty());
+    f->appendBuff(effect({11, 0, 0, 1, 0, 100}).Get());
+    f->setChanceBuff(new ChanceCardBuff(3, 100));
+    f->setDoingSkill(addSkill(3001, 0, 1, {}));
+    ASSERT_TRUE(f->getDoingSkill());
+    f->cleanRes();
+    EXPECT_TRUE(f->getBuffs().empty());
+    EXPECT_FALSE(f->m_chanceBuff);
+    EXPECT_FALSE(f->getDoingSkill());
 }
 
 TEST_F(Fighter, GrowthAndQuality) {
