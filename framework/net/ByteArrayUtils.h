@@ -48,11 +48,12 @@ class ByteArrayUtils {
     static int DecodeXorVB1(void* out, int outSize, const void* body, int L, int K,
                             const uint8_t* table = kXorVB1Table);
 
-    // The forward transform in place; key is the working copy and is changed.
+    // The forward transform in place; key is the working copy and is changed. A key length
+    // outside 1..kXorVB1MaxKeyLength does nothing.
     static void XxorAndRotInplace(void* buffer, int n, uint8_t* key, int keyLength, uint8_t h,
                                   const uint8_t* table = kXorVB1Table);
 
-    // The reverse transform from in to out; key is the working copy and is changed.
+    // The reverse transform from in to out; key is the working copy and is changed (same bounds).
     static void XxorAndRotR(void* out, const void* in, int n, uint8_t* key, int keyLength, uint8_t h,
                             const uint8_t* table = kXorVB1Table);
 };

@@ -471,6 +471,18 @@ TEST_F(NWClientServiceTest, ClientAttachAndDetach) {
     EXPECT_EQ(2u, other.events.size());
 }
 
+TEST_F(NWClientServiceTest, BusyServiceKeepsItsBuffersAndRefusesASecondConnect) {
+    ASSERT_TRUE(peer_.StartNeverAccepting());
+    void* decode = service_->SetDecodeBufferSize(4096);
+    service_->SetServerAddress(peer_.Host(), peer_.Port());
+    ASSERT_EQ(1, service_->Connect());
+    EXPECT_EQ(0, service_->Connect());
+    EXPECT_EQ(decode, service_->SetDecodeBufferSize(16));
+    service_->Close();
+    EXPECT_TRUE(client_.events.empty());
+    EXPECT_NE(nullptr, service_->SetDecodeBufferSize(16));
+}
+
 TEST(NWClientServiceAddress, HostColonPort) {
     struct Case {
         const char* text;
