@@ -293,6 +293,7 @@ int Http::Start() {
         m_retryTimer->Cancel();
         m_retryTimer = nullptr;
     }
+    ++m_generation;  // events of an earlier exchange not yet delivered are dropped
     m_currentUrl = m_url;
     m_retries = 0;
     m_redirects = 0;
@@ -534,7 +535,7 @@ void Http::RequestOut() {
     m_headerLength = 0;
     m_limit = m_initialBuffer;
     if (!ReserveBuffer(m_limit)) {
-        Fail(HttpErrorTooLarge, false);
+        Fail(HttpErrorTooLarge);
         return;
     }
     ArmDataTimer();
@@ -647,12 +648,12 @@ bool Http::UpdateLimit() {
         if (!(m_flags & kFlagChunked) && m_contentLength >= 0) {
             limit = m_headerLength + m_contentLength;
             if (limit > m_maxBuffer) {
-                Fail(HttpErrorTooLarge, false);
+                Fail(HttpErrorTooLarge);
                 return false;
             }
         } else if (m_held >= m_limit) {
             if (m_held >= m_maxBuffer) {
-                Fail(HttpErrorTooLarge, false);
+                Fail(HttpErrorTooLarge);
                 return false;
             }
             limit = static_cast<int64_t>(m_limit) + m_growthStep;
@@ -668,7 +669,7 @@ bool Http::UpdateLimit() {
     if (limit < m_held) limit = m_held;
     m_limit = static_cast<int>(limit);
     if (!ReserveBuffer(m_limit)) {
-        Fail(HttpErrorTooLarge, false);
+        Fail(HttpErrorTooLarge);
         return false;
     }
     return true;
@@ -695,7 +696,7 @@ void Http::PeerClosed() {
 
 void Http::Complete(bool bodyComplete) {
     if (m_state == HttpStateReceivingHeader && m_headerLength == 0) {
-        Fail(HttpErrorHeaderTooLarge, false);
+        Fail(HttpErrorHeaderTooLarge);
         return;
     }
     if (bodyComplete && (m_flags & kFlagFollowRedirects) && IsRedirect(m_status)) {
@@ -717,7 +718,7 @@ void Http::Complete(bool bodyComplete) {
         return;
     }
     if (m_flags & kFlagFailOnPartial) {
-        Fail(HttpErrorBodyTooLarge, false);
+        Fail(HttpErrorBodyTooLarge);
         return;
     }
     CancelTimers();
@@ -742,7 +743,7 @@ void Http::FinishConnection(bool drained) {
 
 void Http::Redirect() {
     if (++m_redirects > m_maxRedirects) {
-        Fail(HttpErrorTooManyRedirects, false);
+        Fail(HttpErrorTooManyRedirects);
         return;
     }
     const char* location = nullptr;
@@ -750,7 +751,7 @@ void Http::Redirect() {
     GetResponseHeader("Location", &location, &length);
     String next;
     if (ResolveRedirect(m_currentUrl, location, length, &next) != 0) {
-        Fail(HttpErrorRelativeRedirect, false);
+        Fail(HttpErrorRelativeRedirect);
         return;
     }
     // Credentials meant for one host do not follow the request to another.
@@ -770,6 +771,8 @@ void Http::Redirect() {
     Connect();
 }
 
+// Refusals (a scheme this client does not speak, a request text with line breaks) and failures
+// inside the body stream, where the caller already holds part of the body, are not retried.
 void Http::Fail(int code, bool mayRetry) {
     CancelTimers();
     const bool failedBeforeResponse = m_reused && m_held == 0 && m_headerLength == 0 &&

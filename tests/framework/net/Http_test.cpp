@@ -699,8 +699,10 @@ TEST(Http, RefusesHttpsAndLineBreaks) {
     {
         // Plain text to a TLS port would leak the request: refused before any connection.
         Client client;
+        client.http->SetOption(tw::HttpOptionMaxRetries, 2);  // a refusal is not retried
         client.Start("https://127.0.0.1:" + std::to_string(peer.Port()) + "/");
         ASSERT_TRUE(client.WaitEnd());
+        for (int i = 0; i < 3; ++i) HostRunLoop::GetMainLoop()->WaitAndRunPending(10);
         EXPECT_EQ(std::vector<int>{tw::EventError}, client.events);
         EXPECT_EQ(tw::HttpErrorConnect, client.http->GetError());
         EXPECT_FALSE(peer.HasPendingConnection());
