@@ -34,6 +34,10 @@ class BattleTables {
     // change here so that they resolve again.
     static void tablesChanged();
     static uint32_t generation();
+    // Set while a battle runs (from set-up to the end): formations and rosters do not change then,
+    // so fighters also keep their relationship sums. Each call starts a new generation.
+    static void setBattleRunning(bool running);
+    static bool isBattleRunning();
 };
 
 // The game's loaded tables.

@@ -264,6 +264,23 @@ class CCharacterData : public CCharacterDataBase {
     };
     const RowCache& rows() const;
 
+    // Relationship sums per attribute type (10 to 22), kept while a battle runs.
+    struct RelationCache {
+        uint32_t generation = 0;
+        const FormationData* player = nullptr;
+        const FormationData* opponent = nullptr;
+        uint32_t ownKnown = 0;
+        uint32_t teamKnown = 0;
+        int ownFlat[13] = {};
+        int ownPercent[13] = {};
+        int teamFlat[13] = {};
+        int teamPercent[13] = {};
+    };
+    // The cache for the type, or null when the sums are not kept (no battle, other types).
+    RelationCache* relationCache(unsigned type) const;
+    int relationOwnSum(unsigned type, int& percent) const;
+    int relationTeamSumOf(unsigned type, int& percent) const;
+
     // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
     template <class Fn>
     void forOpenSkills(Fn fn) const;
@@ -278,4 +295,5 @@ class CCharacterData : public CCharacterDataBase {
     DataList<CSkillEffect> m_buffs;
     bool m_starMissLogged = false;
     mutable RowCache m_rows;
+    mutable RelationCache m_relationCache;
 };

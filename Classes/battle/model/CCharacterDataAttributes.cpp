@@ -206,6 +206,80 @@ int CCharacterData::getActionSt(int s) { return computeAttribute(ProActionSt, s)
 int CCharacterData::getActionMax(int s) { return computeAttribute(ProActionMax, s); }
 int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s); }
 
+CCharacterData::RelationCache* CCharacterData::relationCache(unsigned type) const {
+    if (type < 10 || type > 22 || !BattleTables::isBattleRunning()) return nullptr;
+    RelationCache& c = m_relationCache;
+    uint32_t generation = BattleTables::generation();
+    if (c.generation != generation || c.player != m_playerData || c.opponent != m_opponentData.Get()) {
+        c = RelationCache();
+        c.generation = generation;
+        c.player = m_playerData;
+        c.opponent = m_opponentData.Get();
+    }
+    return &c;
+}
+
+// The fighter's own active relationships (kind 1, target type 0).
+int CCharacterData::relationOwnSum(unsigned type, int& percent) const {
+    RelationCache* c = relationCache(type);
+    unsigned bit = c ? 1u << (type - 10) : 0u;
+    if (c && (c->ownKnown & bit)) {
+        percent = add(percent, c->ownPercent[type - 10]);
+        return c->ownFlat[type - 10];
+    }
+    int sum = 0;
+    int pct = 0;
+    for (int slot = 0; slot < 4; ++slot) {
+        const CSkill* s = getOpenRelationShipSkill(slot);
+        if (s && s->m_kind == 1 && s->m_targetType == 0) sum = add(sum, sumPassive(*s, 0, type, pct));
+    }
+    if (c) {
+        c->ownKnown |= bit;
+        c->ownFlat[type - 10] = sum;
+        c->ownPercent[type - 10] = pct;
+    }
+    percent = add(percent, pct);
+    return sum;
+}
+
+// The team relationships of the formation (without the flat formation bonus).
+int CCharacterData::relationTeamSumOf(unsigned type, int& percent) const {
+    RelationCache* c = relationCache(type);
+    unsigned bit = c ? 1u << (type - 10) : 0u;
+    if (c && (c->teamKnown & bit)) {
+        percent = add(percent, c->teamPercent[type - 10]);
+        return c->teamFlat[type - 10];
+    }
+    int sum = 0;
+    int pct = 0;
+    if (m_playerData) {
+        for (size_t i = 0; i < m_playerData->getFormationSize(); ++i) {
+            unsigned id = m_playerData->getFormationHeroId(i);
+            const CCharacterData* entry = id ? m_playerData->getHasCharacter(id) : nullptr;
+            if (!entry) continue;
+            sum = add(sum, relationTeamSum(entry->m_heroId, entry->m_relationIds, entry->m_star,
+                                           entry->m_playerData, entry->m_opponentData.Get(), type, pct));
+        }
+    } else if (m_opponentData) {
+        const BattleTables& tables = BattleTables::get();
+        for (size_t i = 0; i < m_opponentData->getFormationSize(); ++i) {
+            unsigned id = m_opponentData->getFormationHeroId(i);
+            const CCharacterDataBase* def = id ? tables.getCharacterBase(static_cast<int>(id)) : nullptr;
+            if (!def) continue;
+            // As a fighter made from the definition, without player data, with the same opponent data.
+            sum = add(sum, relationTeamSum(def->m_heroId, def->m_relationIds, def->m_star, nullptr,
+                                           m_opponentData.Get(), type, pct));
+        }
+    }
+    if (c) {
+        c->teamKnown |= bit;
+        c->teamFlat[type - 10] = sum;
+        c->teamPercent[type - 10] = pct;
+    }
+    percent = add(percent, pct);
+    return sum;
+}
+
 int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const {
     int sum = 0;
     forOpenSkills([&](const CSkill& s, int level, int) {
@@ -213,12 +287,7 @@ int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned t
             sum = add(sum, sumPassive(s, level, type, percent));
         return true;
     });
-    if (targetType == 0 && (m_playerData || m_opponentData)) {
-        for (int slot = 0; slot < 4; ++slot) {
-            const CSkill* s = getOpenRelationShipSkill(slot);
-            if (s && s->m_kind == 1 && s->m_targetType == 0) sum = add(sum, sumPassive(*s, 0, type, percent));
-        }
-    }
+    if (targetType == 0 && (m_playerData || m_opponentData)) sum = add(sum, relationOwnSum(type, percent));
     return sum;
 }
 
@@ -240,25 +309,7 @@ int CCharacterData::getTeamRelationShipAttByEffectId(unsigned type, int& percent
         const FormationData* f = m_playerData ? m_playerData : m_opponentData.Get();
         if (f) sum = f->getFormationBonus(static_cast<int>(type - 10));
     }
-    if (m_playerData) {
-        for (size_t i = 0; i < m_playerData->getFormationSize(); ++i) {
-            unsigned id = m_playerData->getFormationHeroId(i);
-            const CCharacterData* entry = id ? m_playerData->getHasCharacter(id) : nullptr;
-            if (!entry) continue;
-            sum = add(sum, relationTeamSum(entry->m_heroId, entry->m_relationIds, entry->m_star,
-                                           entry->m_playerData, entry->m_opponentData.Get(), type, percent));
-        }
-    } else if (m_opponentData) {
-        const BattleTables& tables = BattleTables::get();
-        for (size_t i = 0; i < m_opponentData->getFormationSize(); ++i) {
-            unsigned id = m_opponentData->getFormationHeroId(i);
-            const CCharacterDataBase* def = id ? tables.getCharacterBase(static_cast<int>(id)) : nullptr;
-            if (!def) continue;
-            // As a fighter made from the definition, without player data, with the same opponent data.
-            sum = add(sum, relationTeamSum(def->m_heroId, def->m_relationIds, def->m_star, nullptr,
-                                           m_opponentData.Get(), type, percent));
-        }
-    }
+    if (m_playerData || m_opponentData) sum = add(sum, relationTeamSumOf(type, percent));
     return sum;
 }
 

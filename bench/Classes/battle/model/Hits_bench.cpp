@@ -11,6 +11,37 @@
 
 namespace {
 
+// A formation as the application's records present it: 32 slots, an owned roster.
+class BenchFormation : public FormationData {
+  public:
+    std::vector<unsigned> slots = std::vector<unsigned>(32, 0);
+    std::vector<tw::Ref<CCharacterData>> roster;
+    int getFormationBonus(int attr) const override { return attr < 5 ? 100 : 0; }
+    bool isInRelationShip(unsigned heroId) const override {
+        for (unsigned s : slots)
+            if (s == heroId) return true;
+        return false;
+    }
+    size_t getFormationSize() const override { return slots.size(); }
+    unsigned getFormationHeroId(size_t i) const override { return slots[i]; }
+    bool getFormationStar(unsigned, int& star) const override {
+        star = 3;
+        return true;
+    }
+    const CCharacterData* getHasCharacter(unsigned heroId) const override {
+        for (const tw::Ref<CCharacterData>& c : roster)
+            if (c->m_heroId == heroId) return c.Get();
+        return nullptr;
+    }
+    void getHasCharacters(std::vector<const CCharacterData*>& out, int job) const override {
+        for (const tw::Ref<CCharacterData>& c : roster)
+            if (job == -2 || c->m_jobClass == static_cast<unsigned>(job)) out.push_back(c.Get());
+    }
+
+  protected:
+    ~BenchFormation() override {}
+};
+
 struct Arena {
     MemoryBattleTables tables;
     CCharacterData::Team sides[2];
@@ -38,7 +69,9 @@ struct Arena {
 
     // Rows ahead of the ones the fighters use, as in the game's tables (hundreds of skills and
     // heroes), since every look-up searches from the front.
-    explicit Arena(int filler) {
+    tw::Ref<BenchFormation> formation;
+
+    explicit Arena(int filler, bool formations = false) {
         BattleTables::set(&tables);
         for (int i = 0; i < filler; ++i) {
             tw::Ref<CSkill> s(new CSkill());
@@ -66,6 +99,7 @@ struct Arena {
             h->m_attrs[1] = h->m_attrs[2] = 5;
             h->m_skillIds[0] = 100;
             h->m_skillIds[1] = 101;
+            for (unsigned k = 0; k < 4; ++k) h->m_relationIds[k] = 1 + k;
             for (int g = 0; g < 4; ++g)
                 h->m_grades.push_back(tw::Ref<CCharacterGradeData>(new CCharacterGradeData()));
             tables.m_heroes.push_back(h);
@@ -77,6 +111,19 @@ struct Arena {
                {56, 0, 2000, 0, 0, 0}});
         skill(101, 1, 9, {{13, 0, 0, 0, 3, 40}, {65, 0, 0, 0, 0, 300}});
         skill(3001, 0, 1, {{1, 0, 0, 0, 0, 11000}});
+        // Relationships of every kind, with own and team skills.
+        skill(900, 1, 0, {{11, 0, 0, 0, 2, 300}, {13, 0, 0, 0, 3, 20}});
+        skill(901, 1, 9, {{10, 0, 0, 0, 3, 500}, {12, 0, 0, 0, 2, 200}});
+        const unsigned char kinds[4] = {0, 1, 2, 3};
+        for (unsigned k = 0; k < 4; ++k) {
+            tw::Ref<RelationShip> r(new RelationShip());
+            r->m_id = 1 + k;
+            r->m_kind = kinds[k];
+            r->m_param1 = k == 1 ? 2 : 1;
+            r->m_param2 = k == 1 ? 3 : 2;
+            r->m_skillId = k % 2 ? 901 : 900;
+            tables.m_relations.push_back(r);
+        }
         card = tables.m_skills.back();
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < 3; ++i) {
@@ -89,14 +136,33 @@ struct Arena {
                 f->m_team = &sides[side];
                 sides[side].push_back(f);
             }
-            for (auto& f : sides[side]) f->m_maxHp = f->getHp(1);
         }
+        if (formations) {
+            formation = new BenchFormation();
+            for (unsigned id = 1; id <= 6; ++id) {
+                formation->slots[id * 5] = id;
+                tw::Ref<CCharacterData> owned = CCharacterData::createRoleById(static_cast<int>(id));
+                owned->m_star = 3;
+                owned->m_playerData = formation.Get();
+                formation->roster.push_back(owned);
+            }
+            for (auto& f : sides[0]) f->m_playerData = formation.Get();
+            for (auto& f : sides[1]) f->m_opponentData = formation.Get();
+        }
+        for (int side = 0; side < 2; ++side)
+            for (auto& f : sides[side]) f->m_maxHp = f->getHp(1);
+        BattleTables::setBattleRunning(true);
     }
-    ~Arena() { BattleTables::set(nullptr); }
+    ~Arena() {
+        BattleTables::setBattleRunning(false);
+        BattleTables::set(nullptr);
+    }
 };
 
+// range(0): filler rows ahead in the tables; range(1): 1 with formations and relationships on
+// both sides (the player's record and an opponent's battle data).
 void BM_ResolveHits(benchmark::State& state) {
-    Arena arena(static_cast<int>(state.range(0)));
+    Arena arena(static_cast<int>(state.range(0)), state.range(1) != 0);
     BattleRandom::shared().setSeed(42, false);
     size_t n = 0;
     for (auto _ : state) {
@@ -118,7 +184,7 @@ void BM_ResolveHits(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.SetLabel("hits");
 }
-BENCHMARK(BM_ResolveHits)->Arg(0)->Arg(300);
+BENCHMARK(BM_ResolveHits)->Args({0, 0})->Args({300, 0})->Args({300, 1});
 
 void BM_ReferenceFourDraws(benchmark::State& state) {
     BattleRandom& rnd = BattleRandom::shared();

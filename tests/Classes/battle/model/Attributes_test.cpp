@@ -209,6 +209,38 @@ TEST_F(Attributes, RelationshipKinds) {
     EXPECT_EQ(107, f->getTeamRelationShipAttByEffectId(11, percent, 1));
 }
 
+TEST_F(Attributes, RelationshipSumsAreKeptOnlyWhileABattleRuns) {
+    hero->m_relationIds[0] = 1;
+    tw::Ref<RelationShip> r(new RelationShip());
+    r->m_id = 1;
+    r->m_kind = 1;
+    r->m_param1 = 2;
+    r->m_skillId = 801;
+    tables.m_relations.push_back(r);
+    addSkill(801, 1, 0, {{11, 0, 0, 0, 3, 1000}, {11, 0, 0, 0, 2, 500}});
+    tw::Ref<TestFormation> player(new TestFormation());
+    player->heroes = {1, 2};
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->m_playerData = player.Get();
+    int percent = 0;
+    EXPECT_EQ(1000, f->getPassiveByEffectId(11, percent, 0));
+    EXPECT_EQ(500, percent);
+    player->heroes = {1};
+    percent = 0;
+    EXPECT_EQ(0, f->getPassiveByEffectId(11, percent, 0)) << "outside a battle every call looks again";
+    BattleTables::setBattleRunning(true);
+    player->heroes = {1, 2};
+    percent = 0;
+    EXPECT_EQ(1000, f->getPassiveByEffectId(11, percent, 0));
+    player->heroes = {1};
+    percent = 0;
+    EXPECT_EQ(1000, f->getPassiveByEffectId(11, percent, 0)) << "kept while the battle runs";
+    EXPECT_EQ(500, percent);
+    BattleTables::setBattleRunning(false);
+    percent = 0;
+    EXPECT_EQ(0, f->getPassiveByEffectId(11, percent, 0));
+}
+
 TEST_F(Attributes, FightPower) {
     levelRow(0)->m_attrs[ProHp] = 1000;
     levelRow(0)->m_attrs[ProPhyAttack] = 100;

@@ -75,6 +75,7 @@ class BattleFixture : public ::testing::Test {
 
     void TearDown() override {
         rnd().setTraceHook(nullptr);
+        BattleTables::setBattleRunning(false);
         BattleTables::set(nullptr);
         IFightScene::setInstance(nullptr);
     }
