@@ -100,10 +100,14 @@ void SocketPoller::SelectPass(long timeoutMicros) {
     }
     if (m_wakeRead >= 0 && FD_ISSET(m_wakeRead, &m_read)) {
         --ready;
-        m_wakePending.store(false);
         char buf[64];
         while (read(m_wakeRead, buf, sizeof(buf)) > 0) {
         }
+        // Cleared only after the drain: a wake that lands between the two then either finds
+        // its byte drained with the flag still set (its change is seen by the next pass, which
+        // builds its sets afresh) or writes a new byte; clearing first could lose that byte
+        // while the flag stayed set, and every later wake would be skipped.
+        m_wakePending.store(false);
     }
 
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
