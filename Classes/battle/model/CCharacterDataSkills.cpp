@@ -20,7 +20,7 @@ bool isNormalAttackCard(unsigned id) { return id >= 3001 && id <= 3003; }
 }  // namespace
 
 tw::Ref<CSkill> CCharacterData::getSkill(int slot) const {
-    if (slot < 0 || slot > 3) return nullptr;
+    if (slot < 0 || slot > 3 || m_skillIds[slot] == 0) return nullptr;
     const CSkill* row = BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot]));
     if (!row) return nullptr;
     tw::Ref<CSkill> c = SkillRules::clone(row);
