@@ -32,3 +32,11 @@ bool Tools::WriteString(std::string text, tw::IStream* stream) {
 }
 
 void Tools::LOG(const char*, ...) {}
+
+void Tools::LOGV(const char*, va_list) {}
+
+void Tools::initLOG() {}
+
+void Tools::setLogOpen(bool) {}
+
+bool Tools::getLogOpen() { return false; }
