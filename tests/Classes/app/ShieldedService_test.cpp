@@ -23,7 +23,8 @@ std::string hex(const std::string& s) {
 
 std::string unhex(const std::string& h) {
     std::string out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < h.size(); i += 2)
+        out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
     return out;
 }
 
@@ -136,9 +137,12 @@ TEST_F(ShieldTest, FilterAgreesWithPythonRe) {
     // Words as the downloadable list holds them: plain words in both scripts, capitals, a prefix
     // pair, expression syntax, and broken expressions (their group then goes word by word).
     std::vector<std::string> words = {
-        "badword", "FOO",  "ab",     "abc",    "傻瓜",   "fu+ck", "s.x",    "[0-9]{4}", "kill",   "Die",
-        "死",      "混蛋", "x?y",    "hello",  "bar",    "baz",   "qux",    "(unclosed", "zzz",   "[x-a]",
-        "*star",   "坏人", "NaMe",   "a.c",    "\xc3\x89t\xc3\xa9", "ok1",
+        "badword", "FOO",  "ab",        "abc",   "傻瓜",
+        "fu+ck",   "s.x",  "[0-9]{4}",  "kill",  "Die",
+        "死",      "混蛋", "x?y",       "hello", "bar",
+        "baz",     "qux",  "(unclosed", "zzz",   "[x-a]",
+        "*star",   "坏人", "NaMe",      "a.c",   "\xc3\x89t\xc3\xa9",
+        "ok1",
     };
     for (int i = 0; i < 20; ++i) words.push_back("filler" + std::to_string(i));
     std::string list = joinWords(words);

@@ -37,9 +37,10 @@ TEST(ToolsTime, CountdownTexts) {
         uint64_t seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},          {59, "00:00:59"},     {3661, "01:01:01"},
-        {86399, "23:59:59"},      {86400, "24:00:00"},  {86401, "1天后"},
-        {172799, "1天后"},        {172800, "2天后"},    {86400ull * 100000000ull, "100000000天后"}, {~0ull, "2147483647天后"},
+        {0, "00:00:00"},           {59, "00:00:59"},    {3661, "01:01:01"},
+        {86399, "23:59:59"},       {86400, "24:00:00"}, {86401, "1天后"},
+        {172799, "1天后"},         {172800, "2天后"},   {86400ull * 100000000ull, "100000000天后"},
+        {~0ull, "2147483647天后"},
     };
     for (const auto& c : cases) EXPECT_EQ(Tools::getTimeDownString(c.seconds), c.text) << c.seconds;
 }
@@ -49,16 +50,11 @@ TEST(ToolsTime, LastSeenTexts) {
         uint64_t millis;
         const char* text;
     } cases[] = {
-        {0, "在线"},
-        {29999, "在线"},
-        {30000, "刚刚"},
-        {179999, "刚刚"},
-        {180000, "3分钟前"},
-        {3599999, "59分钟前"},
-        {3600000, "1小时前"},
-        {86399999, "23小时前"},
-        {86400000, "1天前"},
-        {86400000ull * 40, "40天前"},
+        {0, "在线"},          {29999, "在线"},
+        {30000, "刚刚"},      {179999, "刚刚"},
+        {180000, "3分钟前"},  {3599999, "59分钟前"},
+        {3600000, "1小时前"}, {86399999, "23小时前"},
+        {86400000, "1天前"},  {86400000ull * 40, "40天前"},
     };
     for (const auto& c : cases) EXPECT_EQ(Tools::getDateString(c.millis), c.text) << c.millis;
 }
@@ -68,7 +64,7 @@ TEST(ToolsTime, DurationTexts) {
         unsigned minutes;
         const char* text;
     } cases[] = {
-        {0, "0小时0分钟"}, {45, "45分钟"}, {59, "59分钟"},       {60, "1小时"},
+        {0, "0小时0分钟"},  {45, "45分钟"}, {59, "59分钟"},       {60, "1小时"},
         {61, "1小时1分钟"}, {120, "2小时"}, {150, "2小时30分钟"},
     };
     for (const auto& c : cases) EXPECT_EQ(Tools::getCostTimeString(c.minutes), c.text) << c.minutes;
@@ -170,24 +166,34 @@ TEST(SubStringUtf8, LengthsCountRealCharacters) {
     } cases[] = {
         {"", 0},
         {"ab", 2},
-        {"ab\xe4\xb8\xad", 3},                   // two letters and a CJK character
-        {"\xe4\xb8\xad\xe6\x96\x87", 2},         // CJK only
-        {"\xc3\xa9" "a", 2},                     // a 2-byte letter does not swallow the next one
-        {"\xf0\x9f\x98\x80" "a", 2},             // a 4-byte character is one
-        {"\x80" "a", 2},                         // a stray continuation byte counts by itself
-        {"\xe4\xb8", 1},                         // a character cut short at the end
+        {"ab\xe4\xb8\xad", 3},            // two letters and a CJK character
+        {"\xe4\xb8\xad\xe6\x96\x87", 2},  // CJK only
+        {"\xc3\xa9"
+         "a",
+         2},  // a 2-byte letter does not swallow the next one
+        {"\xf0\x9f\x98\x80"
+         "a",
+         2},  // a 4-byte character is one
+        {"\x80"
+         "a",
+         2},              // a stray continuation byte counts by itself
+        {"\xe4\xb8", 1},  // a character cut short at the end
     };
     for (const auto& c : cases) EXPECT_EQ(SubString::getRealStringLength(c.text), c.chars) << c.text;
 }
 
 TEST(SubStringUtf8, PiecesByCharacter) {
-    const std::string five = "a\xe4\xb8\xad" "b\xc3\xa9\xf0\x9f\x98\x80";  // a 中 b é 😀
+    const std::string five =
+        "a\xe4\xb8\xad"
+        "b\xc3\xa9\xf0\x9f\x98\x80";  // a 中 b é 😀
     struct {
         std::string text;
         int start, end;
         std::string out;
     } cases[] = {
-        {five, 1, 3, "\xe4\xb8\xad" "b\xc3\xa9"},
+        {five, 1, 3,
+         "\xe4\xb8\xad"
+         "b\xc3\xa9"},
         {five, 2, 0, "b\xc3\xa9\xf0\x9f\x98\x80"},  // end below 1: up to the last
         {five, 3, 99, "\xc3\xa9\xf0\x9f\x98\x80"},  // end past the last
         {five, 4, 2, ""},
@@ -202,7 +208,9 @@ TEST(SubStringUtf8, PiecesByCharacter) {
 
 TEST(SubStringBytes, DoubleByteHelpers) {
     // "a" + two double-byte characters + "b": bytes 1..4 have the top bit set
-    const char data[] = "a\xb0\xa1\xb0\xa2" "b";
+    const char data[] =
+        "a\xb0\xa1\xb0\xa2"
+        "b";
     EXPECT_EQ(SubString::startposizition(data, 0), 0);  // ASCII
     EXPECT_EQ(SubString::startposizition(data, 2), 3);  // run of 2: second half of a character
     EXPECT_EQ(SubString::startposizition(data, 1), 1);
