@@ -141,6 +141,7 @@ void SaveDatas::readLoginData() {
         }
         OPENSSL_cleanse(token, sizeof token);
     }
+    OPENSSL_cleanse(&file[0], file.size());  // a clear-token file held tokens in the clear
     if (dropped)
         tw::Log("SaveDatas: %d saved account(s) dropped: the token key is not available", (int)dropped);
 }

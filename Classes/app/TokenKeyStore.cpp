@@ -31,6 +31,13 @@ std::string parentOf(const std::string& path) {
 
 FileTokenKeyStore::FileTokenKeyStore(const std::string& path) : m_path(path) {}
 
+std::string FileTokenKeyStore::pathBeside(const std::string& folder) {
+    std::string f = folder;
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    if (f.empty() || f == "/") return std::string();
+    return f + ".keys/token.key";
+}
+
 bool FileTokenKeyStore::readKey(unsigned char key[kKeySize]) {
     int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;

@@ -19,6 +19,8 @@ class TokenKeyStore {
 class FileTokenKeyStore : public TokenKeyStore {
   public:
     explicit FileTokenKeyStore(const std::string& path);
+    // The key file beside a folder (the card folder, say): "/a/card/" gives "/a/card.keys/token.key".
+    static std::string pathBeside(const std::string& folder);
     bool getKey(unsigned char key[kKeySize], bool create) override;
     const std::string& getPath() const { return m_path; }
 

@@ -462,6 +462,13 @@ TEST_F(SaveTest, GamePlayerFilesThatDoNotCount) {
     EXPECT_EQ(m_saves->m_gamePlayerData->m_reserved[3], 6);
 }
 
+TEST(TokenSealTest, KeyFileBesideAFolder) {
+    EXPECT_EQ(FileTokenKeyStore::pathBeside("/a/card/"), "/a/card.keys/token.key");
+    EXPECT_EQ(FileTokenKeyStore::pathBeside("/a/card"), "/a/card.keys/token.key");
+    EXPECT_EQ(FileTokenKeyStore::pathBeside("/"), "");
+    EXPECT_EQ(FileTokenKeyStore::pathBeside(""), "");
+}
+
 TEST(TokenSealTest, NeedsAKeyAndTurnsTokensBack) {
     TempDir dir;
     FileTokenKeyStore store(dir / "k/token.key");
