@@ -1,0 +1,30 @@
+// Turns protocol records into the client's item objects. (The hero-record converters join this
+// class with the roster.)
+#pragma once
+
+#include <cstdint>
+
+#include "Classes/app/ItemValue.h"
+#include "Classes/protocol/KroPlayerItem.h"
+#include "framework/core/Ref.h"
+
+namespace tw {
+namespace Kro {
+class ShopItem;
+}
+}  // namespace tw
+
+class KroNetworkUitls {
+  public:
+    // The definition of (id, kind): a table definition for kinds 0 to 3, the hero pseudo-item
+    // for 4, a currency pseudo-item for 5 to 13 (the id is not used); null for an id missing
+    // from its table or any other kind. A new object on every call.
+    static tw::Ref<ItemBase> createItemBase(uint32_t id, tw::Kro::KroPlayerItemType kind);
+
+    // A shop ware (count = the amount per purchase); null without a definition.
+    static tw::Ref<StoreItemValue> createStoreItemValue(const tw::Ref<tw::Kro::ShopItem>& slot);
+    // A player item (count and the fourth value); null without a definition.
+    static tw::Ref<ItemValue> createItemValue(const tw::Ref<tw::Kro::KroPlayerItem>& item);
+    // A reward attachment; null without a definition.
+    static tw::Ref<ItemValue> createItemValue(const tw::Kro::KroMailAttachment& attachment);
+};
