@@ -1,4 +1,4 @@
-// What the data model asks of the application shell (game application, network handler, saves,
+// What the data model asks of the application shell (game application, network handler,
 // statistics). The shell installs its implementation at start-up; until then, and in tests that
 // install nothing, a default that does nothing answers.
 #pragma once
@@ -41,9 +41,6 @@ class AppShell {
     // The reward popup (title, second text, rewards), shown with its enter animation.
     virtual void showAwardItems(const std::string& /*title*/, const std::string& /*second*/,
                                 const std::vector<tw::Kro::KroMailAttachment>& /*rewards*/) {}
-    // The player's name changed: the saves set their name-changed flag (once) and write the
-    // game-player file.
-    virtual void onPlayerNameChanged() {}
     // Hands the player state to the statistics service, when there is one.
     virtual void setStatisticsPlayerData(PlayerDatas* /*player*/) {}
 

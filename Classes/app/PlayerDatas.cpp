@@ -5,6 +5,7 @@
 #include "Classes/app/AppShell.h"
 #include "Classes/app/ChatMessages.h"
 #include "Classes/app/KroNetworkUitls.h"
+#include "Classes/app/SaveDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/data/PlayerLevelData.h"
 #include "Classes/data/Tools.h"
@@ -27,6 +28,17 @@ void broadcast(UpdateListenerEvent& e) {
 
 tw::Kro::KroPlayerInfo* playerInfo() { return AppShell::get()->getKroPlayerInfo(); }
 
+// What the saves read of the player: id, level and the two line-up tables.
+bool fillSaveView(SaveDatas::PlayerView* out) {
+    PlayerDatas* p = PlayerDatas::getInstance();
+    if (!p || !out) return false;
+    out->playerId = p->m_playerId;
+    out->level = p->m_level;
+    out->lineUps = p->m_lineUps;
+    out->stageLineUps = p->m_stageLineUps;
+    return true;
+}
+
 }  // namespace
 
 bool SignOneDayData::checkCanSign() const {
@@ -38,6 +50,7 @@ bool SignOneDayData::checkCanSign() const {
 
 PlayerDatas::PlayerDatas() : m_signData(new SignData()), m_lastTickMs(tw::GetMonotonicMillis()) {
     s_instance = this;
+    SaveDatas::setPlayerSource(&fillSaveView);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         bus->addListener(this,
                          [](void* target, UpdateListenerEvent& e) {
@@ -140,7 +153,13 @@ void PlayerDatas::resume() {
             broadcast(kUpdateVipLvUp);
             broadcast(kUpdateMainMenu);
         }
-        if (m_name != oldName) AppShell::get()->onPlayerNameChanged();
+        if (m_name != oldName) {
+            SaveDatas* saves = SaveDatas::getInstance();
+            if (saves && saves->m_gamePlayerData && !saves->m_gamePlayerData->m_bNameChanged) {
+                saves->m_gamePlayerData->m_bNameChanged = true;
+                saves->writeGamePlayerData();
+            }
+        }
     }
     m_bResumed = true;
     if (m_energy != oldEnergy || m_energyMax != oldEnergyMax) AppShell::get()->notificationEnergyFull();

@@ -31,7 +31,6 @@ class RecordingShell : public AppShell {
                         const std::vector<tw::Kro::KroMailAttachment>& rewards) override {
         calls.push_back("award:" + title + ":" + second + ":" + std::to_string(rewards.size()));
     }
-    void onPlayerNameChanged() override { calls.push_back("nameChanged"); }
     void setStatisticsPlayerData(PlayerDatas*) override { ++statistics; }
 
     tw::Kro::KroPlayerInfo info;

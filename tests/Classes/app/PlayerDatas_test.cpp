@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/app/ChatMessages.h"
+#include "Classes/app/SaveDatas.h"
 #include "Classes/data/PlayerLevelData.h"
 #include "Classes/data/ViewOpenData.h"
 #include "Classes/protocol/KroSignInRecords.h"
@@ -79,13 +81,23 @@ TEST_F(Player, FirstRefreshIsSilentLaterRisesAreAnnouncedInOrder) {
 
     rec.events.clear();
     shell.calls.clear();
+    SaveDatas saves;
+    saves.readGamePlayerData();  // the saves read the player through the player state
+    const std::string file = m_data / "77_gameplayerdata.dat";
+    std::filesystem::remove(file);
     refresh(13, 2, "新名字");  // level and VIP together, and a new name
     EXPECT_EQ(rec.events, (std::vector<std::string>{"10009:1", "10044", "10027", "10044"}));
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"viewOpen:1", "nameChanged"}));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"viewOpen:1"}));
+    ASSERT_NE(saves.m_gamePlayerData, nullptr);
+    EXPECT_TRUE(saves.m_gamePlayerData->m_bNameChanged);  // flagged once and written
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+    refresh(13, 2, "又一个");
+    EXPECT_FALSE(std::filesystem::exists(file));  // already flagged: not written again
 
     rec.events.clear();
-    refresh(13, 2, "新名字");  // nothing rose
-    refresh(11, 1, "新名字");  // falls are not announced
+    refresh(13, 2, "又一个");  // nothing rose
+    refresh(11, 1, "又一个");  // falls are not announced
     EXPECT_TRUE(rec.events.empty());
 
     // Leaving the game world: the next refresh is a first one again.
