@@ -343,6 +343,13 @@ bool SaveDatas::writeGamePlayerData() {
     return w.commit(gamePlayerFile(m_gamePlayerId));
 }
 
+bool SaveDatas::markNameChanged() {
+    if (m_gamePlayerData->m_bNameChanged) return false;
+    m_gamePlayerData->m_bNameChanged = true;
+    writeGamePlayerData();
+    return true;
+}
+
 // ---- GamePlayerData
 
 GamePlayerData* GamePlayerData::create() {

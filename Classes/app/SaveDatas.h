@@ -68,6 +68,9 @@ class SaveDatas {
     void readGamePlayerData(unsigned playerId, unsigned level);
     // Writes for the player the record was last read for.
     bool writeGamePlayerData();
+    // The player's name changed: sets the name-changed flag once and writes the game-player file.
+    // False when the flag was already set (nothing written).
+    bool markNameChanged();
 
     static std::string battleCharactersFile(unsigned playerId);  // "vfs://data/%d_battleCharactes.dat"
     static std::string gamePlayerFile(unsigned playerId);        // "vfs://data/%d_gameplayerdata.dat"

@@ -416,8 +416,8 @@ TEST_F(SaveTest, OpenedViewsAreRebuiltWrittenAndKeptPerPlayer) {
     EXPECT_TRUE(g->openView(8));    // already there: nothing written
     EXPECT_TRUE(g->openView(9));
     EXPECT_TRUE(g->isViewOpen(9));
-    g->m_bNameChanged = true;
-    ASSERT_TRUE(m_saves->writeGamePlayerData());
+    EXPECT_TRUE(m_saves->markNameChanged());  // written at once
+    EXPECT_FALSE(m_saves->markNameChanged());
     EXPECT_EQ(read("7_gameplayerdata.dat"),
               pack("struct.pack('<IIB4BBI5I', 0, 0, 1, 1, 0, 0, 0, 1, 5, 3, 8, 14, 49, 9)"));
 
