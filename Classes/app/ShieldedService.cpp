@@ -29,13 +29,15 @@ std::vector<std::string> splitWords(const std::string& group) {
 }
 
 void addMatcher(const std::string& pattern) {
+    if (RegexMatcher::hasNestedRepeat(pattern)) return;  // could stall the chat on a crafted text
     RegexMatcher m;
     if (m.compile(pattern, true)) s_compiled.push_back(std::move(m));
 }
 
 // An empty word would match between every two characters; it is left out. A group that does not
-// compile as a whole (the list may use expression syntax) is taken word by word, so that only the
-// broken word is lost.
+// compile as a whole (the list may use expression syntax), or that repeats a repeating group (which
+// a backtracking matcher may take exponential time on), is taken word by word, so that only the
+// offending word is lost.
 void compileAll() {
     s_compiled.clear();
     for (const std::string& group : s_patterns) {
@@ -49,7 +51,7 @@ void compileAll() {
         }
         if (words.empty()) continue;
         RegexMatcher m;
-        if (m.compile(joined, true)) {
+        if (!RegexMatcher::hasNestedRepeat(joined) && m.compile(joined, true)) {
             s_compiled.push_back(std::move(m));
             continue;
         }

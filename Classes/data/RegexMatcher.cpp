@@ -7,6 +7,7 @@
 #include "Classes/data/RegexMatcher.h"
 
 #include <regex>
+#include <vector>
 
 struct RegexMatcher::Impl {
     std::regex re;
@@ -16,6 +17,45 @@ RegexMatcher::RegexMatcher() = default;
 RegexMatcher::~RegexMatcher() = default;
 RegexMatcher::RegexMatcher(RegexMatcher&&) noexcept = default;
 RegexMatcher& RegexMatcher::operator=(RegexMatcher&&) noexcept = default;
+
+bool RegexMatcher::hasNestedRepeat(const std::string& p) {
+    // Per open group: whether it holds a repeat or an alternative.
+    std::vector<bool> inner;
+    bool lastGroupRisky = false;  // the group that just closed holds a repeat or an alternative
+    for (size_t i = 0; i < p.size(); ++i) {
+        char c = p[i];
+        bool afterGroup = lastGroupRisky;
+        lastGroupRisky = false;
+        if (c == '\\') {
+            ++i;  // the escaped character is plain
+            continue;
+        }
+        if (c == '[') {  // a class: nothing inside repeats
+            size_t j = i + 1;
+            if (j < p.size() && p[j] == '^') ++j;
+            if (j < p.size() && p[j] == ']') ++j;
+            while (j < p.size() && p[j] != ']') j += p[j] == '\\' ? 2 : 1;
+            i = j;
+            continue;
+        }
+        if (c == '(') {
+            inner.push_back(false);
+            continue;
+        }
+        if (c == ')') {
+            if (inner.empty()) continue;
+            bool risky = inner.back();
+            inner.pop_back();
+            lastGroupRisky = risky;
+            if (risky && !inner.empty()) inner.back() = true;
+            continue;
+        }
+        bool repeat = c == '*' || c == '+' || c == '{';
+        if (repeat && afterGroup) return true;
+        if ((repeat || c == '|') && !inner.empty()) inner.back() = true;
+    }
+    return false;
+}
 
 bool RegexMatcher::compile(const std::string& pattern, bool ignoreCase) {
     m_impl.reset();

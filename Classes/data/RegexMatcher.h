@@ -20,6 +20,10 @@ class RegexMatcher {
     // format ($&, $n, $$). An invalid matcher, or a failure inside the library, answers the text.
     std::string replace(const std::string& text, const std::string& replacement, bool firstOnly) const;
 
+    // Whether the pattern repeats a group that itself repeats or alternates ("(a+)+", "(a|aa)*"):
+    // such patterns take exponential time on some texts with a backtracking matcher.
+    static bool hasNestedRepeat(const std::string& pattern);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/data/GameSourceDatas.h"
+#include "Classes/data/RegexMatcher.h"
 #include "framework/io/FileSystem.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/TempDir.h"
@@ -196,6 +197,24 @@ TEST_F(ShieldTest, PlainCasesFromTheGame) {
     ShieldedService::clear();
     EXPECT_EQ(ShieldedService::filter("abc"), "abc");
     EXPECT_FALSE(ShieldedService::isContains("abc"));
+}
+
+TEST_F(ShieldTest, WordsThatCouldStallTheMatcherAreSkipped) {
+    struct {
+        const char* pattern;
+        bool nested;
+    } cases[] = {
+        {"(a+)+z", true},   {"(a|aa)*b", true},   {"((ab)*c)+", true},  {"(x*){3}", true},
+        {"(?:a+)*", true},  {"(ab)+", false},     {"(a|b)?c", false},   {"a+b*c{2,}", false},
+        {"[(a+)]+", false}, {"\\(a+\\)+", false}, {"fu+ck|s.x", false}, {"(a)(b+)", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RegexMatcher::hasNestedRepeat(c.pattern), c.nested) << c.pattern;
+
+    // the rest of the group still filters, and a long crafted text comes back at once
+    ShieldedService::setWordList("bad|(a+)+z|word");
+    std::string text(ShieldedService::kMaxFilterBytes, 'a');
+    EXPECT_EQ(ShieldedService::filter(text.c_str()), text);
+    EXPECT_EQ(ShieldedService::filter("bad word aaaz"), "* * aaaz");
 }
 
 TEST_F(ShieldTest, LongTextsAreCutAtACharacter) {
