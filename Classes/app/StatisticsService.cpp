@@ -1,6 +1,10 @@
 #include "Classes/app/StatisticsService.h"
 
+#include "Classes/app/BagItems.h"
+#include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/data/Tools.h"
+#include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroNetworkServiceEvent.h"
 
 StatisticsService* StatisticsService::create() {
     StatisticsService* s = new StatisticsService();
@@ -25,7 +29,32 @@ StatisticsService* StatisticsService::getInstance() {
     return s_instance;
 }
 
-bool StatisticsService::init() { return true; }
+StatisticsService::~StatisticsService() {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->removeListenerByTarget(this);
+}
+
+// The purchase listener: a shop purchase result reports the bought item of the bag (null when the
+// bag has no entry for it) with the bought quantity.
+bool StatisticsService::init() {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
+        bus->addListener(this, tw::Kro::KroNetworkServiceEvent::EventTypeBuyShopItem,
+                         [](void* target, UpdateListenerEvent& e) {
+                             static_cast<StatisticsService*>(target)->onPurchase(e);
+                         });
+    }
+    return true;
+}
+
+void StatisticsService::onPurchase(UpdateListenerEvent& e) {
+    auto* service = static_cast<tw::Kro::KroNetworkServiceEvent*>(e.data);
+    if (!service) return;
+    auto* command = dynamic_cast<tw::Kro::KroGameServerBuyShopItemCommand*>(service->payload.Get());
+    if (!command) return;
+    BagItems* bag = BagItems::peekInstance();
+    ItemValue* item = bag ? bag->getItemById(command->item.id, command->item.kind) : nullptr;
+    buy(item, command->count, 0);
+}
 
 void StatisticsService::setLastViewName(const char* name) {
     m_lastViewName = name ? name : "";

@@ -11,6 +11,7 @@
 class ItemValue;
 class ChapterSectionItem;
 class PlayerDatas;
+class UpdateListenerEvent;
 
 struct StatisticsEventValue {
     std::string key;
@@ -26,7 +27,9 @@ class StatisticsService : public eng::Ref {
     static StatisticsService* getInstance();
     static StatisticsService* create();
 
-    ~StatisticsService() override {}
+    // Leaves the event bus.
+    ~StatisticsService() override;
+    // Registers the purchase listener (shop purchase results, code 43) with the event bus.
     virtual bool init();
     virtual void onStart() {}
     virtual void fristRegisterGameAccount() {}
@@ -60,6 +63,7 @@ class StatisticsService : public eng::Ref {
 
   protected:
     StatisticsService() = default;
+    void onPurchase(UpdateListenerEvent& event);
 
   private:
     bool m_bLastViewIsCampaign = false;
