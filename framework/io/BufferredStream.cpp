@@ -201,20 +201,7 @@ int BufferredStream::Seek(int offset, int whence) {
     if (!FlushBuffer()) return -1;
     int length = inner_->GetLength();
     long long target;
-    switch (whence) {
-        case SeekSet:
-            target = offset;
-            break;
-        case SeekCur:
-            target = static_cast<long long>(position_) + offset;
-            break;
-        case SeekEnd:
-            target = static_cast<long long>(length) + offset;
-            break;
-        default:
-            target = position_;
-            break;
-    }
+    if (!SeekTarget(offset, whence, position_, length, &target)) target = position_;
     valid_ = 0;
     if (target < 0 || target > length || inner_->HasError()) {
         position_ = length;

@@ -79,19 +79,9 @@ int ByteArrayStream::Write(const void* buffer, int length, int /*exact*/) {
 
 int ByteArrayStream::Seek(int offset, int whence) {
     long long target;
-    switch (whence) {
-        case SeekSet:
-            target = offset;
-            break;
-        case SeekCur:
-            target = static_cast<long long>(position_) + offset;
-            break;
-        case SeekEnd:
-            target = static_cast<long long>(size_) + offset;
-            break;
-        default:
-            error_ = true;
-            return position_;
+    if (!SeekTarget(offset, whence, position_, size_, &target)) {
+        error_ = true;
+        return position_;
     }
     // A negative target counts as beyond the capacity.
     if (target < 0 || target > capacity_) {

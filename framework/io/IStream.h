@@ -31,6 +31,24 @@ class IStream : public IRefCounted {
     virtual int Tell() = 0;
     virtual bool HasError() = 0;
     virtual void ClearError() = 0;
+
+    // The absolute target of Seek(offset, whence) for a stream at `position` of `length` bytes
+    // (64-bit, so it cannot wrap); false for an unknown origin.
+    static bool SeekTarget(int offset, int whence, long long position, long long length, long long* target) {
+        switch (whence) {
+            case SeekSet:
+                *target = offset;
+                return true;
+            case SeekCur:
+                *target = position + offset;
+                return true;
+            case SeekEnd:
+                *target = length + offset;
+                return true;
+            default:
+                return false;
+        }
+    }
 };
 
 }  // namespace tw

@@ -35,19 +35,9 @@ int ROByteArrayStream::Write(const void* /*buffer*/, int /*length*/, int exact) 
 
 int ROByteArrayStream::Seek(int offset, int whence) {
     long long target;
-    switch (whence) {
-        case SeekSet:
-            target = offset;
-            break;
-        case SeekCur:
-            target = static_cast<long long>(position_) + offset;
-            break;
-        case SeekEnd:
-            target = static_cast<long long>(size_) + offset;
-            break;
-        default:
-            error_ = true;
-            return position_;
+    if (!SeekTarget(offset, whence, position_, size_, &target)) {
+        error_ = true;
+        return position_;
     }
     if (target < 0 || target > size_) {
         error_ = true;

@@ -1,5 +1,7 @@
 #include "framework/net/Rand.h"
 
+#include "tests/support/JavaNumbers.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,52 +12,20 @@
 
 namespace {
 
-// Runs a shell command and answers its standard output; exit status in *status.
-std::string RunCommand(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        *status = -1;
-        return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0) out.append(buffer, n);
-    *status = pclose(p);
-    return out;
-}
-
 const int64_t kSeeds[] = {
     0, 1, -1, 42, 0x5DEECE66DLL, 1735344000123LL, INT64_MIN, INT64_MAX, -987654321012345LL};
 const int kDraws = 200;
 
 // Asks the JDK's java.util.Random for the first draws of nextInt() for every seed.
 std::vector<std::vector<int32_t>> JavaDraws() {
-    char dir[] = "/tmp/kro-rand-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return {};
-    std::string out = std::string(dir);
-    int status = 0;
-    RunCommand(std::string("'") + KRO_JAVAC + "' -d " + out + " '" + KRO_TEST_SOURCE_DIR +
-                   "/framework/net/java/RandVectors.java' 2>&1",
-               &status);
+    std::string args = std::to_string(kDraws);
+    for (int64_t seed : kSeeds) args += " " + std::to_string(seed);
     std::vector<std::vector<int32_t>> draws;
-    if (status == 0) {
-        std::string command =
-            std::string("'") + KRO_JAVA + "' -cp " + out + " RandVectors " + std::to_string(kDraws);
-        for (int64_t seed : kSeeds) command += " " + std::to_string(seed);
-        std::istringstream lines(RunCommand(command, &status));
-        std::string line;
-        while (status == 0 && std::getline(lines, line)) {
-            std::istringstream fields(line);
-            int64_t seed;
-            fields >> seed;
-            std::vector<int32_t> values;
-            int64_t v;
-            while (fields >> v) values.push_back(static_cast<int32_t>(v));
-            draws.push_back(values);
-        }
+    for (const auto& line : kro_test::RunJavaNumbers(KRO_JAVAC, KRO_JAVA,
+                                                     std::string(KRO_TEST_SOURCE_DIR) + "/framework/net/java/RandVectors.java",
+                                                     "RandVectors", args)) {
+        if (!line.empty()) draws.emplace_back(line.begin() + 1, line.end());  // after the seed
     }
-    RunCommand("rm -rf " + out, &status);
     return draws;
 }
 

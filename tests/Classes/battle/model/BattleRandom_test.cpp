@@ -1,5 +1,7 @@
 #include "Classes/battle/model/BattleRandom.h"
 
+#include "tests/support/JavaNumbers.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,20 +13,6 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        *status = -1;
-        return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0) out.append(buffer, n);
-    *status = pclose(p);
-    return out;
-}
-
 const int64_t kSeeds[] = {0, 1, -1, 42, 1735344000123LL, INT64_MIN, -987654321012345LL};
 // Bounds that are not powers of two follow nextInt(n) exactly; 1073741825 rejects about half of
 // the raw values, 2147483647 a few. Powers of two follow the battle's own rule.
@@ -35,33 +23,16 @@ bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 // Asks the JDK for java.util.Random(seed).nextInt(bound) over the bound list, kRounds times.
 std::vector<std::vector<int32_t>> JavaDraws() {
-    char dir[] = "/tmp/kro-battle-rand-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return {};
-    std::string out = dir;
-    int status = 0;
-    RunCommand(std::string("'") + KRO_JAVAC + "' -d " + out + " '" + KRO_TEST_SOURCE_DIR +
-                   "/Classes/battle/model/java/BattleDraws.java' 2>&1",
-               &status);
+    std::string bounds;
+    for (int b : kBounds) bounds += (bounds.empty() ? "" : ",") + std::to_string(b);
+    std::string args = std::to_string(kRounds) + " " + bounds;
+    for (int64_t seed : kSeeds) args += " " + std::to_string(seed);
     std::vector<std::vector<int32_t>> draws;
-    if (status == 0) {
-        std::string bounds;
-        for (int b : kBounds) bounds += (bounds.empty() ? "" : ",") + std::to_string(b);
-        std::string command = std::string("'") + KRO_JAVA + "' -cp " + out + " BattleDraws " +
-                              std::to_string(kRounds) + " " + bounds;
-        for (int64_t seed : kSeeds) command += " " + std::to_string(seed);
-        std::istringstream lines(RunCommand(command, &status));
-        std::string line;
-        while (status == 0 && std::getline(lines, line)) {
-            std::istringstream fields(line);
-            int64_t seed;
-            fields >> seed;
-            std::vector<int32_t> values;
-            int64_t v;
-            while (fields >> v) values.push_back(static_cast<int32_t>(v));
-            draws.push_back(values);
-        }
+    for (const auto& line : kro_test::RunJavaNumbers(
+             KRO_JAVAC, KRO_JAVA, std::string(KRO_TEST_SOURCE_DIR) + "/Classes/battle/model/java/BattleDraws.java",
+             "BattleDraws", args)) {
+        if (!line.empty()) draws.emplace_back(line.begin() + 1, line.end());  // after the seed
     }
-    RunCommand("rm -rf " + out, &status);
     return draws;
 }
 
