@@ -11,7 +11,7 @@
 #include "Classes/data/ItemData.h"
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
-#include "Classes/protocol/KroItemEvents.h"
+#include "Classes/protocol/KroPlayerUpdateEvents.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "framework/core/Time.h"
 

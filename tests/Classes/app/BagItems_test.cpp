@@ -14,7 +14,7 @@
 #include "Classes/data/CEquipFragmentData.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/data/ItemData.h"
-#include "Classes/protocol/KroItemEvents.h"
+#include "Classes/protocol/KroPlayerUpdateEvents.h"
 #include "Classes/protocol/KroShopRecords.h"
 #include "tests/Classes/app/AppTestShell.h"
 #include "tests/Classes/data/DataFixture.h"
