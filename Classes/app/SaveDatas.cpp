@@ -148,7 +148,8 @@ void SaveDatas::readLoginData() {
 
 bool SaveDatas::writeLoginData() {
     TokenSeal seal;
-    if (!seal.open(m_keyStore, true)) {
+    // An empty list seals nothing: it is written even without a key.
+    if (!m_accounts.empty() && !seal.open(m_keyStore, true)) {
         tw::Log("SaveDatas: accounts not written: no key to seal them");
         return false;
     }

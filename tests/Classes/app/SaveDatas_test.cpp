@@ -327,6 +327,9 @@ TEST_F(SaveTest, AccountsWithoutTheirKeyAreDropped) {
     EXPECT_EQ(read("login.dat"), saved);
     m_saves->readLoginData();
     EXPECT_EQ(m_saves->m_accounts.size(), 0u);
+    // an empty list needs no key: the last account can always be removed
+    ASSERT_TRUE(m_saves->writeLoginData());
+    EXPECT_EQ(read("login.dat"), pack("struct.pack('<III', 1, 0, 0)"));
 
     // a key file that is not 32 bytes is no key
     TempDir::WriteFile(m_keys / "kro/token.key", "short");
