@@ -51,7 +51,8 @@ void ReadPveGenericEnemy(tw::PacketReader& r, KroPvpDefCharacter& c) {
     uint32_t k = 0;
     for (uint32_t left = r.ReadU8(); r.Next(left); ++k) ReadEquip(r, c, k);
     k = 0;
-    for (uint32_t left = r.ReadU8(); r.Next(left); ++k) tw::PacketReader::PutAt(c.skillLevels, k, r.ReadU16());
+    for (uint32_t left = r.ReadU8(); r.Next(left); ++k)
+        tw::PacketReader::PutAt(c.skillLevels, k, r.ReadU16());
     c.extraValue = r.ReadU32();
 }
 

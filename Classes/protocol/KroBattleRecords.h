@@ -22,12 +22,12 @@ class KroPvpDefCharacter : public tw::BaseRefObject {
     static constexpr int kEquipCount = 6;
 
     uint32_t heroId = 0;
-    uint32_t level = 0;  // u16 on the wire
-    uint32_t grade = 0;  // u16 on the wire
-    uint32_t star = 0;   // u16 on the wire
-    uint8_t side = 0;    // 0: first team list of the body, 1: second
-    uint32_t hp = 0;     // short and generic forms only
-    uint32_t maxHp = 0;  // short and generic forms only
+    uint32_t level = 0;     // u16 on the wire
+    uint32_t grade = 0;     // u16 on the wire
+    uint32_t star = 0;      // u16 on the wire
+    uint8_t side = 0;       // 0: first team list of the body, 1: second
+    uint32_t hp = 0;        // short and generic forms only
+    uint32_t maxHp = 0;     // short and generic forms only
     uint8_t flags[4] = {};  // never on the wire; set by the battle set-up
     uint32_t extraValue = 0;
     uint32_t skillLevels[kSkillCount] = {};
@@ -108,7 +108,8 @@ class KroBattleCardGroup : public tw::BaseRefObject {
 class KroTourCharacter : public tw::BaseRefObject {
   public:
     KroTourCharacter() = default;
-    KroTourCharacter(uint32_t id, uint32_t hp_, uint32_t maxHp_ = 0) : characterId(id), hp(hp_), maxHp(maxHp_) {}
+    KroTourCharacter(uint32_t id, uint32_t hp_, uint32_t maxHp_ = 0)
+        : characterId(id), hp(hp_), maxHp(maxHp_) {}
     ~KroTourCharacter() override {}
 
     uint32_t characterId = 0;

@@ -29,7 +29,9 @@ class BodyBuilder {
     }
     size_t Size() const { return m_bytes.size(); }
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-    tw::PacketReader Reader() const { return tw::PacketReader(m_bytes.data(), static_cast<uint32_t>(m_bytes.size())); }
+    tw::PacketReader Reader() const {
+        return tw::PacketReader(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()));
+    }
 
   private:
     std::vector<uint8_t> m_bytes;

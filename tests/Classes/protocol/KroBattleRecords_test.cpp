@@ -58,8 +58,19 @@ TEST(KroBattleRecordsTest, WireFormLengthsAndFields) {
         bool hasHp;
     };
     BodyBuilder generic;
-    generic.U32(7).U16(8).U16(9).U16(10).U32(11).U32(12).U8(2).U32(13).U16(0xFFFF).U16(14).U32(15).U16(0xFFFF).U16(
-        16);
+    generic.U32(7)
+        .U16(8)
+        .U16(9)
+        .U16(10)
+        .U32(11)
+        .U32(12)
+        .U8(2)
+        .U32(13)
+        .U16(0xFFFF)
+        .U16(14)
+        .U32(15)
+        .U16(0xFFFF)
+        .U16(16);
     generic.U8(3).U16(17).U16(18).U16(19).U32(20);
     BodyBuilder shortForm;
     shortForm.U32(7).U16(8).U16(9).U16(10).U32(11).U32(12);
@@ -175,8 +186,15 @@ TEST(KroBattleRecordsTest, LyingCountsStopAtTheErrorFlag) {
 
 TEST(KroBattleRecordsTest, FightPlayerFields) {
     BodyBuilder b;
-    b.U64(0x0102030405060708ull).U32(0x11).Str("Ann").U16(0x22).U16(0x33).Str("Guild").U32(0x44).U32(0x55).U32(
-        0x66);
+    b.U64(0x0102030405060708ull)
+        .U32(0x11)
+        .Str("Ann")
+        .U16(0x22)
+        .U16(0x33)
+        .Str("Guild")
+        .U32(0x44)
+        .U32(0x55)
+        .U32(0x66);
     b.U8(1).U32(0x77).U16(1).U16(2).U16(3).U32(4).U32(5).U8(0);
     tw::PacketReader r = b.Reader();
     tw::Ref<KroPvpPlayerInfo> p(new KroPvpPlayerInfo());
