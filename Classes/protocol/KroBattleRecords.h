@@ -83,8 +83,16 @@ class KroPlayerPkData : public tw::BaseRefObject {
     ~KroPlayerPkData() override {}
 };
 
-// The formation reply's record; reads as a plain formation.
+// Another player's magnetic field: who it is, then the formation (header: the five attribute bonuses).
 class KroOtherPlayerMagneticData : public KroPlayerPkData {
+  public:
+    uint32_t playerId = 0;
+    tw::StringT<char> name;
+    uint16_t level = 0;  // shown value + 1
+    uint32_t headId = 0;
+    uint32_t fieldValue = 0;
+    uint32_t formationId = 0;
+
   protected:
     ~KroOtherPlayerMagneticData() override {}
 };
