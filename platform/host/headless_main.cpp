@@ -1,10 +1,19 @@
-// kro-headless: the game's headless client. For now it proves the build and
-// the framework core; it grows into the scripted client as subsystems land.
+// kro-headless: the game's headless client. Starts the in-repo game server with the sample world
+// (or uses --server host:port), then logs in as the client and prints a transcript.
 #include <cstdio>
+#include <string>
 
-#include "framework/core/Version.h"
+#include "platform/host/headless/HeadlessClient.h"
 
-int main() {
-    std::printf("%s\n", tw::FrameworkVersion());
-    return 0;
+int main(int argc, char** argv) {
+    kro::headless::HeadlessOptions options;
+    options.worldFile = KRO_HEADLESS_WORLD_FILE;
+    options.dataDir = KRO_HEADLESS_DATA_DIR;
+    options.keyDir = KRO_HEADLESS_KEY_DIR;
+    std::string error;
+    if (!kro::headless::ParseHeadlessArgs(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "kro-headless: %s\n", error.c_str());
+        return 2;
+    }
+    return kro::headless::RunHeadless(options);
 }

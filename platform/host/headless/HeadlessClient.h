@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kro {
+namespace headless {
+
+struct HeadlessOptions {
+    // host:port of a server to use; empty: start the in-repo server with `worldFile`.
+    std::string serverAddress;
+    std::string worldFile;
+    // Where the account is kept between runs, and where the key that seals it lives (kept apart).
+    std::string dataDir;
+    std::string keyDir;
+    // Real-time limit of the whole run.
+    int timeoutMs = 20000;
+    bool verbose = false;  // echo the framework log
+    FILE* out = stdout;
+};
+
+// Fetches the server list, registers an account on the first run (logs in with the stored one on
+// later runs), logs in at the game server and prints the player, heroes and items. 0 when every
+// step succeeded, 1 otherwise.
+int RunHeadless(const HeadlessOptions& options);
+
+// Parses the command line into options; false (with a message in `error`) for an unknown option.
+bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error);
+
+}  // namespace headless
+}  // namespace kro

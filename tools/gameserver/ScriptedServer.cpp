@@ -1,0 +1,313 @@
+#include "tools/gameserver/ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace gs {
+
+namespace {
+
+constexpr size_t kMaxFrame = 65535 + 4;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void WriteAll(int fd, const Bytes& b) {
+    size_t off = 0;
+    while (off < b.size()) {
+        ssize_t n = send(fd, b.data() + off, b.size() - off, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+        off += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+struct ScriptedServer::Connection {
+    int fd = -1;
+    int id = 0;
+    Bytes stream;
+    FrameCodec codec;
+    explicit Connection(int seed) : codec(4, seed) {}
+};
+
+void Session::Reply(uint16_t code, const Bytes& payload) { Send(code, sequence_, payload); }
+void Session::Send(uint16_t code, uint16_t sequence, const Bytes& payload) {
+    server_.SendOn(connection_, code, sequence, payload);
+}
+void Session::SendAfter(int ms, uint16_t code, uint16_t sequence, const Bytes& payload) {
+    ScriptedServer* s = &server_;
+    int c = connection_;
+    server_.Post([s, c, code, sequence, payload] { s->SendOn(c, code, sequence, payload); }, ms);
+}
+void Session::Drop() { server_.CloseConnection(connection_, false); }
+void Session::Reset() { server_.CloseConnection(connection_, true); }
+
+ScriptedServer::ScriptedServer() = default;
+ScriptedServer::~ScriptedServer() { Stop(); }
+
+bool ScriptedServer::Start(uint16_t port) {
+    if (running_) return false;
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) return false;
+    int one = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd_, 16) != 0 ||
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    port_ = ntohs(a.sin_port);
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void ScriptedServer::Stop() {
+    if (!running_.exchange(false)) return;
+    Wake();
+    thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& c : open_)
+        if (c->fd >= 0) close(c->fd);
+    open_.clear();
+    timers_.clear();
+    close(listenFd_);
+    close(wakeFds_[0]);
+    close(wakeFds_[1]);
+    listenFd_ = wakeFds_[0] = wakeFds_[1] = -1;
+}
+
+void ScriptedServer::Wake() {
+    if (wakeFds_[1] < 0) return;
+    char b = 1;
+    ssize_t n = write(wakeFds_[1], &b, 1);
+    (void)n;
+}
+
+void ScriptedServer::Expect(uint16_t code, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    expected_[code].push_back(std::move(handler));
+}
+
+void ScriptedServer::On(uint16_t code, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rules_[code] = std::move(handler);
+}
+
+void ScriptedServer::SetDefault(Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    default_ = std::move(handler);
+}
+
+void ScriptedServer::Post(std::function<void()> action, int delayMs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timers_.push_back(Timer{NowMs() + delayMs, timerOrder_++, std::move(action)});
+    }
+    Wake();
+}
+
+void ScriptedServer::Push(uint16_t code, const Bytes& payload, uint16_t sequence) {
+    Post([this, code, payload, sequence] { SendOn(NewestConnection(), code, sequence, payload); });
+}
+
+void ScriptedServer::DropLink() {
+    Post([this] { CloseConnection(NewestConnection(), false); });
+}
+
+void ScriptedServer::ResetLink() {
+    Post([this] { CloseConnection(NewestConnection(), true); });
+}
+
+int ScriptedServer::NewestConnection() const {
+    // Called on the server thread, which alone changes the list; the lock guards the readers.
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_.empty() ? 0 : open_.back()->id;
+}
+
+int ScriptedServer::OpenConnectionCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(open_.size());
+}
+
+void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, const Bytes& payload) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& c : open_) {
+        if (c->id != connection) continue;
+        Message m;
+        m.code = code;
+        m.sequence = sequence;
+        m.payload = payload;
+        WriteAll(c->fd, c->codec.Encode(m.ToBody()));
+        return;
+    }
+}
+
+void ScriptedServer::CloseConnection(int connection, bool reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if ((*it)->id != connection) continue;
+        if (reset) {
+            linger l{1, 0};
+            setsockopt((*it)->fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        }
+        close((*it)->fd);
+        open_.erase(it);
+        return;
+    }
+}
+
+std::vector<Message> ScriptedServer::Received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+int ScriptedServer::Count(uint16_t code) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count_if(received_.begin(), received_.end(),
+                                          [code](const Message& m) { return m.code == code; }));
+}
+
+void ScriptedServer::Accept() {
+    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (refuse_) {
+        linger l{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        close(fd);
+        return;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    int id = ++connections_;
+    auto c = std::make_unique<Connection>(0x5EED + id);
+    c->fd = fd;
+    c->id = id;
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_.push_back(std::move(c));
+}
+
+void ScriptedServer::Dispatch(Connection& c, const Message& m) {
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.push_back(m);
+        auto e = expected_.find(m.code);
+        if (e != expected_.end() && !e->second.empty()) {
+            handler = std::move(e->second.front());
+            e->second.pop_front();
+        } else if (rules_.count(m.code)) {
+            handler = rules_[m.code];
+        } else {
+            handler = default_;
+        }
+    }
+    if (handler) {
+        Session s(*this, c.id, m.sequence);
+        handler(s, m);
+    }
+}
+
+void ScriptedServer::Read(Connection& c) {
+    uint8_t buffer[16384];
+    ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        CloseConnection(c.id, false);
+        return;
+    }
+    if (n < 0) return;
+    c.stream.insert(c.stream.end(), buffer, buffer + n);
+    const int id = c.id;
+    for (;;) {
+        Bytes frame, body;
+        int r = FrameCodec::TakeFrame(&c.stream, &frame, kMaxFrame);
+        if (r == 0) return;
+        Message m;
+        if (r < 0 || !c.codec.Decode(frame.data(), frame.size(), &body) || !Message::FromBody(body, &m)) {
+            ++badFrames_;
+            CloseConnection(id, true);
+            return;
+        }
+        m.connection = id;
+        Dispatch(c, m);
+        // The handler may have closed this connection.
+        std::lock_guard<std::mutex> lock(mutex_);
+        bool alive = std::any_of(open_.begin(), open_.end(), [id](const auto& o) { return o->id == id; });
+        if (!alive) return;
+    }
+}
+
+void ScriptedServer::Run() {
+    while (running_) {
+        std::vector<pollfd> fds{{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        std::vector<int> ids;
+        int timeout = 200;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& c : open_) {
+                fds.push_back({c->fd, POLLIN, 0});
+                ids.push_back(c->id);
+            }
+            const int64_t now = NowMs();
+            for (const Timer& t : timers_) timeout = std::max(0, std::min<int>(timeout, static_cast<int>(t.due - now)));
+        }
+        poll(fds.data(), fds.size(), timeout);
+        if (!running_) break;
+        if (fds[1].revents & POLLIN) {
+            char b[64];
+            ssize_t n = read(wakeFds_[0], b, sizeof b);
+            (void)n;
+        }
+        // Due actions, in order of due time then of posting.
+        for (;;) {
+            std::function<void()> action;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                const int64_t now = NowMs();
+                auto best = timers_.end();
+                for (auto it = timers_.begin(); it != timers_.end(); ++it)
+                    if (it->due <= now && (best == timers_.end() || it->due < best->due ||
+                                           (it->due == best->due && it->order < best->order)))
+                        best = it;
+                if (best == timers_.end()) break;
+                action = std::move(best->action);
+                timers_.erase(best);
+            }
+            action();
+        }
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Connection* c = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (auto& o : open_)
+                    if (o->id == ids[i - 2]) c = o.get();
+            }
+            if (c) Read(*c);
+        }
+        if (fds[0].revents & POLLIN) Accept();
+    }
+}
+
+}  // namespace gs

@@ -1,0 +1,123 @@
+#pragma once
+
+// A login and game server on 127.0.0.1 for tests and the headless program. It runs on a thread of
+// its own; tests script it from theirs:
+//   server.Expect(code, handler)   the next request with that code goes to the handler (once)
+//   server.On(code, handler)       every request with that code (after the expectations)
+//   session.Reply / Send / SendAfter (delay) / Drop / Reset inside a handler
+//   server.Push / DropLink / ResetLink / SetRefuse from the test's thread
+//   server.Received / Count        everything received, in order
+// Handlers run on the server's thread.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/gameserver/GsWire.h"
+
+namespace gs {
+
+class ScriptedServer;
+
+// The connection a request came on, as a handler sees it.
+class Session {
+  public:
+    Session(ScriptedServer& server, int connection, uint16_t sequence)
+        : server_(server), connection_(connection), sequence_(sequence) {}
+    // Answers with the request's sequence number.
+    void Reply(uint16_t code, const Bytes& payload);
+    void Send(uint16_t code, uint16_t sequence, const Bytes& payload);
+    // Sends after a delay of real time (the link must still be up then).
+    void SendAfter(int ms, uint16_t code, uint16_t sequence, const Bytes& payload);
+    void Drop();   // orderly close (FIN)
+    void Reset();  // abortive close (RST)
+    int connection() const { return connection_; }
+    uint16_t sequence() const { return sequence_; }
+    ScriptedServer& server() { return server_; }
+
+  private:
+    ScriptedServer& server_;
+    int connection_;
+    uint16_t sequence_;
+};
+
+class ScriptedServer {
+  public:
+    using Handler = std::function<void(Session&, const Message&)>;
+
+    ScriptedServer();
+    virtual ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: an ephemeral one) and starts the thread.
+    bool Start(uint16_t port = 0);
+    void Stop();
+    uint16_t Port() const { return port_; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    void Expect(uint16_t code, Handler handler);
+    void On(uint16_t code, Handler handler);
+    // Requests no rule takes (default: recorded only).
+    void SetDefault(Handler handler);
+
+    // Sent on the newest open connection.
+    void Push(uint16_t code, const Bytes& payload, uint16_t sequence = 0);
+    void DropLink();
+    void ResetLink();
+    // While set, connections are accepted and reset at once.
+    void SetRefuse(bool refuse) { refuse_ = refuse; }
+
+    std::vector<Message> Received() const;
+    int Count(uint16_t code) const;
+    int ConnectionCount() const { return connections_.load(); }
+    int OpenConnectionCount() const;
+    // Frames that did not decode.
+    int BadFrames() const { return badFrames_.load(); }
+
+    // Actions run on the server thread (internal; Session uses them).
+    void Post(std::function<void()> action, int delayMs = 0);
+    void SendOn(int connection, uint16_t code, uint16_t sequence, const Bytes& payload);
+    void CloseConnection(int connection, bool reset);
+    int NewestConnection() const;
+
+  private:
+    struct Connection;
+    struct Timer {
+        int64_t due;
+        uint64_t order;
+        std::function<void()> action;
+    };
+    void Run();
+    void Accept();
+    void Read(Connection& c);
+    void Dispatch(Connection& c, const Message& m);
+    void Wake();
+
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> refuse_{false};
+    std::atomic<int> connections_{0};
+    std::atomic<int> badFrames_{0};
+
+    mutable std::mutex mutex_;  // rules, records, timers, connection list
+    std::map<uint16_t, std::deque<Handler>> expected_;
+    std::map<uint16_t, Handler> rules_;
+    Handler default_;
+    std::vector<Message> received_;
+    std::vector<Timer> timers_;
+    uint64_t timerOrder_ = 0;
+    std::vector<std::unique_ptr<Connection>> open_;
+};
+
+}  // namespace gs

@@ -1,0 +1,160 @@
+#include "tools/gameserver/World.h"
+
+#include <openssl/evp.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace gs {
+
+std::array<uint8_t, 16> Md5Of(const uint8_t* data, size_t length) {
+    std::array<uint8_t, 16> out{};
+    unsigned int n = 0;
+    EVP_Digest(data, length, out.data(), &n, EVP_md5(), nullptr);
+    return out;
+}
+
+namespace {
+
+uint32_t U(const rapidjson::Value& o, const char* key, uint32_t fallback = 0) {
+    auto it = o.FindMember(key);
+    return it != o.MemberEnd() && it->value.IsUint() ? it->value.GetUint() : fallback;
+}
+std::string S(const rapidjson::Value& o, const char* key) {
+    auto it = o.FindMember(key);
+    return it != o.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
+}
+const rapidjson::Value* Array(const rapidjson::Value& o, const char* key) {
+    auto it = o.FindMember(key);
+    return it != o.MemberEnd() && it->value.IsArray() ? &it->value : nullptr;
+}
+
+}  // namespace
+
+bool World::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str(), error);
+}
+
+bool World::LoadText(const std::string& json, std::string* error) {
+    rapidjson::Document d;
+    d.Parse(json.c_str(), json.size());
+    if (d.HasParseError()) {
+        *error = std::string("world description: ") + rapidjson::GetParseError_En(d.GetParseError()) + " at " +
+                 std::to_string(d.GetErrorOffset());
+        return false;
+    }
+    if (!d.IsObject() || !d.HasMember("player") || !d["player"].IsObject()) {
+        *error = "world description: no player object";
+        return false;
+    }
+    *this = World();
+    if (auto* a = Array(d, "servers"))
+        for (auto& s : a->GetArray())
+            if (s.IsObject()) servers.push_back({U(s, "id"), S(s, "name"), U(s, "status")});
+    notice = S(d, "notice");
+    serverListText = S(d, "serverListText");
+    firstSequence = static_cast<uint16_t>(U(d, "firstSequence", 1));
+    if (auto* a = Array(d, "accounts")) {
+        for (auto& s : a->GetArray()) {
+            if (!s.IsObject()) continue;
+            WorldAccount acc;
+            acc.name = S(s, "name");
+            std::string pw = S(s, "password");
+            acc.digest = Md5Of(reinterpret_cast<const uint8_t*>(pw.data()), pw.size());
+            accounts.push_back(acc);
+        }
+    }
+    const rapidjson::Value& p = d["player"];
+    playerId = U(p, "id");
+    playerName = S(p, "name");
+    level = U(p, "level");
+    exp = U(p, "exp");
+    expMax = U(p, "expMax");
+    guildId = U(p, "guildId");
+    gold = U(p, "gold");
+    diamond = U(p, "diamond");
+    vipLevel = U(p, "vipLevel");
+    vipExp = U(p, "vipExp");
+    energy = U(p, "energy");
+    energyMax = U(p, "energyMax");
+    headId = U(p, "headId");
+    skillPoints = U(p, "skillPoints");
+    itemListVersion = U(p, "itemListVersion", 1);
+    charListVersion = U(p, "charListVersion", 1);
+    if (auto* a = Array(p, "coins"))
+        for (rapidjson::SizeType i = 0; i < a->Size() && i < 8; ++i)
+            if ((*a)[i].IsUint()) coins[i] = (*a)[i].GetUint();
+    if (auto* a = Array(d, "heroes")) {
+        for (auto& h : a->GetArray()) {
+            if (!h.IsObject()) continue;
+            WorldHero hero;
+            hero.id = U(h, "id");
+            hero.level = U(h, "level");
+            hero.grade = U(h, "grade");
+            hero.star = U(h, "star");
+            hero.exp = U(h, "exp");
+            hero.expMax = U(h, "expMax");
+            hero.godWeapon = U(h, "godWeapon");
+            if (auto* s = Array(h, "skills"))
+                for (auto& v : s->GetArray())
+                    if (v.IsUint()) hero.skills.push_back(v.GetUint());
+            if (auto* e = Array(h, "equipment"))
+                for (auto& v : e->GetArray())
+                    if (v.IsObject())
+                        hero.equipment.push_back({U(v, "id"), U(v, "param"), U(v, "upgrade"), U(v, "enchantGrade"),
+                                                  U(v, "enchantExp")});
+            heroes.push_back(hero);
+        }
+    }
+    if (auto* a = Array(d, "items"))
+        for (auto& v : a->GetArray())
+            if (v.IsObject()) items.push_back({U(v, "kind"), U(v, "id"), U(v, "count"), U(v, "param")});
+    return true;
+}
+
+const WorldAccount* World::FindAccount(const std::string& name) const {
+    for (const WorldAccount& a : accounts)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+Bytes World::PlayerRecord() const {
+    BodyWriter w;
+    w.U32(playerId).Str(playerName).U32(level).U32(exp).U32(guildId).U64(gold).U32(diamond);
+    for (uint32_t c : coins) w.U32(c);
+    w.U32(vipLevel).U32(vipExp).U32(energy).U32(energyMax).U32(expMax).U32(headId).U32(0);
+    w.U32(0).U32(0).U32(0).U32(0);  // campaign progress, normal and elite
+    w.U32(itemListVersion).U32(charListVersion).U32(skillPoints);
+    w.U8(0);                        // finished guides
+    w.U32(5);                       // free chat messages
+    w.U8(10).U8(10).U16(0).U16(0);  // gold purchases
+    w.U8(10).U8(10).U16(0).U16(0);  // energy purchases
+    w.U16(0).U16(0).U16(0);         // skill-point price and figure, seconds
+    w.U32(0).U8(0);                 // reserved
+    w.U16(0).U16(0).U16(0x0F);      // auto fight level and price, seats
+    w.U16(0).U16(0).U16(0);         // reserved
+    w.U8(1).U16(0);                 // free rename, field formation
+    w.U8(0).U8(0);                  // field attribute levels, field slots
+    w.U64(0).U32(0);                // recruitment countdown, field value
+    return w.Take();
+}
+
+void World::WriteHero(BodyWriter& w, const WorldHero& h) {
+    w.U32(h.id).U16(h.level).U16(h.grade).U16(h.star).U32(h.exp).U32(h.expMax);
+    w.U8(static_cast<uint32_t>(h.equipment.size()));
+    for (const auto& e : h.equipment) w.U32(e[0]).U32(e[1]).U16(e[2]).U16(e[3]).U32(e[4]);
+    w.U8(static_cast<uint32_t>(h.skills.size()));
+    for (uint32_t s : h.skills) w.U16(s);
+    w.U32(h.godWeapon);
+}
+
+}  // namespace gs

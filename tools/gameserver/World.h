@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/gameserver/GsWire.h"
+
+namespace gs {
+
+struct WorldAccount {
+    std::string name;
+    std::array<uint8_t, 16> digest{};  // MD5 of the password, or a generated account's key block
+};
+
+struct WorldHero {
+    uint32_t id = 0, level = 0, grade = 0, star = 0, exp = 0, expMax = 0, godWeapon = 0;
+    std::vector<uint32_t> skills;                              // u16 each on the wire
+    std::vector<std::array<uint32_t, 5>> equipment;            // id, param, upgrade, enchant grade, exp
+};
+
+struct WorldItem {
+    uint32_t kind = 0, id = 0, count = 0, param = 0;
+};
+
+struct WorldServerEntry {
+    uint32_t id = 0;
+    std::string name;
+    uint32_t status = 0;
+};
+
+// Everything the server serves, read from a description file (JSON).
+struct World {
+    std::vector<WorldServerEntry> servers;
+    std::string notice;
+    std::string serverListText;
+    uint16_t firstSequence = 1;
+    std::vector<WorldAccount> accounts;
+    // The player record: scalar fields by name (missing ones are 0), then the lists.
+    uint32_t playerId = 0;
+    std::string playerName;
+    uint32_t level = 0, exp = 0, expMax = 0, guildId = 0, diamond = 0, vipLevel = 0, vipExp = 0;
+    uint64_t gold = 0;
+    std::array<uint32_t, 8> coins{};
+    uint32_t energy = 0, energyMax = 0, headId = 0, skillPoints = 0, itemListVersion = 1, charListVersion = 1;
+    std::vector<WorldHero> heroes;
+    std::vector<WorldItem> items;
+
+    // false with a reason for a file that is missing or not a world description.
+    bool LoadFile(const std::string& path, std::string* error);
+    bool LoadText(const std::string& json, std::string* error);
+
+    const WorldAccount* FindAccount(const std::string& name) const;
+
+    // Wire forms, written from the byte rules.
+    Bytes PlayerRecord() const;
+    static void WriteHero(BodyWriter& w, const WorldHero& h);
+};
+
+// MD5 through the system's crypto library (not the client's own).
+std::array<uint8_t, 16> Md5Of(const uint8_t* data, size_t length);
+
+}  // namespace gs

@@ -1,0 +1,256 @@
+#include "tools/gameserver/WorldServer.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/gameserver/GsCodes.h"
+
+namespace gs {
+
+const WorldServer::Row WorldServer::kRows[] = {
+    {code::kTouchReq, &WorldServer::OnTouch},
+    {code::kRegisterReq, &WorldServer::OnRegister},
+    {code::kChangePasswordReq, &WorldServer::OnChangePassword},
+    {code::kCheckDeviceRegReq, &WorldServer::OnCheckDeviceReg},
+    {code::kPreLoginReq, &WorldServer::OnPreLogin},
+    {code::kLoginReq, &WorldServer::OnLogin},
+    {code::kLoginGameReq, &WorldServer::OnLoginGame},
+    {code::kGetCharListReq, &WorldServer::OnGetCharList},
+    {code::kGetItemListReq, &WorldServer::OnGetItemList},
+    {code::kLogoutNotify, &WorldServer::OnLogout},
+};
+
+bool SkipClientInfo(BodyReader& r) {
+    r.U32();
+    r.U32();
+    r.U32();
+    for (int i = 0; i < 4; ++i) r.Str();
+    return r.ok();
+}
+
+WorldServer::WorldServer(World world) : world_(std::move(world)), random_(std::random_device{}()) {
+    for (const Row& row : kRows) {
+        Reply reply = row.reply;
+        On(row.code, [this, reply](Session& s, const Message& m) { (this->*reply)(s, m); });
+    }
+}
+
+std::array<uint8_t, 16> WorldServer::RandomBlock() {
+    std::array<uint8_t, 16> b;
+    for (auto& x : b) x = static_cast<uint8_t>(random_());
+    return b;
+}
+
+WorldAccount* WorldServer::Find(const std::string& name) {
+    for (WorldAccount& a : world_.accounts)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+void WorldServer::SetAccountStore(const std::string& path) {
+    storePath_ = path;
+    LoadAccounts();
+}
+
+void WorldServer::LoadAccounts() {
+    std::ifstream in(storePath_);
+    if (!in) return;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    rapidjson::Document d;
+    d.Parse(ss.str().c_str());
+    if (d.HasParseError() || !d.IsObject() || !d.HasMember("accounts") || !d["accounts"].IsArray()) return;
+    for (auto& a : d["accounts"].GetArray()) {
+        if (!a.IsObject() || !a.HasMember("name") || !a["name"].IsString() || !a.HasMember("digest") ||
+            !a["digest"].IsString())
+            continue;
+        std::string hex = a["digest"].GetString();
+        if (hex.size() != 32) continue;
+        WorldAccount acc;
+        acc.name = a["name"].GetString();
+        for (int i = 0; i < 16; ++i) acc.digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+        if (WorldAccount* old = Find(acc.name)) {
+            *old = acc;
+        } else {
+            world_.accounts.push_back(acc);
+        }
+    }
+}
+
+void WorldServer::SaveAccounts() {
+    if (storePath_.empty()) return;
+    std::string text = "{\"accounts\": [";
+    for (size_t i = 0; i < world_.accounts.size(); ++i) {
+        const WorldAccount& a = world_.accounts[i];
+        std::string name;
+        for (char c : a.name)
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= ' ') name += c;
+        text += (i ? ", " : "") + std::string("{\"name\": \"") + name + "\", \"digest\": \"" +
+                Hex(a.digest.data(), a.digest.size()) + "\"}";
+    }
+    text += "]}\n";
+    // Written beside the target and renamed over it, so a failed write keeps the old file.
+    const std::string temp = storePath_ + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) return;
+    }
+    std::rename(temp.c_str(), storePath_.c_str());
+}
+
+void WorldServer::OnTouch(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U16(static_cast<uint32_t>(world_.servers.size()));
+    for (const auto& e : world_.servers) w.U32(e.id).Str(e.name).U8(e.status);
+    w.Str(world_.notice).U8(1).Str(world_.serverListText);
+    s.Reply(code::kServerListRes, w.Take());
+}
+
+void WorldServer::OnRegister(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    SkipClientInfo(r);
+    uint32_t mode = r.U8();
+    std::string name = r.Str();
+    Bytes digest = r.Block();
+    BodyWriter w;
+    if (!r.ok()) {
+        s.Reply(code::kRegisterRes, w.U8(255).Str("请求无效").Take());
+        return;
+    }
+    if (mode == 0) {
+        WorldAccount acc;
+        do {
+            acc.name = "guest" + std::to_string(1000 + random_() % 900000);
+        } while (Find(acc.name));
+        acc.digest = RandomBlock();
+        world_.accounts.push_back(acc);
+        SaveAccounts();
+        w.U8(3).U64(nextAccountId_++).Str(acc.name).Raw(acc.digest.data(), 16).U16(1);
+    } else if (name.empty() || digest.size() != 16) {
+        w.U8(1).Str("账号或密码无效");
+    } else if (Find(name)) {
+        w.U8(1).Str("账号已存在");
+    } else {
+        WorldAccount acc;
+        acc.name = name;
+        std::copy(digest.begin(), digest.end(), acc.digest.begin());
+        world_.accounts.push_back(acc);
+        SaveAccounts();
+        w.U8(0).U64(nextAccountId_++).U16(1);
+    }
+    s.Reply(code::kRegisterRes, w.Take());
+}
+
+void WorldServer::OnChangePassword(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    SkipClientInfo(r);
+    uint32_t mode = r.U8();
+    std::string account = r.Str();
+    Bytes digest = r.Block();
+    std::string newAccount = r.Str();
+    Bytes newDigest = r.Block();
+    WorldAccount* acc = Find(account);
+    BodyWriter w;
+    if (!r.ok() || !acc || digest.size() != 16 || newDigest.size() != 16 ||
+        !std::equal(digest.begin(), digest.end(), acc->digest.begin())) {
+        s.Reply(code::kChangePasswordRes, w.U8(1).Str("账号或密码错误").Take());
+        return;
+    }
+    if (mode == 1) {
+        if (newAccount.empty() || Find(newAccount)) {
+            s.Reply(code::kChangePasswordRes, w.U8(1).Str("账号已存在").Take());
+            return;
+        }
+        acc->name = newAccount;
+    }
+    std::copy(newDigest.begin(), newDigest.end(), acc->digest.begin());
+    SaveAccounts();
+    s.Reply(code::kChangePasswordRes, w.U8(0).Take());
+}
+
+void WorldServer::OnCheckDeviceReg(Session& s, const Message&) {
+    s.Reply(code::kCheckDeviceRegRes, BodyWriter().U8(1).Take());
+}
+
+void WorldServer::OnPreLogin(Session& s, const Message&) {
+    auto challenge = RandomBlock();
+    challenges_[s.connection()] = challenge;
+    s.Reply(code::kPreLoginRes, BodyWriter().U8(0).Block(challenge.data(), 16).Take());
+}
+
+void WorldServer::OnLogin(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    SkipClientInfo(r);
+    r.Str();  // login text
+    r.U32();  // login value
+    std::string account = r.Str();
+    Bytes proof = r.Block();
+    auto challenge = challenges_.find(s.connection());
+    const WorldAccount* acc = Find(account);
+    bool ok = r.ok() && acc && challenge != challenges_.end() && proof.size() == 16;
+    if (ok) {
+        uint8_t both[32];
+        std::copy(acc->digest.begin(), acc->digest.end(), both);
+        std::copy(challenge->second.begin(), challenge->second.end(), both + 16);
+        auto expected = Md5Of(both, sizeof both);
+        ok = std::equal(proof.begin(), proof.end(), expected.begin());
+    }
+    if (challenge != challenges_.end()) challenges_.erase(challenge);
+    if (!ok) {
+        s.Reply(code::kLoginRes, BodyWriter().U8(1).Str("账号或密码错误").Take());
+        return;
+    }
+    Bytes token;
+    for (int i = 0; i < 2; ++i) {
+        auto b = RandomBlock();
+        token.insert(token.end(), b.begin(), b.end());
+    }
+    tokens_[Hex(token)] = account;
+    BodyWriter w;
+    w.U8(0).Block(token.data(), token.size()).Str(Address()).U16(0);
+    s.Send(code::kLoginRes, world_.firstSequence, w.Take());
+}
+
+void WorldServer::OnLoginGame(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    SkipClientInfo(r);
+    Bytes token = r.Block();
+    r.U64();
+    r.U8();
+    if (!r.ok() || !tokens_.count(Hex(token))) {
+        s.Reply(code::kLoginGameRes, BodyWriter().U8(1).Str("登录已失效").Take());
+        return;
+    }
+    BodyWriter w;
+    w.U8(0).Raw(world_.PlayerRecord());
+    s.Reply(code::kLoginGameRes, w.Take());
+}
+
+void WorldServer::OnGetCharList(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(world_.charListVersion).U32(0).U32(0).U32(static_cast<uint32_t>(world_.heroes.size()));
+    for (const WorldHero& h : world_.heroes) World::WriteHero(w, h);
+    s.Reply(code::kGetCharListRes, w.Take());
+}
+
+void WorldServer::OnGetItemList(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(world_.itemListVersion).U32(0).U8(4);
+    for (uint32_t kind = 0; kind < 4; ++kind) {
+        uint32_t n = 0;
+        for (const WorldItem& i : world_.items) n += i.kind == kind;
+        w.U32(n);
+        for (const WorldItem& i : world_.items)
+            if (i.kind == kind) w.U32(i.id).U32(i.count).U32(i.param);
+    }
+    s.Reply(code::kGetItemListRes, w.Take());
+}
+
+void WorldServer::OnLogout(Session&, const Message&) {}
+
+}  // namespace gs

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <random>
+#include <string>
+
+#include "tools/gameserver/ScriptedServer.h"
+#include "tools/gameserver/World.h"
+
+namespace gs {
+
+// The server of a world: the login dialogue (server list, registration, binding, password change,
+// device check, challenge login) and the game server (game login, hero and item lists). Each reply
+// is one member and one row of the table in WorldServer.cpp; tests may still add or override rules
+// through the script API.
+class WorldServer : public ScriptedServer {
+  public:
+    explicit WorldServer(World world);
+    // Registered accounts are kept in this file (created when missing) so that a later run knows them.
+    void SetAccountStore(const std::string& path);
+    const World& world() const { return world_; }
+
+  private:
+    using Reply = void (WorldServer::*)(Session&, const Message&);
+    struct Row {
+        uint16_t code;
+        Reply reply;
+    };
+    static const Row kRows[];
+
+    void OnTouch(Session& s, const Message& m);
+    void OnRegister(Session& s, const Message& m);
+    void OnChangePassword(Session& s, const Message& m);
+    void OnCheckDeviceReg(Session& s, const Message& m);
+    void OnPreLogin(Session& s, const Message& m);
+    void OnLogin(Session& s, const Message& m);
+    void OnLoginGame(Session& s, const Message& m);
+    void OnGetCharList(Session& s, const Message& m);
+    void OnGetItemList(Session& s, const Message& m);
+    void OnLogout(Session& s, const Message& m);
+
+    std::array<uint8_t, 16> RandomBlock();
+    WorldAccount* Find(const std::string& name);
+    void SaveAccounts();
+    void LoadAccounts();
+
+    World world_;
+    std::string storePath_;
+    std::mt19937_64 random_;
+    std::map<int, std::array<uint8_t, 16>> challenges_;  // by connection
+    std::map<std::string, std::string> tokens_;          // token (hex) -> account
+    uint64_t nextAccountId_ = 10001;
+};
+
+// Skips the client-info block at the start of a login request; false when it is cut short.
+bool SkipClientInfo(BodyReader& r);
+
+}  // namespace gs
