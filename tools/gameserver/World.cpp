@@ -22,6 +22,10 @@ uint32_t U(const rapidjson::Value& o, const char* key, uint32_t fallback = 0) {
     auto it = o.FindMember(key);
     return it != o.MemberEnd() && it->value.IsUint() ? it->value.GetUint() : fallback;
 }
+uint64_t U64(const rapidjson::Value& o, const char* key) {
+    auto it = o.FindMember(key);
+    return it != o.MemberEnd() && it->value.IsUint64() ? it->value.GetUint64() : 0;
+}
 std::string S(const rapidjson::Value& o, const char* key) {
     auto it = o.FindMember(key);
     return it != o.MemberEnd() && it->value.IsString() ? it->value.GetString() : std::string();
@@ -80,7 +84,7 @@ bool World::LoadText(const std::string& json, std::string* error) {
     exp = U(p, "exp");
     expMax = U(p, "expMax");
     guildId = U(p, "guildId");
-    gold = U(p, "gold");
+    gold = U64(p, "gold");
     diamond = U(p, "diamond");
     vipLevel = U(p, "vipLevel");
     vipExp = U(p, "vipExp");
