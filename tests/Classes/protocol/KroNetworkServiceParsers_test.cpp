@@ -1,0 +1,204 @@
+// The player, item and hero parsers on bodies built by hand: counts and indexes from the server.
+#include <gtest/gtest.h>
+
+#include "Classes/protocol/KroNetworkService.h"
+#include "Classes/protocol/KroPlayerUpdateEvents.h"
+#include "tests/Classes/protocol/ServiceFixture.h"
+
+namespace kro_test {
+namespace {
+
+using Service = KroNetworkService;
+
+class ParserTest : public testing::Test {
+  protected:
+    void SetUp() override { service_.SetProtocolHandler(&recorder_); }
+    tw::PacketReader Reader() { return tw::PacketReader(body_.data(), static_cast<uint32_t>(body_.size())); }
+
+    Recorder recorder_;
+    Service service_;
+    gs::Bytes body_;
+};
+
+// A hero on the wire with k equipment entries and m skill levels.
+void WriteHero(gs::BodyWriter& w, uint32_t id, uint32_t k, uint32_t m, uint32_t godWeapon) {
+    w.U32(id).U16(3).U16(2).U16(1).U32(10).U32(20).U8(k);
+    for (uint32_t i = 0; i < k; ++i) w.U32(100 + i).U32(1).U16(i).U16(0).U32(0);
+    w.U8(m);
+    for (uint32_t i = 0; i < m; ++i) w.U16(10 + i);
+    w.U32(godWeapon);
+}
+
+TEST_F(ParserTest, HeroWithSurplusSlotsAndSkillsKeepsLaterFieldsAligned) {
+    gs::BodyWriter w;
+    w.U8(0).U32(9).U32(0).U32(0).U32(2);
+    WriteHero(w, 1, 8, 6, 77);  // 8 equipment entries, 6 skill levels
+    WriteHero(w, 2, 1, 1, 88);
+    body_ = w.Take();
+    tw::PacketReader r = Reader();
+    service_.OnGetCharListRes(0, 0, r, nullptr);
+    auto& heroes = service_.GetPlayerInfo()->characters;
+    ASSERT_EQ(2u, heroes.size());
+    EXPECT_EQ(105u, heroes[0]->equipment[5].equipId);
+    EXPECT_EQ(13, heroes[0]->skillLevels[3]);
+    EXPECT_EQ(77u, heroes[0]->godWeaponLevel);
+    EXPECT_EQ(2u, heroes[1]->characterId);
+    EXPECT_EQ(100u, heroes[1]->equipment[0].equipId);
+    EXPECT_EQ(0u, heroes[1]->equipment[1].equipId);
+    EXPECT_EQ(88u, heroes[1]->godWeaponLevel);
+    EXPECT_FALSE(r.HasError());
+    ASSERT_EQ(1, recorder_.Count(E::EventTypeGetCharList));
+    EXPECT_EQ(9u, service_.GetPlayerInfo()->charListVersion);
+}
+
+// Counts far beyond the body: nothing is reserved by the count and the loop stops at the error flag.
+TEST_F(ParserTest, LyingCountsStopAtTheEndOfTheBody) {
+    gs::BodyWriter w;
+    w.U8(0).U32(9).U32(0).U32(0).U32(0xFFFFFFFFu);
+    WriteHero(w, 1, 0, 0, 5);
+    body_ = w.Take();
+    tw::PacketReader r = Reader();
+    service_.OnGetCharListRes(0, 0, r, nullptr);
+    EXPECT_EQ(1u, service_.GetPlayerInfo()->characters.size());
+
+    gs::BodyWriter items;
+    items.U8(0).U32(4).U32(0).U8(255).U32(0xFFFFFFF0u).U32(201).U32(3).U32(0);
+    body_ = items.Take();
+    tw::PacketReader r2 = Reader();
+    service_.OnGetItemListRes(0, 0, r2, nullptr);
+    ASSERT_EQ(1u, service_.GetPlayerInfo()->items[0].size());
+    EXPECT_EQ(3u, service_.GetPlayerInfo()->items[0][0]->count);
+    EXPECT_TRUE(r2.HasError());
+}
+
+TEST_F(ParserTest, ItemListWithMoreKindsThanListsDropsTheSurplus) {
+    gs::BodyWriter w;
+    w.U8(0).U32(4).U32(0).U8(6);
+    for (uint32_t t = 0; t < 6; ++t) w.U32(1).U32(200 + t).U32(t + 1).U32(0);
+    body_ = w.Take();
+    tw::PacketReader r = Reader();
+    service_.OnGetItemListRes(0, 0, r, nullptr);
+    for (int t = 0; t < 4; ++t) {
+        ASSERT_EQ(1u, service_.GetPlayerInfo()->items[t].size());
+        EXPECT_EQ(200u + t, service_.GetPlayerInfo()->items[t][0]->id);
+    }
+    EXPECT_EQ(0u, r.Remaining());
+    EXPECT_FALSE(r.HasError());
+}
+
+// The player record of the test world, then one with surplus attribute levels and a bad slot.
+TEST_F(ParserTest, PlayerRecordBoundsItsFixedArrays) {
+    gs::World world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kTestWorld, &error));
+    gs::Bytes record = world.PlayerRecord();
+    // Replace the tail (field formation, levels, slots, countdown, field value) with our own.
+    const size_t tail = 2 + 1 + 1 + 8 + 4;
+    record.resize(record.size() - tail);
+    gs::BodyWriter w;
+    w.Raw(record).U16(3).U8(20);
+    for (uint32_t i = 0; i < 20; ++i) w.U32(i + 1);
+    w.U8(3).U8(0).U32(11).U8(40).U32(99).U8(31).U32(12);
+    w.U64(5000).U32(4242);
+    body_ = w.Take();
+    tw::PacketReader r = Reader();
+    service_.ReadPlayerInfo(r);
+    tw::Kro::KroPlayerInfo& p = *service_.GetPlayerInfo();
+    EXPECT_STREQ("Tester", p.name.c_str());
+    EXPECT_EQ(16u, p.fieldAttributeLevels[15]);
+    EXPECT_EQ(11u, p.fieldSlots[0]);
+    EXPECT_EQ(12u, p.fieldSlots[31]);
+    EXPECT_FALSE(p.isInRelationShip(99));
+    EXPECT_EQ(5000, p.recruitCountdownMs);
+    EXPECT_EQ(4242u, p.fieldValue);
+    EXPECT_EQ(0u, r.Remaining());
+    EXPECT_FALSE(r.HasError());
+}
+
+TEST_F(ParserTest, ItemPushSkipsUnknownKindsAndUpdatesTheCacheBeforeItsEvents) {
+    gs::BodyWriter w;
+    w.U8(7).U32(12).U16(3).U8(5).U8(0).U32(201).U32(0).U32(4).U32(0).U8(1).U32(103).U32(0).U32(0).U32(0);
+    body_ = w.Take();
+    size_t seenCount = 99;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type == E::EventTypeItemUpdate) seenCount = service_.GetItemCount(tw::Kro::KroPlayerItemTypeItem, 201);
+        if (e.type == E::EventTypeItemChanged) {
+            auto& n = static_cast<tw::Kro::KroItemChangedNotify&>(e);
+            EXPECT_EQ(7u, n.reason);
+            EXPECT_EQ(2u, n.items.size());
+        }
+    };
+    tw::PacketReader r = Reader();
+    service_.OnItemChangedNotify(0, 0, r);
+    EXPECT_EQ(4u, seenCount);
+    ASSERT_EQ(2u, recorder_.events.size());
+    EXPECT_EQ(E::EventTypeItemUpdate, recorder_.events[0].type);
+    EXPECT_EQ(E::EventTypeItemChanged, recorder_.events[1].type);
+    EXPECT_EQ(12u, service_.GetPlayerInfo()->itemListVersion);
+}
+
+TEST_F(ParserTest, HeroPushAddsANewHeroAndKeepsSkillsPastTheCount) {
+    gs::BodyWriter w;
+    w.U8(1).U32(3);
+    WriteHero(w, 5, 2, 4, 1);
+    body_ = w.Take();
+    tw::PacketReader r = Reader();
+    service_.OnCharacterChangedNotify(0, 0, r);
+    gs::BodyWriter again;
+    again.U8(1).U32(4);
+    WriteHero(again, 5, 1, 1, 2);
+    body_ = again.Take();
+    tw::PacketReader r2 = Reader();
+    service_.OnCharacterChangedNotify(0, 0, r2);
+    auto& heroes = service_.GetPlayerInfo()->characters;
+    ASSERT_EQ(1u, heroes.size());
+    EXPECT_EQ(0u, heroes[0]->equipment[1].equipId);  // cleared: the push carried one slot
+    EXPECT_EQ(10, heroes[0]->skillLevels[0]);
+    EXPECT_EQ(13, heroes[0]->skillLevels[3]);  // kept from the first push
+    EXPECT_EQ(4, recorder_.Count(E::EventTypeCharacterUpdate) + recorder_.Count(E::EventTypeCharacterChanged));
+}
+
+TEST_F(ParserTest, UseItemRaisesTheUpdateBeforeItsReply) {
+    gs::BodyWriter w;
+    w.U8(0).U32(5).U8(0).U32(201).U32(0).U32(2).U32(0).U8(1).U8(5).U32(0).U32(100);
+    body_ = w.Take();
+    tw::PacketReader r = Reader();
+    service_.OnUseItemRes(0, 0, r, nullptr);
+    ASSERT_EQ(2u, recorder_.events.size());
+    EXPECT_EQ(E::EventTypeItemUpdate, recorder_.events[0].type);
+    EXPECT_EQ(E::EventTypeUseItem, recorder_.events[1].type);
+    EXPECT_EQ(2u, service_.GetItemCount(tw::Kro::KroPlayerItemTypeItem, 201));
+}
+
+TEST(KroDispatchTable, RoutesEveryCodeOfTheTable) {
+    EXPECT_EQ(158, Service::GetDispatchRowCount());
+    for (uint16_t code : {0x024, 0x413, 0x505, 0x080, 0x722, 0x80B, 0x151, 0x155})
+        EXPECT_TRUE(Service::IsDispatched(code)) << code;
+    // Login-server replies and the unrouted replies have no row.
+    for (uint16_t code : {0x002, 0x004, 0x013, 0x015, 0x017, 0x019, 0x026, 0x205, 0x207, 0x802, 0x023})
+        EXPECT_FALSE(Service::IsDispatched(code)) << code;
+}
+
+TEST(KroDownloadEntry, OnlyPlainNamesOverHttp) {
+    struct Case {
+        const char* url;
+        const char* name;
+        bool ok;
+    } cases[] = {{"http://h/a", "a.dat", true},  {"https://h/a", "a.dat", true}, {"http://h/a", "../a", false},
+                 {"http://h/a", "a/b", false},   {"http://h/a", "a\\b", false},  {"http://h/a", ".a", false},
+                 {"http://h/a", "..", false},    {"http://h/a", "", false},      {"ftp://h/a", "a", false},
+                 {"http://", "a", false},        {"HTTP://h/a", "a", false},     {"http://h/ a", "a", false}};
+    for (const Case& c : cases) {
+        tw::Kro::KroDownloadInfo info;
+        info.url = c.url;
+        info.fileName = c.name;
+        EXPECT_EQ(c.ok, tw::Kro::KroIsValidDownload(info)) << c.url << " " << c.name;
+    }
+    tw::Kro::KroDownloadInfo nul;
+    nul.url = "http://h/a";
+    nul.fileName = tw::String("a\0b", 3);
+    EXPECT_FALSE(tw::Kro::KroIsValidDownload(nul));
+}
+
+}  // namespace
+}  // namespace kro_test
