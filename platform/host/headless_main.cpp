@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     options.worldFile = KRO_HEADLESS_WORLD_FILE;
     options.dataDir = KRO_HEADLESS_DATA_DIR;
     options.keyDir = KRO_HEADLESS_KEY_DIR;
+    options.serverDir = KRO_HEADLESS_SERVER_DIR;
     std::string error;
     if (!kro::headless::ParseHeadlessArgs(argc, argv, &options, &error)) {
         std::fprintf(stderr, "kro-headless: %s\n", error.c_str());

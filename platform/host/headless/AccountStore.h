@@ -2,28 +2,34 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class SaveDatas;
+class FileTokenKeyStore;
 
 namespace kro {
 namespace headless {
 
-// The headless client's stored account: its name and the 16 bytes it logs in with, sealed with a
-// key kept in a separate folder (mode 0600), so that the data folder alone does not give them away.
+// The headless client's stored account, kept by the application's local saves (SaveDatas) in the
+// host data folder behind "vfs://data/"; its token is sealed with the key of a key file kept in a
+// separate folder (mode 0600).
 class AccountStore {
   public:
     AccountStore(std::string dataDir, std::string keyDir);
+    ~AccountStore();
+    // Makes the folders (mode 0700) and points "vfs://data/" at the data folder.
+    bool PrepareDataDir();
     // false when nothing usable is stored.
-    bool Load(std::string* account, std::array<uint8_t, 16>* secret) const;
-    bool Save(const std::string& account, const std::array<uint8_t, 16>& secret) const;
-    // Makes the data folder (mode 0700) when missing.
-    bool PrepareDataDir() const;
-    std::string AccountPath() const { return dataDir_ + "/account.dat"; }
-    std::string KeyPath() const { return keyDir_ + "/account.key"; }
+    bool Load(std::string* account, std::array<uint8_t, 16>* secret);
+    bool Save(const std::string& account, const std::array<uint8_t, 16>& secret);
+    std::string AccountPath() const { return dataDir_ + "/login.dat"; }
 
   private:
-    bool LoadKey(std::array<uint8_t, 16>* key, bool create) const;
     std::string dataDir_;
     std::string keyDir_;
+    std::unique_ptr<FileTokenKeyStore> keyStore_;
+    std::unique_ptr<SaveDatas> saves_;
 };
 
 }  // namespace headless

@@ -1,5 +1,7 @@
 #include "platform/host/headless/HeadlessClient.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdarg>
 #include <cstring>
@@ -172,13 +174,15 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             if (!value(&options->worldFile)) return false;
         } else if (a == "--data-dir") {
             if (!value(&options->dataDir)) return false;
+        } else if (a == "--server-dir") {
+            if (!value(&options->serverDir)) return false;
         } else if (a == "--key-dir") {
             if (!value(&options->keyDir)) return false;
         } else if (a == "--verbose") {
             options->verbose = true;
         } else {
             *error = "unknown option " + a +
-                     " (options: --server host:port, --world file, --data-dir dir, --key-dir dir, --verbose)";
+                     " (options: --server host:port, --world file, --data-dir dir, --key-dir dir, --server-dir dir, --verbose)";
             return false;
         }
     }
@@ -186,9 +190,15 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
 }
 
 int RunHeadless(const HeadlessOptions& options) {
-    tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
     AccountStore store(options.dataDir, options.keyDir);
-    store.PrepareDataDir();
+    // Before the log sink is chosen: the host platform installs its own.
+    const bool prepared = store.PrepareDataDir();
+    tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
+    if (!prepared) {
+        std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
+        tw::SetLogSink(previous);
+        return 1;
+    }
     std::unique_ptr<gs::WorldServer> server;
     std::string address = options.serverAddress;
     if (address.empty()) {
@@ -200,7 +210,10 @@ int RunHeadless(const HeadlessOptions& options) {
             return 1;
         }
         server.reset(new gs::WorldServer(world));
-        server->SetAccountStore(options.dataDir + "/server-accounts.json");
+        if (!options.serverDir.empty()) {
+            mkdir(options.serverDir.c_str(), 0700);
+            server->SetAccountStore(options.serverDir + "/accounts.json");
+        }
         if (!server->Start()) {
             std::fprintf(options.out, "FAILED: the embedded server cannot listen\n");
             tw::SetLogSink(previous);

@@ -13,6 +13,9 @@ struct HeadlessOptions {
     // Where the account is kept between runs, and where the key that seals it lives (kept apart).
     std::string dataDir;
     std::string keyDir;
+    // Where the embedded server keeps the accounts it registered (it must know their login bytes,
+    // so this is not the client's data folder).
+    std::string serverDir;
     // Real-time limit of the whole run.
     int timeoutMs = 20000;
     bool verbose = false;  // echo the framework log

@@ -1,0 +1,120 @@
+// The in-repo server's own pieces: its frame code against the client's frame plug-in, the world
+// description's errors, and the script rules' order.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "framework/net/XorVB1NWPacketSerialization.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace {
+
+TEST(GsFrameCodec, ReadsTheClientsFramesAndTheClientReadsItsFrames) {
+    tw::XorVB1NWPacketSerialization client(4, 1234);
+    gs::FrameCodec server(4, 99);
+    for (size_t n : {0u, 1u, 15u, 16u, 17u, 300u}) {
+        gs::Bytes payload(n);
+        for (size_t i = 0; i < n; ++i) payload[i] = static_cast<uint8_t>(i * 7 + 3);
+        std::vector<uint8_t> frame(static_cast<size_t>(client.GetEncodeLength(payload.data(), static_cast<int>(n))));
+        int length = client.Encode(frame.data(), static_cast<int>(frame.size()), payload.data(), static_cast<int>(n));
+        ASSERT_GT(length, 0);
+        gs::Bytes decoded;
+        ASSERT_TRUE(server.Decode(frame.data(), static_cast<size_t>(length), &decoded));
+        EXPECT_EQ(payload, decoded);
+
+        gs::Bytes back = server.Encode(payload);
+        std::vector<uint8_t> out(n + 1);
+        EXPECT_EQ(static_cast<int>(n), client.Decode(out.data(), static_cast<int>(out.size()), back.data(),
+                                                     static_cast<int>(back.size())));
+        out.resize(n);
+        EXPECT_EQ(payload, gs::Bytes(out.begin(), out.end()));
+    }
+    gs::Bytes bad = server.Encode(gs::Bytes{1, 2, 3});
+    bad.back() = 0;
+    gs::Bytes ignored;
+    EXPECT_FALSE(server.Decode(bad.data(), bad.size(), &ignored));
+}
+
+TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
+    gs::World world;
+    std::string error;
+    EXPECT_FALSE(world.LoadText("{\"player\": ", &error));
+    EXPECT_NE(std::string::npos, error.find("world description"));
+    EXPECT_FALSE(world.LoadText("[1, 2]", &error));
+    EXPECT_FALSE(world.LoadFile("/nonexistent/world.json", &error));
+    EXPECT_TRUE(world.LoadText(R"({"player": {"name": "x", "coins": "oops"}, "heroes": [1, {"id": 2}]})", &error));
+    EXPECT_EQ(1u, world.heroes.size());
+}
+
+// A raw client: sends one framed body and reads one frame back.
+class RawClient {
+  public:
+    explicit RawClient(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        timeval tv{5, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~RawClient() { close(fd_); }
+    void Send(uint16_t code, uint16_t seq) {
+        gs::Message m;
+        m.code = code;
+        m.sequence = seq;
+        gs::Bytes f = codec_.Encode(m.ToBody());
+        ASSERT_EQ(static_cast<ssize_t>(f.size()), send(fd_, f.data(), f.size(), MSG_NOSIGNAL));
+    }
+    bool Read(gs::Message* m) {
+        gs::Bytes frame, body;
+        for (;;) {
+            if (gs::FrameCodec::TakeFrame(&stream_, &frame, 70000) == 1)
+                return codec_.Decode(frame.data(), frame.size(), &body) && gs::Message::FromBody(body, m);
+            uint8_t b[4096];
+            ssize_t n = recv(fd_, b, sizeof b, 0);
+            if (n <= 0) return false;
+            stream_.insert(stream_.end(), b, b + n);
+        }
+    }
+    bool connected_ = false;
+
+  private:
+    int fd_;
+    gs::FrameCodec codec_{4, 5};
+    gs::Bytes stream_;
+};
+
+TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
+    gs::ScriptedServer server;
+    server.On(0x100, [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(1).Take()); });
+    server.Expect(0x100, [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(2).Take()); });
+    ASSERT_TRUE(server.Start());
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.connected_);
+    gs::Message m;
+    c.Send(0x100, 7);
+    ASSERT_TRUE(c.Read(&m));
+    EXPECT_EQ(0x101, m.code);
+    EXPECT_EQ(7, m.sequence);
+    EXPECT_EQ(gs::Bytes{2}, m.payload);
+    c.Send(0x100, 8);
+    ASSERT_TRUE(c.Read(&m));
+    EXPECT_EQ(gs::Bytes{1}, m.payload);
+    server.Push(0x200, gs::Bytes{9});
+    ASSERT_TRUE(c.Read(&m));
+    EXPECT_EQ(0x200, m.code);
+    EXPECT_EQ(2, server.Count(0x100));
+    server.DropLink();
+    EXPECT_FALSE(c.Read(&m));
+    server.Stop();
+}
+
+}  // namespace
