@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsCodes.h"
 
 namespace gs {
@@ -21,6 +22,22 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGetCharListReq, &WorldServer::OnGetCharList},
     {code::kGetItemListReq, &WorldServer::OnGetItemList},
     {code::kLogoutNotify, &WorldServer::OnLogout},
+    {code::kPveBeginStoryReq, &WorldServer::OnPveBeginStory},
+    {code::kPveEndStoryReq, &WorldServer::OnPveEndStory},
+    {code::kPvpListReplaysReq, &WorldServer::OnPvpListReplays},
+    {code::kPvpGetReplayInfoReq, &WorldServer::OnPvpGetReplayInfo},
+    {code::kPvpGetReplayReq, &WorldServer::OnPvpGetReplay},
+    {code::kPvpRankingGetInfoReq, &WorldServer::OnPvpRankingGetInfo},
+    {code::kPvpRankingGetEnemyInfoReq, &WorldServer::OnPvpRankingGetEnemyInfo},
+    {code::kPveBeginBattleReq, &WorldServer::OnPveBeginBattle},
+    {code::kPveEndBattleReq, &WorldServer::OnPveEndBattle},
+    {code::kPvpWaitReq, &WorldServer::OnPvpWait},
+    {code::kPvpConfirmAck, &WorldServer::OnPvpConfirmAck},
+    {code::kPvpSynInfoReq, &WorldServer::OnPvpSynInfo},
+    {code::kPvpActionReq, &WorldServer::OnPvpAction},
+    {code::kPvpActionAck, &WorldServer::OnPvpActionAck},
+    {code::kPvpNextTurnReq, &WorldServer::OnPvpNextTurn},
+    {code::kPvpGiveUpReq, &WorldServer::OnPvpGiveUp},
 };
 
 bool SkipClientInfo(BodyReader& r) {

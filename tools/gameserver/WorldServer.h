@@ -39,6 +39,23 @@ class WorldServer : public ScriptedServer {
     void OnGetCharList(Session& s, const Message& m);
     void OnGetItemList(Session& s, const Message& m);
     void OnLogout(Session& s, const Message& m);
+    // Battles (WorldServerBattle.cpp).
+    void OnPveBeginStory(Session& s, const Message& m);
+    void OnPveEndStory(Session& s, const Message& m);
+    void OnPvpListReplays(Session& s, const Message& m);
+    void OnPvpGetReplayInfo(Session& s, const Message& m);
+    void OnPvpGetReplay(Session& s, const Message& m);
+    void OnPvpRankingGetInfo(Session& s, const Message& m);
+    void OnPvpRankingGetEnemyInfo(Session& s, const Message& m);
+    void OnPveBeginBattle(Session& s, const Message& m);
+    void OnPveEndBattle(Session& s, const Message& m);
+    void OnPvpWait(Session& s, const Message& m);
+    void OnPvpConfirmAck(Session& s, const Message& m);
+    void OnPvpSynInfo(Session& s, const Message& m);
+    void OnPvpAction(Session& s, const Message& m);
+    void OnPvpActionAck(Session& s, const Message& m);
+    void OnPvpNextTurn(Session& s, const Message& m);
+    void OnPvpGiveUp(Session& s, const Message& m);
 
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
@@ -51,6 +68,8 @@ class WorldServer : public ScriptedServer {
     std::map<int, std::array<uint8_t, 16>> challenges_;  // by connection
     std::map<std::string, std::string> tokens_;          // token (hex) -> account
     uint64_t nextAccountId_ = 10001;
+    uint32_t arenaRank_ = 20;   // the player's arena place, 0-based
+    uint32_t actionWord_ = 0;  // last live-PVP action number
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

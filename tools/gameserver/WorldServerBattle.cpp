@@ -1,0 +1,191 @@
+// The world server's battle replies: story battles, replays, the ranked arena and a live-PVP match
+// against a computer opponent. Bodies are written from the byte rules with the server's own writer.
+
+#include "tools/gameserver/GsBattleCodes.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace gs {
+
+namespace {
+
+constexpr uint64_t kBattleId = 0x0000BA7700000001ull;
+constexpr uint64_t kSeed = 0x1234567887654321ull;
+
+// A full-form fighter: 72 bytes.
+void FullFighter(BodyWriter& w, uint32_t heroId) {
+    w.U32(heroId).U16(10).U16(2).U16(3).U8(6);
+    for (uint32_t k = 0; k < 6; ++k) w.U32(heroId * 10 + k).U16(0).U16(k + 1);
+    w.U8(4);
+    for (uint32_t k = 0; k < 4; ++k) w.U16(k + 1);
+    w.U32(0);
+}
+
+void PkData(BodyWriter& w) { w.U32(1).U32(2).U32(3).U32(4).U32(5).U8(1).U8(0).U32(501).U32(1).U32(2).U32(3); }
+
+void ConfirmBody(BodyWriter& w) {
+    w.U64(kBattleId).U64(kSeed).U32(30).U16(20).Str("Bot").U32(3).U16(9);
+    w.U32(0).U32(0).U32(0).U32(0);
+    PkData(w);
+    w.U32(0);
+    w.U8(1);
+    FullFighter(w, 1);
+    w.U8(1);
+    FullFighter(w, 501);
+    w.U8(3).U32(11).U32(12).U32(13);
+}
+
+// An action body: both sides with two slot pairs and no appended cards.
+void ActionBody(BodyWriter& w, uint32_t actionWord) {
+    w.U8(0x80).U32(27).U16(1).U32(actionWord);
+    for (uint32_t s = 0; s < 2; ++s) w.U32(3 + s).U8(2).U32(1).U32(10).U32(2).U32(20).U8(0);
+    w.U8(0);
+}
+
+}  // namespace
+
+void WorldServer::OnPveBeginStory(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U64(0x5700000000000001ull).U64(kSeed).U8(0).Str("").Str("");
+    w.U8(1).U16(2).U32(1).U32(21).U16(1).U16(1).U16(1).U32(22).U16(2).U16(2).U16(2);
+    w.U8(1).Str("bg_story_01").Str("").Str("").U32(5).U8(0).U8(1);
+    w.U32(601).U16(5).U16(1).U16(1);
+    for (int i = 0; i < 14; ++i) w.U32(i == 0 || i == 13 ? 500 : 10);
+    w.U32(0);
+    s.Reply(code::kPveBeginStoryRes, w.Take());
+}
+
+void WorldServer::OnPveEndStory(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U8(3).U16(100).U16(50).U16(0).U16(20).U16(1).U8(0).U32(201).U32(2).U8(0);
+    s.Reply(code::kPveEndStoryRes, w.Take());
+}
+
+void WorldServer::OnPvpListReplays(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(0).U32(1).U64(0x7E00000000000001ull).U64(1700000000000ull).U32(3).U32(0).U32(0);
+    w.Str("Bot").U32(3).U16(9).U8(0);
+    s.Reply(code::kPvpListReplaysRes, w.Take());
+}
+
+void WorldServer::OnPvpGetReplayInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U64(0x7E00000000000001ull).U64(1700000000000ull).U8(0);
+    w.U32(world_.playerId).U32(0).Str(world_.playerName).U32(1).U16(world_.level);
+    w.U8(1).U32(1).U16(10).U16(2).U16(3).U8(0);
+    w.U32(900).U32(0).Str("Bot").U32(3).U16(9).U8(1).U32(501).U16(10).U16(2).U16(3).U8(0);
+    s.Reply(code::kPvpGetReplayInfoRes, w.Take());
+}
+
+void WorldServer::OnPvpGetReplay(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U64(0x7E00000000000001ull).U32(1).U32(0).U32(0).U32(0);
+    w.U64(0x7E00000000000001ull).U64(1700000000000ull).U64(kSeed);
+    for (uint32_t side = 0; side < 2; ++side) {
+        w.U32(side ? 900 : world_.playerId).U32(0).Str(side ? "Bot" : world_.playerName).U32(1).U16(1);
+        PkData(w);
+        w.U8(1);
+        FullFighter(w, side ? 501 : 1);
+        w.U8(0);
+    }
+    w.U32(3).U32(11).U32(12).U32(13);
+    w.U32(2).U8(0).U8(1).U32(7).U8(1).U8(2).U32(8);
+    s.Reply(code::kPvpGetReplayRes, w.Take());
+}
+
+void WorldServer::OnPvpRankingGetInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(arenaRank_).U32(90).U32(5).U32(5).U8(0).U32(0).U16(0).U16(0).U8(0).U32(0);
+    w.U8(1).U32(900).Str("Bot").U16(3).U16(9).U32(1000).U32(arenaRank_ - 1).Str("").U32(0);
+    w.U16(0).U32(0).U8(0);
+    s.Reply(code::kPvpRankingGetInfoRes, w.Take());
+}
+
+void WorldServer::OnPvpRankingGetEnemyInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U64(0x0A00000000000384ull).U32(900).Str("Bot").U16(3).U16(9).Str("").U32(0).U32(1000).U32(0);
+    w.U8(0).U8(1).U32(501).U16(10).U16(2).U16(3).U32(800).U32(800);
+    s.Reply(code::kPvpRankingGetEnemyInfoRes, w.Take());
+}
+
+void WorldServer::OnPveBeginBattle(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U64(0xB0).U64(0xB1).U64(kSeed).U8(0).U32(0).U32(0).U32(0).U32(0);
+    PkData(w);
+    w.U32(2).U16(2).U32(1).U32(21).U16(1).U16(1).U16(1).U32(22).U16(2).U16(2).U16(2).U32(0);
+    w.U8(1).U32(1).U32(900).U32(900);
+    w.U32(0).U16(0).Str("").U32(0);
+    w.U8(0).U8(1).U32(501).U16(10).U16(2).U16(3).U32(800).U32(800).U8(0).U8(0).U32(0);
+    s.Reply(code::kPveBeginBattleRes, w.Take());
+}
+
+// The arena battle's end: the rewards, then the new rank pushed (a win moves the player up one).
+void WorldServer::OnPveEndBattle(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    r.U32();
+    r.U64();
+    r.U64();
+    bool won = r.U8() == 0;
+    BodyWriter w;
+    w.U8(0).U32(0).U64(0xB0).U16(1).U8(5).U32(0).U32(100).U32(0).U32(0).U32(0);
+    s.Reply(code::kPveEndBattleRes, w.Take());
+    if (won && arenaRank_ > 0) --arenaRank_;
+    BodyWriter n;
+    n.U32(arenaRank_);
+    s.Send(code::kPvpRankingChangedNotify, 0, n.Take());
+}
+
+// Live PVP: matched at once against a computer opponent. Each push follows the client's
+// acknowledgement of the one before it, so a test sees the order the acknowledgements came in.
+void WorldServer::OnPvpWait(Session& s, const Message&) {
+    s.Reply(code::kPvpWaitRes, BodyWriter().U8(0).Take());
+    BodyWriter w;
+    ConfirmBody(w);
+    s.Send(code::kPvpConfirmNotify, 0, w.Take());
+}
+
+void WorldServer::OnPvpConfirmAck(Session& s, const Message&) {
+    s.Send(code::kPvpStartNotify, 0, BodyWriter().U64(kBattleId).U8(1).Take());
+}
+
+void WorldServer::OnPvpSynInfo(Session& s, const Message&) {
+    s.Reply(code::kPvpSynInfoRes, BodyWriter().U8(0).Take());
+    BodyWriter w;
+    ConfirmBody(w);
+    w.U16(4).U8(0).U32(1);
+    for (uint32_t side = 0; side < 2; ++side) {
+        w.U32(3).U8(1).U32(side ? 501 : 1).U32(700).U8(0).U8(1).U16(5).U8(1).U32(10).U32(2).U8(0).U8(0);
+    }
+    w.U8(0);
+    s.Send(code::kPvpSynInfoNotify, 0, w.Take());
+}
+
+// The player's action is answered, then the opponent's action follows as a push.
+void WorldServer::OnPvpAction(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0);
+    ActionBody(w, ++actionWord_);
+    s.Reply(code::kPvpActionRes, w.Take());
+    BodyWriter n;
+    n.U64(kBattleId).U8(0).U32(2);
+    ActionBody(n, ++actionWord_);
+    s.Send(code::kPvpActionNotify, 0, n.Take());
+}
+
+void WorldServer::OnPvpActionAck(Session& s, const Message&) {
+    s.Send(code::kPvpNextTurnNotify, 0, BodyWriter().U64(kBattleId).U8(0).U32(25).U16(20).Take());
+}
+
+void WorldServer::OnPvpNextTurn(Session& s, const Message&) {
+    s.Reply(code::kPvpNextTurnRes, BodyWriter().U8(0).Take());
+}
+
+// Giving up ends the match as a loss.
+void WorldServer::OnPvpGiveUp(Session& s, const Message&) {
+    s.Reply(code::kPvpGiveUpRes, BodyWriter().U8(0).Take());
+    BodyWriter w;
+    w.U64(kBattleId).U8(1).U32(990).Str("");
+    for (int side = 0; side < 2; ++side) w.U8(1).U32(1).U32(10).U8(0);
+    s.Send(code::kPvpEndNotify, 0, w.Take());
+}
+
+}  // namespace gs
