@@ -361,3 +361,114 @@ TEST_F(ServiceTest, ResourceListKeepsOnlyPlainNamesAndWebAddresses) {
 
 }  // namespace
 }  // namespace kro_test
+
+namespace kro_test {
+namespace {
+
+// Retry from a waiting state without an error: the exchange starts over from its request state.
+TEST_F(ServiceTest, RetryInTheWaitingStatesStartsTheExchangeAgain) {
+    server_->Expect(gs::code::kLoginReq, [](gs::Session&, const gs::Message&) {});  // first: no answer
+    ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(PumpUntil([&] { return server_->Count(gs::code::kLoginReq) == 1; }));
+    PumpFor(10);
+    EXPECT_EQ(KroNetworkService::LoginStateWaitLogin, service_.GetLoginState());
+    EXPECT_FALSE(service_.Retry());
+    EXPECT_EQ(KroNetworkService::LoginStateLogin, service_.GetLoginState());
+
+    server_->Expect(gs::code::kLoginGameReq, [](gs::Session&, const gs::Message&) {});  // no answer
+    ASSERT_TRUE(PumpUntil([&] { return server_->Count(gs::code::kLoginGameReq) == 1; }));
+    EXPECT_EQ(2, server_->Count(gs::code::kPreLoginReq));
+    PumpFor(10);
+    EXPECT_EQ(KroNetworkService::LoginStateWaitLoginGame, service_.GetLoginState());
+    EXPECT_FALSE(service_.Retry());
+    EXPECT_EQ(KroNetworkService::LoginStateLoginGame, service_.GetLoginState());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeLogin)->result);
+    EXPECT_EQ(2, server_->Count(gs::code::kLoginGameReq));
+}
+
+// Login-server replies that do not fit the state, and the refusal forms.
+TEST_F(ServiceTest, LoginServerRepliesOutOfStateOrRefused) {
+    // A challenge of 15 bytes: a refusal whose message is the text after the length.
+    server_->Expect(gs::code::kPreLoginReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kPreLoginRes, gs::BodyWriter().U8(0).U16(15).Str("short").Take());
+    });
+    ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
+    EXPECT_EQ(tw::Kro::KroResultRefusedText, recorder_.Last(E::EventTypeLogin)->result);
+    EXPECT_EQ("short", recorder_.Last(E::EventTypeLogin)->message);
+    EXPECT_TRUE(service_.SecretsCleared());
+
+    // The automatic registration answered as a named one.
+    server_->Expect(gs::code::kRegisterReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kRegisterRes, gs::BodyWriter().U8(0).U64(5).U16(1).Take());
+    });
+    ASSERT_TRUE(service_.AutoRegister());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeConnection) == 1; }));
+    EXPECT_EQ(tw::Kro::KroResultWrongLoginState, recorder_.Last(E::EventTypeConnection)->result);
+
+    // Any result but 1 or 255 counts as success of a binding.
+    server_->Expect(gs::code::kChangePasswordReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kChangePasswordRes, gs::BodyWriter().U8(7).Take());
+    });
+    unsigned char digest[16] = {};
+    ASSERT_TRUE(service_.BindAccount("demo", digest, "x", "y"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeBindAccount) == 1; }));
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeBindAccount)->result);
+
+    // A server list nobody asked for (state 0, link still open): the client closes.
+    server_->Push(gs::code::kServerListRes, gs::BodyWriter().U8(0).U16(0).Take());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeConnection) == 2; }));
+    EXPECT_EQ(tw::Kro::KroResultWrongLoginState, recorder_.Last(E::EventTypeConnection)->result);
+    EXPECT_EQ(tw::INWClientService::StateIdle, service_.GetClient()->GetState());
+}
+
+TEST_F(ServiceTest, ServerListRefusalAndUpdateRequest) {
+    server_->Expect(gs::code::kTouchReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kServerListRes, gs::BodyWriter().U8(3).Str("new").Str("http://x/app").Take());
+    });
+    std::string first, second;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type == E::EventTypeUpdateApp) {
+            auto& u = static_cast<tw::Kro::KroUpdateAppEvent&>(e);
+            first = u.firstText.c_str();
+            second = u.secondText.c_str();
+        }
+    };
+    ASSERT_TRUE(service_.QueryServerList());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeUpdateApp) == 1; }));
+    EXPECT_EQ("new", first);
+    EXPECT_EQ("http://x/app", second);
+
+    server_->Expect(gs::code::kTouchReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kServerListRes, gs::BodyWriter().U8(2).Str("closed").Take());
+    });
+    ASSERT_TRUE(service_.QueryServerList());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeServerList) == 1; }));
+    EXPECT_EQ(tw::Kro::KroResultRefusedText, recorder_.Last(E::EventTypeServerList)->result);
+    EXPECT_EQ("closed", recorder_.Last(E::EventTypeServerList)->message);
+}
+
+// While the first login refreshes its lists, a request waits and goes out before the login event.
+TEST_F(ServiceTest, RequestDuringTheListRefreshWaitsForTheEndOfTheLogin) {
+    server_->Expect(gs::code::kGetCharListReq, [&](gs::Session& s, const gs::Message& m) {
+        gs::BodyWriter w;
+        w.U8(1);  // unchanged: nothing more
+        s.SendAfter(50, gs::code::kGetCharListRes, m.sequence, w.Take());
+    });
+    ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(PumpUntil([&] { return server_->Count(gs::code::kGetCharListReq) == 1; }));
+    EXPECT_EQ(KroNetworkService::GameLinkFirstLogin, service_.GetGameLink());
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new tw::Kro::KroGameServerUseItemCommand(
+        tw::Kro::KroGameServerUseItemCommand::UsageUse, 3, tw::Kro::KroPlayerItemTypeItem, 201, 1)));
+    EXPECT_EQ(1, service_.GetPendingCount());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return server_->Count(gs::code::kUseItemReq) == 1; }));
+    std::vector<uint16_t> codes = Codes();
+    EXPECT_EQ(gs::code::kUseItemReq, codes.back());
+    EXPECT_EQ(gs::code::kGetItemListReq, codes[codes.size() - 2]);
+    EXPECT_EQ(0, service_.GetPendingCount());
+}
+
+}  // namespace
+}  // namespace kro_test
