@@ -39,3 +39,5 @@
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/scene/Transition.h"
+#include "platform/engine/armature/armature.h"
+#include "platform/engine/ui/ui.h"

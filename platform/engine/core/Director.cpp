@@ -22,6 +22,8 @@ Director* Director::getInstance() {
     return s_director;
 }
 
+bool Director::hasInstance() { return s_director != nullptr; }
+
 void Director::destroyInstance() {
     if (!s_director) return;
     Director* d = s_director;

@@ -23,6 +23,8 @@ class Director {
     // Drops every scene (exit and cleanup), the scheduler, actions, listeners, caches and the
     // release pools. The next getInstance starts a fresh engine.
     static void destroyInstance();
+    // Whether an engine exists now (getInstance would not make one).
+    static bool hasInstance();
 
     // The window --------------------------------------------------------------------------------
     GLView* getOpenGLView() const { return _glView; }

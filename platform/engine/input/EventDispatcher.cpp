@@ -252,6 +252,7 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
                 event->setCurrentTarget(l->_node);
                 bool claimed = l->onTouchBegan(touch, event);
                 if (claimed && l->_isRegistered) l->_claimedTouches.push_back(touch);
+                if (claimed && l->_isRegistered && _claimObserver) _claimObserver(l, touch);
                 if (claimed && l->_swallowTouches) break;
             } else {
                 auto it = std::find(l->_claimedTouches.begin(), l->_claimedTouches.end(), touch);

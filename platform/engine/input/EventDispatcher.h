@@ -11,6 +11,7 @@
 namespace eng {
 
 class Node;
+class Touch;
 
 // Delivers touches, keys and custom events to listeners, in this order: fixed priorities below 0
 // (lowest first), then scene-graph listeners from the last-drawn node to the first, then fixed
@@ -52,6 +53,11 @@ class EventDispatcher {
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
+    // Told of every listener that claims a beginning touch (the test harness reports who took a tap).
+    void setTouchClaimObserver(const std::function<void(EventListener*, Touch*)>& observer) {
+        _claimObserver = observer;
+    }
+
     bool hasEventListener(const std::string& listenerId) const;
     size_t getListenerCount() const;
     // The listeners registered for the node.
@@ -74,6 +80,7 @@ class EventDispatcher {
     int _inDispatch = 0;
     bool _isEnabled = true;
     int _transitionLocks = 0;
+    std::function<void(EventListener*, Touch*)> _claimObserver;
 };
 
 }  // namespace eng

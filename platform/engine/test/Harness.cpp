@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/core/Director.h"
@@ -11,13 +12,19 @@
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
+#include "platform/engine/ui/LayoutDiagnostics.h"
+#include "platform/engine/ui/LayoutReader.h"
 
 namespace eng {
 namespace test {
 
 Engine::Engine(const EngineOptions& options) : _options(options) {
     // Whatever an earlier user left behind goes first.
+    ArmatureDataManager::destroyInstance();
     Director::destroyInstance();
+    ui::LayoutDiagnostics::clear();
+    ui::LayoutReader::clearRegisteredDescriptions();
+    ui::LayoutReader::clearRecorded();
     FileUtils::destroyInstance();
     AudioEngine::destroyInstance();
 
@@ -39,6 +46,14 @@ Engine::~Engine() { shutdown(); }
 void Engine::shutdown() {
     for (auto& kv : _touches) kv.second->release();
     _touches.clear();
+    if (ui::LayoutReader::isRecordMode()) {
+        for (const std::string& csb : ui::LayoutReader::recordedLayouts()) {
+            std::fprintf(stderr, "layout skeleton of %s (save as %s):\n%s", csb.c_str(),
+                         ui::LayoutReader::descriptionFileName(csb).c_str(), ui::LayoutReader::skeleton(csb).c_str());
+        }
+        ui::LayoutReader::clearRecorded();
+    }
+    ArmatureDataManager::destroyInstance();
     Director::destroyInstance();
     FileUtils::destroyInstance();
     AudioEngine::destroyInstance();

@@ -1,0 +1,146 @@
+#include "platform/engine/armature/ArmatureAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureData.h"
+
+namespace eng {
+
+namespace {
+// Positions short of a frame by less than this count as reached.
+const double kFrameEpsilon = 1e-4;
+// A looping movement wraps at most this often in one update (a huge frame time).
+const int kMaxWrapsPerUpdate = 1000;
+}  // namespace
+
+ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
+    auto* a = new ArmatureAnimation(armature);
+    a->autorelease();
+    return a;
+}
+
+bool ArmatureAnimation::start(const MovementData* movement, int loop) {
+    if (!movement) return false;
+    _movement = movement;
+    _movementId = movement->name;
+    _loop = loop < 0 ? movement->loop : loop > 0;
+    _position = 0.0;
+    _firedUpTo = -1;
+    _playing = true;
+    _paused = false;
+    _complete = false;
+    _startPending = true;
+    ++_generation;
+    return true;
+}
+
+bool ArmatureAnimation::play(const std::string& name, int durationTo, int loop) {
+    (void)durationTo;
+    return start(_armature->getArmatureData()->findMovement(name), loop);
+}
+
+bool ArmatureAnimation::playWithIndex(int index, int durationTo, int loop) {
+    (void)durationTo;
+    const auto& list = _armature->getArmatureData()->movements;
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return false;
+    return start(&list[static_cast<size_t>(index)], loop);
+}
+
+void ArmatureAnimation::stop() {
+    _playing = false;
+    _startPending = false;
+    ++_generation;
+}
+
+void ArmatureAnimation::pause() { _paused = true; }
+void ArmatureAnimation::resume() { _paused = false; }
+
+void ArmatureAnimation::gotoAndPlay(int frameIndex) {
+    if (!_movement) return;
+    _position = std::max(0, std::min(frameIndex, _movement->frames));
+    _firedUpTo = static_cast<int>(_position) - 1;
+    _playing = true;
+    _paused = false;
+    _complete = false;
+}
+
+void ArmatureAnimation::gotoAndPause(int frameIndex) {
+    gotoAndPlay(frameIndex);
+    _paused = true;
+}
+
+int ArmatureAnimation::getCurrentFrameIndex() const { return static_cast<int>(_position + kFrameEpsilon); }
+
+int ArmatureAnimation::getRawDuration() const { return _movement ? _movement->frames : 0; }
+
+ssize_t ArmatureAnimation::getMovementCount() const {
+    return static_cast<ssize_t>(_armature->getArmatureData()->movements.size());
+}
+
+void ArmatureAnimation::update(float dt) {
+    if (!_playing || _paused || !_movement) return;
+    struct FrameEv {
+        const FrameEventData* data;
+    };
+    std::vector<FrameEv> frames;
+    std::vector<MovementEventType> moves;
+    if (_startPending) {
+        _startPending = false;
+        moves.push_back(MovementEventType::START);
+    }
+    const MovementData* m = _movement;
+    const double total = m->frames;
+    _position += static_cast<double>(dt) * _armature->getArmatureData()->frameRate * _speedScale * m->speed;
+    for (int wraps = 0;;) {
+        int reach = static_cast<int>(std::floor(std::min(_position, total) + kFrameEpsilon));
+        for (const FrameEventData& e : m->events) {
+            if (e.frame > _firedUpTo && e.frame <= reach) frames.push_back(FrameEv{&e});
+        }
+        _firedUpTo = std::max(_firedUpTo, reach);
+        if (_position + kFrameEpsilon < total) break;
+        if (_loop && ++wraps < kMaxWrapsPerUpdate) {
+            _position -= total;
+            if (_position < 0) _position = 0;
+            _firedUpTo = -1;
+            moves.push_back(MovementEventType::LOOP_COMPLETE);
+            continue;
+        }
+        if (_loop) {
+            _position = 0;
+            _firedUpTo = -1;
+            break;
+        }
+        _position = total;
+        _playing = false;
+        _complete = true;
+        moves.push_back(MovementEventType::COMPLETE);
+        break;
+    }
+    if (frames.empty() && moves.empty()) return;
+
+    // The callbacks may stop us, play something else or remove the armature; keep both alive and
+    // send nothing more once that happened.
+    Armature* armature = _armature;
+    armature->retain();
+    retain();
+    const unsigned generation = _generation;
+    const std::string id = _movementId;
+    auto stillOurs = [&]() { return _generation == generation && armature->isRunning(); };
+    for (const FrameEv& f : frames) {
+        if (!stillOurs()) break;
+        FrameCallback cb = _frameCallback;
+        if (cb) cb(armature->getBone(f.data->bone), f.data->name, f.data->frame, getCurrentFrameIndex());
+    }
+    for (MovementEventType t : moves) {
+        if (!stillOurs()) break;
+        MovementCallback cb = _movementCallback;
+        if (cb) cb(armature, t, id);
+    }
+    release();
+    armature->release();
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/armature/ArmatureData.h"
+
+namespace eng {
+
+// The armature files the game registered. A file "<path>" is described by "<path>.json" (found
+// through the file utilities); a description that is missing or malformed registers nothing and
+// gives an error naming the file. An asynchronous registration completes on the engine thread in
+// the next frame's timer step; its callback gets the fraction of the pending registrations done
+// (1 when the last one is), also when the file failed.
+class ArmatureDataManager {
+  public:
+    static ArmatureDataManager* getInstance();
+    static void destroyInstance();
+
+    bool addArmatureFileInfo(const std::string& path, std::string* error = nullptr);
+    void addArmatureFileInfoAsync(const std::string& path, const std::function<void(float)>& progress);
+    bool addArmatureFileInfoFromString(const std::string& path, const std::string& json, std::string* error = nullptr);
+    void removeArmatureFileInfo(const std::string& path);
+    bool isArmatureFileLoaded(const std::string& path) const { return _files.count(path) != 0; }
+    // Null when no registered file has an armature of that name.
+    const ArmatureData* getArmatureData(const std::string& name) const;
+    size_t getPendingAsyncCount() const { return _pending.size(); }
+
+  private:
+    ArmatureDataManager() = default;
+    ~ArmatureDataManager();
+    void completeAsync();
+
+    std::map<std::string, std::vector<std::shared_ptr<ArmatureData>>> _files;
+    struct Pending {
+        std::string path;
+        std::function<void(float)> callback;
+    };
+    std::vector<Pending> _pending;
+    size_t _batchTotal = 0;
+    size_t _batchDone = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+namespace ui {
+
+class ActionTimeline;
+
+// Builds a layout by its ".csb" name from our JSON description of it: "<name>.json" found through
+// the file utilities' search paths, or a description registered in memory. The format is in
+// LAYOUT.md. A description that is missing or malformed gives null and an error naming the file
+// (also recorded as a diagnostic). In record mode (ENG_LAYOUT_RECORD=1, never when CI is set) a
+// missing description gives an empty layout, and the names the screen asks of it are kept for
+// skeleton().
+class LayoutReader {
+  public:
+    static Node* createNode(const std::string& csbName);
+    static Node* createNode(const std::string& csbName, std::string* error);
+    // The layout's timeline (its named animations); null when the description does not load.
+    static ActionTimeline* createTimeline(const std::string& csbName);
+    // Builds from the text as if it were the description of csbName.
+    static Node* createNodeFromString(const std::string& csbName, const std::string& json, std::string* error);
+
+    // Descriptions kept in memory win over files.
+    static void registerDescription(const std::string& csbName, const std::string& json);
+    static void clearRegisteredDescriptions();
+    static std::string descriptionFileName(const std::string& csbName) { return csbName + ".json"; }
+
+    static bool isRecordMode();
+    static void setRecordMode(bool on);
+    static void recordAskedName(const std::string& csbName, const std::string& name, const std::string& type);
+    // A description listing the names asked of the layout (in the order first asked), for a new
+    // screen to start from.
+    static std::string skeleton(const std::string& csbName);
+    static std::vector<std::string> recordedLayouts();
+    static void clearRecorded();
+};
+
+}  // namespace ui
+}  // namespace eng

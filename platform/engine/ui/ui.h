@@ -1,0 +1,21 @@
+#pragma once
+
+// The UI widgets, the layout reader and rich text.
+#include "platform/engine/ui/ActionTimeline.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/CheckBox.h"
+#include "platform/engine/ui/EditBox.h"
+#include "platform/engine/ui/Helper.h"
+#include "platform/engine/ui/ImageView.h"
+#include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/LayoutDiagnostics.h"
+#include "platform/engine/ui/LayoutReader.h"
+#include "platform/engine/ui/ListView.h"
+#include "platform/engine/ui/LoadingBar.h"
+#include "platform/engine/ui/PageView.h"
+#include "platform/engine/ui/RichText.h"
+#include "platform/engine/ui/ScrollView.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/TextField.h"
+#include "platform/engine/ui/TextMetric.h"
+#include "platform/engine/ui/Widget.h"
