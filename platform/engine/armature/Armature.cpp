@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/resources/SpriteFrameCache.h"
 #include "platform/engine/scene/Sprite.h"
 
@@ -12,8 +13,9 @@ namespace {
 // A sprite frame of that name, else an image file, else an empty sprite (the art is not here).
 Node* makeDisplay(const std::string& name) {
     Sprite* s = nullptr;
-    if (SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) s = Sprite::createWithSpriteFrameName(name);
-    if (!s) s = Sprite::create(name);
+    if (SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        s = Sprite::createWithSpriteFrameName(name);
+    if (!s && FileUtils::getInstance()->isFileExist(name)) s = Sprite::create(name);
     if (!s) s = Sprite::create();
     s->setName(name);
     return s;
@@ -40,7 +42,8 @@ bool Armature::initWithData(const ArmatureData& data) {
     _animation->retain();
     for (const BoneData& bd : _data.bones) {
         Bone* bone = Bone::create(bd.name);
-        for (const std::string& d : bd.displays) bone->addDisplay(makeDisplay(d), static_cast<int>(bone->getDisplayCount()));
+        for (const std::string& d : bd.displays)
+            bone->addDisplay(makeDisplay(d), static_cast<int>(bone->getDisplayCount()));
         bone->changeDisplayWithIndex(bd.displayIndex, true);
         addBone(bone, bd.parent);
     }

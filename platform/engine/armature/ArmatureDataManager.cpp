@@ -24,7 +24,8 @@ bool fail(std::string* error, const std::string& file, const std::string& messag
     return false;
 }
 
-bool checkKeys(const Value& v, std::initializer_list<const char*> keys, const std::string& where, std::string* bad) {
+bool checkKeys(const Value& v, std::initializer_list<const char*> keys, const std::string& where,
+               std::string* bad) {
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
         std::string k = it->name.GetString();
         bool ok = false;
@@ -37,8 +38,8 @@ bool checkKeys(const Value& v, std::initializer_list<const char*> keys, const st
     return true;
 }
 
-bool parseArmatures(const std::string& file, const std::string& text, std::vector<std::shared_ptr<ArmatureData>>* out,
-                    std::string* error) {
+bool parseArmatures(const std::string& file, const std::string& text,
+                    std::vector<std::shared_ptr<ArmatureData>>* out, std::string* error) {
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError()) {
@@ -58,7 +59,8 @@ bool parseArmatures(const std::string& file, const std::string& text, std::vecto
         if (!a.IsObject() || !a.HasMember("name") || !a["name"].IsString()) {
             return fail(error, file, where + ": an armature needs a \"name\"");
         }
-        if (!checkKeys(a, {"name", "frameRate", "bones", "movements"}, where, &bad)) return fail(error, file, bad);
+        if (!checkKeys(a, {"name", "frameRate", "bones", "movements"}, where, &bad))
+            return fail(error, file, bad);
         auto data = std::make_shared<ArmatureData>();
         data->name = a["name"].GetString();
         if (a.HasMember("frameRate")) {
@@ -82,22 +84,28 @@ bool parseArmatures(const std::string& file, const std::string& text, std::vecto
                 BoneData bd;
                 bd.name = bv["name"].GetString();
                 if (bv.HasMember("parent")) {
-                    if (!bv["parent"].IsString()) return fail(error, file, bw + ": \"parent\" must be a string");
+                    if (!bv["parent"].IsString())
+                        return fail(error, file, bw + ": \"parent\" must be a string");
                     bd.parent = bv["parent"].GetString();
                     bool known = bd.parent.empty();
                     for (const BoneData& earlier : data->bones) known = known || earlier.name == bd.parent;
-                    if (!known) return fail(error, file, bw + ": parent \"" + bd.parent + "\" is not an earlier bone");
+                    if (!known)
+                        return fail(error, file,
+                                    bw + ": parent \"" + bd.parent + "\" is not an earlier bone");
                 }
                 if (bv.HasMember("displays")) {
                     const Value& d = bv["displays"];
-                    if (!d.IsArray()) return fail(error, file, bw + ": \"displays\" must be an array of strings");
+                    if (!d.IsArray())
+                        return fail(error, file, bw + ": \"displays\" must be an array of strings");
                     for (rapidjson::SizeType k = 0; k < d.Size(); ++k) {
-                        if (!d[k].IsString()) return fail(error, file, bw + ": \"displays\" must be an array of strings");
+                        if (!d[k].IsString())
+                            return fail(error, file, bw + ": \"displays\" must be an array of strings");
                         bd.displays.emplace_back(d[k].GetString());
                     }
                 }
                 if (bv.HasMember("displayIndex")) {
-                    if (!bv["displayIndex"].IsInt()) return fail(error, file, bw + ": \"displayIndex\" must be an integer");
+                    if (!bv["displayIndex"].IsInt())
+                        return fail(error, file, bw + ": \"displayIndex\" must be an integer");
                     bd.displayIndex = bv["displayIndex"].GetInt();
                 }
                 data->bones.push_back(bd);
@@ -112,7 +120,8 @@ bool parseArmatures(const std::string& file, const std::string& text, std::vecto
                 if (!v.IsObject() || !v.HasMember("name") || !v["name"].IsString()) {
                     return fail(error, file, mw + ": a movement needs a \"name\"");
                 }
-                if (!checkKeys(v, {"name", "frames", "loop", "speed", "events"}, mw, &bad)) return fail(error, file, bad);
+                if (!checkKeys(v, {"name", "frames", "loop", "speed", "events"}, mw, &bad))
+                    return fail(error, file, bad);
                 MovementData md;
                 md.name = v["name"].GetString();
                 if (!v.HasMember("frames") || !v["frames"].IsInt() || v["frames"].GetInt() < 1) {
@@ -120,7 +129,8 @@ bool parseArmatures(const std::string& file, const std::string& text, std::vecto
                 }
                 md.frames = v["frames"].GetInt();
                 if (v.HasMember("loop")) {
-                    if (!v["loop"].IsBool()) return fail(error, file, mw + ": \"loop\" must be true or false");
+                    if (!v["loop"].IsBool())
+                        return fail(error, file, mw + ": \"loop\" must be true or false");
                     md.loop = v["loop"].GetBool();
                 }
                 if (v.HasMember("speed")) {
@@ -135,16 +145,18 @@ bool parseArmatures(const std::string& file, const std::string& text, std::vecto
                     for (rapidjson::SizeType e = 0; e < ev.Size(); ++e) {
                         const Value& x = ev[e];
                         std::string ew = mw + "/events/" + std::to_string(e);
-                        if (!x.IsObject() || !x.HasMember("frame") || !x["frame"].IsInt() || !x.HasMember("name") ||
-                            !x["name"].IsString()) {
-                            return fail(error, file, ew + ": an event needs an integer \"frame\" and a \"name\"");
+                        if (!x.IsObject() || !x.HasMember("frame") || !x["frame"].IsInt() ||
+                            !x.HasMember("name") || !x["name"].IsString()) {
+                            return fail(error, file,
+                                        ew + ": an event needs an integer \"frame\" and a \"name\"");
                         }
                         if (!checkKeys(x, {"frame", "name", "bone"}, ew, &bad)) return fail(error, file, bad);
                         FrameEventData fe;
                         fe.frame = x["frame"].GetInt();
                         fe.name = x["name"].GetString();
                         if (x.HasMember("bone")) {
-                            if (!x["bone"].IsString()) return fail(error, file, ew + ": \"bone\" must be a string");
+                            if (!x["bone"].IsString())
+                                return fail(error, file, ew + ": \"bone\" must be a string");
                             fe.bone = x["bone"].GetString();
                         }
                         if (fe.frame < 0 || fe.frame > md.frames) {
@@ -152,8 +164,9 @@ bool parseArmatures(const std::string& file, const std::string& text, std::vecto
                         }
                         md.events.push_back(fe);
                     }
-                    std::stable_sort(md.events.begin(), md.events.end(),
-                                     [](const FrameEventData& x, const FrameEventData& y) { return x.frame < y.frame; });
+                    std::stable_sort(
+                        md.events.begin(), md.events.end(),
+                        [](const FrameEventData& x, const FrameEventData& y) { return x.frame < y.frame; });
                 }
                 data->movements.push_back(md);
             }
@@ -205,12 +218,13 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path, std::stri
     return addArmatureFileInfoFromString(path, fu->getStringFromFile(file), error);
 }
 
-void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& path, const std::function<void(float)>& progress) {
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& path,
+                                                   const std::function<void(float)>& progress) {
     if (_pending.empty()) {
         _batchTotal = 0;
         _batchDone = 0;
-        Director::getInstance()->getScheduler()->schedule([this](float) { completeAsync(); }, this, 0.0f, 0, 0.0f,
-                                                          false, kAsyncKey);
+        Director::getInstance()->getScheduler()->schedule([this](float) { completeAsync(); }, this, 0.0f, 0,
+                                                          0.0f, false, kAsyncKey);
     }
     _pending.push_back(Pending{path, progress});
     ++_batchTotal;

@@ -22,7 +22,8 @@ class ArmatureDataManager {
 
     bool addArmatureFileInfo(const std::string& path, std::string* error = nullptr);
     void addArmatureFileInfoAsync(const std::string& path, const std::function<void(float)>& progress);
-    bool addArmatureFileInfoFromString(const std::string& path, const std::string& json, std::string* error = nullptr);
+    bool addArmatureFileInfoFromString(const std::string& path, const std::string& json,
+                                       std::string* error = nullptr);
     void removeArmatureFileInfo(const std::string& path);
     bool isArmatureFileLoaded(const std::string& path) const { return _files.count(path) != 0; }
     // Null when no registered file has an armature of that name.

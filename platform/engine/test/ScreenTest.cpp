@@ -139,8 +139,8 @@ TapResult ScreenTest::tapResult(const std::string& name) {
     for (Node* c : r.claimers) {
         if (c == target) return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "the tap on \"" << name << "\" at " << pointText(r.point) << " went to "
-                                         << r.report;
+    return ::testing::AssertionFailure()
+           << "the tap on \"" << name << "\" at " << pointText(r.point) << " went to " << r.report;
 }
 
 ::testing::AssertionResult ScreenTest::tapAt(const Vec2& point) {
@@ -149,7 +149,8 @@ TapResult ScreenTest::tapResult(const std::string& name) {
     engine->touchDown(point);
     std::vector<std::string> names = _claimerNames;
     engine->touchUp(point);
-    if (names.empty()) return ::testing::AssertionFailure() << "nobody took the touch at " << pointText(point);
+    if (names.empty())
+        return ::testing::AssertionFailure() << "nobody took the touch at " << pointText(point);
     return ::testing::AssertionSuccess() << names.front();
 }
 
@@ -160,7 +161,8 @@ TapResult ScreenTest::tapResult(const std::string& name) {
     Vec2 from = n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
     if (steps < 1) steps = 1;
     engine->touchDown(from);
-    for (int i = 1; i <= steps; ++i) engine->touchMove(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
+    for (int i = 1; i <= steps; ++i)
+        engine->touchMove(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
     engine->touchUp(from + delta);
     return ::testing::AssertionSuccess();
 }
@@ -194,7 +196,8 @@ std::string ScreenTest::textOf(const std::string& name, Node* root) const {
     if (auto* rt = dynamic_cast<ui::RichText*>(n)) {
         std::string s;
         for (ui::RichElement* e : rt->getElements()) {
-            if (e->getType() == ui::RichElement::Type::TEXT) s += static_cast<ui::RichElementText*>(e)->getText();
+            if (e->getType() == ui::RichElement::Type::TEXT)
+                s += static_cast<ui::RichElementText*>(e)->getText();
             if (e->getType() == ui::RichElement::Type::NEWLINE) s += "\n";
         }
         return s;
@@ -256,7 +259,9 @@ bool ScreenTest::runUntilShown(const std::string& name, int maxFrames) {
     return engine->runUntil([&]() { return isShown(name); }, maxFrames);
 }
 
-void ScreenTest::expectDiagnostic(const std::string& messagePart) { ui::LayoutDiagnostics::expect(messagePart); }
+void ScreenTest::expectDiagnostic(const std::string& messagePart) {
+    ui::LayoutDiagnostics::expect(messagePart);
+}
 
 }  // namespace test
 }  // namespace eng

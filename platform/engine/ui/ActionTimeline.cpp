@@ -22,7 +22,9 @@ bool ActionTimeline::play(const std::string& name, bool loop) {
     return true;
 }
 
-void ActionTimeline::gotoFrameAndPlay(int startIndex, bool loop) { gotoFrameAndPlay(startIndex, _duration, loop); }
+void ActionTimeline::gotoFrameAndPlay(int startIndex, bool loop) {
+    gotoFrameAndPlay(startIndex, _duration, loop);
+}
 
 void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
     _playingName.clear();

@@ -127,7 +127,9 @@ Text* Button::getTitleRenderer() {
 }
 
 void Button::setTitleText(const std::string& text) { getTitleRenderer()->setString(text); }
-std::string Button::getTitleText() const { return _titleRenderer ? _titleRenderer->getString() : std::string(); }
+std::string Button::getTitleText() const {
+    return _titleRenderer ? _titleRenderer->getString() : std::string();
+}
 void Button::setTitleColor(const Color3B& color) { getTitleRenderer()->setTextColor(Color4B(color, 255)); }
 Color3B Button::getTitleColor() const {
     return _titleRenderer ? Color3B(_titleRenderer->getTextColor()) : Color3B::WHITE;

@@ -21,8 +21,8 @@ class Button : public Widget {
     static Button* create(const std::string& normal, const std::string& selected = "",
                           const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
 
-    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled = "",
-                      TextureResType type = TextureResType::LOCAL);
+    void loadTextures(const std::string& normal, const std::string& selected,
+                      const std::string& disabled = "", TextureResType type = TextureResType::LOCAL);
     void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::LOCAL);
     void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::LOCAL);
     void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);

@@ -57,7 +57,9 @@ void CheckBox::releaseUpEvent() {
     release();
 }
 
-Size CheckBox::getVirtualRendererSize() const { return _background ? _background->getContentSize() : Size::ZERO; }
+Size CheckBox::getVirtualRendererSize() const {
+    return _background ? _background->getContentSize() : Size::ZERO;
+}
 
 void CheckBox::copySpecialProperties(Widget* model) {
     auto* m = dynamic_cast<CheckBox*>(model);

@@ -84,11 +84,14 @@ void EditBox::onExit() {
 }
 
 std::string EditBox::getDescriptionDetails() const {
-    if (_inputFlag == InputFlag::PASSWORD) return "\"" + std::string(TextMetric::codePoints(_text).size(), '*') + "\"";
+    if (_inputFlag == InputFlag::PASSWORD)
+        return "\"" + std::string(TextMetric::codePoints(_text).size(), '*') + "\"";
     return "\"" + _text + "\"";
 }
 
-Widget* EditBox::createCloneInstance() { return EditBox::create(getContentSize(), _backgroundImage, _bgType); }
+Widget* EditBox::createCloneInstance() {
+    return EditBox::create(getContentSize(), _backgroundImage, _bgType);
+}
 
 void EditBox::copySpecialProperties(Widget* model) {
     auto* m = dynamic_cast<EditBox*>(model);

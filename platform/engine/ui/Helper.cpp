@@ -60,8 +60,8 @@ Node* Helper::reportMiss(Node* root, const std::string& name, Node* found, const
     std::string file = layoutFileOf(root);
     if (found) {
         // A widget of another type is a fault of the description (or of the screen) wherever it is.
-        LayoutDiagnostics::record((file.empty() ? std::string("(no layout)") : file) + ": \"" + name + "\" is a " +
-                                  found->getDescription() + ", not a " + wanted);
+        LayoutDiagnostics::record((file.empty() ? std::string("(no layout)") : file) + ": \"" + name +
+                                  "\" is a " + found->getDescription() + ", not a " + wanted);
         return nullptr;
     }
     if (file.empty()) return nullptr;

@@ -40,7 +40,9 @@ bool ImageView::loadTexture(const std::string& file, TextureResType type) {
     return ok;
 }
 
-Size ImageView::getVirtualRendererSize() const { return _renderer ? _renderer->getContentSize() : Size::ZERO; }
+Size ImageView::getVirtualRendererSize() const {
+    return _renderer ? _renderer->getContentSize() : Size::ZERO;
+}
 
 void ImageView::onSizeChanged() {
     Widget::onSizeChanged();

@@ -43,7 +43,8 @@ using Value = rapidjson::Value;
 // Builds one description; the first error stops it.
 class Builder {
   public:
-    explicit Builder(const std::string& csbName) : _csb(csbName), _file(LayoutReader::descriptionFileName(csbName)) {}
+    explicit Builder(const std::string& csbName)
+        : _csb(csbName), _file(LayoutReader::descriptionFileName(csbName)) {}
 
     bool parse(const std::string& text) {
         _doc.Parse(text.c_str(), text.size());
@@ -81,10 +82,12 @@ class Builder {
                 }
                 AnimationInfo info;
                 info.name = a["name"].GetString();
-                if (!intMember(a, "start", where, &info.startIndex) || !intMember(a, "end", where, &info.endIndex)) {
+                if (!intMember(a, "start", where, &info.startIndex) ||
+                    !intMember(a, "end", where, &info.endIndex)) {
                     return nullptr;
                 }
-                if (info.endIndex < info.startIndex) return failNull<ActionTimeline>(where + ": \"end\" before \"start\"");
+                if (info.endIndex < info.startIndex)
+                    return failNull<ActionTimeline>(where + ": \"end\" before \"start\"");
                 for (auto it = a.MemberBegin(); it != a.MemberEnd(); ++it) {
                     std::string k = it->name.GetString();
                     if (k != "name" && k != "start" && k != "end") {
@@ -144,7 +147,8 @@ class Builder {
         return true;
     }
     // [x, y] (or [w, h]).
-    bool pairMember(const Value& v, const char* key, const std::string& where, float* a, float* b, bool* present) {
+    bool pairMember(const Value& v, const char* key, const std::string& where, float* a, float* b,
+                    bool* present) {
         *present = v.HasMember(key);
         if (!*present) return true;
         const Value& m = v[key];
@@ -160,7 +164,8 @@ class Builder {
         if (!*present) return true;
         const Value& m = v[key];
         bool ok = m.IsArray() && m.Size() == 3;
-        for (rapidjson::SizeType i = 0; ok && i < 3; ++i) ok = m[i].IsInt() && m[i].GetInt() >= 0 && m[i].GetInt() <= 255;
+        for (rapidjson::SizeType i = 0; ok && i < 3; ++i)
+            ok = m[i].IsInt() && m[i].GetInt() >= 0 && m[i].GetInt() <= 255;
         if (!ok) return fail(where + ": \"" + key + "\" must be [r, g, b] of 0..255");
         *out = Color3B(static_cast<uint8_t>(m[0].GetInt()), static_cast<uint8_t>(m[1].GetInt()),
                        static_cast<uint8_t>(m[2].GetInt()));
@@ -192,13 +197,15 @@ class Builder {
 
     static bool knownKey(const std::string& k) {
         static const char* keys[] = {
-            "type", "name", "tag", "position", "positionPercent", "size", "sizePercent", "anchor", "scale",
-            "rotation", "visible", "touch", "enabled", "swallow", "zOrder", "opacity", "color", "text",
-            "fontName", "fontSize", "textColor", "textArea", "image", "imageType", "pressedImage", "disabledImage",
-            "percent", "selected", "clipping", "backgroundColor", "innerSize", "direction", "bounce",
-            "itemsMargin", "placeholder", "maxLength", "password", "fntFile", "charMap", "itemWidth",
-            "itemHeight", "startChar", "callbackName", "file", "children", "ignoreSize", "flipX",
-            "flipY", "scale9"};
+            "type",         "name",          "tag",       "position",    "positionPercent", "size",
+            "sizePercent",  "anchor",        "scale",     "rotation",    "visible",         "touch",
+            "enabled",      "swallow",       "zOrder",    "opacity",     "color",           "text",
+            "fontName",     "fontSize",      "textColor", "textArea",    "image",           "imageType",
+            "pressedImage", "disabledImage", "percent",   "selected",    "clipping",        "backgroundColor",
+            "innerSize",    "direction",     "bounce",    "itemsMargin", "placeholder",     "maxLength",
+            "password",     "fntFile",       "charMap",   "itemWidth",   "itemHeight",      "startChar",
+            "callbackName", "file",          "children",  "ignoreSize",  "flipX",           "flipY",
+            "scale9"};
         for (const char* key : keys) {
             if (k == key) return true;
         }
@@ -374,9 +381,9 @@ class Builder {
         Color3B color;
         Widget::TextureResType texType = Widget::TextureResType::LOCAL;
         if (!stringMember(v, "text", at, &text) || !stringMember(v, "image", at, &image) ||
-            !stringMember(v, "pressedImage", at, &pressed) || !stringMember(v, "disabledImage", at, &disabled) ||
-            !stringMember(v, "fontName", at, &fontName) || !numberMember(v, "fontSize", at, &fontSize) ||
-            !imageType(v, at, &texType)) {
+            !stringMember(v, "pressedImage", at, &pressed) ||
+            !stringMember(v, "disabledImage", at, &disabled) || !stringMember(v, "fontName", at, &fontName) ||
+            !numberMember(v, "fontSize", at, &fontSize) || !imageType(v, at, &texType)) {
             return false;
         }
         auto only = [&](std::initializer_list<const char*> keys, std::initializer_list<const char*> types) {
@@ -391,14 +398,18 @@ class Builder {
         if (!only({"text"}, {"Button", "Text", "TextBMFont", "TextAtlas", "TextField"}) ||
             !only({"fontName", "fontSize", "textColor"}, {"Button", "Text", "TextField"}) ||
             !only({"textArea"}, {"Text"}) ||
-            !only({"image", "imageType"}, {"Button", "ImageView", "LoadingBar", "CheckBox", "Sprite", "Layout", "Panel",
-                                           "ScrollView", "ListView", "PageView"}) ||
-            !only({"pressedImage", "disabledImage"}, {"Button", "CheckBox"}) || !only({"scale9"}, {"Button", "ImageView"}) ||
-            !only({"percent"}, {"LoadingBar"}) || !only({"selected"}, {"CheckBox"}) ||
-            !only({"clipping", "backgroundColor"}, {"Layout", "Panel", "ScrollView", "ListView", "PageView"}) ||
+            !only({"image", "imageType"}, {"Button", "ImageView", "LoadingBar", "CheckBox", "Sprite",
+                                           "Layout", "Panel", "ScrollView", "ListView", "PageView"}) ||
+            !only({"pressedImage", "disabledImage"}, {"Button", "CheckBox"}) ||
+            !only({"scale9"}, {"Button", "ImageView"}) || !only({"percent"}, {"LoadingBar"}) ||
+            !only({"selected"}, {"CheckBox"}) ||
+            !only({"clipping", "backgroundColor"},
+                  {"Layout", "Panel", "ScrollView", "ListView", "PageView"}) ||
             !only({"innerSize", "direction", "bounce"}, {"ScrollView", "ListView", "PageView"}) ||
-            !only({"itemsMargin"}, {"ListView"}) || !only({"placeholder", "maxLength", "password"}, {"TextField"}) ||
-            !only({"fntFile"}, {"TextBMFont"}) || !only({"charMap", "itemWidth", "itemHeight", "startChar"}, {"TextAtlas"}) ||
+            !only({"itemsMargin"}, {"ListView"}) ||
+            !only({"placeholder", "maxLength", "password"}, {"TextField"}) ||
+            !only({"fntFile"}, {"TextBMFont"}) ||
+            !only({"charMap", "itemWidth", "itemHeight", "startChar"}, {"TextAtlas"}) ||
             !only({"file"}, {"ProjectNode"})) {
             return false;
         }
@@ -551,7 +562,8 @@ Node* load(const std::string& csbName, int depth, std::string* error) {
             LayoutReader::recordAskedName(csbName, "", "");
             return l;
         }
-        *error = LayoutReader::descriptionFileName(csbName) + ": no description of the layout \"" + csbName + "\"";
+        *error =
+            LayoutReader::descriptionFileName(csbName) + ": no description of the layout \"" + csbName + "\"";
         return nullptr;
     }
     Builder b(csbName);
@@ -578,7 +590,8 @@ Node* LayoutReader::createNode(const std::string& csbName, std::string* error) {
     return n;
 }
 
-Node* LayoutReader::createNodeFromString(const std::string& csbName, const std::string& json, std::string* error) {
+Node* LayoutReader::createNodeFromString(const std::string& csbName, const std::string& json,
+                                         std::string* error) {
     Builder b(csbName);
     Node* n = b.parse(json) ? b.build(0) : nullptr;
     if (!n) {
@@ -592,7 +605,8 @@ ActionTimeline* LayoutReader::createTimeline(const std::string& csbName) {
     std::string text;
     if (!findDescription(csbName, &text)) {
         if (isRecordMode()) return ActionTimeline::create();
-        LayoutDiagnostics::record(descriptionFileName(csbName) + ": no description of the layout \"" + csbName + "\"");
+        LayoutDiagnostics::record(descriptionFileName(csbName) + ": no description of the layout \"" +
+                                  csbName + "\"");
         return nullptr;
     }
     Builder b(csbName);
@@ -619,7 +633,8 @@ bool LayoutReader::isRecordMode() {
 
 void LayoutReader::setRecordMode(bool on) { state().recordMode = on ? 1 : 0; }
 
-void LayoutReader::recordAskedName(const std::string& csbName, const std::string& name, const std::string& type) {
+void LayoutReader::recordAskedName(const std::string& csbName, const std::string& name,
+                                   const std::string& type) {
     ReaderState& s = state();
     if (!s.asked.count(csbName)) s.askedOrder.push_back(csbName);
     auto& list = s.asked[csbName];

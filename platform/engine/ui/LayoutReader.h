@@ -25,7 +25,8 @@ class LayoutReader {
     // The layout's timeline (its named animations); null when the description does not load.
     static ActionTimeline* createTimeline(const std::string& csbName);
     // Builds from the text as if it were the description of csbName.
-    static Node* createNodeFromString(const std::string& csbName, const std::string& json, std::string* error);
+    static Node* createNodeFromString(const std::string& csbName, const std::string& json,
+                                      std::string* error);
 
     // Descriptions kept in memory win over files.
     static void registerDescription(const std::string& csbName, const std::string& json);

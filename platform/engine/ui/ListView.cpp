@@ -24,7 +24,9 @@ void ListView::insertDefaultItem(ssize_t index) {
     if (_model) insertCustomItem(_model->clone(), index);
 }
 
-void ListView::pushBackCustomItem(Widget* item) { insertCustomItem(item, static_cast<ssize_t>(_items.size())); }
+void ListView::pushBackCustomItem(Widget* item) {
+    insertCustomItem(item, static_cast<ssize_t>(_items.size()));
+}
 
 void ListView::insertCustomItem(Widget* item, ssize_t index) {
     if (!item) return;
@@ -167,8 +169,9 @@ void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* 
             if (index < 0) continue;
             _curSelectedIndex = index;
             ccListViewCallback cb = _listCallback;
-            if (cb) cb(this, event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START
-                                                            : EventType::ON_SELECTED_ITEM_END);
+            if (cb)
+                cb(this, event == TouchEventType::BEGAN ? EventType::ON_SELECTED_ITEM_START
+                                                        : EventType::ON_SELECTED_ITEM_END);
             break;
         }
     }

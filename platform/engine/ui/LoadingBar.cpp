@@ -47,7 +47,9 @@ void LoadingBar::setPercent(float percent) {
     _percent = percent;
 }
 
-Size LoadingBar::getVirtualRendererSize() const { return _renderer ? _renderer->getContentSize() : Size::ZERO; }
+Size LoadingBar::getVirtualRendererSize() const {
+    return _renderer ? _renderer->getContentSize() : Size::ZERO;
+}
 
 std::string LoadingBar::getDescriptionDetails() const {
     char buf[32];

@@ -10,8 +10,9 @@
 namespace eng {
 namespace ui {
 
-RichElementText* RichElementText::create(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
-                                         const std::string& fontName, float fontSize) {
+RichElementText* RichElementText::create(int tag, const Color3B& color, uint8_t opacity,
+                                         const std::string& text, const std::string& fontName,
+                                         float fontSize) {
     auto* e = new RichElementText(tag, color, opacity, text, fontName, fontSize);
     e->autorelease();
     return e;
@@ -125,7 +126,8 @@ void RichText::formatText() {
                 auto* t = static_cast<RichElementText*>(e);
                 float size = t->getFontSize();
                 lastFontSize = size;
-                emptyLineHeights.back() = std::max(emptyLineHeights.back(), lines.back().empty() ? size : 0.0f);
+                emptyLineHeights.back() =
+                    std::max(emptyLineHeights.back(), lines.back().empty() ? size : 0.0f);
                 std::string run;
                 float runWidth = 0.0f;
                 auto flush = [&]() {

@@ -38,7 +38,10 @@ class RichElementText : public RichElement {
   private:
     RichElementText(int tag, const Color3B& color, uint8_t opacity, const std::string& text,
                     const std::string& fontName, float fontSize)
-        : RichElement(Type::TEXT, tag, color, opacity), _text(text), _fontName(fontName), _fontSize(fontSize) {}
+        : RichElement(Type::TEXT, tag, color, opacity),
+          _text(text),
+          _fontName(fontName),
+          _fontSize(fontSize) {}
     std::string _text;
     std::string _fontName;
     float _fontSize;
@@ -46,7 +49,8 @@ class RichElementText : public RichElement {
 
 class RichElementImage : public RichElement {
   public:
-    static RichElementImage* create(int tag, const Color3B& color, uint8_t opacity, const std::string& filePath);
+    static RichElementImage* create(int tag, const Color3B& color, uint8_t opacity,
+                                    const std::string& filePath);
     const std::string& getFilePath() const { return _filePath; }
 
   private:

@@ -37,13 +37,17 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
     _innerContainer->addChild(child, localZOrder, name);
 }
 Node* ScrollView::getChildByTag(int tag) const { return _innerContainer->getChildByTag(tag); }
-Node* ScrollView::getChildByName(const std::string& name) const { return _innerContainer->getChildByName(name); }
+Node* ScrollView::getChildByName(const std::string& name) const {
+    return _innerContainer->getChildByName(name);
+}
 void ScrollView::removeChild(Node* child, bool cleanup) {
     if (child == _innerContainer) return;
     _innerContainer->removeChild(child, cleanup);
 }
 void ScrollView::removeAllChildren() { _innerContainer->removeAllChildren(); }
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { _innerContainer->removeAllChildrenWithCleanup(cleanup); }
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
+    _innerContainer->removeAllChildrenWithCleanup(cleanup);
+}
 
 // Geometry ------------------------------------------------------------------------------------
 
@@ -176,7 +180,8 @@ void ScrollView::scrollToRight(float time, bool attenuated) {
     startAutoScroll(Vec2(minX(), _innerContainer->getPositionY()), time, attenuated);
 }
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
-    startAutoScroll(Vec2(_innerContainer->getPositionX(), minY() * (1.0f - percent / 100.0f)), time, attenuated);
+    startAutoScroll(Vec2(_innerContainer->getPositionX(), minY() * (1.0f - percent / 100.0f)), time,
+                    attenuated);
 }
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
     startAutoScroll(Vec2(minX() * percent / 100.0f, _innerContainer->getPositionY()), time, attenuated);
@@ -257,7 +262,8 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
             handlePressLogic(touch);
             break;
         case TouchEventType::MOVED:
-            if (!_takenOver && touch->getLocation().distance(sender->getTouchBeganPosition()) > TAKE_OVER_DISTANCE) {
+            if (!_takenOver &&
+                touch->getLocation().distance(sender->getTouchBeganPosition()) > TAKE_OVER_DISTANCE) {
                 _takenOver = true;
             }
             if (_takenOver) {

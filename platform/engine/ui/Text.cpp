@@ -159,7 +159,8 @@ void TextAtlas::setString(const std::string& text) {
 
 Size TextAtlas::getVirtualRendererSize() const {
     if (_text.empty()) return Size::ZERO;
-    return Size(static_cast<float>(_itemWidth) * static_cast<float>(_text.size()), static_cast<float>(_itemHeight));
+    return Size(static_cast<float>(_itemWidth) * static_cast<float>(_text.size()),
+                static_cast<float>(_itemHeight));
 }
 
 void TextAtlas::copySpecialProperties(Widget* model) {

@@ -270,7 +270,8 @@ void Widget::updateSizeAndPosition(const Size& parentSize) {
         applySize(_ignoreSize ? getVirtualRendererSize() : s);
     }
     if (_positionType == PositionType::PERCENT) {
-        Node::setPosition(Vec2(parentSize.width * _positionPercent.x, parentSize.height * _positionPercent.y));
+        Node::setPosition(
+            Vec2(parentSize.width * _positionPercent.x, parentSize.height * _positionPercent.y));
     }
 }
 

@@ -96,10 +96,12 @@ TEST_F(LayoutReaderTest, RejectsMalformedDescriptionsWithTheFileNamed) {
         {"{\"root\": {\"type\": \"Layout\", \"opacity\": 300}}", "\"opacity\" must be 0..255"},
         {"{\"root\": {\"type\": \"Layout\", \"colour\": [1, 2, 3]}}", "unknown key \"colour\""},
         {"{\"root\": {\"type\": \"Layout\", \"children\": {}}}", "\"children\" must be an array"},
-        {"{\"root\": {\"type\": \"Layout\", \"children\": [{\"type\": \"Text\", \"name\": \"t\", \"percent\": 3}]}}",
+        {"{\"root\": {\"type\": \"Layout\", \"children\": [{\"type\": \"Text\", \"name\": \"t\", "
+         "\"percent\": 3}]}}",
          "bad.csb.json: /root/children/0 (\"t\"): \"percent\" does not apply to a Text"},
         {"{\"root\": {\"type\": \"Sprite\", \"touch\": true}}", "\"touch\" needs a widget"},
-        {"{\"root\": {\"type\": \"ProjectNode\", \"file\": \"bad.csb\"}}", "bad.csb.json: /root: bad.csb.json"},
+        {"{\"root\": {\"type\": \"ProjectNode\", \"file\": \"bad.csb\"}}",
+         "bad.csb.json: /root: bad.csb.json"},
         {"{\"root\": {\"type\": \"Layout\"}, \"animations\": [{\"name\": \"A\", \"start\": 5, \"end\": 1}]}",
          "\"end\" before \"start\""},
     };
@@ -142,7 +144,8 @@ TEST_F(LayoutReaderTest, GarbageNeverCrashesTheReader) {
         ui::LayoutReader::createTimeline("flip.csb");
     }
     // Nesting a layout in itself stops at the depth limit.
-    ui::LayoutReader::registerDescription("self.csb", R"({"root": {"type": "ProjectNode", "file": "self.csb"}})");
+    ui::LayoutReader::registerDescription("self.csb",
+                                          R"({"root": {"type": "ProjectNode", "file": "self.csb"}})");
     std::string error;
     EXPECT_EQ(ui::LayoutReader::createNode("self.csb", &error), nullptr);
     EXPECT_NE(error.find("nest too deep"), std::string::npos) << error;
@@ -151,8 +154,8 @@ TEST_F(LayoutReaderTest, GarbageNeverCrashesTheReader) {
 }
 
 TEST_F(LayoutReaderTest, StrictLookUpsRecordMissesAgainstTheLayout) {
-    ui::LayoutReader::registerDescription("ui/Bag.csb",
-                                          R"({"root": {"type": "Layout", "children": [{"type": "Text", "name": "txt"}]}})");
+    ui::LayoutReader::registerDescription(
+        "ui/Bag.csb", R"({"root": {"type": "Layout", "children": [{"type": "Text", "name": "txt"}]}})");
     Node* root = loadScreen("ui/Bag.csb");
     ASSERT_NE(root, nullptr);
     EXPECT_NE(ui::Helper::seekByName<ui::Text*>(root, "txt"), nullptr);

@@ -59,8 +59,10 @@ TEST_F(WidgetTouchTest, TableOfTouchCases) {
         {"tap on a button", nullptr, "btn_ok", Vec2(), "BEGAN ENDED", "btn_ok"},
         {"tap on a hidden button", nullptr, "btn_hidden", Vec2(), "", "panel_bg"},
         {"tap on a disabled button", nullptr, "btn_disabled", Vec2(), "", "panel_bg"},
-        {"release outside", nullptr, "btn_ok", Vec2(200, 0), "BEGAN MOVED MOVED MOVED MOVED CANCELED", "btn_ok"},
-        {"small move stays a tap", nullptr, "btn_ok", Vec2(3, 0), "BEGAN MOVED MOVED MOVED MOVED ENDED", "btn_ok"},
+        {"release outside", nullptr, "btn_ok", Vec2(200, 0), "BEGAN MOVED MOVED MOVED MOVED CANCELED",
+         "btn_ok"},
+        {"small move stays a tap", nullptr, "btn_ok", Vec2(3, 0), "BEGAN MOVED MOVED MOVED MOVED ENDED",
+         "btn_ok"},
         {"swallowing popup above", [this]() { showPopup(); }, "btn_ok", Vec2(), "", "popup"},
         {"scroll view takes over after a drag", nullptr, "btn_in_scroll", Vec2(0, 50),
          "BEGAN MOVED MOVED MOVED MOVED CANCELED", "btn_in_scroll"},
@@ -148,7 +150,8 @@ TEST_F(WidgetTest, PressHooksGetTheByTouchFlag) {
     p->setBrightStyle(Widget::BrightStyle::HIGHLIGHT, false);
     p->setBrightStyle(Widget::BrightStyle::NORMAL, true);
     p->setBright(false);
-    EXPECT_EQ(p->log, (std::vector<std::string>{"pressed+touch", "normal+touch", "pressed", "normal+touch", "disabled"}));
+    EXPECT_EQ(p->log, (std::vector<std::string>{"pressed+touch", "normal+touch", "pressed", "normal+touch",
+                                                "disabled"}));
 }
 
 TEST_F(WidgetTest, CloneCopiesNamesTagsPropertiesAndChildrenButNotCallbacks) {
@@ -311,7 +314,9 @@ TEST_F(WidgetTest, EditBoxAndTextFieldSendTheirEvents) {
         std::vector<std::string> log;
         void editBoxEditingDidBegin(ui::EditBox*) override { log.push_back("begin"); }
         void editBoxEditingDidEnd(ui::EditBox*) override { log.push_back("end"); }
-        void editBoxTextChanged(ui::EditBox*, const std::string& t) override { log.push_back("changed:" + t); }
+        void editBoxTextChanged(ui::EditBox*, const std::string& t) override {
+            log.push_back("changed:" + t);
+        }
         void editBoxReturn(ui::EditBox*) override { log.push_back("return"); }
     } delegate;
     engine->runScene();
@@ -325,7 +330,8 @@ TEST_F(WidgetTest, EditBoxAndTextFieldSendTheirEvents) {
     box->insertText("abc");  // cut to 4 code points
     box->closeKeyboard();
     EXPECT_EQ(std::string(box->getText()), "名字ab");
-    EXPECT_EQ(delegate.log, (std::vector<std::string>{"begin", "changed:名字", "changed:名字ab", "end", "return"}));
+    EXPECT_EQ(delegate.log,
+              (std::vector<std::string>{"begin", "changed:名字", "changed:名字ab", "end", "return"}));
 
     ui::TextField* field = ui::TextField::create("name", "Arial", 20);
     std::vector<ui::TextField::EventType> events;
@@ -335,9 +341,10 @@ TEST_F(WidgetTest, EditBoxAndTextFieldSendTheirEvents) {
     field->deleteBackward();
     field->detachWithIME();
     EXPECT_EQ(field->getString(), "a");
-    EXPECT_EQ(events, (std::vector<ui::TextField::EventType>{
-                          ui::TextField::EventType::ATTACH_WITH_IME, ui::TextField::EventType::INSERT_TEXT,
-                          ui::TextField::EventType::DELETE_BACKWARD, ui::TextField::EventType::DETACH_WITH_IME}));
+    EXPECT_EQ(events,
+              (std::vector<ui::TextField::EventType>{
+                  ui::TextField::EventType::ATTACH_WITH_IME, ui::TextField::EventType::INSERT_TEXT,
+                  ui::TextField::EventType::DELETE_BACKWARD, ui::TextField::EventType::DETACH_WITH_IME}));
 }
 
 TEST_F(WidgetTest, ListViewLaysOutItemsAtTheNextVisitAndSelects) {
