@@ -32,7 +32,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
     if (!item) return;
     if (index < 0) index = 0;
     if (index > static_cast<ssize_t>(_items.size())) index = static_cast<ssize_t>(_items.size());
-    _items.insert(_items.begin() + index, item);
+    _items.insert(static_cast<size_t>(index), item);
     _innerContainer->addChild(item);
     requestDoLayout();
 }
@@ -40,13 +40,15 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
 void ListView::removeItem(ssize_t index) {
     Widget* item = getItem(index);
     if (!item) return;
-    _items.erase(_items.begin() + index);
+    item->retain();
+    _items.erase(static_cast<size_t>(index));
     if (_curSelectedIndex == index) {
         _curSelectedIndex = -1;
     } else if (_curSelectedIndex > index) {
         --_curSelectedIndex;
     }
-    _innerContainer->removeChild(item, true);
+    if (item->getParent() == _innerContainer) _innerContainer->removeChild(item, true);
+    item->release();
     requestDoLayout();
 }
 
@@ -60,9 +62,9 @@ void ListView::removeAllItems() {
 }
 
 void ListView::removeChild(Node* child, bool cleanup) {
-    auto it = std::find(_items.begin(), _items.end(), child);
-    if (it != _items.end()) {
-        removeItem(it - _items.begin());
+    ssize_t index = getIndex(dynamic_cast<Widget*>(child));
+    if (index >= 0) {
+        removeItem(index);
         return;
     }
     ScrollView::removeChild(child, cleanup);
@@ -76,12 +78,11 @@ void ListView::removeAllChildrenWithCleanup(bool cleanup) {
 
 Widget* ListView::getItem(ssize_t index) const {
     if (index < 0 || index >= static_cast<ssize_t>(_items.size())) return nullptr;
-    return _items[static_cast<size_t>(index)];
+    return _items.at(static_cast<size_t>(index));
 }
 
 ssize_t ListView::getIndex(Widget* item) const {
-    auto it = std::find(_items.begin(), _items.end(), item);
-    return it == _items.end() ? -1 : it - _items.begin();
+    return item ? static_cast<ssize_t>(_items.getIndex(item)) : -1;
 }
 
 void ListView::setGravity(Gravity gravity) {
@@ -107,11 +108,16 @@ void ListView::forceDoLayout() {
 void ListView::doLayout() {
     if (!_doLayoutDirty) return;
     _doLayoutDirty = false;
+    for (size_t i = _items.size(); i-- > 0;) {
+        if (_items.at(i)->getParent() != _innerContainer) removeItem(static_cast<ssize_t>(i));
+    }
+    _doLayoutDirty = false;
     const bool horizontal = _direction == Direction::HORIZONTAL;
     float total = 0.0f;
     for (size_t i = 0; i < _items.size(); ++i) {
-        const Size& s = _items[i]->getContentSize();
-        total += (horizontal ? s.width * _items[i]->getScaleX() : s.height * _items[i]->getScaleY());
+        Widget* item = _items.at(i);
+        const Size& s = item->getContentSize();
+        total += (horizontal ? s.width * item->getScaleX() : s.height * item->getScaleY());
         if (i > 0) total += _itemsMargin;
     }
     if (horizontal) {

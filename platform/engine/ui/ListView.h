@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/base/Vector.h"
 #include "platform/engine/ui/ScrollView.h"
 
 namespace eng {
@@ -32,7 +33,7 @@ class ListView : public ScrollView {
     void removeAllItems();
     // Null when out of range.
     Widget* getItem(ssize_t index) const;
-    const std::vector<Widget*>& getItems() const { return _items; }
+    const Vector<Widget*>& getItems() const { return _items; }
     // -1 when not an item.
     ssize_t getIndex(Widget* item) const;
 
@@ -65,7 +66,9 @@ class ListView : public ScrollView {
     void copySpecialProperties(Widget* model) override;
     void copyClonedWidgetChildren(Widget* model) override;
 
-    std::vector<Widget*> _items;  // held by the inner container
+    // Retained, so an item taken away by other code than removeItem cannot dangle here; such
+    // items are dropped at the next layout.
+    Vector<Widget*> _items;
     Widget* _model = nullptr;
     Gravity _gravity = Gravity::CENTER_VERTICAL;
     float _itemsMargin = 0.0f;

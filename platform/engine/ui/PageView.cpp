@@ -21,23 +21,25 @@ bool PageView::init() {
 void PageView::addPage(Widget* page) { insertPage(page, static_cast<int>(_pages.size())); }
 
 void PageView::insertPage(Widget* page, int index) {
-    if (!page || std::find(_pages.begin(), _pages.end(), page) != _pages.end()) return;
+    if (!page || _pages.contains(page)) return;
     index = std::max(0, std::min(index, static_cast<int>(_pages.size())));
-    _pages.insert(_pages.begin() + index, page);
+    _pages.insert(static_cast<size_t>(index), page);
     _innerContainer->addChild(page);
     requestDoLayout();
 }
 
 void PageView::removePage(Widget* page) {
-    auto it = std::find(_pages.begin(), _pages.end(), page);
-    if (it != _pages.end()) removePageAtIndex(it - _pages.begin());
+    ptrdiff_t index = _pages.getIndex(page);
+    if (index >= 0) removePageAtIndex(index);
 }
 
 void PageView::removePageAtIndex(ssize_t index) {
     Widget* page = getPage(index);
     if (!page) return;
-    _pages.erase(_pages.begin() + index);
-    _innerContainer->removeChild(page, true);
+    page->retain();
+    _pages.erase(static_cast<size_t>(index));
+    if (page->getParent() == _innerContainer) _innerContainer->removeChild(page, true);
+    page->release();
     if (_currentPage >= static_cast<ssize_t>(_pages.size())) {
         _currentPage = std::max<ssize_t>(0, static_cast<ssize_t>(_pages.size()) - 1);
     }
@@ -53,7 +55,7 @@ void PageView::removeAllPages() {
 
 Widget* PageView::getPage(ssize_t index) const {
     if (index < 0 || index >= static_cast<ssize_t>(_pages.size())) return nullptr;
-    return _pages[static_cast<size_t>(index)];
+    return _pages.at(static_cast<size_t>(index));
 }
 
 void PageView::setCurrentPageIndex(ssize_t index) {
@@ -87,11 +89,14 @@ void PageView::forceDoLayout() {
 
 void PageView::doLayout() {
     if (!_doLayoutDirty) return;
+    for (size_t i = _pages.size(); i-- > 0;) {
+        if (_pages.at(i)->getParent() != _innerContainer) removePageAtIndex(static_cast<ssize_t>(i));
+    }
     _doLayoutDirty = false;
     const float w = _contentSize.width;
     setInnerContainerSize(Size(w * static_cast<float>(_pages.size()), _contentSize.height));
     for (size_t i = 0; i < _pages.size(); ++i) {
-        Widget* p = _pages[i];
+        Widget* p = _pages.at(i);
         p->setContentSize(_contentSize);
         const Vec2& a = p->getAnchorPoint();
         p->setPosition(Vec2(w * static_cast<float>(i) + w * a.x, _contentSize.height * a.y));

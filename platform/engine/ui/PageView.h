@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/base/Vector.h"
 #include "platform/engine/ui/ScrollView.h"
 
 namespace eng {
@@ -25,7 +26,7 @@ class PageView : public ScrollView {
     void removePage(Widget* page);
     void removePageAtIndex(ssize_t index);
     void removeAllPages();
-    const std::vector<Widget*>& getPages() const { return _pages; }
+    const Vector<Widget*>& getPages() const { return _pages; }
     // Null when out of range.
     Widget* getPage(ssize_t index) const;
     ssize_t getCurrentPageIndex() const { return _currentPage; }
@@ -48,7 +49,7 @@ class PageView : public ScrollView {
     Widget* createCloneInstance() override { return PageView::create(); }
     void copyClonedWidgetChildren(Widget* model) override;
 
-    std::vector<Widget*> _pages;  // held by the inner container
+    Vector<Widget*> _pages;  // retained, like a list view's items
     ssize_t _currentPage = 0;
     bool _turning = false;
     ccPageViewCallback _pageCallback;

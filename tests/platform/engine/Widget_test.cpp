@@ -380,6 +380,11 @@ TEST_F(WidgetTest, ListViewLaysOutItemsAtTheNextVisitAndSelects) {
     EXPECT_EQ(list->getCurSelectedIndex(), 0);
     EXPECT_EQ(list->getItem(5), nullptr);
     EXPECT_EQ(list->getIndex(items[2]), 1);
+    // An item taken away behind the list's back does not dangle there.
+    items[2]->removeFromParent();
+    engine->step(2);
+    EXPECT_EQ(list->getItems().size(), 1u);
+    EXPECT_EQ(list->getIndex(items[1]), 0);
 }
 
 TEST_F(WidgetTest, PageViewTurnsOnADragAndOnRequest) {
