@@ -1,0 +1,22 @@
+// The developer's override file "debugUrl.json" ({"url": "host:port", "channel": "..."}), found
+// along the engine's search paths. The network handler reads it once at start-up.
+#pragma once
+
+#include <string>
+
+struct DebugUrl {
+    // The file exists (turns on the start screen's login-server switch even when it is empty or
+    // broken).
+    bool present = false;
+    // The string values of "url" and "channel"; empty when absent, not strings, or the file
+    // does not parse as a JSON object.
+    std::string url;
+    std::string channel;
+
+    // The override login server: the url when it is at least 5 bytes long, else "".
+    std::string loginServer() const { return url.size() >= 5 ? url : std::string(); }
+};
+
+// Reads the override file; a missing, empty, unreadable or malformed file gives what it could
+// (see DebugUrl). Never asserts on the document's shape.
+DebugUrl readDebugUrl(const char* fileName = "debugUrl.json");
