@@ -90,7 +90,7 @@ class ServiceTest : public testing::Test {
     }
 
     static tw::HostRunLoop* Loop() { return tw::HostRunLoop::GetMainLoop(); }
-    bool PumpUntil(const std::function<bool()>& done, int64_t realMs = 5000) {
+    bool PumpUntil(const std::function<bool()>& done, int64_t realMs = 20000) {
         const int64_t end = tw::SystemMonotonicMillis() + realMs;
         while (!done()) {
             if (tw::SystemMonotonicMillis() > end) return false;

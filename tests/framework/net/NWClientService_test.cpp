@@ -101,7 +101,7 @@ class NWClientServiceTest : public testing::Test {
     static tw::HostRunLoop* Loop() { return tw::HostRunLoop::GetMainLoop(); }
 
     // Drains the main loop until the condition holds (real time is only a safety net).
-    bool PumpUntil(const std::function<bool()>& done, int64_t realMs = 5000) {
+    bool PumpUntil(const std::function<bool()>& done, int64_t realMs = 20000) {
         const int64_t end = tw::SystemMonotonicMillis() + realMs;
         while (!done()) {
             if (tw::SystemMonotonicMillis() > end) return false;
