@@ -1,5 +1,6 @@
 #include "Classes/protocol/KroMailReplies.h"
 
+#include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroReplyResult.h"
 #include "Classes/protocol/KroResultCodes.h"
 
@@ -9,7 +10,6 @@ namespace Kro {
 namespace {
 
 constexpr uint32_t kMailSummaryMinBytes = 4 + 4 + 4 + 2 + 2 + 2 + 2 + 2;
-constexpr uint32_t kAttachmentBytes = 1 + 4 + 4;
 
 void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
 
@@ -98,16 +98,7 @@ void ReadReadMailRes(tw::PacketReader& reader, KroReadMailEvent& event) {
     mail->mailType = reader.ReadU16();
     mail->state = reader.ReadU16();
     ReadString16(reader, mail->content);
-    uint32_t count = reader.ReadU16();
-    mail->attachments.reserve(reader.Bounded(count, kAttachmentBytes));
-    for (uint32_t left = count; reader.Next(left);) {
-        KroMailAttachment a;
-        a.kind = reader.ReadU8();
-        a.id = reader.ReadU32();
-        a.count = reader.ReadU32();
-        if (reader.HasError()) break;
-        mail->attachments.push_back(a);
-    }
+    ReadAttachmentEntries(reader, reader.ReadU16(), mail->attachments);
     mail->amount1 = reader.ReadU32();
     mail->amount2 = reader.ReadU32();
     mail->amount3 = reader.ReadU32();
