@@ -1,8 +1,8 @@
 #include "Classes/protocol/KroMailReplies.h"
 
 #include "Classes/protocol/KroAttachmentReader.h"
+#include "Classes/protocol/KroPagedList.h"
 #include "Classes/protocol/KroReplyResult.h"
-#include "Classes/protocol/KroResultCodes.h"
 
 namespace tw {
 namespace Kro {
@@ -54,37 +54,20 @@ bool ReadMailListPage(tw::PacketReader& reader, KroPlayerInfo& cache, KroNetwork
     uint32_t total = reader.ReadU32();
     uint32_t offset = reader.ReadU32();
     uint32_t count = reader.ReadU32();
-    if (reader.HasError()) {
-        event.result = KroResultRefused;
-        return true;
-    }
-    if (offset == 0) cache.mails.clear();
-    if (offset != cache.mails.size()) {
-        // A gap (or an overlap): the listing ends with what was cached so far.
-        event.result = KroResultRefused;
-        return true;
-    }
-    // Room by what the body can hold, never by the server's total.
-    cache.mails.reserve(cache.mails.size() + reader.Bounded(count, kMailSummaryMinBytes));
-    for (uint32_t left = count; reader.Next(left);) {
-        tw::Ref<KroMailInfo> mail(new KroMailInfo());
-        mail->mailId = reader.ReadU32();
-        mail->time = reader.ReadU64();
-        ReadString16(reader, mail->title);
-        mail->mailType = reader.ReadU16();
-        mail->state = reader.ReadU16();
-        ReadString16(reader, mail->sender);
-        mail->icon = reader.ReadU16();
-        if (reader.HasError()) break;  // a cut summary is not cached
-        cache.mails.push_back(mail);
-    }
-    if (reader.HasError()) {
-        event.result = KroResultRefused;
-        return true;
-    }
-    // offset + count < total without overflow: more pages follow.
-    if (count < total && offset < total - count) return false;
-    event.result = 0;
+    KroPageOutcome outcome = KroMergePage(
+        reader, cache.mails, total, offset, count, kMailSummaryMinBytes, [](tw::PacketReader& r) {
+            tw::Ref<KroMailInfo> mail(new KroMailInfo());
+            mail->mailId = r.ReadU32();
+            mail->time = r.ReadU64();
+            ReadString16(r, mail->title);
+            mail->mailType = r.ReadU16();
+            mail->state = r.ReadU16();
+            ReadString16(r, mail->sender);
+            mail->icon = r.ReadU16();
+            return mail;
+        });
+    if (outcome == KroPageOutcome::More) return false;
+    event.result = KroPageResult(outcome);
     return true;
 }
 
