@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Classes/protocol/KroAttachmentReader.h"
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {
@@ -186,7 +187,7 @@ void ReadActivityForLimitTimeHeroNotify(tw::PacketReader& reader, KroActivityFor
     info->cost = reader.ReadU32();
     info->task = new KroActivityTask();
     info->task->taskId = reader.ReadU32();
-    ReadAttachmentEntries(reader, reader.ReadU8(), info->task->rewards);
+    ReadRewardList(reader, info->task->rewards);
     info->task->state = reader.ReadU16();
     info->playCount = reader.ReadU32();
     ReadString16(reader, info->playInfo);
@@ -207,7 +208,7 @@ void ReadActivityForLimitTimeHeroNotify(tw::PacketReader& reader, KroActivityFor
 
 void ReadActivityRouletteRes(tw::PacketReader& reader, KroActivityRouletteEvent& event) {
     if (KroReadReplyResult(KroReplyParser::OnActivityRouletteRes, reader, event) != 0) return;
-    ReadAttachmentEntries(reader, reader.ReadU8(), event.rewards);
+    ReadRewardList(reader, event.rewards);
 }
 
 }  // namespace Kro

@@ -1,6 +1,7 @@
 #include "Classes/protocol/KroExchangeReplies.h"
 
 #include "Classes/protocol/KroAttachmentReader.h"
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {
@@ -22,7 +23,7 @@ void ReadGoldExchangeRes(tw::PacketReader& reader, KroPlayerInfo& cache, KroNetw
 void ReadCodeExchangeRes(tw::PacketReader& reader, KroCodeExchangeEvent& event) {
     if (KroReadReplyResult(KroReplyParser::onCodeExchangeRes, reader, event) != 0) return;
     event.rewards.clear();
-    ReadAttachmentEntries(reader, reader.ReadU8(), event.rewards);
+    ReadRewardList(reader, event.rewards);
 }
 
 void ReadCharacterAddExpRes(tw::PacketReader& reader, KroNetworkServiceEvent& event) {

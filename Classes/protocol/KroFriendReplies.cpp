@@ -1,6 +1,7 @@
 #include "Classes/protocol/KroFriendReplies.h"
 
 #include "Classes/protocol/KroAttachmentReader.h"
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroPagedList.h"
 #include "Classes/protocol/KroReplyResult.h"
 
@@ -101,7 +102,7 @@ void ReadAcceptFriendRes(tw::PacketReader& reader, uint32_t acceptKind, KroNetwo
 void ReadAcceptFriendBonusRes(tw::PacketReader& reader, KroFriendAcceptBonusEvent& event) {
     if (KroReadReplyResult(KroReplyParser::OnAcceptFriendBonusRes, reader, event) != 0) return;
     event.rewards.clear();
-    ReadAttachmentEntries(reader, reader.ReadU8(), event.rewards);
+    ReadRewardList(reader, event.rewards);
 }
 
 void ReadFriendAddedNotify(tw::PacketReader& reader, KroFriendAddedEvent& event) {
@@ -154,7 +155,7 @@ void ReadRouletteRes(tw::PacketReader& reader, const KroPlayerInfo& cache, KroRo
     event.playWord = reader.ReadU32();
     event.playTail = reader.ReadU16();
     size_t first = event.rewards.size();
-    ReadAttachmentEntries(reader, reader.ReadU8(), event.rewards);
+    ReadRewardList(reader, event.rewards);
     for (size_t i = first; i < event.rewards.size(); ++i) {
         const KroMailAttachment& a = event.rewards[i];
         bool owned = a.kind == KroPlayerItemTypeHeroCard && cache.GetCharacter(a.id);

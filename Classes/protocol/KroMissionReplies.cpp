@@ -1,6 +1,7 @@
 #include "Classes/protocol/KroMissionReplies.h"
 
 #include "Classes/protocol/KroAttachmentReader.h"
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {
@@ -12,7 +13,7 @@ void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString
 
 // A reward list: u8 n, then n entries.
 void ReadRewards(tw::PacketReader& reader, std::vector<KroMailAttachment>& out) {
-    ReadAttachmentEntries(reader, reader.ReadU8(), out);
+    ReadRewardList(reader, out);
 }
 
 template <class E>

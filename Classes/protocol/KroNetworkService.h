@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
+#include "Classes/protocol/KroActivityReplies.h"
 #include "Classes/protocol/KroClientInfo.h"
+#include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/protocol/KroLoginEvents.h"
 #include "Classes/protocol/KroMessageCodes.h"
@@ -91,6 +93,14 @@ class KroNetworkService : public tw::INWClient {
     KroPlayerInfo* GetPlayerInfo() { return &m_playerInfo; }
     uint32_t GetOfferedResourceVersion() const { return m_offeredResourceVersion; }
     std::vector<KroDownloadInfo>& GetDownloadList() { return m_downloadList; }
+    // Lists gathered from the friend and activity replies.
+    const KroFriendList& GetFriendList() const { return m_friendList; }
+    const KroFriendRequestList& GetFriendRequestList() const { return m_friendRequestList; }
+    const KroActivityList& GetActivityList() const { return m_activityList; }
+    const KroActivityList& GetNormalActivityList() const { return m_normalActivityList; }
+    const KroActivityList& GetTakeActivityList() const { return m_takeActivityList; }
+    // Rebuilds the normal and take lists from the activity list.
+    void doActivityData();
     bool IsConnectedToGameServer() const { return m_loginState == LoginStateInGame; }
     static int InitPasswordToken(const char* password, unsigned char* output);
     void disconnect();
@@ -237,6 +247,11 @@ class KroNetworkService : public tw::INWClient {
     int m_gameLink = GameLinkNone;
     uint32_t m_offeredResourceVersion = 0;
     std::vector<KroDownloadInfo> m_downloadList;
+    KroFriendList m_friendList;
+    KroFriendRequestList m_friendRequestList;
+    KroActivityList m_activityList;
+    KroActivityList m_normalActivityList;
+    KroActivityList m_takeActivityList;
     // Deferred steps not yet run; cancelled when the service goes, so none runs on a dead service.
     std::vector<tw::Ref<tw::IRunLoopScheduled>> m_deferred;
 };

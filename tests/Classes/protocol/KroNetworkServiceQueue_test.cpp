@@ -75,16 +75,18 @@ TEST_F(ServiceTest, TwoInFlightWithTheSameResponseCodeAreAnsweredOldestFirst) {
     EXPECT_EQ(1, first->GetRefCount());
 }
 
-TEST_F(ServiceTest, ReplyWithoutParserYetConsumesItsCommandSilently) {
+TEST_F(ServiceTest, ReplyWithoutParserConsumesItsCommandSilently) {
     LogIn();
-    tw::Ref<KroGameServerCommand> shop(new tw::Kro::KroGameServerGetShopInfoCommand(1));
-    service_.SendCommand(shop);
-    ASSERT_TRUE(PumpUntil([&] { return server_->Count(0x056) == 1; }));
+    // The feedback request's own reply has no parser: the customer-service view waits for the push.
+    tw::Ref<KroGameServerCommand> feedback(new tw::Kro::KroGameServerFeedbackCommand(
+        tw::Kro::KroGameServerFeedbackCommand::FeedbackType(1), "hi", 0));
+    service_.SendCommand(feedback);
+    ASSERT_TRUE(PumpUntil([&] { return server_->Count(tw::Kro::ADD_FEEDBACK_REQ) == 1; }));
     const size_t before = recorder_.events.size();
-    server_->Push(tw::Kro::GET_SHOP_INFO_RES, gs::BodyWriter().U8(0).U32(5).U32(6).Take());
+    server_->Push(tw::Kro::ADD_FEEDBACK_RES, gs::BodyWriter().U8(0).U32(5).U32(6).Take());
     ASSERT_TRUE(PumpUntil([&] { return service_.isACKCommandEmpty(); }));
     EXPECT_EQ(before, recorder_.events.size());
-    EXPECT_EQ(1, shop->GetRefCount());
+    EXPECT_EQ(1, feedback->GetRefCount());
 }
 
 TEST_F(ServiceTest, AcknowledgementGoesAfterTheReceiverHandledThePush) {
