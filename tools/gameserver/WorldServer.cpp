@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/gameserver/GsBattleCodes.h"
+#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
 
 namespace gs {
@@ -38,6 +39,16 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kPvpActionAck, &WorldServer::OnPvpActionAck},
     {code::kPvpNextTurnReq, &WorldServer::OnPvpNextTurn},
     {code::kPvpGiveUpReq, &WorldServer::OnPvpGiveUp},
+    {code::kChatReq, &WorldServer::OnChat},
+    {code::kGetMailListReq, &WorldServer::OnGetMailList},
+    {code::kGetShopInfoReq, &WorldServer::OnGetShopInfo},
+    {code::kBuyShopItemReq, &WorldServer::OnBuyShopItem},
+    {code::kGetSignInInfoReq, &WorldServer::OnGetSignInInfo},
+    {code::kGetMissionListReq, &WorldServer::OnGetMissionList},
+    {code::kPlayRouletteReq, &WorldServer::OnPlayRoulette},
+    {code::kGetFriendListReq, &WorldServer::OnGetFriendList},
+    {code::kGetActivityListReq, &WorldServer::OnGetActivityList},
+    {code::kGetWaresListReq, &WorldServer::OnGetWaresList},
 };
 
 bool SkipClientInfo(BodyReader& r) {

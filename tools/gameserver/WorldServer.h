@@ -57,6 +57,17 @@ class WorldServer : public ScriptedServer {
     void OnPvpNextTurn(Session& s, const Message& m);
     void OnPvpGiveUp(Session& s, const Message& m);
 
+    // Mail, chat, shops, sign-in, missions, friends, roulettes, activities, wares (WorldServerSocial.cpp).
+    void OnChat(Session& s, const Message& m);
+    void OnGetMailList(Session& s, const Message& m);
+    void OnGetShopInfo(Session& s, const Message& m);
+    void OnBuyShopItem(Session& s, const Message& m);
+    void OnGetSignInInfo(Session& s, const Message& m);
+    void OnGetMissionList(Session& s, const Message& m);
+    void OnPlayRoulette(Session& s, const Message& m);
+    void OnGetFriendList(Session& s, const Message& m);
+    void OnGetActivityList(Session& s, const Message& m);
+    void OnGetWaresList(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -70,6 +81,7 @@ class WorldServer : public ScriptedServer {
     uint64_t nextAccountId_ = 10001;
     uint32_t arenaRank_ = 20;   // the player's arena place, 0-based
     uint32_t actionWord_ = 0;  // last live-PVP action number
+    uint32_t chatFreeCount_ = 10;  // free world-chat messages left
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

@@ -1,0 +1,85 @@
+// The chat, mail, shop, mission, friend, roulette, activity and wares parsers against the in-repo
+// game server over loopback.
+#include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroMissionReplies.h"
+#include "Classes/protocol/KroRechargeReplies.h"
+#include "Classes/protocol/KroShopReplies.h"
+#include "tests/Classes/protocol/ServiceFixture.h"
+
+namespace kro_test {
+namespace {
+
+using namespace tw::Kro;
+
+template <class C, class... A>
+tw::Ref<KroGameServerCommand> Make(A... a) {
+    return tw::Ref<KroGameServerCommand>(new C(a...));
+}
+
+TEST_F(ServiceTest, MailPagesAndFriendPagesRaiseOneEventEach) {
+    LogIn();
+    service_.SendCommand(Make<KroGameServerGetMailListCommand>());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGetMailList) == 1; }));
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeGetMailList)->result);
+    ASSERT_EQ(25u, service_.GetPlayerInfo()->mails.size());
+    EXPECT_EQ(1024u, service_.GetPlayerInfo()->mails[24]->mailId);
+    EXPECT_TRUE(service_.isACKCommandEmpty());
+
+    service_.SendCommand(Make<KroGameServerGetFriendListCommand>(0u, 0u));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGetFriendList) == 1; }));
+    PumpFor(30);
+    EXPECT_EQ(1, recorder_.Count(E::EventTypeGetFriendList));
+    ASSERT_EQ(45u, service_.GetFriendList().size());
+    EXPECT_EQ(20044u, service_.GetFriendList()[44]->playerId);
+    EXPECT_TRUE(service_.GetFriendList()[1]->vsFlag);
+    EXPECT_TRUE(service_.isACKCommandEmpty());
+}
+
+TEST_F(ServiceTest, ChatShopMissionsRouletteActivitiesAndWares) {
+    LogIn();
+    std::vector<bool> newFlags;
+    size_t wares = 0;
+    tw::String shopName;
+    size_t missionsDone = 0;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type == E::EventTypeRoulette) newFlags = static_cast<KroRouletteEvent&>(e).newFlags;
+        if (e.type == E::EventTypeWaresListNotify) wares = static_cast<KroWaresListNotifyEvent&>(e).wares.size();
+        if (e.type == E::EventTypeGetShopInfo) shopName = static_cast<KroGetShopInfoEvent&>(e).shop->shopName;
+        if (e.type == E::EventTypeGetMissionList) {
+            for (const auto& m : static_cast<KroGetMissionList&>(e).missions) missionsDone += m->done;
+        }
+    };
+    tw::Ref<KroGameServerCommand> chat(new KroGameServerChatCommand(KroGameServerChatCommand::ChatPrivate, 0, "hi", 0, 0, 0));
+    service_.SendCommand(chat);
+    service_.SendCommand(Make<KroGameServerGetShopInfoCommand>(2u));
+    service_.SendCommand(Make<KroGameServerBuyShopItemCommand>(2u, 9u, 1u));
+    service_.SendCommand(Make<KroGameServerGetSignInInfoCommand>());
+    service_.SendCommand(Make<KroGameServerGetMissionListCommand>(uint8_t(1)));
+    service_.SendCommand(Make<KroGameServerRouletteCommand>(1u, uint16_t(1), false));
+    service_.SendCommand(Make<KroGameServerActivityListCommand>());
+    service_.SendCommand(Make<KroGameServerGetWaresListCommand>());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeWaresListNotify) == 1; }));
+
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeChatRange2)->result);
+    EXPECT_EQ(9u, static_cast<KroGameServerChatCommand*>(chat.Get())->freeCount);
+    EXPECT_EQ(9u, service_.GetPlayerInfo()->chatFreeCount);
+    EXPECT_STREQ("shop", (const char*)shopName);
+    EXPECT_EQ(-11, recorder_.Last(E::EventTypeBuyShopItem)->result);
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeGetSignInInfo)->result);
+    EXPECT_EQ(1u, missionsDone);
+    ASSERT_EQ(2u, newFlags.size());
+    EXPECT_FALSE(newFlags[0]);
+    EXPECT_TRUE(newFlags[1]);
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeGetWaresList)->result);
+    EXPECT_EQ(2u, wares);
+    ASSERT_EQ(3u, service_.GetActivityList().size());
+    ASSERT_EQ(2u, service_.GetNormalActivityList().size());
+    EXPECT_EQ(2u, service_.GetNormalActivityList()[0]->activityId);
+    ASSERT_EQ(1u, service_.GetTakeActivityList().size());
+    EXPECT_EQ(3u, service_.GetTakeActivityList()[0]->activityId);
+    EXPECT_TRUE(service_.isACKCommandEmpty());
+}
+
+}  // namespace
+}  // namespace kro_test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// The mail, chat, shop, mission, friend, roulette, activity and wares codes the server speaks.
+namespace gs {
+namespace code {
+constexpr uint16_t kChatReq = 0x040, kChatRes = 0x041;
+constexpr uint16_t kGetMailListReq = 0x048, kGetMailListRes = 0x049;
+constexpr uint16_t kGetShopInfoReq = 0x056, kGetShopInfoRes = 0x057;
+constexpr uint16_t kBuyShopItemReq = 0x058, kBuyShopItemRes = 0x059;
+constexpr uint16_t kGetSignInInfoReq = 0x070, kGetSignInInfoRes = 0x071;
+constexpr uint16_t kGetMissionListReq = 0x082, kGetMissionListRes = 0x083;
+constexpr uint16_t kPlayRouletteReq = 0x092, kPlayRouletteRes = 0x093;
+constexpr uint16_t kGetFriendListReq = 0x0A0, kGetFriendListRes = 0x0A1;
+constexpr uint16_t kGetActivityListReq = 0x306, kGetActivityListRes = 0x307;
+constexpr uint16_t kGetWaresListReq = 0x400, kGetWaresListRes = 0x401, kWaresListNotify = 0x404;
+}  // namespace code
+}  // namespace gs

@@ -1,0 +1,127 @@
+// The world server's mail, chat, shop, sign-in, mission, friend, roulette, activity and wares replies.
+// Bodies are written from the byte rules with the server's own writer.
+
+#include "tools/gameserver/GsSocialCodes.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace gs {
+
+namespace {
+
+constexpr uint32_t kMailCount = 25;   // sent as two pages
+constexpr uint32_t kMailPage = 20;
+constexpr uint32_t kFriendCount = 45;  // sent as three pages
+constexpr uint32_t kFriendPage = 20;
+
+void Reward(BodyWriter& w, uint32_t kind, uint32_t id, uint32_t count) { w.U8(kind).U32(id).U32(count); }
+
+}  // namespace
+
+void WorldServer::OnChat(Session& s, const Message&) {
+    s.Reply(code::kChatRes, BodyWriter().U8(0).U32(chatFreeCount_ ? --chatFreeCount_ : 0).Take());
+}
+
+void WorldServer::OnGetMailList(Session& s, const Message&) {
+    // Every page answers the one request, with its sequence number.
+    for (uint32_t offset = 0; offset < kMailCount; offset += kMailPage) {
+        uint32_t n = kMailCount - offset < kMailPage ? kMailCount - offset : kMailPage;
+        BodyWriter w;
+        w.U8(0).U32(3).U32(kMailCount).U32(offset).U32(n);
+        for (uint32_t i = offset; i < offset + n; ++i)
+            w.U32(1000 + i).U64(1700000000000ull + i).Str("mail " + std::to_string(i)).U16(1).U16(i % 2).Str("GM").U16(7);
+        s.Reply(code::kGetMailListRes, w.Take());
+    }
+}
+
+void WorldServer::OnGetShopInfo(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t shop = r.U32();
+    BodyWriter w;
+    w.U8(0).U32(shop).Str("shop").U32(0).U32(0).U16(0).U32(0).U8(1).U32(20).U16(2);
+    for (uint32_t slot = 0; slot < 2; ++slot) w.U32(slot).U8(0).U32(101 + slot).U16(1).U16(0).U16(0).U8(0).U32(500).U8(0).U32(0);
+    s.Reply(code::kGetShopInfoRes, w.Take());
+}
+
+void WorldServer::OnBuyShopItem(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    r.U32();
+    uint32_t slot = r.U32();
+    // Slot 9 stands for a good the player cannot afford.
+    s.Reply(code::kBuyShopItemRes, BodyWriter().U8(slot == 9 ? 2 : 0).Take());
+}
+
+void WorldServer::OnGetSignInInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(2026 * 100 + 12).U8(3).U8(2);
+    for (uint32_t d = 0; d < 2; ++d) {
+        w.U16(d).U8(2).U8(0).U8(1);
+        Reward(w, 5, 0, 1000 * (d + 1));
+    }
+    s.Reply(code::kGetSignInInfoRes, w.Take());
+}
+
+void WorldServer::OnGetMissionList(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    BodyWriter w;
+    w.U8(0).U8(r.U8()).U16(2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        w.U32(301 + i).U8(1).U8(2).U16(2).Str("mission").Str("do it").U16(0).U32(0).U32(10).U32(9 + i).U8(1);
+        Reward(w, 6, 0, 50);
+    }
+    s.Reply(code::kGetMissionListRes, w.Take());
+}
+
+void WorldServer::OnPlayRoulette(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(1).Str("hero bar").U16(1).U64(0).U32(0).U16(0).U8(2);
+    Reward(w, 4, 1, 1);    // a hero the demo player owns
+    Reward(w, 4, 901, 1);  // a new one
+    s.Reply(code::kPlayRouletteRes, w.Take());
+}
+
+void WorldServer::OnGetFriendList(Session& s, const Message&) {
+    for (uint32_t offset = 0; offset < kFriendCount; offset += kFriendPage) {
+        uint32_t n = kFriendCount - offset < kFriendPage ? kFriendCount - offset : kFriendPage;
+        BodyWriter w;
+        w.U8(0).U32(1).U16(kFriendCount).U16(offset).U16(n).U8(0);
+        for (uint32_t i = offset; i < offset + n; ++i)
+            w.U32(20000 + i).Str("friend " + std::to_string(i)).U32(1).U16(i).U64(0).U32(0).Str("").U32(100 * i).U8(0).U8(i % 2);
+        s.Reply(code::kGetFriendListRes, w.Take());
+    }
+}
+
+void WorldServer::OnGetActivityList(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U16(3);
+    // id, type, group, weight, task states
+    const struct {
+        uint32_t id, type, group, weight;
+        uint16_t states[2];
+    } acts[] = {{1, 2, 0, 1, {0, 0}}, {2, 13, 0, 5, {2, 0}}, {3, 4, 2, 9, {3, 2}}};
+    for (const auto& a : acts) {
+        w.U32(a.id).Str("activity").U32(a.type).U64(0).U64(0).Str("").U8(a.group).U16(a.weight).U32(2);
+        for (uint16_t st : a.states) {
+            w.U32(a.id * 10).U32(0).U32(0).U32(0).U32(0).U32(1);
+            Reward(w, 5, 0, 100);
+            w.Str("task").U16(st);
+            if (a.type == 13) {
+                w.U32(1);
+            } else {
+                w.U32(5).U32(3);
+            }
+        }
+    }
+    s.Reply(code::kGetActivityListRes, w.Take());
+}
+
+void WorldServer::OnGetWaresList(Session& s, const Message&) {
+    s.Reply(code::kGetWaresListRes, BodyWriter().U8(0).Take());
+    // The list itself follows as a push, laid out for this program's channel (no product ids).
+    BodyWriter w;
+    w.U16(2);
+    for (uint32_t i = 0; i < 2; ++i)
+        w.U32(60 + i).U16(1).U32(600 * (i + 1)).U32(0).U32(0).U32(0).U8(0).Str("icon.png").Str("gems").U8(i == 0).Str("pack " + std::to_string(i));
+    s.Send(code::kWaresListNotify, 0, w.Take());
+}
+
+}  // namespace gs
