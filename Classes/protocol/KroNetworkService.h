@@ -154,6 +154,8 @@ class KroNetworkService : public tw::INWClient {
     void SetSequenceCounter(uint16_t value) { m_sequence = value; }
     uint32_t GetListRefreshFlags() const { return m_listRefreshFlags; }
     const tw::String& GetGameServerAddress() const { return m_gameServerAddress; }
+    const tw::String& GetLoginServer() const { return m_loginServerAddress; }
+    const KroClientInfo& GetClientInfo() const { return m_clientInfo; }
     uint32_t GetTokenLength() const { return m_tokenLength; }
     int GetPendingCount() const { return m_pending.Count(); }
     int GetInFlightCount() const { return m_inFlight.Count(); }

@@ -1,0 +1,168 @@
+#include "Classes/app/KroNetworkHandler.h"
+
+#include "Classes/app/DebugUrl.h"
+#include "Classes/data/GameSourceDatas.h"
+#include "Classes/data/Tools.h"
+#include "Classes/protocol/KroGameServerCommands.h"
+#include "framework/core/Log.h"
+
+namespace {
+const char* const kIdentityText = "IWWJ77";
+const char* const kClientTag = "xy-tw";
+// Entries reached by switching: 0..4 (the index wraps after 4).
+const int kLastSwitchIndex = 4;
+const size_t kMinOverrideUrl = 5;
+}  // namespace
+
+const char* const KroNetworkHandler::kLoginServers[kLoginServerCount] = {
+    "login.mirelle-games.com:7611",
+    "login2.mirelle-games.com:7611",
+    "test.mirelle-games.com:7611",
+    "login3.mirelle-games.com:7611",
+    "192.168.1.10:7611",
+    "192.168.1.11:7611",
+    "192.168.1.12:7611",
+};
+
+KroNetworkHandler* KroNetworkHandler::s_instance = nullptr;
+std::string KroNetworkHandler::s_overrideUrl;
+std::string KroNetworkHandler::s_overrideChannel;
+bool KroNetworkHandler::s_debugUrl = false;
+
+KroNetworkHandler::KroNetworkHandler(GameAppFacade* app) : m_app(app) {
+    s_instance = this;
+    GameSourceDatas::bindDataVersion(&m_dataVersion);
+    init();
+}
+
+KroNetworkHandler::~KroNetworkHandler() {
+    GameSourceDatas::bindDataVersion(nullptr);
+    m_service.SetProtocolHandler(nullptr);
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void KroNetworkHandler::init() {
+    m_pendingStoreOrders.clear();
+    m_service.SetProtocolHandler(this);
+    readDebugUrl();
+    m_service.Init(kIdentityText, kIdentityText, Tools::getUDID(), kGameId,
+                   m_dataVersion < kMinDataVersion ? kMinDataVersion : m_dataVersion, kClientTag);
+    if (s_overrideUrl.size() >= kMinOverrideUrl) {
+        m_service.SetLoginServer(s_overrideUrl.c_str());
+    } else {
+        m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
+    }
+}
+
+void KroNetworkHandler::initVersion() {
+    m_service.SetClientDataVersion(m_dataVersion < kMinDataVersion ? kMinDataVersion : m_dataVersion);
+}
+
+void KroNetworkHandler::setChannelID(const char* channelKey) {
+    m_service.SetChannelID(channelKey ? channelKey : "");
+}
+
+void KroNetworkHandler::switchUrlIndex() {
+    m_loginServerIndex = m_loginServerIndex > kLastSwitchIndex - 1 ? 0 : m_loginServerIndex + 1;
+    showMessage(kLoginServers[m_loginServerIndex], 15);
+    reInit();
+}
+
+void KroNetworkHandler::reInit() {
+    if (tw::NWClientService* client = m_service.GetClient()) client->Close();
+    m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
+    m_serverList.clear();
+}
+
+void KroNetworkHandler::readDebugUrl() {
+    DebugUrl d = ::readDebugUrl();
+    if (!d.present) return;
+    s_debugUrl = true;
+    if (!d.url.empty()) s_overrideUrl = d.url;
+    if (!d.channel.empty()) s_overrideChannel = d.channel;
+}
+
+void KroNetworkHandler::resetDebugUrl() {
+    s_overrideUrl.clear();
+    s_overrideChannel.clear();
+    s_debugUrl = false;
+}
+
+const char* getDebugChannel() {
+    // The channel is kept by the handler's source; reach it through a local accessor.
+    return KroNetworkHandler::getDebugChannelText();
+}
+
+void KroNetworkHandler::SendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool showWaiting,
+                                    float delay) {
+    m_loginServerRequest = 0;
+    if (!command) return;
+    if (showWaiting && m_app) m_app->showWaiting(true, delay);
+    command->SetShowWaiting(showWaiting);
+    m_service.SendCommand(command);
+}
+
+void KroNetworkHandler::showWaitting(float delay) {
+    if (m_app) m_app->showWaiting(true, delay);
+}
+
+void KroNetworkHandler::hideWaitting() {
+    if (m_app) m_app->showWaiting(false, 1.0f);
+}
+
+void KroNetworkHandler::retry() {
+    bool requeuedWaiting = m_service.Retry();
+    if (requeuedWaiting || m_loginServerRequest) showWaitting(1.0f);
+}
+
+bool KroNetworkHandler::isConnecting() const {
+    tw::NWClientService* client = m_service.GetClient();
+    return client && client->GetState() == 2;
+}
+
+void KroNetworkHandler::onReqForgeChar(uint32_t heroId) {
+    m_forgeHeroId = heroId;
+    SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerForgeCharCommand(heroId)),
+                true, 1.0f);
+}
+
+void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& /*event*/) { hideWaitting(); }
+
+void KroNetworkHandler::setLoginData(const std::string& account, const unsigned char* token16,
+                                     const std::string& channelUserId) {
+    m_account = tw::StringT<char>(account.c_str(), static_cast<int>(account.size()));
+    if (token16) {
+        m_passwordToken.assign(token16, token16 + tw::Kro::KroNetworkService::kDigestSize);
+    } else {
+        m_passwordToken.assign(tw::Kro::KroNetworkService::kDigestSize, 0);
+    }
+    m_channelUserId = channelUserId;
+}
+
+void KroNetworkHandler::OnAccoundBound(tw::StringT<char> account, const void* data) {
+    hideWaitting();
+    setLoginData(std::string(account.c_str(), account.Length()), static_cast<const unsigned char*>(data),
+                 std::string());
+    if (m_app) m_app->onLoginNetCallback(1);
+}
+
+void KroNetworkHandler::OnAccountPasswordChanged(tw::StringT<char> account, const void* data) {
+    hideWaitting();
+    setLoginData(std::string(account.c_str(), account.Length()), static_cast<const unsigned char*>(data),
+                 std::string());
+    if (m_app) m_app->onLoginNetCallback(2);
+}
+
+void KroNetworkHandler::OnConnectionError() {
+    if (m_loginRequestState == 0) return;
+    tw::Log("connection error");
+    m_loginRequestState = 0;
+}
+
+void KroNetworkHandler::showMessage(const std::string& text, int duration) {
+    if (m_app) m_app->showMessage(text, duration);
+}
+
+void KroNetworkHandler::returnLoginView() {
+    if (m_app) m_app->returnLoginView();
+}

@@ -1,0 +1,135 @@
+// The game's one door to the servers: owns the protocol client, configures it at start-up (client
+// identity, data version, login server from the built-in table or the developer's override file),
+// sends every game request with the waiting-layer rule and receives every service event.
+// A process-wide singleton; engine thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Classes/app/GameAppFacade.h"
+#include "Classes/app/KroChannelHost.h"
+#include "Classes/protocol/IKroNerworkServiceHandler.h"
+#include "Classes/protocol/KroGameServerCommand.h"
+#include "Classes/protocol/KroLoginEvents.h"
+#include "Classes/protocol/KroNetworkService.h"
+#include "framework/core/StringT.h"
+
+class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroChannelHost {
+  public:
+    static constexpr uint32_t kMinDataVersion = 18;
+    static constexpr uint32_t kGameId = 100010028;
+    static constexpr int kLoginServerCount = 7;
+    // The built-in login servers; entry 0 is the default, entry 2 a test server, 4-6 local ones.
+    static const char* const kLoginServers[kLoginServerCount];
+
+    // Constructs the protocol client, becomes the instance, binds the data version and runs init().
+    // The application is not owned and may be null (nothing is shown then).
+    explicit KroNetworkHandler(GameAppFacade* app = nullptr);
+    ~KroNetworkHandler() override;
+    KroNetworkHandler(const KroNetworkHandler&) = delete;
+    KroNetworkHandler& operator=(const KroNetworkHandler&) = delete;
+
+    // The instance, or null; never creates one.
+    static KroNetworkHandler* getInstance() { return s_instance; }
+
+    void init();
+    // The data version (raised to 18) into the protocol client; after the version file was read.
+    void initVersion();
+    // Replaces the second identity text (the channel key).
+    void setChannelID(const char* channelKey) override;
+    // Next login server of the table (0, 1, 2, 3, 4, 0...), shown as a toast, then reInit().
+    void switchUrlIndex();
+    // Closes the client, takes the table entry at the current index, forgets the server list.
+    void reInit();
+
+    // The override file, read once from init(); the debug flag is its mere presence.
+    static void readDebugUrl();
+    static bool isDebugUrl() { return s_debugUrl; }
+    static const std::string& getDebugOverrideUrl() { return s_overrideUrl; }
+    static const char* getDebugChannelText() {
+        return s_overrideChannel.empty() ? nullptr : s_overrideChannel.c_str();
+    }
+    // Back to program start (tests).
+    static void resetDebugUrl();
+
+    // Queues a game request; shows the waiting layer after `delay` seconds when asked.
+    void SendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool showWaiting, float delay);
+    void showWaitting(float delay);
+    void hideWaitting() override;
+    // Re-tries the protocol client's exchange; shows the waiting layer again when a re-queued
+    // request had asked for it or a login-server operation of ours is outstanding.
+    void retry();
+    void cleanGameCommand() { m_service.cleanGameCommand(); }
+    bool isConnecting() const;
+    bool isQueryServerList() const { return m_loginRequestState == 1; }
+    bool isReqData() const { return m_loginRequestState != 0; }
+    bool isHasServerList() override { return !m_serverList.empty(); }
+    tw::Kro::KroPlayerInfo* getKroPlayerInfo() { return m_service.GetPlayerInfo(); }
+    tw::Kro::KroNetworkService* getKroNetworkService() { return &m_service; }
+
+    void onReqForgeChar(uint32_t heroId);
+    void onReqAddTestData(int, int, int, int) {}
+
+    // Receiver of the protocol client.
+    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& event) override;
+    void OnAccoundBound(tw::StringT<char> account, const void* data) override;
+    void OnAccountPasswordChanged(tw::StringT<char> account, const void* data) override;
+    // A login-server connection failed: idle again for login-server requests.
+    void OnConnectionError();
+
+    // Account, 16-byte password token (null: zeros) and channel user id of the next login.
+    void setLoginData(const std::string& account, const unsigned char* token16,
+                      const std::string& channelUserId) override;
+    const tw::StringT<char>& getAccount() const { return m_account; }
+    const std::string& getChannelUserId() const { return m_channelUserId; }
+    const std::vector<uint8_t>& getPasswordToken() const { return m_passwordToken; }
+
+    // Channel host: what the channel service asks of the handler and the application.
+    void showMessage(const std::string& text, int duration) override;
+    void returnLoginView() override;
+
+    // State read and written by the other parts of the program.
+    uint32_t getDataVersion() const { return m_dataVersion; }
+    void setDataVersion(uint32_t version) { m_dataVersion = version; }
+    int getLoginServerIndex() const { return m_loginServerIndex; }
+    int getLoginRequestState() const { return m_loginRequestState; }
+    void setLoginRequestState(int state) { m_loginRequestState = state; }
+    bool isLoginServerRequest() const { return m_loginServerRequest != 0; }
+    void setLoginServerRequest(bool on) { m_loginServerRequest = on ? 1 : 0; }
+    const std::vector<tw::Kro::KroServerInfo>& getServerList() const { return m_serverList; }
+    void setServerList(const std::vector<tw::Kro::KroServerInfo>& list) { m_serverList = list; }
+    uint32_t getForgeHeroId() const { return m_forgeHeroId; }
+    std::map<std::string, uint32_t>& getPendingStoreOrders() { return m_pendingStoreOrders; }
+
+    GameAppFacade* getApp() const { return m_app; }
+    void setApp(GameAppFacade* app) { m_app = app; }
+
+  private:
+    static KroNetworkHandler* s_instance;
+    static std::string s_overrideUrl;
+    static std::string s_overrideChannel;
+    static bool s_debugUrl;
+
+    GameAppFacade* m_app;
+    std::map<std::string, uint32_t> m_pendingStoreOrders;
+    std::map<std::string, uint32_t> m_secondOrders;
+    uint32_t m_dataVersion = kMinDataVersion;
+    tw::StringT<char> m_account;
+    std::string m_channelUserId;
+    std::vector<uint8_t> m_passwordToken;
+    uint32_t m_serverId = 0;
+    std::vector<tw::Kro::KroServerInfo> m_serverList;
+    int m_loginRequestState = 0;
+    uint32_t m_forgeHeroId = 0;
+    int m_loginServerIndex = 0;
+    uint8_t m_deviceCheckAnswered = 0;
+    tw::Kro::KroNetworkService m_service;
+    uint8_t m_loginServerRequest = 0;
+    uint8_t m_registrationReported = 0;
+};
+
+// The override file's "channel", or null when it has none.
+const char* getDebugChannel();

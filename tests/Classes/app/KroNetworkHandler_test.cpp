@@ -1,0 +1,195 @@
+#include "Classes/app/KroNetworkHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Classes/data/GameSourceDatas.h"
+#include "Classes/data/Tools.h"
+#include "Classes/protocol/KroGameServerCommands.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/host/HostPlatform.h"
+#include "tests/Classes/app/RecordingGameApp.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A handler over a resource root of its own (where an override file may be put).
+class HandlerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KroNetworkHandler::resetDebugUrl();
+        eng::FileUtils::getInstance()->setDefaultResourceRootPath(root_.Path() + "/");
+    }
+    void TearDown() override {
+        handler_.reset();
+        KroNetworkHandler::resetDebugUrl();
+        eng::FileUtils::destroyInstance();
+    }
+    KroNetworkHandler& Make() {
+        handler_.reset(new KroNetworkHandler(&app_));
+        return *handler_;
+    }
+    std::string LoginServer() const { return handler_->getKroNetworkService()->GetLoginServer().c_str(); }
+
+    tw::test::TempDir root_;
+    apptest::RecordingGameApp app_;
+    std::unique_ptr<KroNetworkHandler> handler_;
+};
+
+TEST_F(HandlerTest, InitSetsTheClientIdentityAndTheFirstLoginServer) {
+    KroNetworkHandler& h = Make();
+    EXPECT_EQ(KroNetworkHandler::getInstance(), &h);
+    const tw::Kro::KroClientInfo& info = h.getKroNetworkService()->GetClientInfo();
+    EXPECT_STREQ(info.clientLabel.c_str(), "IWWJ77");
+    EXPECT_STREQ(info.channelId.c_str(), "IWWJ77");
+    EXPECT_STREQ(info.deviceId.c_str(), Tools::getUDID());
+    EXPECT_EQ(info.gameId, 100010028u);
+    EXPECT_EQ(info.dataVersion, 18u);
+    EXPECT_STREQ(info.clientTag.c_str(), "xy-tw");
+    EXPECT_EQ(LoginServer(), KroNetworkHandler::kLoginServers[0]);
+    EXPECT_FALSE(KroNetworkHandler::isDebugUrl());
+    EXPECT_EQ(getDebugChannel(), nullptr);
+
+    h.setChannelID("TWIOS");
+    EXPECT_STREQ(info.channelId.c_str(), "TWIOS");
+    EXPECT_STREQ(info.clientLabel.c_str(), "IWWJ77");
+
+    handler_.reset();
+    EXPECT_EQ(KroNetworkHandler::getInstance(), nullptr);
+}
+
+TEST_F(HandlerTest, TheDataVersionIsTheLoadersAndIsRaisedTo18ForTheClient) {
+    KroNetworkHandler& h = Make();
+    const struct {
+        uint32_t stored, sent;
+    } rows[] = {{17, 18}, {0, 18}, {18, 18}, {25, 25}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    for (const auto& r : rows) {
+        // The version reader writes the handler's own field.
+        GameSourceDatas::setDataVersion(r.stored);
+        EXPECT_EQ(h.getDataVersion(), r.stored);
+        h.initVersion();
+        EXPECT_EQ(h.getKroNetworkService()->GetClientInfo().dataVersion, r.sent) << r.stored;
+    }
+    handler_.reset();
+    // Unbound again: the loader's own field answers.
+    GameSourceDatas::setDataVersion(21);
+    EXPECT_EQ(GameSourceDatas::getDataVersion(), 21u);
+    GameSourceDatas::resetState();
+}
+
+TEST_F(HandlerTest, OverrideFileChoosesTheLoginServer) {
+    const std::string entry0 = KroNetworkHandler::kLoginServers[0];
+    const struct {
+        const char* name;
+        const char* content;  // null: no file
+        bool debug;
+        std::string server;
+        const char* channel;  // null: none
+    } rows[] = {
+        {"absent", nullptr, false, entry0, nullptr},
+        {"four bytes", R"({"url":"a:76"})", true, entry0, nullptr},
+        {"five bytes", R"({"url":"a:761","channel":"CH"})", true, "a:761", "CH"},
+        {"good url", R"({"url":"127.0.0.1:7611"})", true, "127.0.0.1:7611", nullptr},
+        {"empty", "", true, entry0, nullptr},
+        {"not JSON", "url=127.0.0.1:7611", true, entry0, nullptr},
+        {"an array", R"(["127.0.0.1:7611"])", true, entry0, nullptr},
+        {"url not a string", R"({"url":7611,"channel":"CH"})", true, entry0, "CH"},
+    };
+    for (const auto& r : rows) {
+        KroNetworkHandler::resetDebugUrl();
+        std::remove((root_ / "debugUrl.json").c_str());
+        if (r.content) tw::test::TempDir::WriteFile(root_ / "debugUrl.json", r.content);
+        Make();
+        EXPECT_EQ(KroNetworkHandler::isDebugUrl(), r.debug) << r.name;
+        EXPECT_EQ(LoginServer(), r.server) << r.name;
+        if (r.channel) {
+            ASSERT_NE(getDebugChannel(), nullptr) << r.name;
+            EXPECT_STREQ(getDebugChannel(), r.channel) << r.name;
+        } else {
+            EXPECT_EQ(getDebugChannel(), nullptr) << r.name;
+        }
+        handler_.reset();
+    }
+}
+
+TEST_F(HandlerTest, SwitchingCyclesFiveEntriesAndLeavesTheOverride) {
+    tw::test::TempDir::WriteFile(root_ / "debugUrl.json", R"({"url":"127.0.0.1:7611"})");
+    KroNetworkHandler& h = Make();
+    ASSERT_EQ(LoginServer(), "127.0.0.1:7611");
+    tw::Kro::KroServerInfo s;
+    s.id = 3;
+    h.setServerList({s});
+    h.reInit();
+    EXPECT_EQ(LoginServer(), KroNetworkHandler::kLoginServers[0]);
+    EXPECT_FALSE(h.isHasServerList());
+
+    Calls toasts;
+    std::vector<int> indexes;
+    for (int i = 0; i < 6; ++i) {
+        h.switchUrlIndex();
+        indexes.push_back(h.getLoginServerIndex());
+        EXPECT_EQ(LoginServer(), KroNetworkHandler::kLoginServers[h.getLoginServerIndex()]);
+        toasts.push_back(std::string("toast:") + KroNetworkHandler::kLoginServers[h.getLoginServerIndex()] +
+                         ":15");
+    }
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 3, 4, 0, 1}));
+    EXPECT_EQ(app_.calls, toasts);
+}
+
+TEST_F(HandlerTest, SendCommandWaitingRule) {
+    KroNetworkHandler& h = Make();
+    // Not logged in: the client answers at once with "not logged in", whose handling hides the layer.
+    tw::Ref<tw::Kro::KroGameServerCommand> shown(new tw::Kro::KroGameServerForgeCharCommand(7));
+    h.setLoginServerRequest(true);
+    h.SendCommand(shown, true, 2.5f);
+    EXPECT_TRUE(shown->GetShowWaiting());
+    EXPECT_FALSE(h.isLoginServerRequest());
+    EXPECT_EQ(app_.calls, (Calls{"wait:2.5", "hide:1.0"}));
+
+    app_.calls.clear();
+    tw::Ref<tw::Kro::KroGameServerCommand> quiet(new tw::Kro::KroGameServerForgeCharCommand(8));
+    quiet->SetShowWaiting(true);
+    h.SendCommand(quiet, false, 1.0f);
+    EXPECT_FALSE(quiet->GetShowWaiting());
+    EXPECT_EQ(app_.calls, (Calls{"hide:1.0"}));
+
+    // A retry with nothing re-queued shows the layer only for an outstanding login-server request.
+    app_.calls.clear();
+    h.retry();
+    EXPECT_TRUE(app_.calls.empty());
+    h.setLoginServerRequest(true);
+    h.retry();
+    EXPECT_EQ(app_.calls, (Calls{"wait:1.0"}));
+
+    app_.calls.clear();
+    h.onReqForgeChar(42);
+    EXPECT_EQ(h.getForgeHeroId(), 42u);
+    EXPECT_EQ(app_.calls, (Calls{"wait:1.0", "hide:1.0"}));
+}
+
+TEST_F(HandlerTest, AccountCallbacksAndConnectionError) {
+    KroNetworkHandler& h = Make();
+    unsigned char token[16];
+    for (int i = 0; i < 16; ++i) token[i] = static_cast<unsigned char>(0xA0 + i);
+    h.setLoginData("old", nullptr, "channel-user");
+    h.OnAccoundBound(tw::StringT<char>("bound-name"), token);
+    EXPECT_STREQ(h.getAccount().c_str(), "bound-name");
+    EXPECT_EQ(h.getPasswordToken(), std::vector<uint8_t>(token, token + 16));
+    EXPECT_EQ(h.getChannelUserId(), "");
+    h.OnAccountPasswordChanged(tw::StringT<char>("bound-name"), token);
+    EXPECT_EQ(app_.calls, (Calls{"hide:1.0", "loginNet:1", "hide:1.0", "loginNet:2"}));
+
+    tw::platform::host::LogCapture capture(false);
+    h.OnConnectionError();
+    EXPECT_EQ(capture.GetLineCount(), 0);
+    h.setLoginRequestState(1);
+    h.OnConnectionError();
+    EXPECT_EQ(h.getLoginRequestState(), 0);
+    EXPECT_TRUE(capture.Contains("connection error"));
+    EXPECT_EQ(capture.GetLineCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// A recording game application for the network handler's tests: every call as one line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/app/GameAppFacade.h"
+
+namespace apptest {
+
+class RecordingGameApp : public GameAppFacade {
+  public:
+    void showWaiting(bool show, float delay) override {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s:%.1f", show ? "wait" : "hide", static_cast<double>(delay));
+        calls.push_back(line);
+    }
+    void showMessage(const std::string& text, int duration) override {
+        calls.push_back("toast:" + text + ":" + std::to_string(duration));
+    }
+    void showTip(int kind, const std::string& text) override {
+        calls.push_back("tip:" + std::to_string(kind) + ":" + text);
+    }
+    void returnLoginView() override { calls.push_back("login"); }
+    bool isLoginSceneShowing() override { return loginShowing; }
+    void onLoginNetCallback(int kind) override { calls.push_back("loginNet:" + std::to_string(kind)); }
+
+    std::vector<std::string> calls;
+    bool loginShowing = true;
+};
+
+}  // namespace apptest
