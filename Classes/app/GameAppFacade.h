@@ -15,9 +15,22 @@ class GameAppFacade {
     virtual void showTip(int kind, const std::string& text) = 0;
     // Back to the login scene unless it is showing.
     virtual void returnLoginView() = 0;
-    // Whether the login scene is the one showing.
-    virtual bool isLoginSceneShowing() = 0;
     // The login controller (created when there is none) hears of an account change: 1 the device
     // account was bound, 2 the password changed.
     virtual void onLoginNetCallback(int kind) = 0;
+    // The reconnection tip (its confirm button retries); `keepCommands` leaves the queue as it is.
+    virtual void tipNetworkReconnection(bool keepCommands) = 0;
+    // The tip that sends the player back to log in.
+    virtual void tipNoLogin() = 0;
+    // A query box whose confirm button opens the VIP screen.
+    virtual void queryVip(const std::string& text) = 0;
+    virtual void queryBuyEnergy() = 0;
+    virtual void queryBuyGold(bool fromShop) = 0;
+    virtual void queryBuyDiamond(bool fromShop) = 0;
+    // Starts the staged entering of the game world.
+    virtual void onEnterGame() = 0;
+    // The scene last changed to (1 is the login scene).
+    virtual int getLastSceneID() = 0;
+    // The resource download view, over the protocol client's download list.
+    virtual void showDownloadView() = 0;
 };

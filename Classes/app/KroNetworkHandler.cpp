@@ -1,6 +1,9 @@
 #include "Classes/app/KroNetworkHandler.h"
 
 #include "Classes/app/DebugUrl.h"
+#include "Classes/app/HandlerModelHooks.h"
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
@@ -126,7 +129,214 @@ void KroNetworkHandler::onReqForgeChar(uint32_t heroId) {
                 true, 1.0f);
 }
 
-void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& /*event*/) { hideWaitting(); }
+namespace {
+using E = tw::Kro::KroNetworkServiceEvent;
+
+// Successful types with no work of their own that leave the waiting layer as it is.
+bool IsBroadcastOnly(int32_t type) {
+    switch (type) {
+        case E::EventTypeItemChanged:
+        case E::EventTypeGetCharList:
+        case E::EventTypeGetItemList:
+        case E::EventTypeMissionListUpdate:
+        case E::EventTypeCharacterAddExp:
+        case E::EventTypeCharacterUpgradeGrade:
+        case E::EventTypeCharacterUpgradeStar:
+        case E::EventTypePvpHeartbeat:
+        case E::EventTypeFeedback:
+        case E::EventTypeGetFeedbackList:
+        case E::EventTypeUpdateNewhandGuide:
+        case E::EventTypeItemUpdate:
+        case E::EventTypeBuyWare:
+        case E::EventTypeGetRechargeOrderID:
+        case E::EventTypeShopShowStatus:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Types broadcast whatever their result, before the layer is hidden; no failure text for them.
+bool IsDispatchedWhateverTheResult(int32_t type) {
+    return type == E::EventTypePvpWait || type == E::EventTypePvpGiveUp ||
+           type == E::EventTypeTourUseChanceCard || type == E::EventTypeGuildPveInfo ||
+           type == E::EventTypeFieldFillChar;
+}
+
+const char* const kVipCountText = "次数已用完！提升VIP等级可以增加次数，是否提升VIP等级？";
+const char* const kVipLevelText = "VIP等级不够，是否提升VIP等级！";
+const char* const kLevelText = "等级不够！[%d]";
+const char* const kCoolDownText = "还在冷却中，请稍后！[%d]";
+const char* const kRegisterFailedText = "注册失败，请重新注册！";
+}  // namespace
+
+void KroNetworkHandler::broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code) {
+    SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
+    if (!bus) return;
+    UpdateTypeNetworkEventHandValue value(code, &event);
+    bus->dispatchListener(value);
+}
+
+static void dispatchCode(int32_t code) {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) bus->dispatchListener(code);
+}
+
+void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& event) {
+    const int32_t result = event.result;
+    const int32_t type = event.type;
+    // Connection failures: a tip only when something was lost.
+    if (result == -6 || result == -5 || result == -4) {
+        hideWaitting();
+        if (!m_service.IsConnectedToGameServer() || m_service.isHasCommand()) {
+            if (m_app) m_app->tipNetworkReconnection(true);
+        }
+        m_loginRequestState = 0;
+        return;
+    }
+    if (result < 0 && type == E::EventTypeRoulette) broadcast(event, type);
+    if (IsDispatchedWhateverTheResult(type)) {
+        broadcast(event, type);
+        hideWaitting();
+        return;
+    }
+    if (type == E::EventTypePvpSynInfoNotify) {
+        // The live records come with the live-battle event classes; the event itself goes out.
+        broadcast(event, m_liveBattleFlag == 0 ? kUpdatePvpAction : kUpdatePvpActionLive);
+        hideWaitting();
+        return;
+    }
+    if (result < 0) {
+        handleFailure(event);
+        return;
+    }
+    switch (handleSuccess(event)) {
+        case kHideAndBroadcast:
+            hideWaitting();
+            broadcast(event, type);
+            break;
+        case kBroadcastOnly:
+            broadcast(event, type);
+            break;
+        case kEndNow:
+            break;
+    }
+}
+
+void KroNetworkHandler::handleFailure(tw::Kro::KroNetworkServiceEvent& event) {
+    const std::string message(event.message.c_str(), event.message.Length());
+    switch (event.result) {
+        case -26:
+            hideWaitting();
+            if (m_app) m_app->queryVip(kVipCountText);
+            break;
+        case -25:
+            break;
+        case -23:
+            hideWaitting();
+            if (m_app) m_app->queryVip(kVipLevelText);
+            break;
+        case -17:
+            hideWaitting();
+            if (m_app) m_app->queryBuyEnergy();
+            break;
+        case -15:
+            hideWaitting();
+            OnError(Tools::getFormatString(kLevelText, -1));
+            break;
+        case -11:
+            hideWaitting();
+            if (m_app) m_app->queryBuyGold(false);
+            break;
+        case -10:
+            hideWaitting();
+            if (m_app) m_app->queryBuyDiamond(false);
+            break;
+        case -9:
+            hideWaitting();
+            OnError(Tools::getFormatString(kCoolDownText, event.result));
+            break;
+        case -3:
+            hideWaitting();
+            m_loginRequestState = 0;
+            if (m_app) m_app->tipNoLogin();
+            break;
+        case -2:
+            // The server's text is an argument, never the format.
+            OnError(Tools::getFormatString("%s[%d]", message.c_str(), -2));
+            hideWaitting();
+            break;
+        default:
+            OnError(message);
+            hideWaitting();
+            break;
+    }
+}
+
+KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkServiceEvent& event) {
+    const int32_t type = event.type;
+    switch (type) {
+        case E::EventTypeServerList:
+            setServerList(m_service.GetServerList());
+            return kHideAndBroadcast;
+        case E::EventTypeRegister:
+            if (event.result > 0) showMessage(kRegisterFailedText, 15);
+            return kHideAndBroadcast;
+        case E::EventTypeCheckDeviceReg:
+            m_deviceCheckAnswered = 1;
+            return kHideAndBroadcast;
+        case E::EventTypeLogin:
+            m_loginRequestState = 0;
+            if (m_app) m_app->onEnterGame();
+            return kHideAndBroadcast;
+        case E::EventTypeReconnected:
+            SendCommand(
+                tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerGetChapterBoxCommand()),
+                false, 1.0f);
+            return kHideAndBroadcast;
+        case E::EventTypeResourceUpdate:
+            m_dataVersion = kMinDataVersion;
+            GameSourceDatas::writeVersion();
+            if (m_app && m_app->getLastSceneID() != 1) {
+                m_app->returnLoginView();
+                return kEndNow;
+            }
+            m_loginRequestState = 0;
+            if (!m_service.GetDownloadList().empty() && m_app) m_app->showDownloadView();
+            return kHideAndBroadcast;
+        case E::EventTypePlayerInfoNotify:
+        case E::EventTypePlayerPartialInfoNotify:
+            dispatchCode(kUpdatePlayerInfo);
+            return kBroadcastOnly;
+        case E::EventTypeNewMail:
+            handler_model::setNewEmail(true);
+            return kBroadcastOnly;
+        case E::EventTypeCharacterChanged:
+            dispatchCode(kUpdateRedDot);
+            return kBroadcastOnly;
+        case E::EventTypePveSectionStar:
+            dispatchCode(kUpdateEquipTips);
+            return kBroadcastOnly;
+        case E::EventTypeGetStarInChapter:
+        case E::EventTypeGetChapterBox:
+            dispatchCode(kUpdateEquipTips);
+            return kHideAndBroadcast;
+        case E::EventTypeBuySkillPoint:
+            dispatchCode(kUpdateRedDot);
+            return kHideAndBroadcast;
+        case E::EventTypeActivityList:
+            dispatchCode(kUpdateActivityList);
+            return kHideAndBroadcast;
+        default:
+            break;
+    }
+    return IsBroadcastOnly(type) ? kBroadcastOnly : kHideAndBroadcast;
+}
+
+void KroNetworkHandler::OnError(const std::string& text) {
+    hideWaitting();
+    m_loginRequestState = 0;
+    showMessage(text, 30);
+}
 
 void KroNetworkHandler::setLoginData(const std::string& account, const unsigned char* token16,
                                      const std::string& channelUserId) {

@@ -77,6 +77,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& event) override;
     void OnAccoundBound(tw::StringT<char> account, const void* data) override;
     void OnAccountPasswordChanged(tw::StringT<char> account, const void* data) override;
+    // Hides the waiting layer, ends a login-server request and shows the text for 3 s.
+    void OnError(const std::string& text);
+
     // A login-server connection failed: idle again for login-server requests.
     void OnConnectionError();
 
@@ -101,6 +104,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void setLoginServerRequest(bool on) { m_loginServerRequest = on ? 1 : 0; }
     const std::vector<tw::Kro::KroServerInfo>& getServerList() const { return m_serverList; }
     void setServerList(const std::vector<tw::Kro::KroServerInfo>& list) { m_serverList = list; }
+    uint32_t getLiveBattleFlag() const { return m_liveBattleFlag; }
+    void setLiveBattleFlag(uint32_t flag) { m_liveBattleFlag = flag; }
+    bool isDeviceCheckAnswered() const { return m_deviceCheckAnswered != 0; }
     uint32_t getForgeHeroId() const { return m_forgeHeroId; }
     std::map<std::string, uint32_t>& getPendingStoreOrders() { return m_pendingStoreOrders; }
 
@@ -108,6 +114,11 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void setApp(GameAppFacade* app) { m_app = app; }
 
   private:
+    enum Ending { kHideAndBroadcast, kBroadcastOnly, kEndNow };
+    void broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code);
+    void handleFailure(tw::Kro::KroNetworkServiceEvent& event);
+    Ending handleSuccess(tw::Kro::KroNetworkServiceEvent& event);
+
     static KroNetworkHandler* s_instance;
     static std::string s_overrideUrl;
     static std::string s_overrideChannel;
@@ -126,6 +137,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     uint32_t m_forgeHeroId = 0;
     int m_loginServerIndex = 0;
     uint8_t m_deviceCheckAnswered = 0;
+    // 1 after a login starts, 0 once the battle scene owns a live battle.
+    uint32_t m_liveBattleFlag = 1;
     tw::Kro::KroNetworkService m_service;
     uint8_t m_loginServerRequest = 0;
     uint8_t m_registrationReported = 0;

@@ -141,20 +141,20 @@ TEST_F(HandlerTest, SwitchingCyclesFiveEntriesAndLeavesTheOverride) {
 
 TEST_F(HandlerTest, SendCommandWaitingRule) {
     KroNetworkHandler& h = Make();
-    // Not logged in: the client answers at once with "not logged in", whose handling hides the layer.
+    // Not logged in: the client answers at once with "not logged in": hidden, and the log-in tip.
     tw::Ref<tw::Kro::KroGameServerCommand> shown(new tw::Kro::KroGameServerForgeCharCommand(7));
     h.setLoginServerRequest(true);
     h.SendCommand(shown, true, 2.5f);
     EXPECT_TRUE(shown->GetShowWaiting());
     EXPECT_FALSE(h.isLoginServerRequest());
-    EXPECT_EQ(app_.calls, (Calls{"wait:2.5", "hide:1.0"}));
+    EXPECT_EQ(app_.calls, (Calls{"wait:2.5", "hide:1.0", "noLogin"}));
 
     app_.calls.clear();
     tw::Ref<tw::Kro::KroGameServerCommand> quiet(new tw::Kro::KroGameServerForgeCharCommand(8));
     quiet->SetShowWaiting(true);
     h.SendCommand(quiet, false, 1.0f);
     EXPECT_FALSE(quiet->GetShowWaiting());
-    EXPECT_EQ(app_.calls, (Calls{"hide:1.0"}));
+    EXPECT_EQ(app_.calls, (Calls{"hide:1.0", "noLogin"}));
 
     // A retry with nothing re-queued shows the layer only for an outstanding login-server request.
     app_.calls.clear();
@@ -167,7 +167,7 @@ TEST_F(HandlerTest, SendCommandWaitingRule) {
     app_.calls.clear();
     h.onReqForgeChar(42);
     EXPECT_EQ(h.getForgeHeroId(), 42u);
-    EXPECT_EQ(app_.calls, (Calls{"wait:1.0", "hide:1.0"}));
+    EXPECT_EQ(app_.calls, (Calls{"wait:1.0", "hide:1.0", "noLogin"}));
 }
 
 TEST_F(HandlerTest, AccountCallbacksAndConnectionError) {

@@ -23,11 +23,23 @@ class RecordingGameApp : public GameAppFacade {
         calls.push_back("tip:" + std::to_string(kind) + ":" + text);
     }
     void returnLoginView() override { calls.push_back("login"); }
-    bool isLoginSceneShowing() override { return loginShowing; }
     void onLoginNetCallback(int kind) override { calls.push_back("loginNet:" + std::to_string(kind)); }
+    void tipNetworkReconnection(bool keep) override {
+        calls.push_back(keep ? "reconnect:keep" : "reconnect");
+    }
+    void tipNoLogin() override { calls.push_back("noLogin"); }
+    void queryVip(const std::string& text) override { calls.push_back("vip:" + text); }
+    void queryBuyEnergy() override { calls.push_back("buyEnergy"); }
+    void queryBuyGold(bool fromShop) override { calls.push_back(fromShop ? "buyGold:shop" : "buyGold"); }
+    void queryBuyDiamond(bool fromShop) override {
+        calls.push_back(fromShop ? "buyDiamond:shop" : "buyDiamond");
+    }
+    void onEnterGame() override { calls.push_back("enterGame"); }
+    int getLastSceneID() override { return lastScene; }
+    void showDownloadView() override { calls.push_back("download"); }
 
     std::vector<std::string> calls;
-    bool loginShowing = true;
+    int lastScene = 1;
 };
 
 }  // namespace apptest

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/app/KroNetworkHandler.h"
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "tests/Classes/app/RecordingGameApp.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using E = tw::Kro::KroNetworkServiceEvent;
+using Calls = std::vector<std::string>;
+
+// The handler, the bus and a recorder of every code on it.
+class DispatchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KroNetworkHandler::resetDebugUrl();
+        eng::FileUtils::getInstance()->setDefaultResourceRootPath(root_.Path() + "/");
+        handler_.reset(new KroNetworkHandler(&app_));
+        std::vector<int32_t> codes;
+        for (int32_t c = 0; c <= 176; ++c) codes.push_back(c);
+        for (int32_t c = kUpdateFirstClientCode; c <= kUpdateLastClientCode; ++c) codes.push_back(c);
+        bus_.addListener(
+            this,
+            [this](void*, UpdateListenerEvent& e) {
+                std::string line = std::to_string(e.type);
+                if (e.data) line += static_cast<E*>(e.data) == current_ ? "(event)" : "(other)";
+                codes_.push_back(line);
+            },
+            codes);
+    }
+    void TearDown() override {
+        handler_.reset();
+        eng::FileUtils::destroyInstance();
+    }
+    void Deliver(E& event) {
+        current_ = &event;
+        handler_->HandleServiceEvent(event);
+        current_ = nullptr;
+    }
+
+    tw::test::TempDir root_;
+    SystemUpdateDispatcher bus_;
+    apptest::RecordingGameApp app_;
+    std::unique_ptr<KroNetworkHandler> handler_;
+    Calls codes_;
+    E* current_ = nullptr;
+};
+
+TEST_F(DispatchTest, EventTable) {
+    const struct {
+        int32_t type;
+        int32_t result;
+        const char* message;
+        Calls calls;  // interface calls, the waiting layer's among them
+        Calls codes;  // bus codes in order
+    } rows[] = {
+        // Connection failures: idle and not logged in -> the reconnection tip; nothing broadcast.
+        {E::EventTypeConnection, -6, "", {"hide:1.0", "reconnect:keep"}, {}},
+        {E::EventTypeForgeChar, -5, "", {"hide:1.0", "reconnect:keep"}, {}},
+        {E::EventTypeForgeChar, -4, "", {"hide:1.0", "reconnect:keep"}, {}},
+        // A failed roulette goes out once and still shows its failure.
+        {E::EventTypeRoulette, -11, "", {"hide:1.0", "buyGold"}, {"55(event)"}},
+        // Dispatched whatever the result, broadcast before the hide, no failure text.
+        {E::EventTypePvpWait, -1, "refused", {"hide:1.0"}, {"89(event)"}},
+        {E::EventTypePvpGiveUp, 0, "", {"hide:1.0"}, {"98(event)"}},
+        {E::EventTypeTourUseChanceCard, -2, "x", {"hide:1.0"}, {"111(event)"}},
+        {E::EventTypeGuildPveInfo, 0, "", {"hide:1.0"}, {"151(event)"}},
+        {E::EventTypeFieldFillChar, -9, "", {"hide:1.0"}, {"162(event)"}},
+        // Live synchronisation: 10033 until the battle scene owns the live battle.
+        {E::EventTypePvpSynInfoNotify, -1, "", {"hide:1.0"}, {"10033(event)"}},
+        // Failures by code; never broadcast.
+        {E::EventTypeShopOpen,
+         -26,
+         "",
+         {"hide:1.0", "vip:次数已用完！提升VIP等级可以增加次数，是否提升VIP等级？"},
+         {}},
+        {E::EventTypeShopOpen, -25, "", {}, {}},
+        {E::EventTypeShopOpen, -23, "", {"hide:1.0", "vip:VIP等级不够，是否提升VIP等级！"}, {}},
+        {E::EventTypeBuyEnergy, -17, "", {"hide:1.0", "buyEnergy"}, {}},
+        {E::EventTypeSignIn, -15, "", {"hide:1.0", "hide:1.0", "toast:等级不够！[-1]:30"}, {}},
+        {E::EventTypeSignIn, -11, "", {"hide:1.0", "buyGold"}, {}},
+        {E::EventTypeSignIn, -10, "", {"hide:1.0", "buyDiamond"}, {}},
+        {E::EventTypeSignIn, -9, "", {"hide:1.0", "hide:1.0", "toast:还在冷却中，请稍后！[-9]:30"}, {}},
+        {E::EventTypeSignIn, -3, "", {"hide:1.0", "noLogin"}, {}},
+        // The server's text is never a format.
+        {E::EventTypeSignIn, -2, "100%s%n%d", {"hide:1.0", "toast:100%s%n%d[-2]:30", "hide:1.0"}, {}},
+        {E::EventTypeSignIn, -18, "busy %s", {"hide:1.0", "toast:busy %s:30", "hide:1.0"}, {}},
+        {E::EventTypeSignIn, -40, "odd", {"hide:1.0", "toast:odd:30", "hide:1.0"}, {}},
+        // Successes with work of their own.
+        {E::EventTypeRegister, 1, "", {"toast:注册失败，请重新注册！:15", "hide:1.0"}, {"2(event)"}},
+        {E::EventTypeLogin, 0, "", {"enterGame", "hide:1.0"}, {"6(event)"}},
+        {E::EventTypePlayerInfoNotify, 0, "", {}, {"10000", "12(event)"}},
+        {E::EventTypePlayerPartialInfoNotify, 0, "", {}, {"10000", "13(event)"}},
+        {E::EventTypeCharacterChanged, 0, "", {}, {"10024", "17(event)"}},
+        {E::EventTypePveSectionStar, 0, "", {}, {"10026", "31(event)"}},
+        {E::EventTypeGetChapterBox, 0, "", {"hide:1.0"}, {"10026", "69(event)"}},
+        {E::EventTypeGetStarInChapter, 0, "", {"hide:1.0"}, {"10026", "68(event)"}},
+        {E::EventTypeBuySkillPoint, 0, "", {"hide:1.0"}, {"10024", "125(event)"}},
+        {E::EventTypeActivityList, 0, "", {"hide:1.0"}, {"10034", "128(event)"}},
+        {E::EventTypeResourceUpdate, 0, "", {"hide:1.0"}, {"10(event)"}},
+        // Broadcast only, and hide + broadcast without work; outside 1-173 as well.
+        {E::EventTypeItemUpdate, 0, "", {}, {"126(event)"}},
+        {E::EventTypeGetRechargeOrderID, 0, "", {}, {"137(event)"}},
+        {E::EventTypeShopShowStatus, 0, "", {}, {"167(event)"}},
+        {E::EventTypeForgeChar, 0, "", {"hide:1.0"}, {"35(event)"}},
+        {E::EventTypeRoulette, 3, "", {"hide:1.0"}, {"55(event)"}},
+        {E::EventTypeConnection, 0, "", {"hide:1.0"}, {"0(event)"}},
+        {E::EventTypeTipShow, 0, "", {"hide:1.0"}, {"176(event)"}},
+    };
+    for (const auto& r : rows) {
+        app_.calls.clear();
+        codes_.clear();
+        handler_->setLoginRequestState(2);
+        E event(static_cast<E::EventType>(r.type));
+        event.result = r.result;
+        event.message = r.message;
+        Deliver(event);
+        const std::string name = std::to_string(r.type) + "/" + std::to_string(r.result);
+        EXPECT_EQ(app_.calls, r.calls) << name;
+        EXPECT_EQ(codes_, r.codes) << name;
+    }
+}
+
+TEST_F(DispatchTest, StateChangesOfTheDispatch) {
+    // Connection failures and -3 end a login-server request; -25 leaves it.
+    const struct {
+        int32_t type, result, state;
+    } rows[] = {{0, -6, 0}, {0, -5, 0}, {0, -3, 0}, {6, 0, 0}, {35, -25, 2}, {35, -10, 2}, {35, -2, 0}};
+    for (const auto& r : rows) {
+        handler_->setLoginRequestState(2);
+        E event(static_cast<E::EventType>(r.type));
+        event.result = r.result;
+        Deliver(event);
+        EXPECT_EQ(handler_->getLoginRequestState(), r.state) << r.type << "/" << r.result;
+    }
+
+    E device(E::EventTypeCheckDeviceReg);
+    EXPECT_FALSE(handler_->isDeviceCheckAnswered());
+    Deliver(device);
+    EXPECT_TRUE(handler_->isDeviceCheckAnswered());
+
+    // Once the battle scene owns the live battle the synchronisation goes out as 10032.
+    codes_.clear();
+    handler_->setLiveBattleFlag(0);
+    E sync(E::EventTypePvpSynInfoNotify);
+    Deliver(sync);
+    EXPECT_EQ(codes_, (Calls{"10032(event)"}));
+
+    // A resource update away from the login scene returns there and broadcasts nothing.
+    app_.calls.clear();
+    codes_.clear();
+    app_.lastScene = 3;
+    handler_->setDataVersion(31);
+    E update(E::EventTypeResourceUpdate);
+    Deliver(update);
+    EXPECT_EQ(handler_->getDataVersion(), 18u);
+    EXPECT_EQ(app_.calls, (Calls{"login"}));
+    EXPECT_TRUE(codes_.empty());
+
+    // A reconnection asks for the chapter boxes without the waiting layer (not logged in here, so
+    // the client answers "not logged in" at once).
+    app_.calls.clear();
+    codes_.clear();
+    E reconnected(E::EventTypeReconnected);
+    Deliver(reconnected);
+    EXPECT_EQ(app_.calls, (Calls{"hide:1.0", "noLogin", "hide:1.0"}));
+    EXPECT_EQ(codes_, (Calls{"9(event)"}));
+}
+
+}  // namespace
