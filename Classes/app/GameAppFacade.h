@@ -2,7 +2,11 @@
 // and the scene changes. GameApp implements it; tests install a recording one.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "Classes/protocol/KroLoginEvents.h"
 
 class GameAppFacade {
   public:
@@ -18,6 +22,12 @@ class GameAppFacade {
     // The login controller (created when there is none) hears of an account change: 1 the device
     // account was bound, 2 the password changed.
     virtual void onLoginNetCallback(int kind) = 0;
+    // The login controller (created when there is none): the server list arrived; a registration
+    // went through with the reply's value.
+    virtual void onLoginServerList(const std::vector<tw::Kro::KroServerInfo>& list) = 0;
+    virtual void onLoginRegisterSuc(uint16_t value) = 0;
+    // The kick-off tip with the server's text.
+    virtual void tipKickOff(const std::string& text) = 0;
     // The reconnection tip (its confirm button retries); `keepCommands` leaves the queue as it is.
     virtual void tipNetworkReconnection(bool keepCommands) = 0;
     // The tip that sends the player back to log in.

@@ -1,5 +1,7 @@
 #include "Classes/app/KroNetworkHandler.h"
 
+#include <cstring>
+
 #include "Classes/app/DebugUrl.h"
 #include "Classes/app/HandlerModelHooks.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
@@ -8,6 +10,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "framework/core/Log.h"
+#include "framework/net/RunLoop.h"
 
 namespace {
 const char* const kIdentityText = "IWWJ77";
@@ -39,6 +42,7 @@ KroNetworkHandler::KroNetworkHandler(GameAppFacade* app) : m_app(app) {
 }
 
 KroNetworkHandler::~KroNetworkHandler() {
+    if (m_scheduledLogin) m_scheduledLogin->Cancel();
     GameSourceDatas::bindDataVersion(nullptr);
     m_service.SetProtocolHandler(nullptr);
     if (s_instance == this) s_instance = nullptr;
@@ -276,10 +280,22 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
     const int32_t type = event.type;
     switch (type) {
         case E::EventTypeServerList:
-            setServerList(m_service.GetServerList());
+            OnServerList(m_service.GetServerList());
             return kHideAndBroadcast;
         case E::EventTypeRegister:
-            if (event.result > 0) showMessage(kRegisterFailedText, 15);
+            if (event.result == 0) {
+                auto& reg = static_cast<tw::Kro::KroRegisterEvent&>(event);
+                const bool whole = reg.passwordDigest.size() == tw::Kro::KroNetworkService::kDigestSize;
+                OnRegister(std::string(reg.accountName.c_str(), reg.accountName.Length()),
+                           whole ? reg.passwordDigest.data() : nullptr, reg.registrationValue);
+                // The statistics service hears of the first registration once the device check answered.
+                if (m_deviceCheckAnswered && !m_registrationReported) m_registrationReported = 1;
+            } else {
+                showMessage(kRegisterFailedText, 15);
+            }
+            return kHideAndBroadcast;
+        case E::EventTypeKickOff:
+            OnKickOff(std::string(event.message.c_str(), event.message.Length()));
             return kHideAndBroadcast;
         case E::EventTypeCheckDeviceReg:
             m_deviceCheckAnswered = 1;
@@ -375,4 +391,113 @@ void KroNetworkHandler::showMessage(const std::string& text, int duration) {
 
 void KroNetworkHandler::returnLoginView() {
     if (m_app) m_app->returnLoginView();
+}
+
+void KroNetworkHandler::beginLoginServerRequest() {
+    m_loginServerRequest = 1;
+    showWaitting(1.0f);
+}
+
+void KroNetworkHandler::OnClickKroGetServerList() {
+    beginLoginServerRequest();
+    m_loginRequestState = 1;
+    m_service.QueryServerList();
+}
+
+void KroNetworkHandler::OnClickKroAutoRegister() {
+    if (m_loginRequestState != 0) return;
+    m_loginRequestState = 2;
+    beginLoginServerRequest();
+    m_service.AutoRegister();
+}
+
+void KroNetworkHandler::OnClickKroLogin(uint32_t serverId, const char* account, const char* password) {
+    if (m_loginRequestState != 0) return;
+    beginLoginServerRequest();
+    m_loginRequestState = 4;
+    m_serverId = serverId;
+    m_service.Login(serverId, account ? account : "", password ? password : "");
+}
+
+void KroNetworkHandler::OnClickKroLoginGame(uint32_t serverId) {
+    if (m_loginRequestState != 0) return;
+    m_loginRequestState = 4;
+    m_serverId = serverId;
+    beginLoginServerRequest();
+    if (tw::RunLoop* loop = tw::RunLoop::GetCurrent()) {
+        m_scheduledLogin = loop->Schedule(&KroNetworkHandler::OnScheduledLogin, this, nullptr, 0, 0);
+    }
+}
+
+void KroNetworkHandler::OnScheduledLogin(void* handler, void* /*arg*/) {
+    auto* self = static_cast<KroNetworkHandler*>(handler);
+    self->m_scheduledLogin = nullptr;
+    unsigned char token[tw::Kro::KroNetworkService::kDigestSize] = {};
+    if (self->m_passwordToken.size() == sizeof token)
+        std::memcpy(token, self->m_passwordToken.data(), sizeof token);
+    self->m_service.Login(self->m_serverId, self->m_account.c_str(), token, self->m_channelUserId.c_str());
+    tw::Kro::KroWipe(token, sizeof token);
+}
+
+void KroNetworkHandler::onClickRegister(const std::string& account, const std::string& password) {
+    if (m_loginRequestState != 0) return;
+    m_loginRequestState = 3;
+    beginLoginServerRequest();
+    m_service.Register(account.c_str(), password.c_str());
+}
+
+void KroNetworkHandler::onClickBindAccount(const std::string& account, const unsigned char* token16,
+                                           const std::string& newAccount, const std::string& newPassword) {
+    unsigned char newToken[tw::Kro::KroNetworkService::kDigestSize];
+    tw::Kro::KroNetworkService::InitPasswordToken(newPassword.c_str(), newToken);
+    setLoginData(newAccount, newToken, std::string());
+    tw::Kro::KroWipe(newToken, sizeof newToken);
+    beginLoginServerRequest();
+    unsigned char current[tw::Kro::KroNetworkService::kDigestSize] = {};
+    if (token16) std::memcpy(current, token16, sizeof current);
+    m_service.BindAccount(account.c_str(), current, newAccount.c_str(), newPassword.c_str());
+    tw::Kro::KroWipe(current, sizeof current);
+}
+
+void KroNetworkHandler::onClickChangePassword(const std::string& account, const std::string& password,
+                                              const std::string& newPassword) {
+    beginLoginServerRequest();
+    m_service.ChangeAccountPassword(account.c_str(), password.c_str(), newPassword.c_str());
+}
+
+void KroNetworkHandler::onClickCheckDeviceReg() {
+    if (m_deviceCheckAnswered) return;
+    beginLoginServerRequest();
+    m_service.CheckDeviceReg();
+}
+
+void KroNetworkHandler::onReqLogout() {
+    SendCommand(
+        tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerCommand(tw::Kro::LOGOUT_NOTIFY, 0)),
+        false, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetRechargeOrderID(uint32_t waresId, uint32_t count) {
+    SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(
+                    new tw::Kro::KroGameServerGetRechargeOrderIDCommand(waresId, count)),
+                true, 1.0f);
+}
+
+void KroNetworkHandler::OnServerList(const std::vector<tw::Kro::KroServerInfo>& list) {
+    m_loginRequestState = 0;
+    m_serverList = list;
+    hideWaitting();
+    if (m_app) m_app->onLoginServerList(m_serverList);
+}
+
+void KroNetworkHandler::OnRegister(const std::string& account, const unsigned char* token16, uint16_t value) {
+    m_loginRequestState = 0;
+    hideWaitting();
+    setLoginData(account, token16, std::string());
+    if (m_app) m_app->onLoginRegisterSuc(value);
+}
+
+void KroNetworkHandler::OnKickOff(const std::string& text) {
+    hideWaitting();
+    if (m_app) m_app->tipKickOff(text);
 }

@@ -16,6 +16,7 @@
 #include "Classes/protocol/KroLoginEvents.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "framework/core/StringT.h"
+#include "framework/net/RunLoop.h"
 
 class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroChannelHost {
   public:
@@ -77,6 +78,31 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& event) override;
     void OnAccoundBound(tw::StringT<char> account, const void* data) override;
     void OnAccountPasswordChanged(tw::StringT<char> account, const void* data) override;
+    // Login-server operations: each shows the waiting layer after 1 s and starts one dialogue of
+    // the protocol client; those guarded by the login-request state do nothing while it is not 0.
+    void OnClickKroGetServerList() override;
+    void OnClickKroAutoRegister();
+    void OnClickKroLogin(uint32_t serverId, const char* account, const char* password);
+    // The token login with the stored login data, started on the next run-loop turn.
+    void OnClickKroLoginGame(uint32_t serverId) override;
+    static void OnScheduledLogin(void* handler, void* arg);
+    void onClickRegister(const std::string& account, const std::string& password);
+    void onClickBindAccount(const std::string& account, const unsigned char* token16,
+                            const std::string& newAccount, const std::string& newPassword);
+    void onClickChangePassword(const std::string& account, const std::string& password,
+                               const std::string& newPassword);
+    void onClickCheckDeviceReg();
+    // Tells the game server that the player leaves (no waiting layer).
+    void onReqLogout();
+    // An order id for the ware (event 137).
+    void onReqGetRechargeOrderID(uint32_t waresId, uint32_t count) override;
+
+    // Callbacks of the dispatch.
+    void OnServerList(const std::vector<tw::Kro::KroServerInfo>& list);
+    void OnRegister(const std::string& account, const unsigned char* token16, uint16_t value);
+    void OnKickOff(const std::string& text);
+    uint32_t getServerId() const { return m_serverId; }
+
     // Hides the waiting layer, ends a login-server request and shows the text for 3 s.
     void OnError(const std::string& text);
 
@@ -116,6 +142,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
   private:
     enum Ending { kHideAndBroadcast, kBroadcastOnly, kEndNow };
     void broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code);
+    void beginLoginServerRequest();
     void handleFailure(tw::Kro::KroNetworkServiceEvent& event);
     Ending handleSuccess(tw::Kro::KroNetworkServiceEvent& event);
 
@@ -142,6 +169,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     tw::Kro::KroNetworkService m_service;
     uint8_t m_loginServerRequest = 0;
     uint8_t m_registrationReported = 0;
+    tw::Ref<tw::IRunLoopScheduled> m_scheduledLogin;
 };
 
 // The override file's "channel", or null when it has none.

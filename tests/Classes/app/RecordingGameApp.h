@@ -27,6 +27,13 @@ class RecordingGameApp : public GameAppFacade {
     void tipNetworkReconnection(bool keep) override {
         calls.push_back(keep ? "reconnect:keep" : "reconnect");
     }
+    void onLoginServerList(const std::vector<tw::Kro::KroServerInfo>& list) override {
+        calls.push_back("servers:" + std::to_string(list.size()));
+    }
+    void onLoginRegisterSuc(uint16_t value) override {
+        calls.push_back("registered:" + std::to_string(value));
+    }
+    void tipKickOff(const std::string& text) override { calls.push_back("kickOff:" + text); }
     void tipNoLogin() override { calls.push_back("noLogin"); }
     void queryVip(const std::string& text) override { calls.push_back("vip:" + text); }
     void queryBuyEnergy() override { calls.push_back("buyEnergy"); }
