@@ -14,6 +14,7 @@ constexpr uint16_t kGetMissionListReq = 0x082, kGetMissionListRes = 0x083;
 constexpr uint16_t kPlayRouletteReq = 0x092, kPlayRouletteRes = 0x093;
 constexpr uint16_t kGetFriendListReq = 0x0A0, kGetFriendListRes = 0x0A1;
 constexpr uint16_t kGetActivityListReq = 0x306, kGetActivityListRes = 0x307;
+constexpr uint16_t kGuildInfoReq = 0x218, kGuildInfoRes = 0x219;
 constexpr uint16_t kGetWaresListReq = 0x400, kGetWaresListRes = 0x401, kWaresListNotify = 0x404;
 }  // namespace code
 }  // namespace gs

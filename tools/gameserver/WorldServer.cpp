@@ -49,6 +49,7 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGetFriendListReq, &WorldServer::OnGetFriendList},
     {code::kGetActivityListReq, &WorldServer::OnGetActivityList},
     {code::kGetWaresListReq, &WorldServer::OnGetWaresList},
+    {code::kGuildInfoReq, &WorldServer::OnGuildInfo},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -68,6 +68,7 @@ class WorldServer : public ScriptedServer {
     void OnGetFriendList(Session& s, const Message& m);
     void OnGetActivityList(Session& s, const Message& m);
     void OnGetWaresList(Session& s, const Message& m);
+    void OnGuildInfo(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

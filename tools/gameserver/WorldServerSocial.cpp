@@ -124,4 +124,16 @@ void WorldServer::OnGetWaresList(Session& s, const Message&) {
     s.Send(code::kWaresListNotify, 0, w.Take());
 }
 
+void WorldServer::OnGuildInfo(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t guildId = r.U32();
+    BodyWriter w;
+    w.U8(0).U16(2).U16(0).U32(guildId).U32(3).Str("Night Watch").U16(4).U16(12).U16(30).U32(500).U32(1000);
+    w.Str("welcome").Str("").U16(1).U16(3).U16(1);
+    w.U16(1).U16(0).U16(20).U32(10).U8(1);
+    Reward(w, 5, 0, 300);
+    w.U64(60000).U32(0).U8(0);
+    s.Reply(code::kGuildInfoRes, w.Take());
+}
+
 }  // namespace gs

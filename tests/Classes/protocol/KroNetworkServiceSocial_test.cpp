@@ -2,6 +2,7 @@
 // game server over loopback.
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroGuildReplies.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/protocol/KroShopReplies.h"
@@ -79,6 +80,22 @@ TEST_F(ServiceTest, ChatShopMissionsRouletteActivitiesAndWares) {
     ASSERT_EQ(1u, service_.GetTakeActivityList().size());
     EXPECT_EQ(3u, service_.GetTakeActivityList()[0]->activityId);
     EXPECT_TRUE(service_.isACKCommandEmpty());
+}
+
+TEST_F(ServiceTest, GuildInformation) {
+    LogIn();
+    uint32_t guildId = 0;
+    size_t tributes = 0;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type != E::EventTypeGuildInfo || e.result != 0) return;
+        const KroGuildDetail& d = *static_cast<KroGuildInfoEvent&>(e).detail;
+        guildId = d.guildId;
+        tributes = d.tributes.size();
+    };
+    service_.SendCommand(Make<KroGameServerGuildInfoCommand>(77u));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildInfo) == 1; }));
+    EXPECT_EQ(77u, guildId);
+    EXPECT_EQ(1u, tributes);
 }
 
 }  // namespace
