@@ -1,5 +1,6 @@
 #include "Classes/app/KroNetworkHandler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Classes/app/DebugUrl.h"
@@ -106,6 +107,7 @@ void KroNetworkHandler::SendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>
     if (!command) return;
     if (showWaiting && m_app) m_app->showWaiting(true, delay);
     command->SetShowWaiting(showWaiting);
+    if (m_commandObserver) m_commandObserver(command, showWaiting, delay);
     m_service.SendCommand(command);
 }
 
@@ -500,4 +502,186 @@ void KroNetworkHandler::OnRegister(const std::string& account, const unsigned ch
 void KroNetworkHandler::OnKickOff(const std::string& text) {
     hideWaitting();
     if (m_app) m_app->tipKickOff(text);
+}
+
+void KroNetworkHandler::onReqForgeEquip(uint32_t equipId) {
+    send(new tw::Kro::KroGameServerForgeEquipCommand(equipId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpgradeCharacterGrade(uint32_t heroId) {
+    send(new tw::Kro::KroGameServerCharacterUpgradeGradeCommand(heroId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpgradeCharacterStar(uint32_t heroId) {
+    send(new tw::Kro::KroGameServerCharacterUpgradeStarCommand(heroId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpgradeCharacterSkill(uint32_t heroId, uint32_t skillIndex, uint32_t levels) {
+    send(new tw::Kro::KroGameServerCharacterUpgradeSkillCommand(heroId, static_cast<uint16_t>(skillIndex),
+                                                                static_cast<uint16_t>(levels)),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqBuyCharPlace(uint16_t place) {
+    send(new tw::Kro::KroGameServerBuyCharPlaceCommand(place), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqStoreItemList(uint32_t storeType) {
+    send(new tw::Kro::KroGameServerGetShopInfoCommand(storeType), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqRefreshStore(uint32_t storeType) {
+    send(new tw::Kro::KroGameServerFlushShopCommand(storeType), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqShopOpen(uint32_t storeType) {
+    send(new tw::Kro::KroGameServerOpenShopCommand(storeType), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSignList() {
+    send(new tw::Kro::KroGameServerGetSignInInfoCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSignIn() {
+    send(new tw::Kro::KroGameServerSignInNotifyAckCommand(), true, 0.0f);
+}
+
+void KroNetworkHandler::onReqSignInAward(uint8_t day) {
+    send(new tw::Kro::KroGameServerSignInAwardCommand(day), true, 0.0f);
+}
+
+void KroNetworkHandler::onReqMissionList(uint8_t kind) {
+    send(new tw::Kro::KroGameServerGetMissionListCommand(kind), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqMissionReceiveReward(uint32_t missionId) {
+    send(new tw::Kro::KroGameServerMissionReceiveRewardCommand(missionId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqBuyEnergy() { send(new tw::Kro::KroGameServerBuyEnergyCommand(), true, 1.0f); }
+
+void KroNetworkHandler::onReqBuySkillPoint() {
+    send(new tw::Kro::KroGameServerBuySkillPointCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqBuyAutoFight() {
+    send(new tw::Kro::KroGameServerBuyAutoFightCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetPvpRankingInfo() {
+    send(new tw::Kro::KroGameServerPvpRankingGetInfoCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpRankEnemyInfo(uint32_t opponent) {
+    send(new tw::Kro::KroGameServerPvpRankingGetEnemyInfoCommand(opponent), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpCpuResetTime() {
+    send(new tw::Kro::KroGameServerPvpRankingResetCDCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpRankingRefresh() {
+    send(new tw::Kro::KroGameServerPvpRankingRefreshCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpReplay(uint64_t replayId) {
+    send(new tw::Kro::KroGameServerPvpGetReplayCommand(replayId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqOtherPlayerInfo(uint32_t playerId) {
+    send(new tw::Kro::KroGameServerGetOtherPlayerInfoCommand(playerId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqOtherPlayerMagneticInfo(uint32_t playerId) {
+    send(new tw::Kro::KroGameServerGetOtherPlayerMagneticInfoCommand(playerId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSaveNewhandGuide(uint8_t guideId) {
+    send(new tw::Kro::KroGameServerUpdateNewhandGuide(guideId), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpdatePlayerInfo() {
+    send(new tw::Kro::KroGameServerQuerySelfInfoCommand(), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqMailList() { send(new tw::Kro::KroGameServerGetMailListCommand(), true, 1.0f); }
+
+void KroNetworkHandler::send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay) {
+    SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(command), showWaiting, delay);
+}
+
+void KroNetworkHandler::onReqUseItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count) {
+    send(new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageUse,
+                                                  getKroPlayerInfo()->itemListVersion, kind, itemId, count),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSellItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count) {
+    send(new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageSell,
+                                                  getKroPlayerInfo()->itemListVersion, kind, itemId, count),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSellItems(std::vector<tw::Kro::KroPlayerItemType> kinds,
+                                       std::vector<uint32_t> itemIds, std::vector<uint32_t> counts) {
+    // Positions beyond the shortest list are not sent (no read past a list's end).
+    const size_t n = std::min(kinds.size(), std::min(itemIds.size(), counts.size()));
+    if (n != kinds.size()) tw::Log("KroNetworkHandler::onReqSellItems lists of different lengths");
+    for (size_t i = 0; i < n; ++i) onReqSellItem(kinds[i], itemIds[i], counts[i]);
+}
+
+void KroNetworkHandler::onReqEquipChar(uint32_t heroId, uint8_t slot, uint32_t itemId) {
+    m_lastEquipSlot = slot;
+    m_lastEquipHero = heroId;
+    send(new tw::Kro::KroGameServerEquipCharCommand(heroId, slot, itemId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetRouletteList(bool showWaiting) {
+    send(new tw::Kro::KroGameServerGetRouletteListCommand(), showWaiting, 1.0f);
+}
+
+void KroNetworkHandler::onReqRoulette(uint32_t kind, uint16_t count, bool flag) {
+    send(new tw::Kro::KroGameServerRouletteCommand(kind, count, flag), true, 1.0f);
+    send(new tw::Kro::KroGameServerGetMapRouletteCountCommand(), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetActivityList() {
+    KroNetworkHandler* handler = getInstance() ? getInstance() : this;
+    handler->send(new tw::Kro::KroGameServerActivityListCommand(), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqGoldExchange() {
+    m_goldExchangeAmount = getKroPlayerInfo()->goldBuyValueA;
+    send(new tw::Kro::KroGameServerGoldExchangeCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpRankingGetRankList() {
+    m_arenaRankList.clear();
+    send(new tw::Kro::KroGameServerPvpRankingGetRankListCommand(0, 50), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpNextTurn(uint32_t turn) {
+    send(new tw::Kro::KroGameServerPvpNextTurnCommand(turn), false, 1.0f);
+    tw::Log("KroNetworkHandler::onReqPvpNextTurn = %d", static_cast<int>(turn));
+}
+
+void KroNetworkHandler::onReqPvpReplayList(uint32_t start, uint32_t count) {
+    if (start == 0) m_replayList.clear();
+    send(new tw::Kro::KroGameServerPvpListReplaysCommand(start, count), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpGetReplayInfo(int mode, uint64_t replayId) {
+    if (mode == 0) {
+        send(new tw::Kro::KroGameServerPvpRankingGetReplayInfoCommand(0, replayId), true, 1.0f);
+    } else if (mode == 1) {
+        send(new tw::Kro::KroGameServerPvpGetReplayInfoCommand(replayId), true, 1.0f);
+    }
+}
+
+void KroNetworkHandler::onReqAddFriendCommand(uint32_t playerId) {
+    send(new tw::Kro::KroGameServerAddFriendCommand(playerId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGuildInfo() {
+    send(new tw::Kro::KroGameServerGuildInfoCommand(getKroPlayerInfo()->guildId), true, 1.0f);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,57 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     tw::Kro::KroNetworkService* getKroNetworkService() { return &m_service; }
 
     void onReqForgeChar(uint32_t heroId);
+    // Game requests: one command each (the roulette draw two), through SendCommand.
+    void onReqForgeEquip(uint32_t equipId);
+    void onReqUpgradeCharacterGrade(uint32_t heroId);
+    void onReqUpgradeCharacterStar(uint32_t heroId);
+    void onReqUpgradeCharacterSkill(uint32_t heroId, uint32_t skillIndex, uint32_t levels);
+    void onReqBuyCharPlace(uint16_t place);
+    void onReqStoreItemList(uint32_t storeType);
+    void onReqRefreshStore(uint32_t storeType);
+    void onReqShopOpen(uint32_t storeType);
+    void onReqSignList();
+    void onReqSignIn();
+    void onReqSignInAward(uint8_t day);
+    void onReqMissionList(uint8_t kind);
+    void onReqMissionReceiveReward(uint32_t missionId);
+    void onReqBuyEnergy();
+    void onReqBuySkillPoint();
+    void onReqBuyAutoFight();
+    void onReqGetPvpRankingInfo();
+    void onReqPvpRankEnemyInfo(uint32_t opponent);
+    void onReqPvpCpuResetTime();
+    void onReqPvpRankingRefresh();
+    void onReqPvpReplay(uint64_t replayId);
+    void onReqOtherPlayerInfo(uint32_t playerId);
+    void onReqOtherPlayerMagneticInfo(uint32_t playerId);
+    void onReqSaveNewhandGuide(uint8_t guideId);
+    void onReqUpdatePlayerInfo();
+    void onReqMailList();
+    void onReqUseItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count);
+    void onReqSellItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count);
+    void onReqSellItems(std::vector<tw::Kro::KroPlayerItemType> kinds, std::vector<uint32_t> itemIds,
+                        std::vector<uint32_t> counts);
+    void onReqEquipChar(uint32_t heroId, uint8_t slot, uint32_t itemId);
+    void onReqGetRouletteList(bool showWaiting);
+    void onReqRoulette(uint32_t kind, uint16_t count, bool flag);
+    void onReqGetActivityList();
+    void onReqGoldExchange();
+    void onReqPvpRankingGetRankList();
+    void onReqPvpNextTurn(uint32_t turn);
+    void onReqPvpReplayList(uint32_t start, uint32_t count);
+    // Mode 0 ranked-arena replays, 1 live-battle replays; any other sends nothing.
+    void onReqPvpGetReplayInfo(int mode, uint64_t replayId);
+    void onReqAddFriendCommand(uint32_t playerId);
+    void onReqGuildInfo();
+    uint8_t getLastEquipSlot() const { return m_lastEquipSlot; }
+    uint32_t getLastEquipHero() const { return m_lastEquipHero; }
+    uint32_t getGoldExchangeAmount() const { return m_goldExchangeAmount; }
+
+    // Every command handed to the protocol client, with its waiting flag and delay (diagnostics, tests).
+    using CommandObserver =
+        std::function<void(const tw::Ref<tw::Kro::KroGameServerCommand>&, bool showWaiting, float delay)>;
+    void setCommandObserver(CommandObserver observer) { m_commandObserver = std::move(observer); }
     void onReqAddTestData(int, int, int, int) {}
 
     // Receiver of the protocol client.
@@ -143,6 +195,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     enum Ending { kHideAndBroadcast, kBroadcastOnly, kEndNow };
     void broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code);
     void beginLoginServerRequest();
+    void send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay);
     void handleFailure(tw::Kro::KroNetworkServiceEvent& event);
     Ending handleSuccess(tw::Kro::KroNetworkServiceEvent& event);
 
@@ -170,6 +223,13 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     uint8_t m_loginServerRequest = 0;
     uint8_t m_registrationReported = 0;
     tw::Ref<tw::IRunLoopScheduled> m_scheduledLogin;
+    uint8_t m_lastEquipSlot = 0;
+    uint32_t m_lastEquipHero = 0;
+    uint32_t m_goldExchangeAmount = 0;
+    // Filled by the replies' handling; emptied by the list requests.
+    std::vector<tw::Ref<tw::RefCountedV>> m_arenaRankList;
+    std::vector<tw::Ref<tw::RefCountedV>> m_replayList;
+    CommandObserver m_commandObserver;
 };
 
 // The override file's "channel", or null when it has none.

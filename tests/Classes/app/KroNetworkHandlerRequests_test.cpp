@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/app/KroNetworkHandler.h"
+#include "framework/net/PacketWriter.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/host/HostPlatform.h"
+#include "tests/Classes/app/RecordingGameApp.h"
+#include "tests/support/PythonStruct.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using tw::Kro::KroPlayerItemType;
+
+// One command as it left the handler: codes, body, waiting flag and delay.
+struct Sent {
+    uint16_t request;
+    uint16_t response;
+    kro_test::ByteList body;
+    bool waiting;
+    float delay;
+};
+
+class RequestTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KroNetworkHandler::resetDebugUrl();
+        eng::FileUtils::getInstance()->setDefaultResourceRootPath(root_.Path() + "/");
+        handler_.reset(new KroNetworkHandler(&app_));
+        handler_->setCommandObserver(
+            [this](const tw::Ref<tw::Kro::KroGameServerCommand>& c, bool waiting, float delay) {
+                unsigned char buf[1024];
+                tw::PacketWriter w(buf, sizeof buf);
+                c->WritePacket(w);
+                EXPECT_EQ(tw::PacketWriter::kOk, w.Check());
+                sent_.push_back({c->GetRequestCode(), c->GetResponseCode(),
+                                 kro_test::ByteList(buf, buf + w.GetPosition()), waiting, delay});
+            });
+    }
+    void TearDown() override {
+        handler_.reset();
+        eng::FileUtils::destroyInstance();
+    }
+
+    tw::test::TempDir root_;
+    apptest::RecordingGameApp app_;
+    std::unique_ptr<KroNetworkHandler> handler_;
+    std::vector<Sent> sent_;
+};
+
+TEST_F(RequestTest, OperationTable) {
+    struct Cmd {
+        uint16_t request;
+        uint16_t response;
+        const char* python;  // the body through Python's struct
+        bool waiting;
+        float delay;
+    };
+    const struct {
+        const char* name;
+        std::function<void(KroNetworkHandler&)> call;
+        std::vector<Cmd> cmds;
+    } rows[] = {
+        {"forge equip",
+         [](KroNetworkHandler& h) { h.onReqForgeEquip(0x01020304); },
+         {{0x50, 0x51, "struct.pack('>I', 0x01020304)", true, 1.0f}}},
+        {"use item",
+         [](KroNetworkHandler& h) { h.onReqUseItem(KroPlayerItemType(1), 77, 3); },
+         {{0x46, 0x47, "struct.pack('>BIBII', 0, 9, 1, 77, 3)", true, 1.0f}}},
+        {"sell item",
+         [](KroNetworkHandler& h) { h.onReqSellItem(KroPlayerItemType(0), 78, 4); },
+         {{0x46, 0x47, "struct.pack('>BIBII', 1, 9, 0, 78, 4)", true, 1.0f}}},
+        {"sell items",
+         [](KroNetworkHandler& h) {
+             h.onReqSellItems({KroPlayerItemType(0), KroPlayerItemType(2), KroPlayerItemType(3)}, {1, 2, 3},
+                              {10, 20, 30});
+         },
+         {{0x46, 0x47, "struct.pack('>BIBII', 1, 9, 0, 1, 10)", true, 1.0f},
+          {0x46, 0x47, "struct.pack('>BIBII', 1, 9, 2, 2, 20)", true, 1.0f},
+          {0x46, 0x47, "struct.pack('>BIBII', 1, 9, 3, 3, 30)", true, 1.0f}}},
+        // Lists of different lengths: only the common positions.
+        {"sell items, short list",
+         [](KroNetworkHandler& h) {
+             h.onReqSellItems({KroPlayerItemType(0), KroPlayerItemType(0)}, {5}, {1, 2});
+         },
+         {{0x46, 0x47, "struct.pack('>BIBII', 1, 9, 0, 5, 1)", true, 1.0f}}},
+        {"equip",
+         [](KroNetworkHandler& h) { h.onReqEquipChar(12, 3, 4000); },
+         {{0x54, 0x55, "struct.pack('>IBI', 12, 3, 4000)", true, 1.0f}}},
+        {"skill cut to 16 bits",
+         [](KroNetworkHandler& h) { h.onReqUpgradeCharacterSkill(5, 70000, 65537); },
+         {{0x2c0, 0x2c1, "struct.pack('>IHH', 5, 70000 % 65536, 1)", true, 1.0f}}},
+        {"grade",
+         [](KroNetworkHandler& h) { h.onReqUpgradeCharacterGrade(6); },
+         {{0xba, 0xbb, "struct.pack('>I', 6)", true, 1.0f}}},
+        {"star",
+         [](KroNetworkHandler& h) { h.onReqUpgradeCharacterStar(7); },
+         {{0xbc, 0xbd, "struct.pack('>I', 7)", true, 1.0f}}},
+        {"sign in at once", [](KroNetworkHandler& h) { h.onReqSignIn(); }, {{0x73, 0, "b''", true, 0.0f}}},
+        {"sign-in award at once",
+         [](KroNetworkHandler& h) { h.onReqSignInAward(4); },
+         {{0x74, 0x75, "struct.pack('>B', 4)", true, 0.0f}}},
+        {"roulette list quiet",
+         [](KroNetworkHandler& h) { h.onReqGetRouletteList(false); },
+         {{0x90, 0x91, "b''", false, 1.0f}}},
+        {"roulette list shown",
+         [](KroNetworkHandler& h) { h.onReqGetRouletteList(true); },
+         {{0x90, 0x91, "b''", true, 1.0f}}},
+        {"roulette: two commands",
+         [](KroNetworkHandler& h) { h.onReqRoulette(2, 10, true); },
+         {{0x92, 0x93, "struct.pack('>IHB', 2, 10, 1)", true, 1.0f}, {0x502, 0x503, "b''", false, 1.0f}}},
+        {"activity list",
+         [](KroNetworkHandler& h) { h.onReqGetActivityList(); },
+         {{0x306, 0x307, "b''", false, 1.0f}}},
+        {"gold exchange",
+         [](KroNetworkHandler& h) { h.onReqGoldExchange(); },
+         {{0x300, 0x301, "b''", true, 1.0f}}},
+        {"rank list",
+         [](KroNetworkHandler& h) { h.onReqPvpRankingGetRankList(); },
+         {{0x192, 0x193, "struct.pack('>II', 0, 50)", true, 1.0f}}},
+        {"next turn",
+         [](KroNetworkHandler& h) { h.onReqPvpNextTurn(3); },
+         {{0x11a, 0x11b, "struct.pack('>I', 3)", false, 1.0f}}},
+        {"replay list",
+         [](KroNetworkHandler& h) { h.onReqPvpReplayList(10, 5); },
+         {{0x114, 0x115, "struct.pack('>II', 10, 5)", true, 1.0f}}},
+        {"ranked replay info",
+         [](KroNetworkHandler& h) { h.onReqPvpGetReplayInfo(0, 0x1122334455667788ull); },
+         {{0x1a0, 0x1a1, "struct.pack('>IQ', 0, 0x1122334455667788)", true, 1.0f}}},
+        {"live replay info",
+         [](KroNetworkHandler& h) { h.onReqPvpGetReplayInfo(1, 9); },
+         {{0x118, 0x119, "struct.pack('>Q', 9)", true, 1.0f}}},
+        {"replay info, other mode", [](KroNetworkHandler& h) { h.onReqPvpGetReplayInfo(2, 9); }, {}},
+        {"replay",
+         [](KroNetworkHandler& h) { h.onReqPvpReplay(0xFFFFFFFFFFull); },
+         {{0x116, 0x117, "struct.pack('>Q', 0xFFFFFFFFFF)", true, 1.0f}}},
+        {"guild info",
+         [](KroNetworkHandler& h) { h.onReqGuildInfo(); },
+         {{0x218, 0x219, "struct.pack('>I', 555)", true, 1.0f}}},
+        {"guide quiet",
+         [](KroNetworkHandler& h) { h.onReqSaveNewhandGuide(8); },
+         {{0x202, 0x203, "struct.pack('>B', 8)", false, 1.0f}}},
+        {"self info quiet",
+         [](KroNetworkHandler& h) { h.onReqUpdatePlayerInfo(); },
+         {{0x25, 0x26, "b''", false, 1.0f}}},
+        {"logout", [](KroNetworkHandler& h) { h.onReqLogout(); }, {{0x22, 0, "b''", false, 1.0f}}},
+        {"recharge order",
+         [](KroNetworkHandler& h) { h.onReqGetRechargeOrderID(31, 1); },
+         {{0x405, 0x406, "struct.pack('>II', 31, 1)", true, 1.0f}}},
+        {"forge hero",
+         [](KroNetworkHandler& h) { h.onReqForgeChar(11); },
+         {{0x52, 0x53, "struct.pack('>I', 11)", true, 1.0f}}},
+    };
+    std::vector<std::string> exprs;
+    for (const auto& r : rows)
+        for (const Cmd& c : r.cmds) exprs.push_back(c.python);
+    bool ok = false;
+    std::vector<kro_test::ByteList> expected = kro_test::PythonBytesList(exprs, &ok);
+    ASSERT_TRUE(ok);
+    size_t next = 0;
+    tw::Kro::KroPlayerInfo* info = handler_->getKroPlayerInfo();
+    for (const auto& r : rows) {
+        info->itemListVersion = 9;
+        info->guildId = 555;
+        sent_.clear();
+        r.call(*handler_);
+        ASSERT_EQ(sent_.size(), r.cmds.size()) << r.name;
+        for (size_t i = 0; i < r.cmds.size(); ++i, ++next) {
+            EXPECT_EQ(sent_[i].request, r.cmds[i].request) << r.name;
+            EXPECT_EQ(sent_[i].response, r.cmds[i].response) << r.name;
+            EXPECT_EQ(sent_[i].body, expected[next]) << r.name;
+            EXPECT_EQ(sent_[i].waiting, r.cmds[i].waiting) << r.name;
+            EXPECT_FLOAT_EQ(sent_[i].delay, r.cmds[i].delay) << r.name;
+        }
+    }
+}
+
+TEST_F(RequestTest, Bookkeeping) {
+    KroNetworkHandler& h = *handler_;
+    h.onReqEquipChar(44, 5, 900);
+    EXPECT_EQ(h.getLastEquipHero(), 44u);
+    EXPECT_EQ(h.getLastEquipSlot(), 5u);
+    h.getKroPlayerInfo()->goldBuyValueA = 1234;
+    h.onReqGoldExchange();
+    EXPECT_EQ(h.getGoldExchangeAmount(), 1234u);
+
+    // Another mode of replay information shows nothing either.
+    app_.calls.clear();
+    h.onReqPvpGetReplayInfo(7, 1);
+    EXPECT_TRUE(app_.calls.empty());
+}
+
+}  // namespace
