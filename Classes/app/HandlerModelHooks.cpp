@@ -6,4 +6,11 @@ namespace handler_model {
 void setNewEmail(bool value) {
     if (PlayerDatas* player = PlayerDatas::getInstance()) player->setNewEmail(value);
 }
+
+bool getLineUp(int mode, uint32_t seats[4]) {
+    PlayerDatas* player = PlayerDatas::getInstance();
+    if (!player || mode < 0 || mode >= PlayerDatas::kLineUpRows) return false;
+    for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i) seats[i] = player->m_lineUps[mode][i];
+    return true;
+}
 }  // namespace handler_model

@@ -3,7 +3,11 @@
 // cannot meet in one source yet.
 #pragma once
 
+#include <cstdint>
+
 namespace handler_model {
 // The player has unread mail (nothing when there is no player model).
 void setNewEmail(bool value);
+// The player's line-up row of a fight mode (0-15); false without a player model or for another mode.
+bool getLineUp(int mode, uint32_t seats[4]);
 }  // namespace handler_model

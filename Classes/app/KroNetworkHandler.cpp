@@ -7,9 +7,11 @@
 #include "Classes/app/HandlerModelHooks.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/data/ChapterData.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
 
@@ -684,4 +686,75 @@ void KroNetworkHandler::onReqAddFriendCommand(uint32_t playerId) {
 
 void KroNetworkHandler::onReqGuildInfo() {
     send(new tw::Kro::KroGameServerGuildInfoCommand(getKroPlayerInfo()->guildId), true, 1.0f);
+}
+
+namespace {
+// The line-up of a mode, or false (logged) when it cannot be had.
+bool lineUpOf(const char* operation, int mode, uint32_t seats[4]) {
+    if (handler_model::getLineUp(mode, seats)) return true;
+    tw::Log("KroNetworkHandler::%s no line-up for mode %d: nothing sent", operation, mode);
+    return false;
+}
+}  // namespace
+
+void KroNetworkHandler::onReqPVEBeginStory(int mode) {
+    uint32_t seats[4];
+    if (!m_currentSection) {
+        tw::Log("KroNetworkHandler::onReqPVEBeginStory no current section: nothing sent");
+        return;
+    }
+    if (!lineUpOf("onReqPVEBeginStory", mode, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerPVEBeginStoryCommand> c(new tw::Kro::KroGameServerPVEBeginStoryCommand(
+        static_cast<tw::Kro::KroPlayerInfo::InstanceType>(m_currentInstanceKind),
+        m_currentSection->m_chapterId, m_currentSection->m_index));
+    for (int i = 0; i < 3; ++i)
+        if (seats[i] != 0) c->AddCharacter(seats[i]);
+    c->fourthSeat = seats[3];
+    SendCommand(c, true, 0.0f);
+}
+
+void KroNetworkHandler::onReqSetLineUp() {
+    uint32_t seats[4];
+    if (!lineUpOf("onReqSetLineUp", 5, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerSetLineUpCommand> c(new tw::Kro::KroGameServerSetLineUpCommand());
+    c->SetSeats(seats);
+    SendCommand(c, false, 1.0f);
+}
+
+void KroNetworkHandler::onReqPveGenericReq(int mode, uint32_t battleKind, uint64_t opponentId) {
+    uint32_t seats[4];
+    if (!lineUpOf("onReqPveGenericReq", mode, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerPveBeginBattleCommand> c(
+        new tw::Kro::KroGameServerPveBeginBattleCommand(battleKind, opponentId));
+    c->SetSeats(seats);
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpWait() {
+    uint32_t seats[4];
+    if (!lineUpOf("onReqPvpWait", 1, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerPvpWaitCommand> c(new tw::Kro::KroGameServerPvpWaitCommand());
+    c->SetSeats(seats);
+    SendCommand(c, false, 1.0f);
+}
+
+void KroNetworkHandler::onReqPveMopUp(uint32_t kind, uint32_t chapterId, uint32_t index, uint32_t count) {
+    tw::Ref<tw::Kro::KroGameServerPveMopUpCommand> c(new tw::Kro::KroGameServerPveMopUpCommand());
+    c->type = kind;
+    c->chapter = chapterId;
+    c->section = index;
+    c->count = static_cast<uint8_t>(count);
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqReadMail() {
+    if (!m_selectedMail) {
+        tw::Log("KroNetworkHandler::onReqReadMail no selected mail: nothing sent");
+        return;
+    }
+    send(new tw::Kro::KroGameServerReadMailCommand(m_selectedMail->mailId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqFriendList() {
+    send(new tw::Kro::KroGameServerGetFriendListCommand(m_friendListValue, 0), false, 1.0f);
 }

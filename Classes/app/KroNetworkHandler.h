@@ -15,9 +15,12 @@
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
 #include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/protocol/KroLoginEvents.h"
+#include "Classes/protocol/KroMailInfo.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "framework/core/StringT.h"
 #include "framework/net/RunLoop.h"
+
+class CChapterSection;
 
 class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroChannelHost {
   public:
@@ -116,6 +119,27 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void onReqPvpGetReplayInfo(int mode, uint64_t replayId);
     void onReqAddFriendCommand(uint32_t playerId);
     void onReqGuildInfo();
+    // Battle entries with the line-up of a fight mode (seats 0-2 that are not empty, seat 3 apart).
+    // A missing precondition (no current section, no player model, a mode outside 0-15) sends
+    // nothing and logs.
+    void onReqPVEBeginStory(int mode);
+    void onReqSetLineUp();
+    void onReqPveGenericReq(int mode, uint32_t battleKind, uint64_t opponentId);
+    void onReqPvpWait();
+    void onReqPveMopUp(uint32_t kind, uint32_t chapterId, uint32_t index, uint32_t count);
+    // The selected mail's id; nothing without a selected mail.
+    void onReqReadMail();
+    void onReqFriendList();
+
+    // Plain storage the campaign, mail and friend screens set.
+    const CChapterSection* getCurrentSection() const { return m_currentSection; }
+    void setCurrentSection(const CChapterSection* section) { m_currentSection = section; }
+    int getCurrentInstanceKind() const { return m_currentInstanceKind; }
+    void setCurrentInstanceKind(int kind) { m_currentInstanceKind = kind; }
+    const tw::Ref<tw::Kro::KroMailInfo>& getSelectedMail() const { return m_selectedMail; }
+    void setSelectedMail(const tw::Ref<tw::Kro::KroMailInfo>& mail) { m_selectedMail = mail; }
+    uint32_t getFriendListValue() const { return m_friendListValue; }
+    void setFriendListValue(uint32_t value) { m_friendListValue = value; }
     uint8_t getLastEquipSlot() const { return m_lastEquipSlot; }
     uint32_t getLastEquipHero() const { return m_lastEquipHero; }
     uint32_t getGoldExchangeAmount() const { return m_goldExchangeAmount; }
@@ -230,6 +254,10 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     std::vector<tw::Ref<tw::RefCountedV>> m_arenaRankList;
     std::vector<tw::Ref<tw::RefCountedV>> m_replayList;
     CommandObserver m_commandObserver;
+    const CChapterSection* m_currentSection = nullptr;
+    int m_currentInstanceKind = -1;
+    tw::Ref<tw::Kro::KroMailInfo> m_selectedMail;
+    uint32_t m_friendListValue = 0;
 };
 
 // The override file's "channel", or null when it has none.

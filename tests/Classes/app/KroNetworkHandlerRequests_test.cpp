@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Classes/app/KroNetworkHandler.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "framework/net/PacketWriter.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
@@ -15,6 +17,8 @@
 namespace {
 
 using tw::Kro::KroPlayerItemType;
+
+int64_t FixedClock() { return 0x0102030405060708LL; }
 
 // One command as it left the handler: codes, body, waiting flag and delay.
 struct Sent {
@@ -33,6 +37,9 @@ class RequestTest : public ::testing::Test {
         handler_.reset(new KroNetworkHandler(&app_));
         handler_->setCommandObserver(
             [this](const tw::Ref<tw::Kro::KroGameServerCommand>& c, bool waiting, float delay) {
+                // The story request carries the time: a fixed one here.
+                if (auto* story = dynamic_cast<tw::Kro::KroGameServerPVEBeginStoryCommand*>(c.Get()))
+                    story->clock = &FixedClock;
                 unsigned char buf[1024];
                 tw::PacketWriter w(buf, sizeof buf);
                 c->WritePacket(w);
@@ -192,6 +199,116 @@ TEST_F(RequestTest, Bookkeeping) {
     app_.calls.clear();
     h.onReqPvpGetReplayInfo(7, 1);
     EXPECT_TRUE(app_.calls.empty());
+}
+
+}  // namespace
+
+namespace handlertest {
+void* makePlayerWithLineUp(int row, const uint32_t seats[4]);
+void destroyPlayer(void* player);
+}  // namespace handlertest
+
+namespace {
+
+TEST_F(RequestTest, LineUpRuleAndMissingPreconditions) {
+    KroNetworkHandler& h = *handler_;
+    tw::platform::host::LogCapture capture(false);
+    // No player model, no section, no mail: nothing leaves, each is logged.
+    h.onReqSetLineUp();
+    h.onReqPvpWait();
+    h.onReqPveGenericReq(2, 1, 2);
+    h.onReqReadMail();
+    CChapterSection section;
+    section.m_chapterId = 4;
+    section.m_index = 6;
+    h.onReqPVEBeginStory(0);
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_TRUE(app_.calls.empty());
+    EXPECT_TRUE(capture.Contains("no current section"));
+    EXPECT_TRUE(capture.Contains("no selected mail"));
+    EXPECT_TRUE(capture.Contains("no line-up for mode 5"));
+
+    const struct {
+        int row;
+        uint32_t seats[4];
+        const char* lineUp;  // Python: the line-up part of the bodies
+    } rows[] = {
+        {0, {0, 25, 0, 31}, "struct.pack('>BIBI', 1, 25, 1, 31)"},
+        {0, {0, 0, 0, 0}, "struct.pack('>BB', 0, 0)"},
+        {0, {7, 8, 9, 0}, "struct.pack('>BIIIB', 3, 7, 8, 9, 0)"},
+    };
+    for (const auto& r : rows) {
+        for (int mode : {0, 1, 2, 5}) {
+            uint32_t seats[4] = {r.seats[0], r.seats[1], r.seats[2], r.seats[3]};
+            void* player = handlertest::makePlayerWithLineUp(mode, seats);
+            sent_.clear();
+            if (mode == 5) h.onReqSetLineUp();
+            if (mode == 1) h.onReqPvpWait();
+            if (mode == 2) h.onReqPveGenericReq(2, 0x11, 0x2233445566778899ull);
+            if (mode == 0) {
+                h.setCurrentSection(&section);
+                h.setCurrentInstanceKind(1);
+                h.onReqPVEBeginStory(0);
+                h.setCurrentSection(nullptr);
+            }
+            handlertest::destroyPlayer(player);
+            ASSERT_EQ(sent_.size(), 1u) << mode;
+            std::string expr;
+            bool waiting = true;
+            float delay = 1.0f;
+            switch (mode) {
+                case 5:
+                    expr = r.lineUp;
+                    waiting = false;
+                    break;
+                case 1:
+                    expr = r.lineUp;
+                    waiting = false;
+                    break;
+                case 2:
+                    expr = std::string("struct.pack('>IQ', 0x11, 0x2233445566778899) + ") + r.lineUp;
+                    break;
+                default: {
+                    // The story command: kind, time, chapter, index, heroes, then seat 3 always as a u32.
+                    uint32_t n = 0;
+                    std::string ids;
+                    for (int i = 0; i < 3; ++i)
+                        if (r.seats[i]) {
+                            ++n;
+                            ids += ", " + std::to_string(r.seats[i]);
+                        }
+                    expr = "struct.pack('>BQIIB" + std::string(n, 'I') + "I', 1, 0x0102030405060708, 4, 6, " +
+                           std::to_string(n) + ids + ", " + std::to_string(r.seats[3]) + ")";
+                    delay = 0.0f;
+                }
+            }
+            bool ok = false;
+            kro_test::ByteList expected = kro_test::PythonBytes(expr, &ok);
+            ASSERT_TRUE(ok) << expr;
+            EXPECT_EQ(sent_[0].body, expected) << mode << " " << expr;
+            EXPECT_EQ(sent_[0].waiting, waiting) << mode;
+            EXPECT_FLOAT_EQ(sent_[0].delay, delay) << mode;
+        }
+    }
+
+    // Mail and friends.
+    sent_.clear();
+    tw::Ref<tw::Kro::KroMailInfo> mail(new tw::Kro::KroMailInfo());
+    mail->mailId = 0xCAFE;
+    h.setSelectedMail(mail);
+    h.onReqReadMail();
+    h.setFriendListValue(17);
+    h.onReqFriendList();
+    h.onReqPveMopUp(0x101, 3, 4, 300);
+    bool ok = false;
+    std::vector<kro_test::ByteList> expected =
+        kro_test::PythonBytesList({"struct.pack('>I', 0xCAFE)", "struct.pack('>IH', 17, 0)",
+                                   "struct.pack('>BIIB', 1, 3, 4, 300 % 256)"},
+                                  &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(sent_.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(sent_[i].body, expected[i]) << i;
+    EXPECT_FALSE(sent_[1].waiting);
 }
 
 }  // namespace
