@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/app/KroChannelTWIOS.h"
+#include "Classes/protocol/KroRechargeReplies.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/ChannelRecorders.h"
 
@@ -89,6 +90,12 @@ TEST_F(ChannelTest, TheOneChannelIs1004WithItsKeyAndSwitches) {
         channel_->m_channelId = k.id;
         EXPECT_STREQ(channel_->getChannelKey(), k.key) << k.id;
     }
+}
+
+TEST_F(ChannelTest, TheProtocolReadsTheWaresLayoutByTheChannelsId) {
+    EXPECT_EQ(1004u, tw::Kro::KroCurrentChannelId());
+    channel_->m_channelId = 1;
+    EXPECT_EQ(1u, tw::Kro::KroCurrentChannelId());
 }
 
 TEST_F(ChannelTest, AppEnterListensGivesTheKeyAndStartsStatistics) {
