@@ -10,6 +10,7 @@
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
+#include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "framework/core/Log.h"
@@ -297,6 +298,16 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             } else {
                 showMessage(kRegisterFailedText, 15);
             }
+            return kHideAndBroadcast;
+        case E::EventTypeFlushShop:
+            // The store's list again, for the store the refresh named.
+            if (auto* flush = dynamic_cast<tw::Kro::KroGameServerFlushShopCommand*>(event.payload.Get()))
+                onReqStoreItemList(flush->storeType);
+            return kHideAndBroadcast;
+        case E::EventTypeGetFriendList:
+            // Successful friend lists always come as their own class.
+            if (event.result == 0)
+                m_friendListValue = static_cast<tw::Kro::KroGetFriendListEvent&>(event).listValue;
             return kHideAndBroadcast;
         case E::EventTypeKickOff:
             OnKickOff(std::string(event.message.c_str(), event.message.Length()));
@@ -757,4 +768,35 @@ void KroNetworkHandler::onReqReadMail() {
 
 void KroNetworkHandler::onReqFriendList() {
     send(new tw::Kro::KroGameServerGetFriendListCommand(m_friendListValue, 0), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second) {
+    send(new tw::Kro::KroGameServerPVEQueryStoryCommand(
+             static_cast<tw::Kro::KroGameServerPVEQueryStoryCommand::Type>(type), first, second),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetTrialInfo(uint32_t type) {
+    send(new tw::Kro::KroGameServerGetTrialInfoCommand(
+             static_cast<tw::Kro::KroGameServerGetTrialInfoCommand::Type>(type)),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpdatePlayerData(uint32_t kind, const std::string& text) {
+    tw::Ref<tw::Kro::KroGameServerUpdatePlayerDataCommand> c(
+        new tw::Kro::KroGameServerUpdatePlayerDataCommand());
+    c->fieldKind = kind;
+    c->text = tw::String(text.c_str(), static_cast<int>(text.size()));
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSendMessage(uint8_t kind, std::string text, uint32_t gameId) {
+    send(new tw::Kro::KroGameServerFeedbackCommand(
+             static_cast<tw::Kro::KroGameServerFeedbackCommand::FeedbackType>(kind),
+             tw::String(text.c_str(), static_cast<int>(text.size())), gameId),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqFeedbackList(uint16_t start, uint16_t count) {
+    send(new tw::Kro::KroGameServerGetFeedbackListCommand(start, count), true, 1.0f);
 }

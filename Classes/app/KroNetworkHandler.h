@@ -130,6 +130,11 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // The selected mail's id; nothing without a selected mail.
     void onReqReadMail();
     void onReqFriendList();
+    void onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second);
+    void onReqGetTrialInfo(uint32_t type);
+    void onReqUpdatePlayerData(uint32_t kind, const std::string& text);
+    void onReqSendMessage(uint8_t kind, std::string text, uint32_t gameId);
+    void onReqFeedbackList(uint16_t start, uint16_t count);
 
     // Plain storage the campaign, mail and friend screens set.
     const CChapterSection* getCurrentSection() const { return m_currentSection; }

@@ -6,6 +6,8 @@
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/protocol/KroGameServerCommands.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
@@ -162,6 +164,32 @@ TEST_F(DispatchTest, StateChangesOfTheDispatch) {
     EXPECT_EQ(handler_->getDataVersion(), 18u);
     EXPECT_EQ(app_.calls, (Calls{"login"}));
     EXPECT_TRUE(codes_.empty());
+
+    // A refreshed store is asked for its list again; a friend list keeps its value for the next request.
+    app_.calls.clear();
+    E flush(E::EventTypeFlushShop);
+    flush.payload = tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerFlushShopCommand(4));
+    std::vector<uint16_t> requests;
+    handler_->setCommandObserver([&](const tw::Ref<tw::Kro::KroGameServerCommand>& c, bool, float) {
+        requests.push_back(c->GetRequestCode());
+        auto* shop = dynamic_cast<tw::Kro::KroGameServerGetShopInfoCommand*>(c.Get());
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->storeType, 4u);
+    });
+    Deliver(flush);
+    E flushWithout(E::EventTypeFlushShop);
+    Deliver(flushWithout);
+    EXPECT_EQ(requests, (std::vector<uint16_t>{0x56}));
+    handler_->setCommandObserver(nullptr);
+    tw::Kro::KroGetFriendListEvent friends;
+    friends.listValue = 77;
+    Deliver(friends);
+    EXPECT_EQ(handler_->getFriendListValue(), 77u);
+    tw::Kro::KroGetFriendListEvent refused;
+    refused.result = -2;
+    refused.listValue = 5;
+    Deliver(refused);
+    EXPECT_EQ(handler_->getFriendListValue(), 77u);
 
     // A reconnection asks for the chapter boxes without the waiting layer (not logged in here, so
     // the client answers "not logged in" at once).
