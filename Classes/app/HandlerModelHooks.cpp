@@ -13,4 +13,14 @@ bool getLineUp(int mode, uint32_t seats[4]) {
     for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i) seats[i] = player->m_lineUps[mode][i];
     return true;
 }
+
+void setLineUp(int mode, const uint32_t seats[4]) {
+    PlayerDatas* player = PlayerDatas::getInstance();
+    if (!player || mode < 0 || mode >= PlayerDatas::kLineUpRows) return;
+    for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i) player->m_lineUps[mode][i] = seats[i];
+}
+
+void setFriendRequest(bool value) {
+    if (PlayerDatas* player = PlayerDatas::getInstance()) player->m_bFriendRequest = value;
+}
 }  // namespace handler_model

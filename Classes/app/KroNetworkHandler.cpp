@@ -13,6 +13,7 @@
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroPveBattle.h"
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
 
@@ -308,6 +309,15 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             // Successful friend lists always come as their own class.
             if (event.result == 0)
                 m_friendListValue = static_cast<tw::Kro::KroGetFriendListEvent&>(event).listValue;
+            return kHideAndBroadcast;
+        case E::EventTypeGetFriendRequests: {
+            const auto& requests = static_cast<tw::Kro::KroGetFriendRequestsEvent&>(event).requests;
+            handler_model::setFriendRequest(requests && !requests->empty());
+            return kHideAndBroadcast;
+        }
+        case E::EventTypeGetLineUp:
+            // The arena defence line-up (row 5).
+            handler_model::setLineUp(5, static_cast<tw::Kro::KroGetLineUpEvent&>(event).lineUps);
             return kHideAndBroadcast;
         case E::EventTypeKickOff:
             OnKickOff(std::string(event.message.c_str(), event.message.Length()));

@@ -12,6 +12,13 @@ void* makePlayerWithLineUp(int row, const uint32_t seats[4]) {
     return player;
 }
 
+void lineUpOf(void* player, int row, uint32_t seats[4]) {
+    for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i)
+        seats[i] = static_cast<PlayerDatas*>(player)->m_lineUps[row][i];
+}
+
+bool friendRequestOf(void* player) { return static_cast<PlayerDatas*>(player)->m_bFriendRequest; }
+
 void destroyPlayer(void* player) { delete static_cast<PlayerDatas*>(player); }
 
 }  // namespace handlertest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,17 @@
 #include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroPveBattle.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
+
+namespace handlertest {
+void* makePlayerWithLineUp(int row, const uint32_t seats[4]);
+void lineUpOf(void* player, int row, uint32_t seats[4]);
+bool friendRequestOf(void* player);
+void destroyPlayer(void* player);
+}  // namespace handlertest
 
 namespace {
 
@@ -190,6 +199,26 @@ TEST_F(DispatchTest, StateChangesOfTheDispatch) {
     refused.listValue = 5;
     Deliver(refused);
     EXPECT_EQ(handler_->getFriendListValue(), 77u);
+
+    // The defence line-up goes into row 5; waiting friend requests set the player's flag.
+    const uint32_t none[4] = {};
+    void* player = handlertest::makePlayerWithLineUp(0, none);
+    tw::Kro::KroGetLineUpEvent lineUp;
+    const uint32_t ids[4] = {3, 0, 9, 12};
+    std::copy(ids, ids + 4, lineUp.lineUps);
+    Deliver(lineUp);
+    uint32_t row[4];
+    handlertest::lineUpOf(player, 5, row);
+    EXPECT_EQ(std::vector<uint32_t>(row, row + 4), std::vector<uint32_t>(ids, ids + 4));
+    tw::Kro::KroFriendRequestList waiting(1);
+    tw::Kro::KroGetFriendRequestsEvent friendRequests;
+    friendRequests.requests = &waiting;
+    Deliver(friendRequests);
+    EXPECT_TRUE(handlertest::friendRequestOf(player));
+    tw::Kro::KroGetFriendRequestsEvent noRequests;
+    Deliver(noRequests);
+    EXPECT_FALSE(handlertest::friendRequestOf(player));
+    handlertest::destroyPlayer(player);
 
     // A reconnection asks for the chapter boxes without the waiting layer (not logged in here, so
     // the client answers "not logged in" at once).
