@@ -319,6 +319,33 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             // The arena defence line-up (row 5).
             handler_model::setLineUp(5, static_cast<tw::Kro::KroGetLineUpEvent&>(event).lineUps);
             return kHideAndBroadcast;
+        case E::EventTypeGetTrial:
+            m_trialInfo = static_cast<tw::Kro::KroGetTrialEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpGetSelfInfo:
+            m_liveBattleInfo = static_cast<tw::Kro::KroPvpGetSelfInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpConfirm:
+            m_liveConfirm = static_cast<tw::Kro::KroPvpConfirmEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpAction:
+            m_liveAction = static_cast<tw::Kro::KroPvpActionEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpNextTurnNotify:
+            m_liveNextTurn = static_cast<tw::Kro::KroPvpNextTurnNotifyEvent&>(event).info;
+            return kBroadcastOnly;
+        case E::EventTypePvpEnd:
+            m_liveEnd = static_cast<tw::Kro::KroPvpEndNotifyEvent&>(event).info;
+            return kBroadcastOnly;
+        case E::EventTypePvpGetReplay:
+            m_replayData = static_cast<tw::Kro::KroPvpGetReplayEvent&>(event).data;
+            return kHideAndBroadcast;
+        case E::EventTypeGetTourEnemyInfo:
+            m_opponent = static_cast<tw::Kro::KroGetTourEnemyInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePveBeginBattle:
+            m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;
+            return kHideAndBroadcast;
         case E::EventTypeKickOff:
             OnKickOff(std::string(event.message.c_str(), event.message.Length()));
             return kHideAndBroadcast;

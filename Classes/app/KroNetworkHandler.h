@@ -17,6 +17,10 @@
 #include "Classes/protocol/KroLoginEvents.h"
 #include "Classes/protocol/KroMailInfo.h"
 #include "Classes/protocol/KroNetworkService.h"
+#include "Classes/protocol/KroPveBattle.h"
+#include "Classes/protocol/KroPvpRecords.h"
+#include "Classes/protocol/KroPvpReplays.h"
+#include "Classes/protocol/KroTour.h"
 #include "framework/core/StringT.h"
 #include "framework/net/RunLoop.h"
 
@@ -143,6 +147,18 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void setCurrentInstanceKind(int kind) { m_currentInstanceKind = kind; }
     const tw::Ref<tw::Kro::KroMailInfo>& getSelectedMail() const { return m_selectedMail; }
     void setSelectedMail(const tw::Ref<tw::Kro::KroMailInfo>& mail) { m_selectedMail = mail; }
+    // Records kept from the last reply of their kind (null until one arrived).
+    const tw::Ref<tw::Kro::KroTrialInfo>& getTrialInfo() const { return m_trialInfo; }
+    const tw::Ref<tw::Kro::KroPvpInfo>& getLiveBattleInfo() const { return m_liveBattleInfo; }
+    const tw::Ref<tw::Kro::KroPvpConfirmInfo>& getLiveConfirm() const { return m_liveConfirm; }
+    const tw::Ref<tw::Kro::KroPvpActionInfo>& getLiveAction() const { return m_liveAction; }
+    const tw::Ref<tw::Kro::KroPvpNextTurnInfo>& getLiveNextTurn() const { return m_liveNextTurn; }
+    const tw::Ref<tw::Kro::KroPvpEndInfo>& getLiveEnd() const { return m_liveEnd; }
+    const tw::Ref<tw::Kro::KroPvpReplayData>& getReplayData() const { return m_replayData; }
+    const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getOpponent() const { return m_opponent; }
+    const tw::Ref<tw::Kro::KroPveBeginBattleInfo>& getCampaignBattleBegin() const {
+        return m_campaignBattleBegin;
+    }
     uint32_t getFriendListValue() const { return m_friendListValue; }
     void setFriendListValue(uint32_t value) { m_friendListValue = value; }
     uint8_t getLastEquipSlot() const { return m_lastEquipSlot; }
@@ -263,6 +279,15 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     int m_currentInstanceKind = -1;
     tw::Ref<tw::Kro::KroMailInfo> m_selectedMail;
     uint32_t m_friendListValue = 0;
+    tw::Ref<tw::Kro::KroTrialInfo> m_trialInfo;
+    tw::Ref<tw::Kro::KroPvpInfo> m_liveBattleInfo;
+    tw::Ref<tw::Kro::KroPvpConfirmInfo> m_liveConfirm;
+    tw::Ref<tw::Kro::KroPvpActionInfo> m_liveAction;
+    tw::Ref<tw::Kro::KroPvpNextTurnInfo> m_liveNextTurn;
+    tw::Ref<tw::Kro::KroPvpEndInfo> m_liveEnd;
+    tw::Ref<tw::Kro::KroPvpReplayData> m_replayData;
+    tw::Ref<tw::Kro::KroPvpPlayerInfo> m_opponent;
+    tw::Ref<tw::Kro::KroPveBeginBattleInfo> m_campaignBattleBegin;
 };
 
 // The override file's "channel", or null when it has none.

@@ -10,6 +10,9 @@
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroPveBattle.h"
+#include "Classes/protocol/KroPvpRecords.h"
+#include "Classes/protocol/KroPvpReplays.h"
+#include "Classes/protocol/KroTour.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
@@ -228,6 +231,104 @@ TEST_F(DispatchTest, StateChangesOfTheDispatch) {
     Deliver(reconnected);
     EXPECT_EQ(app_.calls, (Calls{"hide:1.0", "noLogin", "hide:1.0"}));
     EXPECT_EQ(codes_, (Calls{"9(event)"}));
+}
+
+TEST_F(DispatchTest, RecordsAreKeptFromTheirReplies) {
+    KroNetworkHandler& h = *handler_;
+    {
+        tw::Kro::KroGetTrialEvent e;
+        e.info = tw::Ref<tw::Kro::KroTrialInfo>(new tw::Kro::KroTrialInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getTrialInfo().Get(), e.info.Get()) << "EventTypeGetTrial";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypeGetTrial";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypeGetTrial";
+    }
+    {
+        tw::Kro::KroPvpGetSelfInfoEvent e;
+        e.info = tw::Ref<tw::Kro::KroPvpInfo>(new tw::Kro::KroPvpInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getLiveBattleInfo().Get(), e.info.Get()) << "EventTypePvpGetSelfInfo";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypePvpGetSelfInfo";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePvpGetSelfInfo";
+    }
+    {
+        tw::Kro::KroPvpConfirmEvent e;
+        e.info = tw::Ref<tw::Kro::KroPvpConfirmInfo>(new tw::Kro::KroPvpConfirmInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getLiveConfirm().Get(), e.info.Get()) << "EventTypePvpConfirm";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypePvpConfirm";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePvpConfirm";
+    }
+    {
+        tw::Kro::KroPvpActionEvent e;
+        e.info = tw::Ref<tw::Kro::KroPvpActionInfo>(new tw::Kro::KroPvpActionInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getLiveAction().Get(), e.info.Get()) << "EventTypePvpAction";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypePvpAction";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePvpAction";
+    }
+    {
+        tw::Kro::KroPvpNextTurnNotifyEvent e;
+        e.info = tw::Ref<tw::Kro::KroPvpNextTurnInfo>(new tw::Kro::KroPvpNextTurnInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getLiveNextTurn().Get(), e.info.Get()) << "EventTypePvpNextTurnNotify";
+        EXPECT_EQ(app_.calls, (Calls{})) << "EventTypePvpNextTurnNotify";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePvpNextTurnNotify";
+    }
+    {
+        tw::Kro::KroPvpEndNotifyEvent e;
+        e.info = tw::Ref<tw::Kro::KroPvpEndInfo>(new tw::Kro::KroPvpEndInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getLiveEnd().Get(), e.info.Get()) << "EventTypePvpEnd";
+        EXPECT_EQ(app_.calls, (Calls{})) << "EventTypePvpEnd";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePvpEnd";
+    }
+    {
+        tw::Kro::KroPvpGetReplayEvent e;
+        e.data = tw::Ref<tw::Kro::KroPvpReplayData>(new tw::Kro::KroPvpReplayData());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getReplayData().Get(), e.data.Get()) << "EventTypePvpGetReplay";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypePvpGetReplay";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePvpGetReplay";
+    }
+    {
+        tw::Kro::KroGetTourEnemyInfoEvent e;
+        e.info = tw::Ref<tw::Kro::KroPvpPlayerInfo>(new tw::Kro::KroPvpPlayerInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getOpponent().Get(), e.info.Get()) << "EventTypeGetTourEnemyInfo";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypeGetTourEnemyInfo";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypeGetTourEnemyInfo";
+    }
+    {
+        tw::Kro::KroPveBeginBattleEvent e;
+        e.info = tw::Ref<tw::Kro::KroPveBeginBattleInfo>(new tw::Kro::KroPveBeginBattleInfo());
+        app_.calls.clear();
+        codes_.clear();
+        Deliver(e);
+        EXPECT_EQ(h.getCampaignBattleBegin().Get(), e.info.Get()) << "EventTypePveBeginBattle";
+        EXPECT_EQ(app_.calls, (Calls{"hide:1.0"})) << "EventTypePveBeginBattle";
+        EXPECT_EQ(codes_, (Calls{std::to_string(e.type) + "(event)"})) << "EventTypePveBeginBattle";
+    }
+    // A reply without its record leaves the member empty.
+    tw::Kro::KroPvpConfirmEvent empty;
+    Deliver(empty);
+    EXPECT_EQ(h.getLiveConfirm().Get(), nullptr);
 }
 
 }  // namespace
