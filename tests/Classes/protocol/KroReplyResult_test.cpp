@@ -71,6 +71,13 @@ TEST(KroReplyResult, OneTableOfResultMaps) {
         {P::OnFlushShopRes, 6, E::EventTypeFlushShop, -1, true},
         {P::OnShopOpenRes, 1, E::EventTypeShopOpen, -23, false},
         {P::OnShopOpenRes, 3, E::EventTypeShopOpen, -1, true},
+        {P::OnGuildChapterTopListRes, 1, E::EventTypeGuildChapterTopList, -1, true},
+        {P::OnGuildChapterHurtTopListRes, 2, E::EventTypeGuildChapterHurtTopList, -1, true},
+        {P::OnGuildAuctionInfoRes, 1, E::EventTypeGuildAuctionInfo, -1, true},
+        {P::OnGuildAuctionRecordsRes, 255, E::EventTypeGuildAuctionRecords, -1, true},
+        {P::OnGuildToplistRes, 2, E::EventTypeGuildTopList, -1, true},
+        {P::OnOpenRedBonus, 1, E::EventTypeGuildOpenRedBonus, -1, true},
+        {P::OnOpenRedBonus, 0, E::EventTypeGuildOpenRedBonus, 0, false},
     };
     for (const Case& c : cases) {
         KroReplyOutcome o = KroLookupReplyResult(c.parser, c.resultByte);
