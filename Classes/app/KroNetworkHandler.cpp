@@ -5,6 +5,7 @@
 
 #include "Classes/app/DebugUrl.h"
 #include "Classes/app/HandlerModelHooks.h"
+#include "Classes/app/KroChannelService.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/data/ChapterData.h"
@@ -345,6 +346,15 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             return kHideAndBroadcast;
         case E::EventTypePveBeginBattle:
             m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypeTourInfoNotify:
+            m_tourInfo = static_cast<tw::Kro::KroGetTourInfoNotifyEvent&>(event).info;
+            return kBroadcastOnly;
+        case E::EventTypeGetTourChanceCardInfo:
+            m_tourChanceCards = static_cast<tw::Kro::KroGetTourChanceCardInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypeWaresListNotify:
+            m_wares = static_cast<tw::Kro::KroWaresListNotifyEvent&>(event).wares;
             return kHideAndBroadcast;
         case E::EventTypeKickOff:
             OnKickOff(std::string(event.message.c_str(), event.message.Length()));
@@ -836,4 +846,26 @@ void KroNetworkHandler::onReqSendMessage(uint8_t kind, std::string text, uint32_
 
 void KroNetworkHandler::onReqFeedbackList(uint16_t start, uint16_t count) {
     send(new tw::Kro::KroGameServerGetFeedbackListCommand(start, count), true, 1.0f);
+}
+
+void KroNetworkHandler::listenChannelEvents(KroChannelService* service) {
+    SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
+    if (!bus || !service) return;
+    bus->addListener(
+        service,
+        [service](void*, UpdateListenerEvent& e) {
+            tw::Kro::KroNetworkServiceEvent* event =
+                static_cast<UpdateTypeNetworkEventHandValue&>(e).getEvent();
+            if (!event || event->result != 0) return;
+            if (event->type == E::EventTypeGetRechargeOrderID) {
+                const tw::String& id = static_cast<tw::Kro::KroGetRechargeOrderIDEvent*>(event)->orderId;
+                service->onRechargeOrderIDEvent(std::string(id.c_str(), id.Length()));
+            } else if (event->type == E::EventTypeUpdateApp) {
+                auto* update = static_cast<tw::Kro::KroUpdateAppEvent*>(event);
+                service->onUpdateAppEvent(
+                    std::string(update->firstText.c_str(), update->firstText.Length()),
+                    std::string(update->secondText.c_str(), update->secondText.Length()));
+            }
+        },
+        E::EventTypeGetRechargeOrderID, E::EventTypeUpdateApp, kUpdateListEnd);
 }

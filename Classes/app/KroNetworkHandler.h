@@ -20,6 +20,7 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"
+#include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/protocol/KroTour.h"
 #include "framework/core/StringT.h"
 #include "framework/net/RunLoop.h"
@@ -148,6 +149,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroMailInfo>& getSelectedMail() const { return m_selectedMail; }
     void setSelectedMail(const tw::Ref<tw::Kro::KroMailInfo>& mail) { m_selectedMail = mail; }
     // Records kept from the last reply of their kind (null until one arrived).
+    const tw::Ref<tw::Kro::KroTourInfo>& getTourInfo() const { return m_tourInfo; }
+    const tw::Ref<tw::Kro::KroTourChanceCardInfo>& getTourChanceCards() const { return m_tourChanceCards; }
+    const std::vector<tw::Ref<tw::Kro::KroWareInfo>>& getWares() const { return m_wares; }
     const tw::Ref<tw::Kro::KroTrialInfo>& getTrialInfo() const { return m_trialInfo; }
     const tw::Ref<tw::Kro::KroPvpInfo>& getLiveBattleInfo() const { return m_liveBattleInfo; }
     const tw::Ref<tw::Kro::KroPvpConfirmInfo>& getLiveConfirm() const { return m_liveConfirm; }
@@ -216,6 +220,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Channel host: what the channel service asks of the handler and the application.
     void showMessage(const std::string& text, int duration) override;
     void returnLoginView() override;
+    // Successful order ids (137) and update demands (170) reach the channel service through the bus.
+    void listenChannelEvents(KroChannelService* service) override;
 
     // State read and written by the other parts of the program.
     uint32_t getDataVersion() const { return m_dataVersion; }
@@ -280,6 +286,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     tw::Ref<tw::Kro::KroMailInfo> m_selectedMail;
     uint32_t m_friendListValue = 0;
     tw::Ref<tw::Kro::KroTrialInfo> m_trialInfo;
+    tw::Ref<tw::Kro::KroTourInfo> m_tourInfo;
+    tw::Ref<tw::Kro::KroTourChanceCardInfo> m_tourChanceCards;
+    std::vector<tw::Ref<tw::Kro::KroWareInfo>> m_wares;
     tw::Ref<tw::Kro::KroPvpInfo> m_liveBattleInfo;
     tw::Ref<tw::Kro::KroPvpConfirmInfo> m_liveConfirm;
     tw::Ref<tw::Kro::KroPvpActionInfo> m_liveAction;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/KroChannelService.h"
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
@@ -12,6 +13,7 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"
+#include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/protocol/KroTour.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "tests/Classes/app/RecordingGameApp.h"
@@ -329,6 +331,57 @@ TEST_F(DispatchTest, RecordsAreKeptFromTheirReplies) {
     tw::Kro::KroPvpConfirmEvent empty;
     Deliver(empty);
     EXPECT_EQ(h.getLiveConfirm().Get(), nullptr);
+}
+
+TEST_F(DispatchTest, ChannelHearsOfOrderIdsAndUpdates) {
+    KroChannelService::setHost(handler_.get());
+    KroChannelService* channel = KroChannelService::getInstance();
+    ASSERT_NE(channel, nullptr);
+    channel->onAppEnter();
+    // The channel key became the client's channel id.
+    EXPECT_STREQ(handler_->getKroNetworkService()->GetClientInfo().channelId.c_str(),
+                 channel->getChannelKey());
+
+    tw::Kro::KroGetRechargeOrderIDEvent refused;
+    refused.result = -2;
+    refused.orderId = "refused-id";
+    Deliver(refused);
+    EXPECT_EQ(channel->getOrderId(), "");
+    tw::Kro::KroGetRechargeOrderIDEvent order;
+    order.orderId = "ORDER-7";
+    Deliver(order);
+    EXPECT_EQ(channel->getOrderId(), "ORDER-7");
+
+    app_.calls.clear();
+    tw::Kro::KroUpdateAppEvent update;
+    update.firstText = "new version %s";
+    update.secondText = "http://127.0.0.1/app";
+    Deliver(update);
+    EXPECT_EQ(app_.calls, (Calls{"hide:1.0", "toast:new version %s:15"}));
+
+    bus_.removeListenerByTarget(channel);
+    KroChannelService::destroyInstance();
+    KroChannelService::setHost(nullptr);
+}
+
+TEST_F(DispatchTest, TourAndWaresRecords) {
+    tw::Kro::KroGetTourInfoNotifyEvent tour;
+    tour.info = tw::Ref<tw::Kro::KroTourInfo>(new tw::Kro::KroTourInfo());
+    Deliver(tour);
+    EXPECT_EQ(handler_->getTourInfo().Get(), tour.info.Get());
+    tw::Kro::KroGetTourChanceCardInfoEvent cards;
+    cards.info = tw::Ref<tw::Kro::KroTourChanceCardInfo>(new tw::Kro::KroTourChanceCardInfo());
+    Deliver(cards);
+    EXPECT_EQ(handler_->getTourChanceCards().Get(), cards.info.Get());
+    tw::Kro::KroWaresListNotifyEvent wares;
+    wares.wares.push_back(tw::Ref<tw::Kro::KroWareInfo>(new tw::Kro::KroWareInfo()));
+    wares.wares.push_back(tw::Ref<tw::Kro::KroWareInfo>(new tw::Kro::KroWareInfo()));
+    Deliver(wares);
+    ASSERT_EQ(handler_->getWares().size(), 2u);
+    EXPECT_EQ(handler_->getWares()[1].Get(), wares.wares[1].Get());
+    tw::Kro::KroWaresListNotifyEvent none;
+    Deliver(none);
+    EXPECT_TRUE(handler_->getWares().empty());
 }
 
 }  // namespace
