@@ -50,6 +50,8 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGetActivityListReq, &WorldServer::OnGetActivityList},
     {code::kGetWaresListReq, &WorldServer::OnGetWaresList},
     {code::kGuildInfoReq, &WorldServer::OnGuildInfo},
+    {code::kGuildTopListReq, &WorldServer::OnGuildTopList},
+    {code::kGuildPveInfoReq, &WorldServer::OnGuildPveInfo},
 };
 
 bool SkipClientInfo(BodyReader& r) {

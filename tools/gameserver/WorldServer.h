@@ -69,6 +69,8 @@ class WorldServer : public ScriptedServer {
     void OnGetActivityList(Session& s, const Message& m);
     void OnGetWaresList(Session& s, const Message& m);
     void OnGuildInfo(Session& s, const Message& m);
+    void OnGuildTopList(Session& s, const Message& m);
+    void OnGuildPveInfo(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

@@ -136,4 +136,27 @@ void WorldServer::OnGuildInfo(Session& s, const Message& m) {
     s.Reply(code::kGuildInfoRes, w.Take());
 }
 
+// Two guilds, ranked by the asked kind (0 activity, 1 level).
+void WorldServer::OnGuildTopList(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t kind = r.U8();
+    BodyWriter w;
+    w.U8(0).U8(kind).U64(1700000000000ull).U8(2);
+    w.U32(77).U32(3).Str("Night Watch").U16(4).U16(12).U16(30).Str("welcome").U32(0).U32(900);
+    w.U32(78).U32(5).Str("Dawn").U16(2).U16(8).U16(20).Str("").U32(0).U32(400);
+    s.Reply(code::kGuildTopListRes, w.Take());
+}
+
+// A bare result, then the adventure state as a push: two chapters, the second one reached to section 3.
+void WorldServer::OnGuildPveInfo(Session& s, const Message&) {
+    BodyWriter ok;
+    ok.U8(0);
+    s.Reply(code::kGuildPveInfoRes, ok.Take());
+    BodyWriter w;
+    w.U8(5).U64(3600000).U32(20).U8(0).U8(2);
+    w.U32(1).U8(6).U8(1);
+    w.U32(2).U8(3).U8(0);
+    s.Send(code::kGuildPveInfoNotify, 0, w.Take());
+}
+
 }  // namespace gs

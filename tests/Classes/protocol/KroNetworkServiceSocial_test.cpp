@@ -2,6 +2,7 @@
 // game server over loopback.
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/protocol/KroGuildReplies.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroRechargeReplies.h"
@@ -96,6 +97,33 @@ TEST_F(ServiceTest, GuildInformation) {
     ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildInfo) == 1; }));
     EXPECT_EQ(77u, guildId);
     EXPECT_EQ(1u, tributes);
+}
+
+TEST_F(ServiceTest, GuildRankingAndAdventureState) {
+    LogIn();
+    std::vector<uint32_t> activity;
+    uint8_t topType = 9;
+    std::vector<uint32_t> progress;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.result != 0) return;
+        if (e.type == E::EventTypeGuildTopList) {
+            auto& t = static_cast<tw::Kro::KroGuildToplistEvent&>(e);
+            topType = t.topType;
+            for (auto& g : t.guilds) activity.push_back(g->activity);
+        } else if (e.type == E::EventTypeGuildPveInfoNotify) {
+            for (auto& c : static_cast<tw::Kro::KroGuildPveInfoNotify&>(e).chapters) progress.push_back(c->progress);
+        }
+    };
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildTopListCommand>(
+        tw::Kro::KroGameServerGuildTopListCommand::TopByLevel));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildTopList) == 1; }));
+    EXPECT_EQ(1u, topType);
+    EXPECT_EQ((std::vector<uint32_t>{900, 400}), activity);
+
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildPveInfoCommand>());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildPveInfoNotify) == 1; }));
+    EXPECT_EQ(1, recorder_.Count(E::EventTypeGuildPveInfo));
+    EXPECT_EQ((std::vector<uint32_t>{6, 3}), progress);
 }
 
 }  // namespace
