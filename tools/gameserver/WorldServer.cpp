@@ -52,6 +52,7 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildInfoReq, &WorldServer::OnGuildInfo},
     {code::kGuildTopListReq, &WorldServer::OnGuildTopList},
     {code::kGuildPveInfoReq, &WorldServer::OnGuildPveInfo},
+    {code::kGuildAuctionInfoReq, &WorldServer::OnGuildAuctionInfo},
 };
 
 bool SkipClientInfo(BodyReader& r) {

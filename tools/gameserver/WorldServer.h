@@ -71,6 +71,7 @@ class WorldServer : public ScriptedServer {
     void OnGuildInfo(Session& s, const Message& m);
     void OnGuildTopList(Session& s, const Message& m);
     void OnGuildPveInfo(Session& s, const Message& m);
+    void OnGuildAuctionInfo(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

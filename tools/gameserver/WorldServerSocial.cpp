@@ -159,4 +159,14 @@ void WorldServer::OnGuildPveInfo(Session& s, const Message&) {
     s.Send(code::kGuildPveInfoNotify, 0, w.Take());
 }
 
+// One auction group from section 2 with two lots, ending in ten minutes.
+void WorldServer::OnGuildAuctionInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U16(1);
+    w.U8(2).U32(0).U8(0).U8(0).U8(1).U64(600000).U16(2);
+    w.U32(501).U8(0).U32(201).U32(3).U32(120).U8(0);
+    w.U32(502).U8(1).U32(103).U32(1).U32(450).U8(1);
+    s.Reply(code::kGuildAuctionInfoRes, w.Take());
+}
+
 }  // namespace gs

@@ -126,5 +126,22 @@ TEST_F(ServiceTest, GuildRankingAndAdventureState) {
     EXPECT_EQ((std::vector<uint32_t>{6, 3}), progress);
 }
 
+TEST_F(ServiceTest, GuildAuctionLots) {
+    LogIn();
+    std::vector<uint32_t> lots;
+    uint64_t timeLeft = 0;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type != E::EventTypeGuildAuctionInfo || e.result != 0) return;
+        for (auto& g : static_cast<tw::Kro::KroGuildAuctionInfoEvent&>(e).groups) {
+            timeLeft = g->timeLeftMs;
+            for (const tw::Kro::KroAuctionItem& it : g->items) lots.push_back(it.lotId);
+        }
+    };
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionInfoCommand>());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildAuctionInfo) == 1; }));
+    EXPECT_EQ(600000u, timeLeft);
+    EXPECT_EQ((std::vector<uint32_t>{501, 502}), lots);
+}
+
 }  // namespace
 }  // namespace kro_test
