@@ -1,6 +1,5 @@
-// The data-model changes the network handler makes, kept in a source of their own: the model's
-// headers and the protocol client's reply headers each declare a KroRouletteData of their own and
-// cannot meet in one source yet.
+// The data-model changes the network handler makes, behind a narrow seam so that the handler's
+// sources need not include the model's headers.
 #pragma once
 
 #include <cstdint>

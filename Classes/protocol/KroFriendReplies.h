@@ -6,6 +6,7 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPlayerItem.h"
+#include "Classes/protocol/KroRouletteData.h"
 #include "framework/core/Object.h"
 #include "framework/core/Ref.h"
 #include "framework/core/StringT.h"
@@ -40,24 +41,6 @@ class KroSearchFriendInfo : public KroFriendBaseInfo {
 
 using KroFriendList = std::vector<tw::Ref<KroFriendInfo>>;
 using KroFriendRequestList = std::vector<tw::Ref<KroFriendBaseInfo>>;
-
-// One roulette of the recruitment bar (kept by value in lists).
-struct KroRouletteData {
-    uint32_t rouletteType = 0;  // 1, 2 bar roulettes; above 2 the map recruitment
-    tw::String name;
-    uint16_t shortA = 0;
-    uint16_t freeCount = 0;
-    uint16_t shortB = 0;
-    uint64_t countdown = 0;
-    uint32_t altCountdown = 0;
-    uint8_t byteA = 0;
-    uint8_t byteB = 0;
-    uint32_t wordA = 0;
-    uint8_t byteC = 0;
-    uint32_t price = 0;
-    uint16_t shortD = 0;
-    std::vector<uint32_t> ids;
-};
 
 // The two list events refer to the service's own lists (valid during the delivery).
 class KroGetFriendListEvent : public KroEventT<KroNetworkServiceEvent::EventTypeGetFriendList> {
