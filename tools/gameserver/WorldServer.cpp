@@ -53,6 +53,8 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildTopListReq, &WorldServer::OnGuildTopList},
     {code::kGuildPveInfoReq, &WorldServer::OnGuildPveInfo},
     {code::kGuildAuctionInfoReq, &WorldServer::OnGuildAuctionInfo},
+    {code::kGuildChapterTopListReq, &WorldServer::OnGuildChapterTopList},
+    {code::kGuildOpenRedBonusReq, &WorldServer::OnGuildOpenRedBonus},
 };
 
 bool SkipClientInfo(BodyReader& r) {

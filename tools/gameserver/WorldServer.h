@@ -72,6 +72,8 @@ class WorldServer : public ScriptedServer {
     void OnGuildTopList(Session& s, const Message& m);
     void OnGuildPveInfo(Session& s, const Message& m);
     void OnGuildAuctionInfo(Session& s, const Message& m);
+    void OnGuildChapterTopList(Session& s, const Message& m);
+    void OnGuildOpenRedBonus(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

@@ -169,4 +169,29 @@ void WorldServer::OnGuildAuctionInfo(Session& s, const Message&) {
     s.Reply(code::kGuildAuctionInfoRes, w.Take());
 }
 
+// The first clear of the asked chapter: one guild; chapter 0 is refused.
+void WorldServer::OnGuildChapterTopList(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t chapter = r.U32();
+    BodyWriter w;
+    if (chapter == 0) {
+        w.U8(1).Str("no such chapter");
+    } else {
+        w.U8(0).U8(0).U16(1).U32(77).U32(3).Str("Night Watch").U32(4).U32(chapter).U64(1700000000000ull).U8(100);
+    }
+    s.Reply(code::kGuildChapterTopListRes, w.Take());
+}
+
+// A red bonus of 100 diamonds, opened by the player and one other member.
+void WorldServer::OnGuildOpenRedBonus(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    r.U32();
+    uint32_t low = r.U32();
+    BodyWriter w;
+    w.U8(0).U32(low).Str("Chief").U16(1).U32(100).U8(1).U32(30).U16(2).U16(2);
+    w.Str("Tester").U32(30).U32(0).U8(1);
+    w.Str("Other").U32(70).U32(0).U8(0);
+    s.Reply(code::kGuildOpenRedBonusRes, w.Take());
+}
+
 }  // namespace gs

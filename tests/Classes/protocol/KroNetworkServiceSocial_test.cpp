@@ -143,5 +143,33 @@ TEST_F(ServiceTest, GuildAuctionLots) {
     EXPECT_EQ((std::vector<uint32_t>{501, 502}), lots);
 }
 
+TEST_F(ServiceTest, GuildChapterRankingAndRedBonus) {
+    LogIn();
+    uint32_t value = 0, param = 0;
+    std::vector<uint32_t> amounts;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.result != 0) return;
+        if (e.type == E::EventTypeGuildChapterTopList) {
+            for (auto& g : static_cast<tw::Kro::KroGuildChapterTopListEvent&>(e).guilds) value = g->value;
+        } else if (e.type == E::EventTypeGuildOpenRedBonus) {
+            auto& info = *static_cast<tw::Kro::KroGuildOpenRedBonusEvent&>(e).info;
+            param = info.param;
+            for (const tw::Kro::KroBonuserInfo& b : info.bonusers) amounts.push_back(b.amount);
+        }
+    };
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildChapterTopListCommand>(0u));
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildChapterTopListCommand>(4u));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildChapterTopList) == 2; }));
+    EXPECT_EQ(4u, value);
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildOpenRedBonusCommand>(uint64_t(0x100000009ull)));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildOpenRedBonus) == 1; }));
+    EXPECT_EQ(9u, param);
+    EXPECT_EQ((std::vector<uint32_t>{30, 70}), amounts);
+    int refused = 0;
+    for (const auto& seen : recorder_.events)
+        refused += seen.type == E::EventTypeGuildChapterTopList && seen.result == -1 && seen.message == "no such chapter";
+    EXPECT_EQ(1, refused);
+}
+
 }  // namespace
 }  // namespace kro_test
