@@ -19,6 +19,8 @@ constexpr uint16_t kGuildTopListReq = 0x709, kGuildTopListRes = 0x70A;
 constexpr uint16_t kGuildAuctionInfoReq = 0x711, kGuildAuctionInfoRes = 0x712;
 constexpr uint16_t kGuildChapterTopListReq = 0x71C, kGuildChapterTopListRes = 0x71D;
 constexpr uint16_t kGuildOpenRedBonusReq = 0x725, kGuildOpenRedBonusRes = 0x726;
+constexpr uint16_t kGuildAuctionRecordsReq = 0x715, kGuildAuctionRecordsRes = 0x716;
+constexpr uint16_t kGuildChapterHurtTopListReq = 0x71E, kGuildChapterHurtTopListRes = 0x71F;
 constexpr uint16_t kGuildPveInfoReq = 0x719, kGuildPveInfoRes = 0x71A, kGuildPveInfoNotify = 0x71B;
 constexpr uint16_t kGetWaresListReq = 0x400, kGetWaresListRes = 0x401, kWaresListNotify = 0x404;
 }  // namespace code

@@ -55,6 +55,8 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildAuctionInfoReq, &WorldServer::OnGuildAuctionInfo},
     {code::kGuildChapterTopListReq, &WorldServer::OnGuildChapterTopList},
     {code::kGuildOpenRedBonusReq, &WorldServer::OnGuildOpenRedBonus},
+    {code::kGuildAuctionRecordsReq, &WorldServer::OnGuildAuctionRecords},
+    {code::kGuildChapterHurtTopListReq, &WorldServer::OnGuildChapterHurtTopList},
 };
 
 bool SkipClientInfo(BodyReader& r) {

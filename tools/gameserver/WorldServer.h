@@ -74,6 +74,8 @@ class WorldServer : public ScriptedServer {
     void OnGuildAuctionInfo(Session& s, const Message& m);
     void OnGuildChapterTopList(Session& s, const Message& m);
     void OnGuildOpenRedBonus(Session& s, const Message& m);
+    void OnGuildAuctionRecords(Session& s, const Message& m);
+    void OnGuildChapterHurtTopList(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

@@ -194,4 +194,22 @@ void WorldServer::OnGuildOpenRedBonus(Session& s, const Message& m) {
     s.Reply(code::kGuildOpenRedBonusRes, w.Take());
 }
 
+// One sale: the player bought lot 501.
+void WorldServer::OnGuildAuctionRecords(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U16(1).Str("Tester").U8(0).U32(201).U32(3).U8(1).U32(120).U64(1700000000000ull);
+    s.Reply(code::kGuildAuctionRecordsRes, w.Take());
+}
+
+// The damage ranking of the asked kind: the player with two heroes on the second side.
+void WorldServer::OnGuildChapterHurtTopList(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t kind = r.U8();
+    BodyWriter w;
+    w.U8(0).U8(kind).U8(1);
+    w.U32(42).Str("Tester").U32(1).U16(4).U32(5000).Str("Night Watch").U32(2).U32(3);
+    w.U8(0).U8(2).U32(1).U16(3).U16(1).U16(1).U32(2).U16(5).U16(2).U16(2);
+    s.Reply(code::kGuildChapterHurtTopListRes, w.Take());
+}
+
 }  // namespace gs

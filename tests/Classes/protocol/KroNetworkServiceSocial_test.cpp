@@ -171,5 +171,28 @@ TEST_F(ServiceTest, GuildChapterRankingAndRedBonus) {
     EXPECT_EQ(1, refused);
 }
 
+TEST_F(ServiceTest, GuildAuctionRecordsAndDamageRanking) {
+    LogIn();
+    std::string buyer;
+    std::vector<uint32_t> heroes;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.result != 0) return;
+        if (e.type == E::EventTypeGuildAuctionRecords) {
+            for (const auto& rec : static_cast<tw::Kro::KroGuildAuctionRecordsEvent&>(e).records)
+                buyer = rec.playerName.c_str();
+        } else if (e.type == E::EventTypeGuildChapterHurtTopList) {
+            for (auto& p : static_cast<tw::Kro::KroGuildChapterHurtTopListEvent&>(e).players)
+                for (auto& c : p->team) heroes.push_back(c->heroId * 10 + c->side);
+        }
+    };
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionRecordsCommand>());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildAuctionRecords) == 1; }));
+    EXPECT_EQ("Tester", buyer);
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildChapterHurtTopListCommand>(
+        tw::Kro::KroGameServerGuildChapterHurtTopListCommand::HurtType(1), 4u, 2u));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildChapterHurtTopList) == 1; }));
+    EXPECT_EQ((std::vector<uint32_t>{11, 21}), heroes);
+}
+
 }  // namespace
 }  // namespace kro_test
