@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroFriendReplies.h"
 
+#include "Classes/data/TextTables.h"
+#include "Classes/data/Tools.h"
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroPagedList.h"
@@ -103,6 +105,26 @@ void ReadAcceptFriendBonusRes(tw::PacketReader& reader, KroFriendAcceptBonusEven
     if (KroReadReplyResult(KroReplyParser::OnAcceptFriendBonusRes, reader, event) != 0) return;
     event.rewards.clear();
     ReadRewardList(reader, event.rewards);
+}
+
+void ReadFightWithFriendRes(tw::PacketReader& reader, KroFightWithFriendEvent& event) {
+    switch (KroReadReplyResult(KroReplyParser::onFightWithFriendRes, reader, event)) {
+        case 0:
+            event.info = new KroPvpPlayerInfo();
+            ReadFightPlayer(reader, *event.info);
+            break;
+        case 1:
+            event.message = tw::String(::Tools::GBKToUTF(::g_strFriendMessages[0]).c_str());
+            break;
+        case 2:
+            event.message = tw::String(::Tools::GBKToUTF(::g_strFriendMessages[1]).c_str());
+            break;
+        case 3:
+            event.message = tw::String("OUT OF FIGHTS");
+            break;
+        default:
+            break;
+    }
 }
 
 void ReadFriendAddedNotify(tw::PacketReader& reader, KroFriendAddedEvent& event) {

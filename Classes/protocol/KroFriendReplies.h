@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPlayerItem.h"
@@ -66,6 +67,11 @@ class KroFriendAcceptBonusEvent : public KroEventT<KroNetworkServiceEvent::Event
     std::vector<KroMailAttachment> rewards;
 };
 
+class KroFightWithFriendEvent : public KroEventT<KroNetworkServiceEvent::EventTypeFightWithFriend> {
+  public:
+    tw::Ref<KroPvpPlayerInfo> info;
+};
+
 class KroFriendAddedEvent : public KroEventT<KroNetworkServiceEvent::EventTypeFriendAdded> {
   public:
     tw::Ref<KroFriendBaseInfo> info;
@@ -114,6 +120,8 @@ void ReadDeleteFriendRes(tw::PacketReader& reader, KroNetworkServiceEvent& event
 // ACCEPT_FRIEND_RES: 62 for an accept command (kind 0), 63 for a decline.
 void ReadAcceptFriendRes(tw::PacketReader& reader, uint32_t acceptKind, KroNetworkServiceEvent& event);
 void ReadAcceptFriendBonusRes(tw::PacketReader& reader, KroFriendAcceptBonusEvent& event);
+// Refusals 1 to 3 carry built-in texts instead of the server's.
+void ReadFightWithFriendRes(tw::PacketReader& reader, KroFightWithFriendEvent& event);
 void ReadFriendAddedNotify(tw::PacketReader& reader, KroFriendAddedEvent& event);
 void ReadFriendDeletedNotify(tw::PacketReader& reader, KroFriendDeletedEvent& event);
 

@@ -65,6 +65,14 @@ void KroNetworkService::OnAcceptFriendBonusRes(uint16_t, uint16_t, tw::PacketRea
     Raise(event);
 }
 
+void KroNetworkService::onFightWithFriendRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                             tw::Ref<KroGameServerCommand> command) {
+    KroFightWithFriendEvent event;
+    event.payload = command;
+    ReadFightWithFriendRes(reader, event);
+    Raise(event);
+}
+
 void KroNetworkService::OnFriendAddedNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
     KroFriendAddedEvent event;
     ReadFriendAddedNotify(reader, event);

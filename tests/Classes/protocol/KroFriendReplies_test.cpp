@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/Classes/protocol/BodyBuilder.h"
 #include "tests/support/PythonStruct.h"
 
 namespace tw {
@@ -217,6 +218,51 @@ TEST(KroFriendReplies, RouletteDrawFlagsOwnedHeroes) {
     KroRouletteEvent e2;
     ReadRouletteRes(r2, cache, e2);
     EXPECT_EQ(-11, e2.result);
+}
+
+TEST(KroFriendReplies, FightWithFriendReadsTheOpponentOrNamesTheRefusal) {
+    kro_test::BodyBuilder ok;
+    ok.U8(0).U64(0x0000000500000006ull).U32(7).Str("rival").U16(8).U16(9).Str("clan").U32(10).U32(11).U32(12);
+    ok.U8(1).U32(13).U16(14).U16(15).U16(16).U32(17).U32(18);  // side 0: one short fighter
+    ok.U8(1).U32(19).U16(20).U16(21).U16(22).U32(23).U32(24);  // side 1
+    ok.U8(0xEE);
+    tw::PacketReader r = ok.Reader();
+    KroFightWithFriendEvent e;
+    ReadFightWithFriendRes(r, e);
+    EXPECT_EQ(1u, r.Remaining());
+    EXPECT_EQ(0, e.result);
+    ASSERT_TRUE(e.info.Get() != nullptr);
+    EXPECT_EQ(0x0000000500000006ull, e.info->targetId);
+    EXPECT_EQ(7u, e.info->playerId);
+    EXPECT_STREQ("rival", (const char*)e.info->name);
+    EXPECT_EQ(8u, e.info->head);
+    EXPECT_EQ(9u, e.info->level);
+    EXPECT_STREQ("clan", (const char*)e.info->guildName);
+    ASSERT_EQ(2u, e.info->team.size());
+    EXPECT_EQ(13u, e.info->team[0]->heroId);
+    EXPECT_EQ(18u, e.info->team[0]->maxHp);
+    EXPECT_EQ(0u, e.info->team[0]->side);
+    EXPECT_EQ(19u, e.info->team[1]->heroId);
+    EXPECT_EQ(1u, e.info->team[1]->side);
+
+    struct Case {
+        std::vector<uint8_t> body;
+        const char* message;
+    } cases[] = {
+        {{1, 0, 2, 'x', 'y'}, "好友不存在！"},
+        {{2, 0, 2, 'x', 'y'}, "该好友还没有配置竞技场阵容"},
+        {{3, 0, 2, 'x', 'y'}, "OUT OF FIGHTS"},
+        {{7, 0, 4, '%', 's', '%', 'n'}, "%s%n"},
+    };
+    for (const Case& c : cases) {
+        tw::PacketReader rc(c.body.data(), static_cast<uint32_t>(c.body.size()));
+        KroFightWithFriendEvent ec;
+        ReadFightWithFriendRes(rc, ec);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(-1, ec.result);
+        EXPECT_STREQ(c.message, (const char*)ec.message);
+        EXPECT_TRUE(ec.info.Get() == nullptr);
+    }
 }
 
 }  // namespace
