@@ -48,6 +48,20 @@ void KroNetworkService::OnWorldBossInfoRes(uint16_t, uint16_t, tw::PacketReader&
     Raise(event);
 }
 
+void KroNetworkService::OnWorldBossTopListRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                              tw::Ref<KroGameServerCommand>) {
+    KroWorldBossTopListRes event;
+    ReadWorldBossTopListRes(reader, event);
+    Raise(event);
+}
+
+void KroNetworkService::OnWorldBossSingleTopListRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                                    tw::Ref<KroGameServerCommand>) {
+    KroGuildChapterHurtTopListEvent event;
+    ReadWorldBossSingleTopListRes(reader, event);
+    Raise(event);
+}
+
 void KroNetworkService::OnShowTipNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
     KroTipShowNotifyEvent event;
     ReadShowTipNotify(reader, event);

@@ -117,6 +117,23 @@ void ReadWorldBossInfoRes(tw::PacketReader& reader, KroWorldBossInfoRes& event) 
     event.info = info;
 }
 
+void ReadWorldBossTopListRes(tw::PacketReader& reader, KroWorldBossTopListRes& event) {
+    if (KroReadReplyResult(KroReplyParser::OnWorldBossTopListRes, reader, event) != 0) return;
+    ReadString16(reader, event.dateText);
+    event.bossId = reader.ReadU32();
+    event.value1 = reader.ReadU32();
+    event.value2 = reader.ReadU32();
+    ReadString16(reader, event.text2);
+    ReadHurtList(reader, event.players);
+    for (size_t i = 0; i < event.players.size(); ++i) event.players[i]->rank = static_cast<uint32_t>(i);
+}
+
+void ReadWorldBossSingleTopListRes(tw::PacketReader& reader, KroGuildChapterHurtTopListEvent& event) {
+    event.hurtType = 2;
+    if (KroReadReplyResult(KroReplyParser::OnWorldBossSingleTopListRes, reader, event) != 0) return;
+    ReadHurtList(reader, event.players);
+}
+
 void ReadShowTipNotify(tw::PacketReader& reader, KroTipShowNotifyEvent& event) {
     if (KroReadReplyResult(KroReplyParser::OnShowTipNotify, reader, event) != 0) return;
     uint32_t count = reader.ReadU16();

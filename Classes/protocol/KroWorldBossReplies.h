@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/protocol/KroStoryBattle.h"
@@ -107,6 +108,16 @@ class KroWorldBossInfoRes : public KroEventT<KroNetworkServiceEvent::EventTypeWo
     tw::Ref<KroWorldBossInfo> info;
 };
 
+class KroWorldBossTopListRes : public KroEventT<KroNetworkServiceEvent::EventTypeWorldBossTopList> {
+  public:
+    tw::StringT<char> dateText;
+    tw::StringT<char> text2;
+    uint32_t bossId = 0;  // the boss's hero definition
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    std::vector<tw::Ref<KroPvpPlayerInfo>> players;  // rank: the place in this list, from 0
+};
+
 class KroTipShowNotifyEvent : public KroEventT<KroNetworkServiceEvent::EventTypeTipShow> {
   public:
     std::vector<tw::Ref<KroShowTipInfo>> tips;
@@ -127,6 +138,10 @@ void ReadBuyCharPlaceRes(tw::PacketReader& reader, KroNetworkServiceEvent& event
 // No result byte; `nowMs` becomes the countdowns' base.
 void ReadWorldBossInfoNotify(tw::PacketReader& reader, KroWorldBossInfoNotify& event, uint64_t nowMs);
 void ReadWorldBossInfoRes(tw::PacketReader& reader, KroWorldBossInfoRes& event);
+void ReadWorldBossTopListRes(tw::PacketReader& reader, KroWorldBossTopListRes& event);
+// Raises the guild damage-ranking event with hurtType 2: no byte for it ahead of the count, and the
+// entries keep rank 0.
+void ReadWorldBossSingleTopListRes(tw::PacketReader& reader, KroGuildChapterHurtTopListEvent& event);
 void ReadShowTipNotify(tw::PacketReader& reader, KroTipShowNotifyEvent& event);
 
 }  // namespace Kro

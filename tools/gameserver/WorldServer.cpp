@@ -9,6 +9,7 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
+#include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace gs {
 
@@ -52,6 +53,9 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildInfoReq, &WorldServer::OnGuildInfo},
     {code::kGuildTopListReq, &WorldServer::OnGuildTopList},
     {code::kGuildPveInfoReq, &WorldServer::OnGuildPveInfo},
+    {code::kWorldBossInfoReq, &WorldServer::OnWorldBossInfo},
+    {code::kWorldBossTopListReq, &WorldServer::OnWorldBossTopList},
+    {code::kWorldBossCleanCdReq, &WorldServer::OnWorldBossCleanCd},
     {code::kGuildAuctionInfoReq, &WorldServer::OnGuildAuctionInfo},
     {code::kGuildChapterTopListReq, &WorldServer::OnGuildChapterTopList},
     {code::kGuildOpenRedBonusReq, &WorldServer::OnGuildOpenRedBonus},

@@ -71,6 +71,10 @@ class WorldServer : public ScriptedServer {
     void OnGuildInfo(Session& s, const Message& m);
     void OnGuildTopList(Session& s, const Message& m);
     void OnGuildPveInfo(Session& s, const Message& m);
+    // World boss (WorldServerWorldBoss.cpp).
+    void OnWorldBossInfo(Session& s, const Message& m);
+    void OnWorldBossTopList(Session& s, const Message& m);
+    void OnWorldBossCleanCd(Session& s, const Message& m);
     void OnGuildAuctionInfo(Session& s, const Message& m);
     void OnGuildChapterTopList(Session& s, const Message& m);
     void OnGuildOpenRedBonus(Session& s, const Message& m);

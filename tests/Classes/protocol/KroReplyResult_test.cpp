@@ -72,6 +72,8 @@ TEST(KroReplyResult, OneTableOfResultMaps) {
         {P::OnBuyCharPlaceRes, 1, E::EventTypeBuyCharPlace, -11, false},
         {P::OnBuyCharPlaceRes, 2, E::EventTypeBuyCharPlace, -1, true},
         {P::OnWorldBossInfoRes, 1, E::EventTypeWorldBossInfo, -1, true},
+        {P::OnWorldBossTopListRes, 1, E::EventTypeWorldBossTopList, -1, true},
+        {P::OnWorldBossSingleTopListRes, 1, E::EventTypeGuildChapterHurtTopList, -1, true},
         {P::OnShowTipNotify, 1, E::EventTypeTipShow, -1, false},
         {P::OnShowTipNotify, 255, E::EventTypeTipShow, -1, false},
         {P::OnRouletteRes, 1, E::EventTypeRoulette, -11, false},

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Classes/protocol/KroNetworkService.h"
@@ -238,6 +239,80 @@ TEST(KroWorldBossReplies, TipsOrARefusalWithoutText) {
     KroTipShowNotifyEvent el;
     ReadShowTipNotify(rl, el);
     EXPECT_EQ(1u, el.tips.size());
+}
+
+// A damage-ranking entry with `a` fighters of side 0 and `b` of side 1.
+void HurtEntry(BodyBuilder& b, uint32_t id, uint32_t a, uint32_t n) {
+    b.U32(id)
+        .Str("p" + std::to_string(id))
+        .U32(id + 1)
+        .U16(id + 2)
+        .U32(id + 3)
+        .Str("g")
+        .U32(id + 4)
+        .U32(id + 5);
+    b.U8(a);
+    for (uint32_t i = 0; i < a; ++i) b.U32(id * 10 + i).U16(1).U16(2).U16(3);
+    b.U8(n);
+    for (uint32_t i = 0; i < n; ++i) b.U32(id * 10 + 5 + i).U16(4).U16(5).U16(6);
+}
+
+TEST(KroWorldBossReplies, RankingsRankByPlaceOrKeepZero) {
+    BodyBuilder b;
+    b.U8(0).Str("12-27").U32(3001).U32(7).U32(8).Str("note").U8(3);
+    HurtEntry(b, 100, 1, 0);
+    HurtEntry(b, 200, 0, 2);
+    HurtEntry(b, 300, 1, 1);
+    b.U8(0xEE);
+    tw::PacketReader r = b.Reader();
+    KroWorldBossTopListRes e;
+    ReadWorldBossTopListRes(r, e);
+    EXPECT_EQ(1u, r.Remaining());
+    EXPECT_EQ(0, e.result);
+    EXPECT_STREQ("12-27", (const char*)e.dateText);
+    EXPECT_STREQ("note", (const char*)e.text2);
+    EXPECT_EQ(3001u, e.bossId);
+    EXPECT_EQ(7u, e.value1);
+    EXPECT_EQ(8u, e.value2);
+    ASSERT_EQ(3u, e.players.size());
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(i, e.players[i]->rank);
+    const KroPvpPlayerInfo& p = *e.players[1];
+    EXPECT_EQ(200u, p.playerId);
+    EXPECT_STREQ("p200", (const char*)p.name);
+    EXPECT_EQ(201u, p.head);
+    EXPECT_EQ(202u, p.level);
+    EXPECT_EQ(203u, p.figure1);
+    EXPECT_EQ(204u, p.figure2);
+    EXPECT_EQ(205u, p.figure3);
+    ASSERT_EQ(2u, p.team.size());
+    EXPECT_EQ(1u, p.team[0]->side);
+    EXPECT_EQ(1u, p.team[1]->side);
+    EXPECT_EQ(2006u, p.team[1]->heroId);
+    EXPECT_EQ(300u, e.players[2]->playerId);
+
+    // The single ranking: no byte ahead of its count.
+    BodyBuilder single;
+    single.U8(0).U8(2);
+    HurtEntry(single, 400, 0, 1);
+    HurtEntry(single, 500, 2, 0);
+    tw::PacketReader rs = single.Reader();
+    KroGuildChapterHurtTopListEvent es;
+    ReadWorldBossSingleTopListRes(rs, es);
+    EXPECT_EQ(0u, rs.Remaining());
+    EXPECT_EQ(KroNetworkServiceEvent::EventTypeGuildChapterHurtTopList, es.type);
+    EXPECT_EQ(2u, es.hurtType);
+    ASSERT_EQ(2u, es.players.size());
+    EXPECT_EQ(400u, es.players[0]->playerId);
+    EXPECT_EQ(500u, es.players[1]->playerId);
+    EXPECT_EQ(0u, es.players[1]->rank);
+
+    const uint8_t refused[] = {6, 0, 1, '?'};
+    tw::PacketReader rr(refused, sizeof refused);
+    KroWorldBossTopListRes er;
+    ReadWorldBossTopListRes(rr, er);
+    EXPECT_EQ(-1, er.result);
+    EXPECT_STREQ("?", (const char*)er.message);
+    EXPECT_TRUE(er.players.empty());
 }
 
 // Through the service: one event each, with its own type and no request attached.

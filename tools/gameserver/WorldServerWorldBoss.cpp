@@ -1,0 +1,48 @@
+// The world server's world-boss replies: the boss with its prize tiers, followed by its running state,
+// the damage ranking and the cooldown clearing.
+
+#include "tools/gameserver/GsWorldBossCodes.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace gs {
+
+namespace {
+
+constexpr uint32_t kBossId = 3001;
+constexpr uint32_t kBossAttributes = 13;
+
+}  // namespace
+
+void WorldServer::OnWorldBossInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).U32(1).U8(2).U32(9001).U32(9002);
+    w.U32(kBossId).U16(60).U16(5).U16(3);
+    for (uint32_t i = 0; i < kBossAttributes; ++i) w.U32(100 + i);
+    w.U8(2);
+    w.U32(1).U32(1).U8(1).U8(5).U32(0).U32(1000);
+    w.U32(2).U32(10).U8(1).U8(4).U32(201).U32(1);
+    s.Reply(code::kWorldBossInfoRes, w.Take());
+
+    // The running state follows as a push: ten minutes left, two leaders, 75 % hit points.
+    BodyWriter n;
+    n.U8(1).U64(600).U32(3).U32(12345);
+    n.U8(2).U32(1).Str("ann").U32(90000).U32(2).Str("bob").U32(50000);
+    n.Str("raging").U8(75).U64(30).U32(0);
+    s.Send(code::kWorldBossInfoNotify, 0, n.Take());
+}
+
+void WorldServer::OnWorldBossTopList(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0).Str("12-27").U32(kBossId).U32(0).U32(0).Str("").U8(2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        w.U32(30000 + i).Str(i ? "bob" : "ann").U32(1).U16(40).U32(90000 - 40000 * i).Str("Night Watch");
+        w.U32(0).U32(0).U8(1).U32(101 + i).U16(40).U16(3).U16(2).U8(0);
+    }
+    s.Reply(code::kWorldBossTopListRes, w.Take());
+}
+
+void WorldServer::OnWorldBossCleanCd(Session& s, const Message&) {
+    s.Reply(code::kWorldBossCleanCdRes, BodyWriter().U8(0).Take());
+}
+
+}  // namespace gs
