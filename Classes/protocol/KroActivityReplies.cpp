@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroActivityReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include <utility>
 
 #include "Classes/protocol/KroAttachmentReader.h"
@@ -35,8 +37,6 @@ const KroActivityValueRule kValueRules[] = {
 constexpr uint32_t kTaskMinBytes = 4 * 5 + 4 + 2 + 2;
 constexpr uint32_t kActivityMinBytes = 4 + 2 + 4 + 8 + 8 + 2 + 1 + 2 + 4;
 constexpr uint32_t kExchangeItemBytes = 1 + 4 + 4 + 4;
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
 
 void ReadTaskValues(tw::PacketReader& reader, const KroActivityValueRule& rule, bool firstTask, KroActivityTask& task) {
     switch (rule.form) {

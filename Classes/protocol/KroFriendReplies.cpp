@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroFriendReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroAttachmentReader.h"
@@ -14,8 +16,6 @@ namespace {
 
 constexpr uint32_t kFriendBaseMinBytes = 4 + 2 + 4 + 2 + 8 + 4 + 2 + 4;
 constexpr uint32_t kRouletteMinBytes = 4 + 2 + 2 * 3 + 8 + 4 + 1 + 1 + 4 + 1 + 4 + 1 + 2;
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
 
 }  // namespace
 

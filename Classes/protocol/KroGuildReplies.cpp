@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroGuildReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroReplyResult.h"
 #include "framework/core/Time.h"
@@ -8,24 +10,6 @@ namespace tw {
 namespace Kro {
 
 namespace {
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
-
-uint64_t Now(const KroClock& clock) { return static_cast<uint64_t>(clock ? clock() : tw::GetCurrentTimeMillis()); }
-
-// A counted list of new records: reserves by what the body holds, drops a cut entry.
-template <class T, class Read>
-void ReadRecords(tw::PacketReader& reader, uint32_t count, uint32_t minBytes, std::vector<tw::Ref<T>>& out,
-                 Read read) {
-    out.clear();
-    out.reserve(reader.Bounded(count, minBytes));
-    for (uint32_t left = count; reader.Next(left);) {
-        tw::Ref<T> record(new T());
-        read(*record);
-        if (reader.HasError()) break;
-        out.push_back(record);
-    }
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroMailReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroPagedList.h"
 #include "Classes/protocol/KroReplyResult.h"
@@ -10,8 +12,6 @@ namespace Kro {
 namespace {
 
 constexpr uint32_t kMailSummaryMinBytes = 4 + 4 + 4 + 2 + 2 + 2 + 2 + 2;
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
 
 }  // namespace
 

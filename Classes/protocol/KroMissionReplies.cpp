@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroMissionReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroReplyResult.h"
@@ -8,8 +10,6 @@ namespace tw {
 namespace Kro {
 
 namespace {
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
 
 // A reward list: u8 n, then n entries.
 void ReadRewards(tw::PacketReader& reader, std::vector<KroMailAttachment>& out) {

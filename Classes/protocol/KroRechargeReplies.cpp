@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroRechargeReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroReplyResult.h"
 
@@ -13,8 +15,6 @@ KroChannelIdHook g_channelIdHook = nullptr;
 constexpr uint32_t kFeedbackMinBytes = 1 + 4 + 2 + 8 + 2;
 constexpr uint32_t kReplyMinBytes = 4 + 2 + 8;
 constexpr uint32_t kWareMinBytes = 4 + 2 + 4 * 4 + 1 + 2 + 2 + 1 + 2;
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) { reader.ReadString(out, tw::PacketReader::kPrefixU16); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "Classes/protocol/KroWorldBossReplies.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
+
 #include <limits>
 #include <utility>
 
@@ -15,10 +17,6 @@ constexpr uint32_t kPrizeMinBytes = 4 + 4 + 1;
 constexpr uint32_t kTipBytes = 4 + 1;
 // The boss carries one attribute fewer than a campaign enemy: the last one stays 0.
 constexpr int kBossAttributeCount = 13;
-
-void ReadString16(tw::PacketReader& reader, tw::String& out) {
-    reader.ReadString(out, tw::PacketReader::kPrefixU16);
-}
 
 }  // namespace
 
