@@ -22,15 +22,25 @@ bool ItemValue::init(ItemBase* item) {
     return true;
 }
 
+namespace {
+
+// The fields every item table row shares with its item.
+template <class Row>
+void copyCommonFields(ItemBase& item, const Row& row) {
+    item.m_id = row.m_id;
+    item.m_name = row.m_name;
+    item.m_sellPrice = row.m_sellPrice;
+    item.m_desc = row.m_desc;
+    item.m_u16Value = row.m_u16Value;
+    item.m_u32Value = row.m_u32Value;
+}
+
+}  // namespace
+
 tw::Ref<ItemBase> ItemValue::createItemBaseByEquip(const CEquipItemData* row) {
     if (!row) return nullptr;
     tw::Ref<EquipItem> e(new EquipItem());
-    e->m_id = row->m_id;
-    e->m_name = row->m_name;
-    e->m_sellPrice = row->m_sellPrice;
-    e->m_desc = row->m_desc;
-    e->m_u16Value = row->m_u16Value;
-    e->m_u32Value = row->m_u32Value;
+    copyCommonFields(*e, *row);
     e->m_quality = static_cast<uint8_t>(row->m_quality);
     e->m_iconName = row->m_icon;
     e->m_mainType = 1;
@@ -49,12 +59,7 @@ tw::Ref<ItemBase> ItemValue::createItemBaseByEquip(const CEquipItemData* row) {
 tw::Ref<ItemBase> ItemValue::createItemBaseByEquipFragment(const CEquipFragmentData* row) {
     if (!row) return nullptr;
     tw::Ref<ItemBase> b(new ItemBase());
-    b->m_id = row->m_id;
-    b->m_name = row->m_name;
-    b->m_sellPrice = row->m_sellPrice;
-    b->m_desc = row->m_desc;
-    b->m_u16Value = row->m_u16Value;
-    b->m_u32Value = row->m_u32Value;
+    copyCommonFields(*b, *row);
     b->m_mainType = 3;
     b->m_key = 2;
     b->m_targetId = row->m_equipId;
@@ -68,12 +73,7 @@ tw::Ref<ItemBase> ItemValue::createItemBaseByEquipFragment(const CEquipFragmentD
 tw::Ref<ItemBase> ItemValue::createItemBaseByItemData(const ItemData* row) {
     if (!row) return nullptr;
     tw::Ref<ItemBase> b(new ItemBase());
-    b->m_id = row->m_id;
-    b->m_name = row->m_name;
-    b->m_sellPrice = row->m_sellPrice;
-    b->m_desc = row->m_desc;
-    b->m_u16Value = row->m_u16Value;
-    b->m_u32Value = row->m_u32Value;
+    copyCommonFields(*b, *row);
     b->m_quality = static_cast<uint8_t>(row->m_quality);
     b->m_iconName = row->m_icon;
     b->m_mainType = 0;
