@@ -15,13 +15,21 @@
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
 #include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/protocol/KroLoginEvents.h"
+#include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/protocol/KroGuildReplies.h"
 #include "Classes/protocol/KroMailInfo.h"
+#include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkService.h"
+#include "Classes/protocol/KroPlayerCharacter.h"
 #include "Classes/protocol/KroPveBattle.h"
+#include "Classes/protocol/KroPvpRanking.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"
 #include "Classes/protocol/KroRechargeReplies.h"
+#include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/protocol/KroTour.h"
+#include "Classes/protocol/KroWorldBossReplies.h"
 #include "framework/core/StringT.h"
 #include "framework/net/RunLoop.h"
 
@@ -163,6 +171,43 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroPveBeginBattleInfo>& getCampaignBattleBegin() const {
         return m_campaignBattleBegin;
     }
+    // Records the battle, arena, mail, mission, world-boss, guild and field screens read.
+    const tw::Ref<tw::Kro::KroPlayerCharacter>& getHeroRecord() const { return m_heroRecord; }
+    void setHeroRecord(const tw::Ref<tw::Kro::KroPlayerCharacter>& hero) { m_heroRecord = hero; }
+    const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const { return m_storySectionDetail; }
+    void setStorySectionDetail(const tw::Ref<tw::Kro::KroStorySectionDetail>& d) { m_storySectionDetail = d; }
+    const tw::Ref<tw::Kro::KroMailDetail>& getMailDetail() const { return m_mailDetail; }
+    const tw::Ref<tw::Kro::KroPveEndStoryDetail>& getStoryEndDetail() const { return m_storyEndDetail; }
+    const tw::Kro::KroFriendBaseInfo* getSelectedFriend() const { return m_selectedFriend; }
+    void setSelectedFriend(const tw::Kro::KroFriendBaseInfo* f) { m_selectedFriend = f; }
+    const tw::Ref<tw::Kro::KroPvpRankingInfo>& getArenaRankingInfo() const { return m_arenaRankingInfo; }
+    const std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>>& getArenaRankList() const { return m_arenaRankList; }
+    const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getArenaPlayer() const { return m_arenaPlayer; }
+    void setArenaPlayer(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p) { m_arenaPlayer = p; }
+    void setOpponent(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p) { m_opponent = p; }
+    const tw::Ref<tw::Kro::KroPvpActionInfo>& getLastActionNotice() const { return m_lastActionNotice; }
+    std::vector<tw::Ref<tw::Kro::KroPvpActionInfo>>& getPendingActions() { return m_pendingActions; }
+    const std::vector<tw::Ref<tw::Kro::KroPvpReplayListInfo>>& getReplayList() const { return m_replayList; }
+    // The copy kept by setReplayListInfo, or null before the first.
+    const tw::Ref<tw::Kro::KroPvpReplayListInfo>& getReplayListInfo() const { return m_replayListInfo; }
+    const tw::Ref<tw::Kro::KroWorldBossNofifyInfo>& getWorldBossNotice() const { return m_worldBossNotice; }
+    const tw::Ref<tw::Kro::KroWorldBossInfo>& getWorldBossInfo() const { return m_worldBossInfo; }
+    const std::vector<tw::Ref<tw::Kro::KroMissionDetail>>& getMainMissions() const { return m_mainMissions; }
+    const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const { return m_guildDetails[which & 1]; }
+    void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d) { m_guildDetails[which & 1] = d; }
+    const tw::Ref<tw::Kro::KroFieldInfo>& getFieldInfo() const { return m_fieldInfo; }
+    void setFieldInfo(const tw::Ref<tw::Kro::KroFieldInfo>& f) { m_fieldInfo = f; }
+    // Plain values the battle, trial, tour and guild screens write and read.
+    uint8_t m_battleResult[2] = {0, 0};
+    uint32_t m_trialRoom = 0;
+    const void* m_trialMode = nullptr;
+    uint8_t m_actionEndFlag = 0;
+    uint8_t m_secondActionFlag = 0;
+    uint8_t m_tourStage = 0;
+    uint8_t m_tourChosenCard = 0;
+    uint32_t m_battleKind = 0;
+    uint32_t m_battleSubKind = 0;
+    uint32_t m_guildValue = 0;
     uint32_t getFriendListValue() const { return m_friendListValue; }
     void setFriendListValue(uint32_t value) { m_friendListValue = value; }
     uint8_t getLastEquipSlot() const { return m_lastEquipSlot; }
@@ -278,8 +323,23 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     uint32_t m_lastEquipHero = 0;
     uint32_t m_goldExchangeAmount = 0;
     // Filled by the replies' handling; emptied by the list requests.
-    std::vector<tw::Ref<tw::RefCountedV>> m_arenaRankList;
-    std::vector<tw::Ref<tw::RefCountedV>> m_replayList;
+    std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>> m_arenaRankList;
+    std::vector<tw::Ref<tw::Kro::KroPvpReplayListInfo>> m_replayList;
+    tw::Ref<tw::Kro::KroPvpReplayListInfo> m_replayListInfo;
+    tw::Ref<tw::Kro::KroPlayerCharacter> m_heroRecord;
+    tw::Ref<tw::Kro::KroStorySectionDetail> m_storySectionDetail;
+    tw::Ref<tw::Kro::KroMailDetail> m_mailDetail;
+    tw::Ref<tw::Kro::KroPveEndStoryDetail> m_storyEndDetail;
+    const tw::Kro::KroFriendBaseInfo* m_selectedFriend = nullptr;
+    tw::Ref<tw::Kro::KroPvpRankingInfo> m_arenaRankingInfo;
+    tw::Ref<tw::Kro::KroPvpPlayerInfo> m_arenaPlayer;
+    tw::Ref<tw::Kro::KroPvpActionInfo> m_lastActionNotice;
+    std::vector<tw::Ref<tw::Kro::KroPvpActionInfo>> m_pendingActions;
+    tw::Ref<tw::Kro::KroWorldBossNofifyInfo> m_worldBossNotice;
+    tw::Ref<tw::Kro::KroWorldBossInfo> m_worldBossInfo;
+    std::vector<tw::Ref<tw::Kro::KroMissionDetail>> m_mainMissions;
+    tw::Ref<tw::Kro::KroGuildDetail> m_guildDetails[2];
+    tw::Ref<tw::Kro::KroFieldInfo> m_fieldInfo;
     CommandObserver m_commandObserver;
     const CChapterSection* m_currentSection = nullptr;
     int m_currentInstanceKind = -1;

@@ -1,0 +1,292 @@
+// What the handler does with each service event before the screens hear of it.
+#include "Classes/app/KroNetworkHandler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Classes/app/PlayerDatas.h"
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/data/GameSourceDatas.h"
+#include "Classes/data/Tools.h"
+#include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroPveBattle.h"
+#include "framework/core/Log.h"
+#include "framework/net/RunLoop.h"
+
+namespace {
+using E = tw::Kro::KroNetworkServiceEvent;
+
+// Successful types with no work of their own that leave the waiting layer as it is.
+bool IsBroadcastOnly(int32_t type) {
+    switch (type) {
+        case E::EventTypeItemChanged:
+        case E::EventTypeGetCharList:
+        case E::EventTypeGetItemList:
+        case E::EventTypeMissionListUpdate:
+        case E::EventTypeCharacterAddExp:
+        case E::EventTypeCharacterUpgradeGrade:
+        case E::EventTypeCharacterUpgradeStar:
+        case E::EventTypePvpHeartbeat:
+        case E::EventTypeFeedback:
+        case E::EventTypeGetFeedbackList:
+        case E::EventTypeUpdateNewhandGuide:
+        case E::EventTypeItemUpdate:
+        case E::EventTypeBuyWare:
+        case E::EventTypeGetRechargeOrderID:
+        case E::EventTypeShopShowStatus:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Types broadcast whatever their result, before the layer is hidden; no failure text for them.
+bool IsDispatchedWhateverTheResult(int32_t type) {
+    return type == E::EventTypePvpWait || type == E::EventTypePvpGiveUp ||
+           type == E::EventTypeTourUseChanceCard || type == E::EventTypeGuildPveInfo ||
+           type == E::EventTypeFieldFillChar;
+}
+
+const char* const kVipCountText = "次数已用完！提升VIP等级可以增加次数，是否提升VIP等级？";
+const char* const kVipLevelText = "VIP等级不够，是否提升VIP等级！";
+const char* const kLevelText = "等级不够！[%d]";
+const char* const kCoolDownText = "还在冷却中，请稍后！[%d]";
+const char* const kRegisterFailedText = "注册失败，请重新注册！";
+}  // namespace
+
+void KroNetworkHandler::broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code) {
+    SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
+    if (!bus) return;
+    UpdateTypeNetworkEventHandValue value(code, &event);
+    bus->dispatchListener(value);
+}
+
+static void dispatchCode(int32_t code) {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) bus->dispatchListener(code);
+}
+
+void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& event) {
+    const int32_t result = event.result;
+    const int32_t type = event.type;
+    // Connection failures: a tip only when something was lost.
+    if (result == -6 || result == -5 || result == -4) {
+        hideWaitting();
+        if (!m_service.IsConnectedToGameServer() || m_service.isHasCommand()) {
+            if (m_app) m_app->tipNetworkReconnection(true);
+        }
+        m_loginRequestState = 0;
+        return;
+    }
+    if (result < 0 && type == E::EventTypeRoulette) broadcast(event, type);
+    if (IsDispatchedWhateverTheResult(type)) {
+        broadcast(event, type);
+        hideWaitting();
+        return;
+    }
+    if (type == E::EventTypePvpSynInfoNotify) {
+        // The live records come with the live-battle event classes; the event itself goes out.
+        broadcast(event, m_liveBattleFlag == 0 ? kUpdatePvpAction : kUpdatePvpActionLive);
+        hideWaitting();
+        return;
+    }
+    if (result < 0) {
+        handleFailure(event);
+        return;
+    }
+    switch (handleSuccess(event)) {
+        case kHideAndBroadcast:
+            hideWaitting();
+            broadcast(event, type);
+            break;
+        case kBroadcastOnly:
+            broadcast(event, type);
+            break;
+        case kEndNow:
+            break;
+    }
+}
+
+void KroNetworkHandler::handleFailure(tw::Kro::KroNetworkServiceEvent& event) {
+    const std::string message(event.message.c_str(), event.message.Length());
+    switch (event.result) {
+        case -26:
+            hideWaitting();
+            if (m_app) m_app->queryVip(kVipCountText);
+            break;
+        case -25:
+            break;
+        case -23:
+            hideWaitting();
+            if (m_app) m_app->queryVip(kVipLevelText);
+            break;
+        case -17:
+            hideWaitting();
+            if (m_app) m_app->queryBuyEnergy();
+            break;
+        case -15:
+            hideWaitting();
+            OnError(Tools::getFormatString(kLevelText, -1));
+            break;
+        case -11:
+            hideWaitting();
+            if (m_app) m_app->queryBuyGold(false);
+            break;
+        case -10:
+            hideWaitting();
+            if (m_app) m_app->queryBuyDiamond(false);
+            break;
+        case -9:
+            hideWaitting();
+            OnError(Tools::getFormatString(kCoolDownText, event.result));
+            break;
+        case -3:
+            hideWaitting();
+            m_loginRequestState = 0;
+            if (m_app) m_app->tipNoLogin();
+            break;
+        case -2:
+            // The server's text is an argument, never the format.
+            OnError(Tools::getFormatString("%s[%d]", message.c_str(), -2));
+            hideWaitting();
+            break;
+        default:
+            OnError(message);
+            hideWaitting();
+            break;
+    }
+}
+
+KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkServiceEvent& event) {
+    const int32_t type = event.type;
+    switch (type) {
+        case E::EventTypeServerList:
+            OnServerList(m_service.GetServerList());
+            return kHideAndBroadcast;
+        case E::EventTypeRegister:
+            if (event.result == 0) {
+                auto& reg = static_cast<tw::Kro::KroRegisterEvent&>(event);
+                const bool whole = reg.passwordDigest.size() == tw::Kro::KroNetworkService::kDigestSize;
+                OnRegister(std::string(reg.accountName.c_str(), reg.accountName.Length()),
+                           whole ? reg.passwordDigest.data() : nullptr, reg.registrationValue);
+                // The statistics service hears of the first registration once the device check answered.
+                if (m_deviceCheckAnswered && !m_registrationReported) m_registrationReported = 1;
+            } else {
+                showMessage(kRegisterFailedText, 15);
+            }
+            return kHideAndBroadcast;
+        case E::EventTypeFlushShop:
+            // The store's list again, for the store the refresh named.
+            if (auto* flush = dynamic_cast<tw::Kro::KroGameServerFlushShopCommand*>(event.payload.Get()))
+                onReqStoreItemList(flush->storeType);
+            return kHideAndBroadcast;
+        case E::EventTypeGetFriendList:
+            // Successful friend lists always come as their own class.
+            if (event.result == 0)
+                m_friendListValue = static_cast<tw::Kro::KroGetFriendListEvent&>(event).listValue;
+            return kHideAndBroadcast;
+        case E::EventTypeGetFriendRequests: {
+            const auto& requests = static_cast<tw::Kro::KroGetFriendRequestsEvent&>(event).requests;
+            if (PlayerDatas* player = PlayerDatas::getInstance())
+                player->m_bFriendRequest = requests && !requests->empty();
+            return kHideAndBroadcast;
+        }
+        case E::EventTypeGetLineUp:
+            // The arena defence line-up (row 5).
+            if (PlayerDatas* player = PlayerDatas::getInstance()) {
+                const auto& ids = static_cast<tw::Kro::KroGetLineUpEvent&>(event).lineUps;
+                for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i) player->m_lineUps[5][i] = ids[i];
+            }
+            return kHideAndBroadcast;
+        case E::EventTypeGetTrial:
+            m_trialInfo = static_cast<tw::Kro::KroGetTrialEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpGetSelfInfo:
+            m_liveBattleInfo = static_cast<tw::Kro::KroPvpGetSelfInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpConfirm:
+            m_liveConfirm = static_cast<tw::Kro::KroPvpConfirmEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpAction:
+            m_liveAction = static_cast<tw::Kro::KroPvpActionEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpNextTurnNotify:
+            m_liveNextTurn = static_cast<tw::Kro::KroPvpNextTurnNotifyEvent&>(event).info;
+            return kBroadcastOnly;
+        case E::EventTypePvpEnd:
+            m_liveEnd = static_cast<tw::Kro::KroPvpEndNotifyEvent&>(event).info;
+            return kBroadcastOnly;
+        case E::EventTypePvpGetReplay:
+            m_replayData = static_cast<tw::Kro::KroPvpGetReplayEvent&>(event).data;
+            return kHideAndBroadcast;
+        case E::EventTypeGetTourEnemyInfo:
+            m_opponent = static_cast<tw::Kro::KroGetTourEnemyInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePveBeginBattle:
+            m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypeTourInfoNotify:
+            m_tourInfo = static_cast<tw::Kro::KroGetTourInfoNotifyEvent&>(event).info;
+            return kBroadcastOnly;
+        case E::EventTypeGetTourChanceCardInfo:
+            m_tourChanceCards = static_cast<tw::Kro::KroGetTourChanceCardInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypeWaresListNotify:
+            m_wares = static_cast<tw::Kro::KroWaresListNotifyEvent&>(event).wares;
+            return kHideAndBroadcast;
+        case E::EventTypeKickOff:
+            OnKickOff(std::string(event.message.c_str(), event.message.Length()));
+            return kHideAndBroadcast;
+        case E::EventTypeCheckDeviceReg:
+            m_deviceCheckAnswered = 1;
+            return kHideAndBroadcast;
+        case E::EventTypeLogin:
+            m_loginRequestState = 0;
+            if (m_app) m_app->onEnterGame();
+            return kHideAndBroadcast;
+        case E::EventTypeReconnected:
+            SendCommand(
+                tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerGetChapterBoxCommand()),
+                false, 1.0f);
+            return kHideAndBroadcast;
+        case E::EventTypeResourceUpdate:
+            m_dataVersion = kMinDataVersion;
+            GameSourceDatas::writeVersion();
+            if (m_app && m_app->getLastSceneID() != 1) {
+                m_app->returnLoginView();
+                return kEndNow;
+            }
+            m_loginRequestState = 0;
+            if (!m_service.GetDownloadList().empty() && m_app) m_app->showDownloadView();
+            return kHideAndBroadcast;
+        case E::EventTypePlayerInfoNotify:
+        case E::EventTypePlayerPartialInfoNotify:
+            dispatchCode(kUpdatePlayerInfo);
+            return kBroadcastOnly;
+        case E::EventTypeNewMail:
+            if (PlayerDatas* player = PlayerDatas::getInstance()) player->setNewEmail(true);
+            return kBroadcastOnly;
+        case E::EventTypeCharacterChanged:
+            dispatchCode(kUpdateRedDot);
+            return kBroadcastOnly;
+        case E::EventTypePveSectionStar:
+            dispatchCode(kUpdateEquipTips);
+            return kBroadcastOnly;
+        case E::EventTypeGetStarInChapter:
+        case E::EventTypeGetChapterBox:
+            dispatchCode(kUpdateEquipTips);
+            return kHideAndBroadcast;
+        case E::EventTypeBuySkillPoint:
+            dispatchCode(kUpdateRedDot);
+            return kHideAndBroadcast;
+        case E::EventTypeActivityList:
+            dispatchCode(kUpdateActivityList);
+            return kHideAndBroadcast;
+        default:
+            break;
+    }
+    return IsBroadcastOnly(type) ? kBroadcastOnly : kHideAndBroadcast;
+}

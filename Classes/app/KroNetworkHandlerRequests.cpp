@@ -1,0 +1,306 @@
+// The game requests the screens send: one command each, through SendCommand.
+#include "Classes/app/KroNetworkHandler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Classes/app/PlayerDatas.h"
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/data/GameSourceDatas.h"
+#include "Classes/data/Tools.h"
+#include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroPveBattle.h"
+#include "framework/core/Log.h"
+#include "framework/net/RunLoop.h"
+
+void KroNetworkHandler::onReqForgeEquip(uint32_t equipId) {
+    send(new tw::Kro::KroGameServerForgeEquipCommand(equipId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpgradeCharacterGrade(uint32_t heroId) {
+    send(new tw::Kro::KroGameServerCharacterUpgradeGradeCommand(heroId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpgradeCharacterStar(uint32_t heroId) {
+    send(new tw::Kro::KroGameServerCharacterUpgradeStarCommand(heroId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpgradeCharacterSkill(uint32_t heroId, uint32_t skillIndex, uint32_t levels) {
+    send(new tw::Kro::KroGameServerCharacterUpgradeSkillCommand(heroId, static_cast<uint16_t>(skillIndex),
+                                                                static_cast<uint16_t>(levels)),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqBuyCharPlace(uint16_t place) {
+    send(new tw::Kro::KroGameServerBuyCharPlaceCommand(place), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqStoreItemList(uint32_t storeType) {
+    send(new tw::Kro::KroGameServerGetShopInfoCommand(storeType), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqRefreshStore(uint32_t storeType) {
+    send(new tw::Kro::KroGameServerFlushShopCommand(storeType), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqShopOpen(uint32_t storeType) {
+    send(new tw::Kro::KroGameServerOpenShopCommand(storeType), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSignList() {
+    send(new tw::Kro::KroGameServerGetSignInInfoCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSignIn() {
+    send(new tw::Kro::KroGameServerSignInNotifyAckCommand(), true, 0.0f);
+}
+
+void KroNetworkHandler::onReqSignInAward(uint8_t day) {
+    send(new tw::Kro::KroGameServerSignInAwardCommand(day), true, 0.0f);
+}
+
+void KroNetworkHandler::onReqMissionList(uint8_t kind) {
+    send(new tw::Kro::KroGameServerGetMissionListCommand(kind), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqMissionReceiveReward(uint32_t missionId) {
+    send(new tw::Kro::KroGameServerMissionReceiveRewardCommand(missionId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqBuyEnergy() { send(new tw::Kro::KroGameServerBuyEnergyCommand(), true, 1.0f); }
+
+void KroNetworkHandler::onReqBuySkillPoint() {
+    send(new tw::Kro::KroGameServerBuySkillPointCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqBuyAutoFight() {
+    send(new tw::Kro::KroGameServerBuyAutoFightCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetPvpRankingInfo() {
+    send(new tw::Kro::KroGameServerPvpRankingGetInfoCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpRankEnemyInfo(uint32_t opponent) {
+    send(new tw::Kro::KroGameServerPvpRankingGetEnemyInfoCommand(opponent), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpCpuResetTime() {
+    send(new tw::Kro::KroGameServerPvpRankingResetCDCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpRankingRefresh() {
+    send(new tw::Kro::KroGameServerPvpRankingRefreshCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpReplay(uint64_t replayId) {
+    send(new tw::Kro::KroGameServerPvpGetReplayCommand(replayId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqOtherPlayerInfo(uint32_t playerId) {
+    send(new tw::Kro::KroGameServerGetOtherPlayerInfoCommand(playerId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqOtherPlayerMagneticInfo(uint32_t playerId) {
+    send(new tw::Kro::KroGameServerGetOtherPlayerMagneticInfoCommand(playerId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSaveNewhandGuide(uint8_t guideId) {
+    send(new tw::Kro::KroGameServerUpdateNewhandGuide(guideId), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpdatePlayerInfo() {
+    send(new tw::Kro::KroGameServerQuerySelfInfoCommand(), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqMailList() { send(new tw::Kro::KroGameServerGetMailListCommand(), true, 1.0f); }
+
+void KroNetworkHandler::send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay) {
+    SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(command), showWaiting, delay);
+}
+
+void KroNetworkHandler::onReqUseItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count) {
+    send(new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageUse,
+                                                  getKroPlayerInfo()->itemListVersion, kind, itemId, count),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSellItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count) {
+    send(new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageSell,
+                                                  getKroPlayerInfo()->itemListVersion, kind, itemId, count),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSellItems(std::vector<tw::Kro::KroPlayerItemType> kinds,
+                                       std::vector<uint32_t> itemIds, std::vector<uint32_t> counts) {
+    // Positions beyond the shortest list are not sent (no read past a list's end).
+    const size_t n = std::min(kinds.size(), std::min(itemIds.size(), counts.size()));
+    if (n != kinds.size()) tw::Log("KroNetworkHandler::onReqSellItems lists of different lengths");
+    for (size_t i = 0; i < n; ++i) onReqSellItem(kinds[i], itemIds[i], counts[i]);
+}
+
+void KroNetworkHandler::onReqEquipChar(uint32_t heroId, uint8_t slot, uint32_t itemId) {
+    m_lastEquipSlot = slot;
+    m_lastEquipHero = heroId;
+    send(new tw::Kro::KroGameServerEquipCharCommand(heroId, slot, itemId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetRouletteList(bool showWaiting) {
+    send(new tw::Kro::KroGameServerGetRouletteListCommand(), showWaiting, 1.0f);
+}
+
+void KroNetworkHandler::onReqRoulette(uint32_t kind, uint16_t count, bool flag) {
+    send(new tw::Kro::KroGameServerRouletteCommand(kind, count, flag), true, 1.0f);
+    send(new tw::Kro::KroGameServerGetMapRouletteCountCommand(), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetActivityList() {
+    KroNetworkHandler* handler = getInstance() ? getInstance() : this;
+    handler->send(new tw::Kro::KroGameServerActivityListCommand(), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqGoldExchange() {
+    m_goldExchangeAmount = getKroPlayerInfo()->goldBuyValueA;
+    send(new tw::Kro::KroGameServerGoldExchangeCommand(), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpRankingGetRankList() {
+    m_arenaRankList.clear();
+    send(new tw::Kro::KroGameServerPvpRankingGetRankListCommand(0, 50), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpNextTurn(uint32_t turn) {
+    send(new tw::Kro::KroGameServerPvpNextTurnCommand(turn), false, 1.0f);
+    tw::Log("KroNetworkHandler::onReqPvpNextTurn = %d", static_cast<int>(turn));
+}
+
+void KroNetworkHandler::onReqPvpReplayList(uint32_t start, uint32_t count) {
+    if (start == 0) m_replayList.clear();
+    send(new tw::Kro::KroGameServerPvpListReplaysCommand(start, count), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpGetReplayInfo(int mode, uint64_t replayId) {
+    if (mode == 0) {
+        send(new tw::Kro::KroGameServerPvpRankingGetReplayInfoCommand(0, replayId), true, 1.0f);
+    } else if (mode == 1) {
+        send(new tw::Kro::KroGameServerPvpGetReplayInfoCommand(replayId), true, 1.0f);
+    }
+}
+
+void KroNetworkHandler::onReqAddFriendCommand(uint32_t playerId) {
+    send(new tw::Kro::KroGameServerAddFriendCommand(playerId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGuildInfo() {
+    send(new tw::Kro::KroGameServerGuildInfoCommand(getKroPlayerInfo()->guildId), true, 1.0f);
+}
+
+namespace {
+// The line-up of a mode, or false (logged) when it cannot be had.
+bool lineUpOf(const char* operation, int mode, uint32_t seats[4]) {
+    PlayerDatas* player = PlayerDatas::getInstance();
+    if (player && mode >= 0 && mode < PlayerDatas::kLineUpRows) {
+        for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i) seats[i] = player->m_lineUps[mode][i];
+        return true;
+    }
+    tw::Log("KroNetworkHandler::%s no line-up for mode %d: nothing sent", operation, mode);
+    return false;
+}
+}  // namespace
+
+void KroNetworkHandler::onReqPVEBeginStory(int mode) {
+    uint32_t seats[4];
+    if (!m_currentSection) {
+        tw::Log("KroNetworkHandler::onReqPVEBeginStory no current section: nothing sent");
+        return;
+    }
+    if (!lineUpOf("onReqPVEBeginStory", mode, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerPVEBeginStoryCommand> c(new tw::Kro::KroGameServerPVEBeginStoryCommand(
+        static_cast<tw::Kro::KroPlayerInfo::InstanceType>(m_currentInstanceKind),
+        m_currentSection->m_chapterId, m_currentSection->m_index));
+    for (int i = 0; i < 3; ++i)
+        if (seats[i] != 0) c->AddCharacter(seats[i]);
+    c->fourthSeat = seats[3];
+    SendCommand(c, true, 0.0f);
+}
+
+void KroNetworkHandler::onReqSetLineUp() {
+    uint32_t seats[4];
+    if (!lineUpOf("onReqSetLineUp", 5, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerSetLineUpCommand> c(new tw::Kro::KroGameServerSetLineUpCommand());
+    c->SetSeats(seats);
+    SendCommand(c, false, 1.0f);
+}
+
+void KroNetworkHandler::onReqPveGenericReq(int mode, uint32_t battleKind, uint64_t opponentId) {
+    uint32_t seats[4];
+    if (!lineUpOf("onReqPveGenericReq", mode, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerPveBeginBattleCommand> c(
+        new tw::Kro::KroGameServerPveBeginBattleCommand(battleKind, opponentId));
+    c->SetSeats(seats);
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPvpWait() {
+    uint32_t seats[4];
+    if (!lineUpOf("onReqPvpWait", 1, seats)) return;
+    tw::Ref<tw::Kro::KroGameServerPvpWaitCommand> c(new tw::Kro::KroGameServerPvpWaitCommand());
+    c->SetSeats(seats);
+    SendCommand(c, false, 1.0f);
+}
+
+void KroNetworkHandler::onReqPveMopUp(uint32_t kind, uint32_t chapterId, uint32_t index, uint32_t count) {
+    tw::Ref<tw::Kro::KroGameServerPveMopUpCommand> c(new tw::Kro::KroGameServerPveMopUpCommand());
+    c->type = kind;
+    c->chapter = chapterId;
+    c->section = index;
+    c->count = static_cast<uint8_t>(count);
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqReadMail() {
+    if (!m_selectedMail) {
+        tw::Log("KroNetworkHandler::onReqReadMail no selected mail: nothing sent");
+        return;
+    }
+    send(new tw::Kro::KroGameServerReadMailCommand(m_selectedMail->mailId), true, 1.0f);
+}
+
+void KroNetworkHandler::onReqFriendList() {
+    send(new tw::Kro::KroGameServerGetFriendListCommand(m_friendListValue, 0), false, 1.0f);
+}
+
+void KroNetworkHandler::onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second) {
+    send(new tw::Kro::KroGameServerPVEQueryStoryCommand(
+             static_cast<tw::Kro::KroGameServerPVEQueryStoryCommand::Type>(type), first, second),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqGetTrialInfo(uint32_t type) {
+    send(new tw::Kro::KroGameServerGetTrialInfoCommand(
+             static_cast<tw::Kro::KroGameServerGetTrialInfoCommand::Type>(type)),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqUpdatePlayerData(uint32_t kind, const std::string& text) {
+    tw::Ref<tw::Kro::KroGameServerUpdatePlayerDataCommand> c(
+        new tw::Kro::KroGameServerUpdatePlayerDataCommand());
+    c->fieldKind = kind;
+    c->text = tw::String(text.c_str(), static_cast<int>(text.size()));
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqSendMessage(uint8_t kind, std::string text, uint32_t gameId) {
+    send(new tw::Kro::KroGameServerFeedbackCommand(
+             static_cast<tw::Kro::KroGameServerFeedbackCommand::FeedbackType>(kind),
+             tw::String(text.c_str(), static_cast<int>(text.size())), gameId),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqFeedbackList(uint16_t start, uint16_t count) {
+    send(new tw::Kro::KroGameServerGetFeedbackListCommand(start, count), true, 1.0f);
+}
