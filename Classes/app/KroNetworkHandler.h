@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/ChatMessages.h"
+#include "Classes/app/EnchatItem.h"
 #include "Classes/app/GameAppFacade.h"
+#include "Classes/app/ItemValue.h"
 #include "Classes/app/KroChannelHost.h"
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
 #include "Classes/protocol/KroGameServerCommand.h"
@@ -148,6 +151,31 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void onReqUpdatePlayerData(uint32_t kind, const std::string& text);
     void onReqSendMessage(uint8_t kind, std::string text, uint32_t gameId);
     void onReqFeedbackList(uint16_t start, uint16_t count);
+    // Materials in list order, a count of 0 as it is.
+    void onReqEquipUpgrade(uint32_t heroId, uint8_t slot, const EnchatItemList& materials);
+    void onReqCharacterAddExp(uint32_t heroId, const EnchatItemList& materials);
+    // The ware's shop slot and count; the command keeps its kind and id for the reply. Nothing
+    // without a ware.
+    void onReqBuyItem(uint32_t storeType, const StoreItemValue* entry);
+    // Story request for the world boss: line-up row 7; nothing without the world boss info.
+    void onReqPVEWorldBossBeginStory();
+    void setWorldBossInfo(const tw::Ref<tw::Kro::KroWorldBossInfo>& info) { m_worldBossInfo = info; }
+    void onReqPvpInfo();
+    // The live battle's id and the last action's number; nothing without a live confirm.
+    void onReqPvpAction(uint8_t first, uint8_t actionKind);
+    // The text is the player's: it travels as data.
+    void onReqChat(ChatMessageData::ChatChannel channel, uint32_t chatType, const std::string& text,
+                   uint32_t target, uint64_t id, ChatMessageData::ChatSubType subType);
+    void onReqShareReplay(ChatMessageData::ChatChannel channel, ChatMessageData::ChatSubType subType,
+                          const std::string& text, uint64_t replayId);
+    // Hooks nothing calls yet.
+    void onResBuyItem() { hideWaitting(); }
+    void onResItemListUpdate(const tw::Kro::KroNetworkServiceEvent&) {}
+    // Each item record of an item-update event into the bag: the count set in place, an entry at 0
+    // out of the held ones; for an item the bag lacks a new entry is offered at position 0.
+    void onResItemUpdate(const tw::Kro::KroNetworkServiceEvent& event);
+    // Raises the current section's stars in the player cache to the last battle's (kinds 0-2).
+    void updatePveEndStar();
 
     // Plain storage the campaign, mail and friend screens set.
     const CChapterSection* getCurrentSection() const { return m_currentSection; }
@@ -292,6 +320,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code);
     void beginLoginServerRequest();
     void send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay);
+    // Lets go of the story section detail and the campaign battle begin; the reply fills them again.
+    void clearBattleEntryRecords();
     void handleFailure(tw::Kro::KroNetworkServiceEvent& event);
     Ending handleSuccess(tw::Kro::KroNetworkServiceEvent& event);
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Classes/app/BagItems.h"
+#include "Classes/app/KroNetworkUitls.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
@@ -13,6 +15,7 @@
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroPlayerUpdateEvents.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
@@ -219,6 +222,7 @@ void KroNetworkHandler::onReqPVEBeginStory(int mode) {
         return;
     }
     if (!lineUpOf("onReqPVEBeginStory", mode, seats)) return;
+    clearBattleEntryRecords();
     tw::Ref<tw::Kro::KroGameServerPVEBeginStoryCommand> c(new tw::Kro::KroGameServerPVEBeginStoryCommand(
         static_cast<tw::Kro::KroPlayerInfo::InstanceType>(m_currentInstanceKind),
         m_currentSection->m_chapterId, m_currentSection->m_index));
@@ -239,6 +243,7 @@ void KroNetworkHandler::onReqSetLineUp() {
 void KroNetworkHandler::onReqPveGenericReq(int mode, uint32_t battleKind, uint64_t opponentId) {
     uint32_t seats[4];
     if (!lineUpOf("onReqPveGenericReq", mode, seats)) return;
+    clearBattleEntryRecords();
     tw::Ref<tw::Kro::KroGameServerPveBeginBattleCommand> c(
         new tw::Kro::KroGameServerPveBeginBattleCommand(battleKind, opponentId));
     c->SetSeats(seats);
@@ -248,6 +253,7 @@ void KroNetworkHandler::onReqPveGenericReq(int mode, uint32_t battleKind, uint64
 void KroNetworkHandler::onReqPvpWait() {
     uint32_t seats[4];
     if (!lineUpOf("onReqPvpWait", 1, seats)) return;
+    m_pendingActions.clear();
     tw::Ref<tw::Kro::KroGameServerPvpWaitCommand> c(new tw::Kro::KroGameServerPvpWaitCommand());
     c->SetSeats(seats);
     SendCommand(c, false, 1.0f);
@@ -275,12 +281,14 @@ void KroNetworkHandler::onReqFriendList() {
 }
 
 void KroNetworkHandler::onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second) {
+    clearBattleEntryRecords();
     send(new tw::Kro::KroGameServerPVEQueryStoryCommand(
              static_cast<tw::Kro::KroGameServerPVEQueryStoryCommand::Type>(type), first, second),
          true, 1.0f);
 }
 
 void KroNetworkHandler::onReqGetTrialInfo(uint32_t type) {
+    m_trialInfo = nullptr;
     send(new tw::Kro::KroGameServerGetTrialInfoCommand(
              static_cast<tw::Kro::KroGameServerGetTrialInfoCommand::Type>(type)),
          true, 1.0f);
@@ -303,4 +311,130 @@ void KroNetworkHandler::onReqSendMessage(uint8_t kind, std::string text, uint32_
 
 void KroNetworkHandler::onReqFeedbackList(uint16_t start, uint16_t count) {
     send(new tw::Kro::KroGameServerGetFeedbackListCommand(start, count), true, 1.0f);
+}
+
+namespace {
+void addMaterials(std::vector<tw::Kro::KroPlayerItem>& out, const EnchatItemList& materials) {
+    for (EnchatItem* m : materials) out.emplace_back(m->m_mainType, m->m_itemId, m->m_count, 0);
+}
+}  // namespace
+
+void KroNetworkHandler::onReqEquipUpgrade(uint32_t heroId, uint8_t slot, const EnchatItemList& materials) {
+    tw::Ref<tw::Kro::KroGameServerUpgradeEquipCommand> c(new tw::Kro::KroGameServerUpgradeEquipCommand());
+    c->heroId = heroId;
+    c->slot = slot;
+    addMaterials(c->materials, materials);
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqCharacterAddExp(uint32_t heroId, const EnchatItemList& materials) {
+    tw::Ref<tw::Kro::KroGameServerCharacterAddExpCommand> c(
+        new tw::Kro::KroGameServerCharacterAddExpCommand());
+    c->heroId = heroId;
+    addMaterials(c->materials, materials);
+    SendCommand(c, true, 0.0f);
+}
+
+void KroNetworkHandler::onReqBuyItem(uint32_t storeType, const StoreItemValue* entry) {
+    if (!entry) {
+        tw::Log("KroNetworkHandler::onReqBuyItem no ware: nothing sent");
+        return;
+    }
+    tw::Ref<tw::Kro::KroGameServerBuyShopItemCommand> c(
+        new tw::Kro::KroGameServerBuyShopItemCommand(storeType, entry->m_slotIndex, entry->m_count));
+    c->item.kind = static_cast<uint32_t>(entry->getItemMainType());
+    c->item.id = entry->getItemId();
+    SendCommand(c, true, 1.0f);
+}
+
+void KroNetworkHandler::onReqPVEWorldBossBeginStory() {
+    uint32_t seats[4];
+    if (!m_worldBossInfo) {
+        tw::Log("KroNetworkHandler::onReqPVEWorldBossBeginStory no world boss info: nothing sent");
+        return;
+    }
+    if (!lineUpOf("onReqPVEWorldBossBeginStory", 7, seats)) return;
+    clearBattleEntryRecords();
+    tw::Ref<tw::Kro::KroGameServerPVEBeginStoryCommand> c(new tw::Kro::KroGameServerPVEBeginStoryCommand(
+        static_cast<tw::Kro::KroPlayerInfo::InstanceType>(m_currentInstanceKind), m_worldBossInfo->param, 0));
+    for (int i = 0; i < 3; ++i)
+        if (seats[i] != 0) c->AddCharacter(seats[i]);
+    c->fourthSeat = seats[3];
+    SendCommand(c, true, 0.0f);
+}
+
+void KroNetworkHandler::onReqPvpInfo() { send(new tw::Kro::KroGameServerPvpGetSelfInfo(), true, 1.0f); }
+
+void KroNetworkHandler::onReqPvpAction(uint8_t first, uint8_t actionKind) {
+    if (!m_liveConfirm) {
+        tw::Log("KroNetworkHandler::onReqPvpAction no live confirm: nothing sent");
+        return;
+    }
+    // The number of the last action travels back with the next one.
+    const uint32_t lastAction = m_liveAction ? m_liveAction->actionWord : 0;
+    send(new tw::Kro::KroGameServerPvpActionCommand(m_liveConfirm->battleId, first, actionKind, lastAction),
+         true, 1.0f);
+}
+
+void KroNetworkHandler::onReqChat(ChatMessageData::ChatChannel channel, uint32_t chatType,
+                                  const std::string& text, uint32_t target, uint64_t id,
+                                  ChatMessageData::ChatSubType subType) {
+    send(new tw::Kro::KroGameServerChatCommand(
+             static_cast<tw::Kro::KroGameServerChatCommand::ChatRange>(channel), chatType,
+             tw::String(text.data(), static_cast<int>(text.size())), static_cast<int>(subType), target, id),
+         false, 1.0f);
+}
+
+void KroNetworkHandler::onReqShareReplay(ChatMessageData::ChatChannel channel,
+                                         ChatMessageData::ChatSubType subType, const std::string& text,
+                                         uint64_t replayId) {
+    onReqChat(channel, 0, text, 0, replayId, subType);
+}
+
+void KroNetworkHandler::clearBattleEntryRecords() {
+    m_storySectionDetail = nullptr;
+    m_campaignBattleBegin = nullptr;
+}
+
+void KroNetworkHandler::onResItemUpdate(const tw::Kro::KroNetworkServiceEvent& event) {
+    if (event.type != tw::Kro::KroNetworkServiceEvent::EventTypeItemUpdate) return;
+    const auto* update = static_cast<const tw::Kro::KroItemUpdateEvent*>(&event);
+    BagItems* bag = BagItems::getInstance();
+    for (const tw::Kro::KroPlayerItem& record : update->items) {
+        ItemValue* item = bag->getItemById(record.id, record.kind);
+        tw::Ref<ItemValue> made;
+        if (item) {
+            item->m_count = record.count;
+        } else {
+            tw::Ref<ItemBase> base = KroNetworkUitls::createItemBase(
+                record.id, static_cast<tw::Kro::KroPlayerItemType>(record.kind));
+            if (!base) continue;
+            made = ItemValue::create(base.Get());
+            if (!made) continue;
+            made->m_count = record.count;
+            item = made.Get();
+            bag->instertItem(0, item);
+        }
+        if (item->m_count == 0) bag->removeItem(item);
+    }
+}
+
+void KroNetworkHandler::updatePveEndStar() {
+    using tw::Kro::KroPlayerInfo;
+    const int kind = m_currentInstanceKind;
+    if (kind < 0 || kind >= KroPlayerInfo::kInstanceTypeCount) return;
+    if (!m_currentSection) {
+        tw::Log("KroNetworkHandler::updatePveEndStar no current section");
+        return;
+    }
+    const unsigned chapter = m_currentSection->m_chapterId;
+    const unsigned section = m_currentSection->m_index;
+    if (chapter >= static_cast<unsigned>(KroPlayerInfo::kChapterCount) ||
+        section >= static_cast<unsigned>(KroPlayerInfo::kSectionCount)) {
+        tw::Log("KroNetworkHandler::updatePveEndStar section %d of chapter %d outside the star table",
+                static_cast<int>(section), static_cast<int>(chapter));
+        return;
+    }
+    uint8_t& stars = getKroPlayerInfo()->sectionStars[kind][chapter][section];
+    if (stars < m_battleResult[1]) stars = m_battleResult[1];
 }

@@ -10,6 +10,7 @@
 
 namespace tw {
 namespace Kro {
+class KroPvpRankingInfo;
 class ShopItem;
 }
 }  // namespace tw
@@ -27,4 +28,6 @@ class KroNetworkUitls {
     static tw::Ref<ItemValue> createItemValue(const tw::Ref<tw::Kro::KroPlayerItem>& item);
     // A reward attachment; null without a definition.
     static tw::Ref<ItemValue> createItemValue(const tw::Kro::KroMailAttachment& attachment);
+    // Nothing calls it and it does nothing.
+    static void updatePvpCpuInfo(const tw::Ref<tw::Kro::KroPvpRankingInfo>& /*info*/) {}
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/app/ItemValue.h"
+#include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/KroNetworkUitls.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CCharacterFragmentData.h"
@@ -281,6 +282,39 @@ TEST_F(Bag, ItemBaseBuilderCoversEveryKind) {
     EXPECT_FALSE(KroNetworkUitls::createItemValue(tw::Kro::KroMailAttachment{9, 0, 1})->isGameCurrency());
     EXPECT_FALSE(ItemValue::createByType(0, 999));
     EXPECT_EQ(ItemValue::createByType(2, 301)->getItemId(), 301u);
+}
+
+// The network handler's item hook (nothing calls it yet): a count set in place, an entry at 0
+// out of the held ones; an item the bag has no entry for gets a definition, but the bag's insert
+// keeps nothing, so the lists stay as they were.
+TEST_F(Bag, HandlerItemUpdateHook) {
+    KroNetworkHandler handler(nullptr);
+    set(1, 101, 2);
+    set(0, 201, 4);
+    auto deliver = [&handler](std::vector<KroPlayerItem> items) {
+        tw::Kro::KroItemUpdateEvent e;
+        e.items = std::move(items);
+        handler.onResItemUpdate(e);
+    };
+    deliver({KroPlayerItem(1, 101, 5, 0)});
+    EXPECT_EQ(bag->getItemById(101, 1)->m_count, 5u);
+    EXPECT_EQ(bag->getHeldCount(), 2u);
+
+    deliver({KroPlayerItem(0, 201, 0, 0), KroPlayerItem(1, 101, 6, 0)});
+    EXPECT_EQ(held(), std::vector<std::string>{"1/101(6)"});
+    EXPECT_EQ(bag->getItemById(201, 0)->m_count, 0u);
+    EXPECT_EQ(bag->getNotHeld().size(), 8u);
+
+    deliver({KroPlayerItem(5, 0, 100, 0), KroPlayerItem(4, 301, 1, 0), KroPlayerItem(0, 999, 3, 0),
+             KroPlayerItem(14, 1, 1, 0)});
+    EXPECT_EQ(held(), std::vector<std::string>{"1/101(6)"});
+    EXPECT_EQ(bag->getNotHeld().size(), 8u);
+    EXPECT_TRUE(shell.calls.empty());
+
+    // Only the item-update event is read.
+    tw::Kro::KroNetworkServiceEvent other(tw::Kro::KroNetworkServiceEvent::EventTypeItemChanged);
+    handler.onResItemUpdate(other);
+    EXPECT_EQ(held(), std::vector<std::string>{"1/101(6)"});
 }
 
 }  // namespace

@@ -4,15 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/EnchatItem.h"
+#include "Classes/app/ItemValue.h"
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/data/ChapterData.h"
+#include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroPveBattle.h"
+#include "Classes/protocol/KroStoryBattle.h"
 #include "framework/net/PacketWriter.h"
+#include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/PythonStruct.h"
 #include "tests/support/TempDir.h"
+
+namespace handlertest {
+void* makePlayerWithLineUp(int row, const uint32_t seats[4]);
+void destroyPlayer(void* player);
+}  // namespace handlertest
 
 namespace {
 
@@ -27,6 +38,7 @@ struct Sent {
     kro_test::ByteList body;
     bool waiting;
     float delay;
+    tw::Ref<tw::Kro::KroGameServerCommand> command;
 };
 
 class RequestTest : public ::testing::Test {
@@ -45,7 +57,7 @@ class RequestTest : public ::testing::Test {
                 c->WritePacket(w);
                 EXPECT_EQ(tw::PacketWriter::kOk, w.Check());
                 sent_.push_back({c->GetRequestCode(), c->GetResponseCode(),
-                                 kro_test::ByteList(buf, buf + w.GetPosition()), waiting, delay});
+                                 kro_test::ByteList(buf, buf + w.GetPosition()), waiting, delay, c});
             });
     }
     void TearDown() override {
@@ -54,10 +66,29 @@ class RequestTest : public ::testing::Test {
     }
 
     tw::test::TempDir root_;
+    eng::AutoreleasePoolScope pool_;
     apptest::RecordingGameApp app_;
     std::unique_ptr<KroNetworkHandler> handler_;
     std::vector<Sent> sent_;
 };
+
+using Chat = ChatMessageData;
+
+// The live battle's confirm (battle id) and its own last action (number and, apart, the cards
+// left, which must not be what goes back).
+void deliverLiveConfirm(KroNetworkHandler& h, uint64_t battleId) {
+    tw::Kro::KroPvpConfirmEvent e;
+    e.info = new tw::Kro::KroPvpConfirmInfo();
+    e.info->battleId = battleId;
+    h.HandleServiceEvent(e);
+}
+void deliverLiveAction(KroNetworkHandler& h, uint32_t actionWord, uint32_t remainingCards) {
+    tw::Kro::KroPvpActionEvent e;
+    e.info = new tw::Kro::KroPvpActionInfo();
+    e.info->actionWord = actionWord;
+    e.info->remainingCards = remainingCards;
+    h.HandleServiceEvent(e);
+}
 
 TEST_F(RequestTest, OperationTable) {
     struct Cmd {
@@ -161,6 +192,86 @@ TEST_F(RequestTest, OperationTable) {
         {"forge hero",
          [](KroNetworkHandler& h) { h.onReqForgeChar(11); },
          {{0x52, 0x53, "struct.pack('>I', 11)", true, 1.0f}}},
+        // Materials in list order; a count of 0 goes out as it is.
+        {"equip upgrade",
+         [](KroNetworkHandler& h) {
+             EnchatItemList m;
+             m.pushBack(EnchatItem::create(4001, 1, 3, 50));
+             m.pushBack(EnchatItem::create(201, 0, 0, 10));
+             h.onReqEquipUpgrade(12, 2, m);
+         },
+         {{0x4e, 0x4f, "struct.pack('>IBHBIIBII', 12, 2, 2, 1, 4001, 3, 0, 201, 0)", true, 1.0f}}},
+        {"equip upgrade, no materials",
+         [](KroNetworkHandler& h) { h.onReqEquipUpgrade(12, 5, EnchatItemList()); },
+         {{0x4e, 0x4f, "struct.pack('>IBH', 12, 5, 0)", true, 1.0f}}},
+        {"add experience at once",
+         [](KroNetworkHandler& h) {
+             EnchatItemList m;
+             m.pushBack(EnchatItem::create(201, 0, 70000, 10));
+             m.pushBack(EnchatItem::create(202, 0, 1, 20));
+             h.onReqCharacterAddExp(0x0A0B0C0D, m);
+         },
+         {{0xb8, 0xb9, "struct.pack('>IHBIIBII', 0x0A0B0C0D, 2, 0, 201, 70000, 0, 202, 1)", true, 0.0f}}},
+        // The ware's slot and count (16 bits on the wire).
+        {"buy item",
+         [](KroNetworkHandler& h) {
+             tw::Ref<ItemBase> base(new ItemBase());
+             base->m_mainType = 2;
+             base->m_id = 301;
+             tw::Ref<StoreItemValue> ware(new StoreItemValue());
+             ware->init(base.Get());
+             ware->m_slotIndex = 4;
+             ware->m_count = 70000;
+             h.onReqBuyItem(3, ware.Get());
+         },
+         {{0x58, 0x59, "struct.pack('>IIH', 3, 4, 70000 % 65536)", true, 1.0f}}},
+        {"live self info",
+         [](KroNetworkHandler& h) { h.onReqPvpInfo(); },
+         {{0x100, 0x101, "b''", true, 1.0f}}},
+        {"live action, no own action yet",
+         [](KroNetworkHandler& h) {
+             deliverLiveConfirm(h, 0x1122334455667788ull);
+             h.onReqPvpAction(3, 1);
+         },
+         {{0x10c, 0x10d, "struct.pack('>QBII', 0x1122334455667788, 1, 3, 0)", true, 1.0f}}},
+        {"live action, last action's number",
+         [](KroNetworkHandler& h) {
+             deliverLiveAction(h, 0xABCD, 77);
+             h.onReqPvpAction(0xFE, 2);
+         },
+         {{0x10c, 0x10d, "struct.pack('>QBII', 0x1122334455667788, 2, 0xFE, 0xABCD)", true, 1.0f}}},
+        // The player's text is data: format marks go out byte for byte.
+        {"chat",
+         [](KroNetworkHandler& h) {
+             h.onReqChat(Chat::ChannelGuild, 0, "%s%n \xe4\xb8\x96", 0, 0, Chat::ChatSubType(0));
+         },
+         {{0x40, 0x41, "struct.pack('>BBIBQH', 1, 0, 0, 0, 0, 8) + b'%s%n \\xe4\\xb8\\x96'", false, 1.0f}}},
+        {"chat, every field",
+         [](KroNetworkHandler& h) {
+             h.onReqChat(Chat::ChannelPrivate, 5, "%x%p", 0x01020304, 0xAABBCCDDEEFF0011ull,
+                         Chat::SubTypeReplay2);
+         },
+         {{0x40, 0x41, "struct.pack('>BBIBQH', 2, 5, 0x01020304, 2, 0xAABBCCDDEEFF0011, 4) + b'%x%p'", false,
+           1.0f}}},
+        {"share replay",
+         [](KroNetworkHandler& h) {
+             h.onReqShareReplay(Chat::ChannelWorld, Chat::SubTypeReplay1, "%s%n", 0x99);
+         },
+         {{0x40, 0x41, "struct.pack('>BBIBQH', 0, 0, 0, 1, 0x99, 4) + b'%s%n'", false, 1.0f}}},
+        // The world boss: its first value as the chapter, 0, and line-up row 7.
+        {"world boss begin",
+         [](KroNetworkHandler& h) {
+             tw::Ref<tw::Kro::KroWorldBossInfo> boss(new tw::Kro::KroWorldBossInfo());
+             boss->param = 0x0501;
+             h.setWorldBossInfo(boss);
+             h.setCurrentInstanceKind(253);
+             const uint32_t seats[4] = {0, 41, 42, 43};
+             void* player = handlertest::makePlayerWithLineUp(7, seats);
+             h.onReqPVEWorldBossBeginStory();
+             handlertest::destroyPlayer(player);
+         },
+         {{0x62, 0x63, "struct.pack('>BQIIBIII', 253, 0x0102030405060708, 0x0501, 0, 2, 41, 42, 43)", true,
+           0.0f}}},
     };
     std::vector<std::string> exprs;
     for (const auto& r : rows)
@@ -195,20 +306,25 @@ TEST_F(RequestTest, Bookkeeping) {
     h.onReqGoldExchange();
     EXPECT_EQ(h.getGoldExchangeAmount(), 1234u);
 
+    // The purchase keeps the ware's kind and id for the reply; they are not in the body.
+    tw::Ref<ItemBase> base(new ItemBase());
+    base->m_mainType = 3;
+    base->m_id = 102;
+    tw::Ref<StoreItemValue> ware(new StoreItemValue());
+    ware->init(base.Get());
+    sent_.clear();
+    h.onReqBuyItem(6, ware.Get());
+    ASSERT_EQ(sent_.size(), 1u);
+    auto* buy = dynamic_cast<tw::Kro::KroGameServerBuyShopItemCommand*>(sent_[0].command.Get());
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->item.kind, 3u);
+    EXPECT_EQ(buy->item.id, 102u);
+
     // Another mode of replay information shows nothing either.
     app_.calls.clear();
     h.onReqPvpGetReplayInfo(7, 1);
     EXPECT_TRUE(app_.calls.empty());
 }
-
-}  // namespace
-
-namespace handlertest {
-void* makePlayerWithLineUp(int row, const uint32_t seats[4]);
-void destroyPlayer(void* player);
-}  // namespace handlertest
-
-namespace {
 
 TEST_F(RequestTest, LineUpRuleAndMissingPreconditions) {
     KroNetworkHandler& h = *handler_;
@@ -222,8 +338,15 @@ TEST_F(RequestTest, LineUpRuleAndMissingPreconditions) {
     section.m_chapterId = 4;
     section.m_index = 6;
     h.onReqPVEBeginStory(0);
+    // No world boss info, no live confirm, no ware.
+    h.onReqPVEWorldBossBeginStory();
+    h.onReqPvpAction(1, 0);
+    h.onReqBuyItem(1, nullptr);
     EXPECT_TRUE(sent_.empty());
     EXPECT_TRUE(app_.calls.empty());
+    EXPECT_TRUE(capture.Contains("onReqPVEWorldBossBeginStory no world boss info: nothing sent"));
+    EXPECT_TRUE(capture.Contains("onReqPvpAction no live confirm: nothing sent"));
+    EXPECT_TRUE(capture.Contains("onReqBuyItem no ware: nothing sent"));
     EXPECT_TRUE(capture.Contains("no current section"));
     EXPECT_TRUE(capture.Contains("no selected mail"));
     EXPECT_TRUE(capture.Contains("no line-up for mode 5"));
@@ -309,6 +432,120 @@ TEST_F(RequestTest, LineUpRuleAndMissingPreconditions) {
     ASSERT_EQ(sent_.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(sent_[i].body, expected[i]) << i;
     EXPECT_FALSE(sent_[1].waiting);
+}
+
+// The records a request's reply replaces are let go when the request leaves, before any reply.
+TEST_F(RequestTest, RepliedRecordsDroppedOnRequest) {
+    KroNetworkHandler& h = *handler_;
+    const uint32_t seats[4] = {5, 0, 0, 0};
+    void* player = nullptr;
+
+    CChapterSection section;
+    tw::Ref<tw::Kro::KroWorldBossInfo> boss(new tw::Kro::KroWorldBossInfo());
+    h.setWorldBossInfo(boss);
+    h.setCurrentInstanceKind(0);
+    const struct {
+        const char* name;
+        int row;  // the line-up row the request needs (-1 none)
+        std::function<void(KroNetworkHandler&)> call;
+    } entries[] = {
+        {"story", 0,
+         [&section](KroNetworkHandler& k) {
+             k.setCurrentSection(&section);
+             k.onReqPVEBeginStory(0);
+         }},
+        {"world boss", 7, [](KroNetworkHandler& k) { k.onReqPVEWorldBossBeginStory(); }},
+        {"generic", 2, [](KroNetworkHandler& k) { k.onReqPveGenericReq(2, 1, 2); }},
+        {"story query", -1, [](KroNetworkHandler& k) { k.onReqPVEQueryStory(1, 2, 3); }},
+    };
+    for (const auto& e : entries) {
+        h.setStorySectionDetail(new tw::Kro::KroStorySectionDetail());
+        tw::Kro::KroPveBeginBattleEvent begin;
+        begin.info = new tw::Kro::KroPveBeginBattleInfo();
+        h.HandleServiceEvent(begin);
+        ASSERT_TRUE(h.getStorySectionDetail()) << e.name;
+        ASSERT_TRUE(h.getCampaignBattleBegin()) << e.name;
+        if (e.row >= 0) player = handlertest::makePlayerWithLineUp(e.row, seats);
+        sent_.clear();
+        e.call(h);
+        if (player) handlertest::destroyPlayer(player);
+        player = nullptr;
+        EXPECT_EQ(sent_.size(), 1u) << e.name;
+        EXPECT_FALSE(h.getStorySectionDetail()) << e.name;
+        EXPECT_FALSE(h.getCampaignBattleBegin()) << e.name;
+    }
+    h.setCurrentSection(nullptr);
+
+    // A request refused for a missing precondition keeps them.
+    h.setStorySectionDetail(new tw::Kro::KroStorySectionDetail());
+    h.onReqPVEBeginStory(0);
+    EXPECT_TRUE(h.getStorySectionDetail());
+
+    tw::Kro::KroGetTrialEvent trial;
+    trial.info = new tw::Kro::KroTrialInfo();
+    h.HandleServiceEvent(trial);
+    ASSERT_TRUE(h.getTrialInfo());
+    h.onReqGetTrialInfo(1);
+    EXPECT_FALSE(h.getTrialInfo());
+
+    h.getPendingActions().push_back(new tw::Kro::KroPvpActionInfo());
+    h.getPendingActions().push_back(new tw::Kro::KroPvpActionInfo());
+    player = handlertest::makePlayerWithLineUp(1, seats);
+    sent_.clear();
+    h.onReqPvpWait();
+    handlertest::destroyPlayer(player);
+    EXPECT_EQ(sent_.size(), 1u);
+    EXPECT_TRUE(h.getPendingActions().empty());
+}
+
+// The stars of the current section in the player cache: raised only, kinds 0-2 only, inside the
+// table only.
+TEST_F(RequestTest, EndStarsRaiseTheCache) {
+    KroNetworkHandler& h = *handler_;
+    tw::Kro::KroPlayerInfo* info = h.getKroPlayerInfo();
+    tw::platform::host::LogCapture capture(false);
+    CChapterSection section;
+    section.m_chapterId = 15;
+    section.m_index = 18;
+    h.setCurrentSection(&section);
+    const struct {
+        int kind;
+        uint8_t battleStars;
+        uint8_t expected;
+    } rows[] = {
+        {1, 2, 2}, {1, 1, 2}, {1, 3, 3}, {1, 0, 3},  // raised only
+        {0, 1, 1}, {2, 3, 3},                        // the other kinds of the table
+    };
+    for (const auto& r : rows) {
+        h.setCurrentInstanceKind(r.kind);
+        h.m_battleResult[1] = r.battleStars;
+        h.updatePveEndStar();
+        EXPECT_EQ(info->sectionStars[r.kind][15][18], r.expected) << r.kind << " " << int(r.battleStars);
+    }
+    // Other kinds, and sections outside the table, change nothing.
+    const auto before = [&] {
+        std::vector<uint8_t> all(&info->sectionStars[0][0][0],
+                                 &info->sectionStars[0][0][0] + sizeof info->sectionStars);
+        return all;
+    };
+    const std::vector<uint8_t> kept = before();
+    h.m_battleResult[1] = 3;
+    for (int kind : {-1, 3, 253, 254}) {
+        h.setCurrentInstanceKind(kind);
+        h.updatePveEndStar();
+    }
+    h.setCurrentInstanceKind(0);
+    section.m_chapterId = 16;
+    h.updatePveEndStar();
+    section.m_chapterId = 0;
+    section.m_index = 19;
+    h.updatePveEndStar();
+    h.setCurrentSection(nullptr);
+    h.updatePveEndStar();
+    EXPECT_EQ(before(), kept);
+    EXPECT_TRUE(capture.Contains("section 19 of chapter 0 outside the star table"));
+    EXPECT_TRUE(capture.Contains("section 18 of chapter 16 outside the star table"));
+    EXPECT_TRUE(capture.Contains("updatePveEndStar no current section"));
 }
 
 }  // namespace
