@@ -54,7 +54,7 @@ KroNetworkHandler::~KroNetworkHandler() {
 }
 
 void KroNetworkHandler::init() {
-    m_pendingStoreOrders.clear();
+    m_storeOrders = AppstoreRechargeOrders();
     m_service.SetProtocolHandler(this);
     readDebugUrl();
     m_service.Init(kIdentityText, kIdentityText, Tools::getUDID(), kGameId,

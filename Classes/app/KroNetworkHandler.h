@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/AppstoreRechargeOrders.h"
 #include "Classes/app/ChatMessages.h"
 #include "Classes/app/EnchatItem.h"
 #include "Classes/app/GameAppFacade.h"
@@ -310,7 +311,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void setLiveBattleFlag(uint32_t flag) { m_liveBattleFlag = flag; }
     bool isDeviceCheckAnswered() const { return m_deviceCheckAnswered != 0; }
     uint32_t getForgeHeroId() const { return m_forgeHeroId; }
-    std::map<std::string, uint32_t>& getPendingStoreOrders() { return m_pendingStoreOrders; }
+    // The store purchases not yet confirmed by the game server.
+    AppstoreRechargeOrders& getStoreOrders() { return m_storeOrders; }
 
     GameAppFacade* getApp() const { return m_app; }
     void setApp(GameAppFacade* app) { m_app = app; }
@@ -331,8 +333,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     static bool s_debugUrl;
 
     GameAppFacade* m_app;
-    std::map<std::string, uint32_t> m_pendingStoreOrders;
-    std::map<std::string, uint32_t> m_secondOrders;
+    AppstoreRechargeOrders m_storeOrders;
     uint32_t m_dataVersion = kMinDataVersion;
     tw::StringT<char> m_account;
     std::string m_channelUserId;
