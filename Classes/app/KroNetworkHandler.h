@@ -169,6 +169,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
                    uint32_t target, uint64_t id, ChatMessageData::ChatSubType subType);
     void onReqShareReplay(ChatMessageData::ChatChannel channel, ChatMessageData::ChatSubType subType,
                           const std::string& text, uint64_t replayId);
+    // One store purchase confirmation through the pending store orders (the order kept and its
+    // file written when the order id is new). False, nothing sent, for a text too long to keep.
+    bool onReqAppstoreRechargeFinish(const std::string& purchaseData, const std::string& orderId);
     // Hooks nothing calls yet.
     void onResBuyItem() { hideWaitting(); }
     void onResItemListUpdate(const tw::Kro::KroNetworkServiceEvent&) {}

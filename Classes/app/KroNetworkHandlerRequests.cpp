@@ -391,6 +391,11 @@ void KroNetworkHandler::onReqShareReplay(ChatMessageData::ChatChannel channel,
     onReqChat(channel, 0, text, 0, replayId, subType);
 }
 
+bool KroNetworkHandler::onReqAppstoreRechargeFinish(const std::string& purchaseData,
+                                                    const std::string& orderId) {
+    return m_storeOrders.onReqAppstoreRechargeFinish(purchaseData, orderId);
+}
+
 void KroNetworkHandler::clearBattleEntryRecords() {
     m_storySectionDetail = nullptr;
     m_campaignBattleBegin = nullptr;

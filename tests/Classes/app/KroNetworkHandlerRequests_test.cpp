@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/AppShell.h"
 #include "Classes/app/EnchatItem.h"
 #include "Classes/app/ItemValue.h"
 #include "Classes/app/KroNetworkHandler.h"
@@ -546,6 +547,50 @@ TEST_F(RequestTest, EndStarsRaiseTheCache) {
     EXPECT_TRUE(capture.Contains("section 19 of chapter 0 outside the star table"));
     EXPECT_TRUE(capture.Contains("section 18 of chapter 16 outside the star table"));
     EXPECT_TRUE(capture.Contains("updatePveEndStar no current section"));
+}
+
+// The shell the game installs: the model's requests go to the handler with its waiting rule.
+class HandlerShell : public AppShell {
+  public:
+    explicit HandlerShell(KroNetworkHandler* handler) : m_handler(handler) {
+        m_previous = AppShell::set(this);
+    }
+    ~HandlerShell() override { AppShell::set(m_previous); }
+    tw::Kro::KroPlayerInfo* getKroPlayerInfo() override { return m_handler->getKroPlayerInfo(); }
+    void sendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>& command, float waitDelay) override {
+        m_handler->SendCommand(command, waitDelay >= 0, waitDelay);
+    }
+
+  private:
+    KroNetworkHandler* m_handler;
+    AppShell* m_previous = nullptr;
+};
+
+// A store confirmation goes through the pending orders: kept once, sent every time.
+TEST_F(RequestTest, StoreConfirmationThroughThePendingOrders) {
+    KroNetworkHandler& h = *handler_;
+    HandlerShell shell(&h);
+    tw::platform::host::LogCapture capture(false);
+    EXPECT_TRUE(h.onReqAppstoreRechargeFinish("receipt-1", "order-9"));
+    EXPECT_TRUE(h.onReqAppstoreRechargeFinish("receipt-2", "order-9"));
+    EXPECT_FALSE(h.onReqAppstoreRechargeFinish(std::string(70000, 'r'), "order-10"));
+    bool ok = false;
+    std::vector<kro_test::ByteList> expected =
+        kro_test::PythonBytesList({"struct.pack('>H', 9) + b'receipt-1' + struct.pack('>H', 7) + b'order-9'",
+                                   "struct.pack('>H', 9) + b'receipt-2' + struct.pack('>H', 7) + b'order-9'"},
+                                  &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(sent_.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(sent_[i].request, 0x40a);
+        EXPECT_EQ(sent_[i].response, 0x40b);
+        EXPECT_EQ(sent_[i].body, expected[i]) << i;
+        EXPECT_TRUE(sent_[i].waiting);
+        EXPECT_FLOAT_EQ(sent_[i].delay, 1.0f);
+    }
+    const auto& pending = h.getStoreOrders().getPendingOrders();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.at("order-9"), "receipt-1");
 }
 
 }  // namespace
