@@ -8,6 +8,14 @@
 
 #include "Classes/protocol/KroLoginEvents.h"
 
+class ChapterSectionItem;
+namespace tw {
+namespace Kro {
+class KroPvpPlayerInfo;
+class KroOtherPlayerMagneticData;
+}  // namespace Kro
+}  // namespace tw
+
 class GameAppFacade {
   public:
     virtual ~GameAppFacade() {}
@@ -43,4 +51,12 @@ class GameAppFacade {
     virtual int getLastSceneID() = 0;
     // The resource download view, over the protocol client's download list.
     virtual void showDownloadView() = 0;
+    // The campaign model reads its progress (chapters, stars, boxes) again.
+    virtual void loadInstances() = 0;
+    // The campaign model's item for a section id, or null when it has none.
+    virtual ChapterSectionItem* getInstanceSection(uint32_t sectionId) = 0;
+    // The other player's profile popup (animated) for a held record.
+    virtual void showArenaPlayerInfo(tw::Kro::KroPvpPlayerInfo* player) = 0;
+    // The other player's magnetic-field popup (animated) for a held record.
+    virtual void showOtherPlayerMagnetic(tw::Kro::KroOtherPlayerMagneticData* field) = 0;
 };

@@ -280,6 +280,32 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void OnRegister(const std::string& account, const unsigned char* token16, uint16_t value);
     void OnKickOff(const std::string& text);
     uint32_t getServerId() const { return m_serverId; }
+    // Response handlers: each takes the event the dispatch is handling.
+    // Chat pushes (14) and the replies to sending (23, 25, 26) into the chat store.
+    void onResRecvChat(tw::Kro::KroNetworkServiceEvent& event);
+    // The read mail (38); the selected mail keeps it.
+    void onResReadMail(tw::Kro::KroNetworkServiceEvent& event);
+    void onResPVEQueryStory(tw::Kro::KroNetworkServiceEvent&) {}
+    // A campaign story began (28): the level start goes to the statistics service.
+    void onResPVEBeginStory(tw::Kro::KroNetworkServiceEvent& event);
+    void onResPVEEndStory(tw::Kro::KroNetworkServiceEvent& event);
+    // Arena ranking (79, 80, 83, 84); the in-place ones act only on held ranking info.
+    void onResGetPvpCpuInfo(tw::Kro::KroNetworkServiceEvent& event);
+    void onResPvpRankingGetRankList(tw::Kro::KroNetworkServiceEvent& event);
+    void onResPvpCpuRefrushVS(tw::Kro::KroNetworkServiceEvent& event);
+    void onResPvpCpuResetTime(tw::Kro::KroNetworkServiceEvent& event);
+    void onResGetRouletteList(tw::Kro::KroNetworkServiceEvent& event);
+    // A refreshed store (44) is asked for its list again.
+    void onResRefreshStore(tw::Kro::KroNetworkServiceEvent& event);
+    // Purchases: a confirmed store order (135) is no longer pending; a bought ware (138) is reported.
+    void onResAppstoreRechargeFinish(tw::Kro::KroNetworkServiceEvent& event);
+    void onResWaresBuySuccess(tw::Kro::KroNetworkServiceEvent& event);
+    // The main missions from a main mission list (50, list kind 0), and the completion push (52).
+    void onResMainMissionList(tw::Kro::KroNetworkServiceEvent& event);
+    void onResMissionComplete(tw::Kro::KroNetworkServiceEvent& event);
+    // Keeps its own copy of a replay's information (null: nothing).
+    void setReplayListInfo(const tw::Kro::KroPvpReplayListInfo* info);
+    bool isRegistrationReported() const { return m_registrationReported != 0; }
 
     // Hides the waiting layer, ends a login-server request and shows the text for 3 s.
     void OnError(const std::string& text);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Classes/app/PlayerDatas.h"
+#include "Classes/app/StatisticsService.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/data/ChapterData.h"
@@ -13,6 +14,7 @@
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroOtherPlayer.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
@@ -56,6 +58,17 @@ const char* const kVipLevelText = "VIP等级不够，是否提升VIP等级！";
 const char* const kLevelText = "等级不够！[%d]";
 const char* const kCoolDownText = "还在冷却中，请稍后！[%d]";
 const char* const kRegisterFailedText = "注册失败，请重新注册！";
+// The action code of a notice that ends the battle's actions.
+const uint8_t kActionEnd = 252;
+
+// The position a replay-list request asked for; none (-1) for another or no command.
+int64_t ReplayListStart(tw::Kro::KroGameServerCommand* command) {
+    if (auto* live = dynamic_cast<tw::Kro::KroGameServerPvpListReplaysCommand*>(command))
+        return live->firstIndex;
+    if (auto* ranked = dynamic_cast<tw::Kro::KroGameServerPvpRankingListReplaysCommand*>(command))
+        return ranked->value1;
+    return -1;
+}
 }  // namespace
 
 void KroNetworkHandler::broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code) {
@@ -88,7 +101,19 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
         return;
     }
     if (type == E::EventTypePvpSynInfoNotify) {
-        // The live records come with the live-battle event classes; the event itself goes out.
+        // A live battle synchronised again: its confirm part and the action it resumes from.
+        const auto& sync = static_cast<tw::Kro::KroPvpSynInfoNotifyEvent&>(event).info;
+        m_liveConfirm = sync;
+        m_liveAction = nullptr;
+        if (sync) {
+            tw::Ref<tw::Kro::KroPvpActionInfo> action(new tw::Kro::KroPvpActionInfo());
+            action->battleId = sync->battleId;
+            action->actionValue = sync->turnTime;
+            action->receivedAtMs = sync->receivedAtMs;
+            action->actionKind = sync->currentSide;
+            action->actionWord = sync->roundValue;
+            m_liveAction = action;
+        }
         broadcast(event, m_liveBattleFlag == 0 ? kUpdatePvpAction : kUpdatePvpActionLive);
         hideWaitting();
         return;
@@ -173,15 +198,17 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
                 OnRegister(std::string(reg.accountName.c_str(), reg.accountName.Length()),
                            whole ? reg.passwordDigest.data() : nullptr, reg.registrationValue);
                 // The statistics service hears of the first registration once the device check answered.
-                if (m_deviceCheckAnswered && !m_registrationReported) m_registrationReported = 1;
+                if (m_deviceCheckAnswered && !m_registrationReported) {
+                    if (StatisticsService* stats = StatisticsService::getInstance())
+                        stats->fristRegisterGameAccount();
+                    m_registrationReported = 1;
+                }
             } else {
                 showMessage(kRegisterFailedText, 15);
             }
             return kHideAndBroadcast;
         case E::EventTypeFlushShop:
-            // The store's list again, for the store the refresh named.
-            if (auto* flush = dynamic_cast<tw::Kro::KroGameServerFlushShopCommand*>(event.payload.Get()))
-                onReqStoreItemList(flush->storeType);
+            onResRefreshStore(event);
             return kHideAndBroadcast;
         case E::EventTypeGetFriendList:
             // Successful friend lists always come as their own class.
@@ -273,10 +300,12 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             dispatchCode(kUpdateRedDot);
             return kBroadcastOnly;
         case E::EventTypePveSectionStar:
+            if (m_app) m_app->loadInstances();
             dispatchCode(kUpdateEquipTips);
             return kBroadcastOnly;
         case E::EventTypeGetStarInChapter:
         case E::EventTypeGetChapterBox:
+            if (m_app) m_app->loadInstances();
             dispatchCode(kUpdateEquipTips);
             return kHideAndBroadcast;
         case E::EventTypeBuySkillPoint:
@@ -284,6 +313,108 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             return kHideAndBroadcast;
         case E::EventTypeActivityList:
             dispatchCode(kUpdateActivityList);
+            return kHideAndBroadcast;
+        case E::EventTypeRecvChat:
+        case E::EventTypeChatRange0:
+        case E::EventTypeChatRange1:
+        case E::EventTypeChatRange2:
+            onResRecvChat(event);
+            return kBroadcastOnly;
+        case E::EventTypePVEBeginStory:
+            onResPVEBeginStory(event);
+            return kBroadcastOnly;
+        case E::EventTypePVEEndStory:
+            onResPVEEndStory(event);
+            return kHideAndBroadcast;
+        case E::EventTypeReadMail:
+            onResReadMail(event);
+            return kHideAndBroadcast;
+        case E::EventTypeGetMissionList:
+            onResMainMissionList(event);
+            return kHideAndBroadcast;
+        case E::EventTypeMissionComplete:
+            onResMissionComplete(event);
+            return kBroadcastOnly;
+        case E::EventTypeGetRouletteList:
+            onResGetRouletteList(event);
+            return kHideAndBroadcast;
+        case E::EventTypeFightWithFriend:
+            m_opponent = static_cast<tw::Kro::KroFightWithFriendEvent&>(event).info;
+            // The friend list knows the friend's level better than the fight reply.
+            if (m_opponent && m_selectedFriend) m_opponent->level = m_selectedFriend->level;
+            return kHideAndBroadcast;
+        case E::EventTypeGetOtherPlayerInfo: {
+            const auto& player = static_cast<tw::Kro::KroGetOtherPlayerInfoEvent&>(event).player;
+            if (player && m_app) m_app->showArenaPlayerInfo(player.Get());
+            return kHideAndBroadcast;
+        }
+        case E::EventTypeGetOtherPlayerMagneticInfo: {
+            const auto& field = static_cast<tw::Kro::KroGetOtherPlayerMagneticInfoEvent&>(event).magnetic;
+            if (field && m_app) m_app->showOtherPlayerMagnetic(field.Get());
+            return kHideAndBroadcast;
+        }
+        case E::EventTypePvpRankingGetInfo:
+            onResGetPvpCpuInfo(event);
+            return kHideAndBroadcast;
+        case E::EventTypePvpRankingGetRankList:
+            onResPvpRankingGetRankList(event);
+            return kHideAndBroadcast;
+        case E::EventTypePvpRankingGetEnemyInfo:
+            m_opponent = static_cast<tw::Kro::KroPvpRankingGetEnemyInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePvpRankingBuyChance:
+            if (m_arenaRankingInfo)
+                m_arenaRankingInfo->chances =
+                    static_cast<tw::Kro::KroPvpRankingBuyChanceEvent&>(event).chances;
+            return kHideAndBroadcast;
+        case E::EventTypePvpRankingRefresh:
+            onResPvpCpuRefrushVS(event);
+            return kHideAndBroadcast;
+        case E::EventTypePvpRankingResetCD:
+            onResPvpCpuResetTime(event);
+            return kHideAndBroadcast;
+        case E::EventTypePvpStart: {
+            // The own action at the start: who begins, with the turn time of the matched battle.
+            const auto& start = static_cast<tw::Kro::KroPvpStartEvent&>(event);
+            tw::Ref<tw::Kro::KroPvpActionInfo> action(new tw::Kro::KroPvpActionInfo());
+            action->battleId = start.battleId;
+            action->actionKind = start.startFlag;
+            if (m_liveConfirm) {
+                action->actionValue = m_liveConfirm->turnTime;
+                action->receivedAtMs = m_liveConfirm->receivedAtMs;
+            }
+            m_liveAction = action;
+            return kHideAndBroadcast;
+        }
+        case E::EventTypePvpActionNotify:
+            m_lastActionNotice = static_cast<tw::Kro::KroPvpActionNotifyEvent&>(event).info;
+            if (m_lastActionNotice) {
+                if (m_lastActionNotice->ownerFlag == kActionEnd)
+                    m_actionEndFlag = 1;
+                else if (m_lastActionNotice->ownerFlag == 0)
+                    m_pendingActions.push_back(m_lastActionNotice);
+            }
+            return kBroadcastOnly;
+        case E::EventTypePvpListReplays: {
+            if (ReplayListStart(event.payload.Get()) == 0) m_replayList.clear();
+            const auto& page = static_cast<tw::Kro::KroPvpListReplaysEvent&>(event).replays;
+            m_replayList.insert(m_replayList.end(), page.begin(), page.end());
+            return kHideAndBroadcast;
+        }
+        case E::EventTypePvpReplayInfo:
+            setReplayListInfo(static_cast<tw::Kro::KroPvpReplayInfoEvent&>(event).info.Get());
+            return kHideAndBroadcast;
+        case E::EventTypeAppstoreRechargeFinish:
+            onResAppstoreRechargeFinish(event);
+            return kBroadcastOnly;
+        case E::EventTypeWaresBuySuccess:
+            onResWaresBuySuccess(event);
+            return kBroadcastOnly;
+        case E::EventTypeWorldBossInfoNotify:
+            m_worldBossNotice = static_cast<tw::Kro::KroWorldBossInfoNotify&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypeWorldBossInfo:
+            m_worldBossInfo = static_cast<tw::Kro::KroWorldBossInfoRes&>(event).info;
             return kHideAndBroadcast;
         default:
             break;

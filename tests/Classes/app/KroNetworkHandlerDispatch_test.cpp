@@ -114,9 +114,18 @@ TEST_F(DispatchTest, EventTable) {
         {E::EventTypePlayerInfoNotify, 0, "", {}, {"10000", "12(event)"}},
         {E::EventTypePlayerPartialInfoNotify, 0, "", {}, {"10000", "13(event)"}},
         {E::EventTypeCharacterChanged, 0, "", {}, {"10024", "17(event)"}},
-        {E::EventTypePveSectionStar, 0, "", {}, {"10026", "31(event)"}},
-        {E::EventTypeGetChapterBox, 0, "", {"hide:1.0"}, {"10026", "69(event)"}},
-        {E::EventTypeGetStarInChapter, 0, "", {"hide:1.0"}, {"10026", "68(event)"}},
+        {E::EventTypePveSectionStar, 0, "", {"loadInstances"}, {"10026", "31(event)"}},
+        {E::EventTypeGetChapterBox, 0, "", {"loadInstances", "hide:1.0"}, {"10026", "69(event)"}},
+        {E::EventTypeGetStarInChapter, 0, "", {"loadInstances", "hide:1.0"}, {"10026", "68(event)"}},
+        // Response handlers with nothing to work on: a chat reply without its command, a private
+        // message's reply, a story begin without a current section, a cool-down reset without the
+        // ranking info, a store confirmation without its command.
+        {E::EventTypeChatRange0, 0, "", {}, {"23(event)"}},
+        {E::EventTypeChatRange2, 0, "", {}, {"26(event)"}},
+        {E::EventTypePVEQueryStory, 0, "", {"hide:1.0"}, {"27(event)"}},
+        {E::EventTypePVEBeginStory, 0, "", {}, {"28(event)"}},
+        {E::EventTypePvpRankingResetCD, 0, "", {"hide:1.0"}, {"84(event)"}},
+        {E::EventTypeAppstoreRechargeFinish, 0, "", {}, {"135(event)"}},
         {E::EventTypeBuySkillPoint, 0, "", {"hide:1.0"}, {"10024", "125(event)"}},
         {E::EventTypeActivityList, 0, "", {"hide:1.0"}, {"10034", "128(event)"}},
         {E::EventTypeResourceUpdate, 0, "", {"hide:1.0"}, {"10(event)"}},
@@ -133,7 +142,10 @@ TEST_F(DispatchTest, EventTable) {
         app_.calls.clear();
         codes_.clear();
         handler_->setLoginRequestState(2);
-        E event(static_cast<E::EventType>(r.type));
+        // The synchronisation push always comes as its own class.
+        tw::Kro::KroPvpSynInfoNotifyEvent sync;
+        E plain(static_cast<E::EventType>(r.type));
+        E& event = r.type == E::EventTypePvpSynInfoNotify ? sync : plain;
         event.result = r.result;
         event.message = r.message;
         Deliver(event);
@@ -164,7 +176,7 @@ TEST_F(DispatchTest, StateChangesOfTheDispatch) {
     // Once the battle scene owns the live battle the synchronisation goes out as 10032.
     codes_.clear();
     handler_->setLiveBattleFlag(0);
-    E sync(E::EventTypePvpSynInfoNotify);
+    tw::Kro::KroPvpSynInfoNotifyEvent sync;
     Deliver(sync);
     EXPECT_EQ(codes_, (Calls{"10032(event)"}));
 

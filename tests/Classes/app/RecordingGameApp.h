@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/app/GameAppFacade.h"
+#include "Classes/protocol/KroBattleRecords.h"
 
 namespace apptest {
 
@@ -45,8 +46,21 @@ class RecordingGameApp : public GameAppFacade {
     int getLastSceneID() override { return lastScene; }
     void showDownloadView() override { calls.push_back("download"); }
 
+    void loadInstances() override { calls.push_back("loadInstances"); }
+    ChapterSectionItem* getInstanceSection(uint32_t sectionId) override {
+        calls.push_back("section:" + std::to_string(sectionId));
+        return sectionItem;
+    }
+    void showArenaPlayerInfo(tw::Kro::KroPvpPlayerInfo* player) override {
+        calls.push_back("arenaPlayer:" + std::to_string(player ? player->playerId : 0));
+    }
+    void showOtherPlayerMagnetic(tw::Kro::KroOtherPlayerMagneticData* field) override {
+        calls.push_back("magnetic:" + std::to_string(field ? field->playerId : 0));
+    }
+
     std::vector<std::string> calls;
     int lastScene = 1;
+    ChapterSectionItem* sectionItem = nullptr;
 };
 
 }  // namespace apptest
