@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/ChatMessages.h"
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
 #include "framework/core/Time.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -154,6 +156,39 @@ TEST_F(HandlerLoginTest, RegistrationStoresTheLoginDataAndBindingTheNewAccount) 
     EXPECT_STREQ(h.getAccount().c_str(), "bound-name");
     EXPECT_EQ(h.getPasswordToken(), std::vector<uint8_t>(bound, bound + 16));
     EXPECT_TRUE(h.isLoginServerRequest());
+}
+
+TEST_F(HandlerLoginTest, SharedReplayReplyGoesIntoTheChatStore) {
+    KroNetworkHandler& h = *handler_;
+    unsigned char token[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
+    h.setLoginData("demo", token, "");
+    h.OnClickKroLoginGame(7);
+    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+
+    ChatMessages::destroy();
+    std::vector<std::string> heard;
+    bus_.addListener(this,
+                     [&](void*, UpdateListenerEvent& e) {
+                         if (e.type == kUpdateRecvChatMessage) {
+                             const auto& text =
+                                 static_cast<UpdateTypeRecvChatMessageValue&>(e).message->m_text;
+                             heard.push_back(std::string(text.c_str(), text.Length()));
+                         }
+                     },
+                     {kUpdateRecvChatMessage});
+    app_.calls.clear();
+    h.onReqShareReplay(ChatMessageData::ChannelWorld, ChatMessageData::SubTypeReplay2, "看我的录像 %s", 777);
+    ChatMessages* chat = ChatMessages::getInstance();
+    ASSERT_TRUE(PumpUntil([&] { return !chat->m_world.empty(); }));
+    // The server counted one free message down from ten; the reply carried it in the command.
+    EXPECT_EQ(chat->m_freeCount, 9);
+    EXPECT_EQ(chat->m_world[0]->m_linkId, 777u);
+    EXPECT_EQ(chat->m_world[0]->m_subType, 2u);
+    EXPECT_EQ(heard, (std::vector<std::string>{"看我的录像 %s"}));
+    EXPECT_TRUE(Called("toast:分享成功！:15"));
+    bus_.removeListenerByTarget(this);
+    ChatMessages::destroy();
 }
 
 }  // namespace
