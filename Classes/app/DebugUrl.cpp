@@ -29,5 +29,6 @@ DebugUrl readDebugUrl(const char* fileName) {
     if (doc.HasParseError() || !doc.IsObject()) return result;
     result.url = StringMember(doc, "url");
     result.channel = StringMember(doc, "channel");
+    result.frameTable = StringMember(doc, "frameTable");
     return result;
 }

@@ -34,6 +34,8 @@ class GameAppFacade {
     // went through with the reply's value.
     virtual void onLoginServerList(const std::vector<tw::Kro::KroServerInfo>& list) = 0;
     virtual void onLoginRegisterSuc(uint16_t value) = 0;
+    // The login server's game-server address and login token (a secret: never logged or shown).
+    virtual void onLoginGameServerToken(const std::string& address, const void* token, uint32_t length) = 0;
     // The kick-off tip with the server's text.
     virtual void tipKickOff(const std::string& text) = 0;
     // The reconnection tip (its confirm button retries); `keepCommands` leaves the queue as it is.

@@ -39,6 +39,8 @@ KroNetworkHandler* KroNetworkHandler::s_instance = nullptr;
 std::string KroNetworkHandler::s_overrideUrl;
 std::string KroNetworkHandler::s_overrideChannel;
 bool KroNetworkHandler::s_debugUrl = false;
+std::string KroNetworkHandler::s_overrideFrameTable;
+std::string KroNetworkHandler::s_frameTableSetting;
 
 KroNetworkHandler::KroNetworkHandler(GameAppFacade* app) : m_app(app) {
     s_instance = this;
@@ -64,6 +66,17 @@ void KroNetworkHandler::init() {
     } else {
         m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
     }
+    applyFrameTable(m_service.GetSerialization(),
+                    s_overrideFrameTable.empty() ? s_frameTableSetting : s_overrideFrameTable);
+}
+
+bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& serialization, const std::string& text) {
+    serialization.SetTable(tw::ByteArrayUtils::kXorVB1Table);
+    if (text.empty()) return true;
+    if (serialization.SetTableText(text.c_str())) return true;
+    // The text itself is not logged: it is the servers' scrambling table.
+    tw::Log("KroNetworkHandler: the frame table setting is not 32 hex digits; the built-in table stays");
+    return false;
 }
 
 void KroNetworkHandler::initVersion() {
@@ -92,11 +105,14 @@ void KroNetworkHandler::readDebugUrl() {
     s_debugUrl = true;
     if (!d.url.empty()) s_overrideUrl = d.url;
     if (!d.channel.empty()) s_overrideChannel = d.channel;
+    if (!d.frameTable.empty()) s_overrideFrameTable = d.frameTable;
 }
 
 void KroNetworkHandler::resetDebugUrl() {
     s_overrideUrl.clear();
     s_overrideChannel.clear();
+    s_overrideFrameTable.clear();
+    s_frameTableSetting.clear();
     s_debugUrl = false;
 }
 

@@ -76,6 +76,15 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     }
     // Back to program start (tests).
     static void resetDebugUrl();
+    // The frame scrambler's table (32 hex digits) of the servers, read with their addresses: the
+    // override file's "frameTable" wins over this setting; empty keeps the built-in table. Taken
+    // by init().
+    static void setFrameTableSetting(const std::string& text) { s_frameTableSetting = text; }
+    static const std::string& getFrameTableSetting() { return s_frameTableSetting; }
+    // Puts the table text into a serialization; empty gives the built-in table. A text that is not
+    // 32 hex digits (blanks, commas and colons between them allowed) leaves the built-in table,
+    // logs one line and answers false.
+    static bool applyFrameTable(tw::XorVB1NWPacketSerialization& serialization, const std::string& text);
 
     // Queues a game request; shows the waiting layer after `delay` seconds when asked.
     void SendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool showWaiting, float delay);
@@ -312,6 +321,11 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
 
     // A login-server connection failed: idle again for login-server requests.
     void OnConnectionError();
+    // The device account was bound (event 3): the handler's account, with bind state 1, takes the
+    // place of the first saved account; the accounts are written and the player asked to log in.
+    void OnAccountBound();
+    // The login server's game-server address and login token, handed to the login controller.
+    void OnGameServerToken(const tw::StringT<char>& address, const void* token, uint32_t length);
 
     // Account, 16-byte password token (null: zeros) and channel user id of the next login.
     void setLoginData(const std::string& account, const unsigned char* token16,
@@ -360,6 +374,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     static std::string s_overrideUrl;
     static std::string s_overrideChannel;
     static bool s_debugUrl;
+    static std::string s_overrideFrameTable;
+    static std::string s_frameTableSetting;
 
     GameAppFacade* m_app;
     AppstoreRechargeOrders m_storeOrders;

@@ -207,6 +207,9 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
                 showMessage(kRegisterFailedText, 15);
             }
             return kHideAndBroadcast;
+        case E::EventTypeBindAccount:
+            OnAccountBound();
+            return kHideAndBroadcast;
         case E::EventTypeFlushShop:
             onResRefreshStore(event);
             return kHideAndBroadcast;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Classes/app/KroChannelService.h"
+#include "Classes/app/SaveDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/data/ChapterData.h"
@@ -16,6 +17,10 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
+
+namespace {
+const char* const kBoundText = "绑定账号成功，请登录！";
+}  // namespace
 
 void KroNetworkHandler::OnError(const std::string& text) {
     hideWaitting();
@@ -46,6 +51,23 @@ void KroNetworkHandler::OnAccountPasswordChanged(tw::StringT<char> account, cons
     setLoginData(std::string(account.c_str(), account.Length()), static_cast<const unsigned char*>(data),
                  std::string());
     if (m_app) m_app->onLoginNetCallback(2);
+}
+
+void KroNetworkHandler::OnAccountBound() {
+    if (SaveDatas* saves = SaveDatas::getInstance()) {
+        unsigned char token[tw::Kro::KroNetworkService::kDigestSize] = {};
+        if (m_passwordToken.size() == sizeof token) std::memcpy(token, m_passwordToken.data(), sizeof token);
+        saves->replaceFirstAccount(std::string(m_account.c_str(), m_account.Length()), token, 1);
+        tw::Kro::KroWipe(token, sizeof token);
+        saves->writeLoginData();
+    } else {
+        tw::Log("KroNetworkHandler: the bound account is not saved: no saves");
+    }
+    showMessage(kBoundText, 15);
+}
+
+void KroNetworkHandler::OnGameServerToken(const tw::StringT<char>& address, const void* token, uint32_t length) {
+    if (m_app) m_app->onLoginGameServerToken(std::string(address.c_str(), address.Length()), token, length);
 }
 
 void KroNetworkHandler::OnConnectionError() {

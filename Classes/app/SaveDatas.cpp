@@ -175,6 +175,15 @@ void SaveDatas::addAccount(const std::string& account, const unsigned char* toke
     m_accounts.insert(0, a);
 }
 
+void SaveDatas::replaceFirstAccount(const std::string& account, const unsigned char* token,
+                                    uint16_t bindState) {
+    if (!m_accounts.empty()) m_accounts.erase(0);
+    AccountData* a = AccountData::create();
+    a->setAccount(account, token, std::string());
+    a->setBindState(bindState);
+    m_accounts.insert(0, a);
+}
+
 void SaveDatas::removeAccount(const std::string& account) {
     for (auto it = m_accounts.begin(); it != m_accounts.end();) {
         if ((*it)->m_account == account)

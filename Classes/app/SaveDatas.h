@@ -47,6 +47,9 @@ class SaveDatas {
     bool writeLoginData();
     void addAccount(const std::string& account, const unsigned char* token, uint16_t bindState);
     void removeAccount(const std::string& account);
+    // A bound account takes the place of the first (newest) saved one, or becomes the only one.
+    // Does not write.
+    void replaceFirstAccount(const std::string& account, const unsigned char* token, uint16_t bindState);
 
     void readSettingData();
     bool writeSettingData();

@@ -1,9 +1,38 @@
 #include "tools/gameserver/GsWire.h"
 
+#include <algorithm>
+
 namespace gs {
 
 const uint8_t FrameCodec::kTable[16] = {0x24, 0x3f, 0x6a, 0x88, 0x85, 0xa3, 0x08, 0xd3,
                                         0x13, 0x19, 0x8a, 0x2e, 0x03, 0x70, 0x73, 0x44};
+
+FrameCodec::FrameCodec(int baseKeyLength, int64_t seed) : FrameCodec(DefaultTable(), baseKeyLength, seed) {}
+
+FrameCodec::FrameCodec(const Table& table, int baseKeyLength, int64_t seed)
+    : random_(seed), k_(baseKeyLength), table_(table) {}
+
+FrameCodec::Table FrameCodec::DefaultTable() {
+    Table t;
+    std::copy(kTable, kTable + 16, t.begin());
+    return t;
+}
+
+bool FrameCodec::ParseTable(const std::string& text, Table* table) {
+    if (text.size() != 32) return false;
+    Table t;
+    for (size_t i = 0; i < 32; ++i) {
+        const char c = text[i];
+        int v = -1;
+        if (c >= '0' && c <= '9') v = c - '0';
+        if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        if (v < 0) return false;
+        t[i / 2] = static_cast<uint8_t>(i % 2 ? (t[i / 2] | v) : v << 4);
+    }
+    *table = t;
+    return true;
+}
 
 namespace {
 
@@ -21,7 +50,7 @@ Bytes FrameCodec::Encode(const Bytes& payload) {
     for (unsigned i = 0; i < keyLength; ++i) key.push_back(random_.NextByte());
     body.insert(body.end(), key.begin(), key.end());
     for (size_t i = 0; i < payload.size(); ++i) {
-        const uint8_t t = kTable[i % 16];
+        const uint8_t t = table_[i % 16];
         const uint8_t c = key[i % keyLength] ^ t;
         key[i % keyLength] = c;
         const unsigned s = (h + i + t + c) % 8;
@@ -45,7 +74,7 @@ bool FrameCodec::Decode(const uint8_t* frame, size_t length, Bytes* payload) con
     Bytes key(body + 1 + junk, body + head);
     payload->clear();
     for (size_t i = 0; i + head < bodyLength; ++i) {
-        const uint8_t t = kTable[i % 16];
+        const uint8_t t = table_[i % 16];
         const uint8_t c = key[i % keyLength] ^ t;
         key[i % keyLength] = c;
         const unsigned s = (h + i + t + c) % 8;

@@ -3,6 +3,7 @@
 // The server's own frame and body code, written from the byte rules of the protocol and kept apart
 // from the client's: a mistake on one side shows up on the other.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,8 +32,13 @@ class JavaRandom {
 // K + (h & 15) % 3 key bytes, then the payload rotated and XORed position by position.
 class FrameCodec {
   public:
+    using Table = std::array<uint8_t, 16>;
     static const uint8_t kTable[16];  // shared with the client's default table
-    explicit FrameCodec(int baseKeyLength = 4, int64_t seed = 0x6A73) : random_(seed), k_(baseKeyLength) {}
+    explicit FrameCodec(int baseKeyLength = 4, int64_t seed = 0x6A73);
+    FrameCodec(const Table& table, int baseKeyLength, int64_t seed);
+    static Table DefaultTable();
+    // 32 hex digits into a table; false (table untouched) for anything else.
+    static bool ParseTable(const std::string& text, Table* table);
     Bytes Encode(const Bytes& payload);
     // One whole frame; false for wrong markers, a wrong length field or a short header part.
     bool Decode(const uint8_t* frame, size_t length, Bytes* payload) const;
@@ -42,6 +48,7 @@ class FrameCodec {
   private:
     JavaRandom random_;
     int k_;
+    Table table_;
 };
 
 // A big-endian body writer; strings and blocks carry a u16 length.

@@ -42,7 +42,7 @@ struct ScriptedServer::Connection {
     int id = 0;
     Bytes stream;
     FrameCodec codec;
-    explicit Connection(int seed) : codec(4, seed) {}
+    Connection(const FrameCodec::Table& table, int seed) : codec(table, 4, seed) {}
 };
 
 void Session::Reply(uint16_t code, const Bytes& payload) { Send(code, sequence_, payload); }
@@ -118,6 +118,11 @@ void ScriptedServer::On(uint16_t code, Handler handler) {
 void ScriptedServer::SetDefault(Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     default_ = std::move(handler);
+}
+
+void ScriptedServer::SetFrameTable(const FrameCodec::Table& table) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frameTable_ = table;
 }
 
 void ScriptedServer::Post(std::function<void()> action, int delayMs) {
@@ -201,10 +206,10 @@ void ScriptedServer::Accept() {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     int id = ++connections_;
-    auto c = std::make_unique<Connection>(0x5EED + id);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto c = std::make_unique<Connection>(frameTable_, 0x5EED + id);
     c->fd = fd;
     c->id = id;
-    std::lock_guard<std::mutex> lock(mutex_);
     open_.push_back(std::move(c));
 }
 

@@ -74,6 +74,8 @@ class ScriptedServer {
     void ResetLink();
     // While set, connections are accepted and reset at once.
     void SetRefuse(bool refuse) { refuse_ = refuse; }
+    // The frame scrambler's table of the connections accepted from now on (default: the built-in).
+    void SetFrameTable(const FrameCodec::Table& table);
 
     std::vector<Message> Received() const;
     int Count(uint16_t code) const;
@@ -118,6 +120,7 @@ class ScriptedServer {
     std::vector<Timer> timers_;
     uint64_t timerOrder_ = 0;
     std::vector<std::unique_ptr<Connection>> open_;
+    FrameCodec::Table frameTable_ = FrameCodec::DefaultTable();
 };
 
 }  // namespace gs

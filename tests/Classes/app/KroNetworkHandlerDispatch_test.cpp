@@ -110,6 +110,8 @@ TEST_F(DispatchTest, EventTable) {
         {E::EventTypeSignIn, -40, "odd", {"hide:1.0", "toast:odd:30", "hide:1.0"}, {}},
         // Successes with work of their own.
         {E::EventTypeRegister, 1, "", {"toast:注册失败，请重新注册！:15", "hide:1.0"}, {"2(event)"}},
+        // A bind without saves still tells the player to log in.
+        {E::EventTypeBindAccount, 0, "", {"toast:绑定账号成功，请登录！:15", "hide:1.0"}, {"3(event)"}},
         {E::EventTypeLogin, 0, "", {"enterGame", "hide:1.0"}, {"6(event)"}},
         {E::EventTypePlayerInfoNotify, 0, "", {}, {"10000", "12(event)"}},
         {E::EventTypePlayerPartialInfoNotify, 0, "", {}, {"10000", "13(event)"}},

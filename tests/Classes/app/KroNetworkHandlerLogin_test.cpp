@@ -6,11 +6,16 @@
 
 #include "Classes/app/ChatMessages.h"
 #include "Classes/app/KroNetworkHandler.h"
+#include "Classes/app/SaveDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
+#include "framework/core/Log.h"
 #include "framework/core/Time.h"
+#include "framework/io/FileSystem.h"
 #include "framework/net/HostRunLoop.h"
+#include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/GsCodes.h"
@@ -30,25 +35,29 @@ const char* kWorld = R"({
   "heroes": [], "items": []
 })";
 
-// The handler against the in-repo server, reached through the override file.
+// The handler against the in-repo server, reached through the override file (with `extraKeys`
+// added to it).
 class HandlerLoginTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Start(""); }
+    void Start(const std::string& extraKeys) {
         gs::World world;
         std::string error;
         ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
         server_.reset(new gs::WorldServer(world));
+        if (serverTable_) server_->SetFrameTable(*serverTable_);
         ASSERT_TRUE(server_->Start());
         KroNetworkHandler::resetDebugUrl();
         eng::FileUtils::getInstance()->setDefaultResourceRootPath(root_.Path() + "/");
-        tw::test::TempDir::WriteFile(root_ / "debugUrl.json", "{\"url\":\"" + server_->Address() + "\"}");
+        tw::test::TempDir::WriteFile(root_ / "debugUrl.json",
+                                     "{\"url\":\"" + server_->Address() + "\"" + extraKeys + "}");
         handler_.reset(new KroNetworkHandler(&app_));
     }
     void TearDown() override {
-        handler_->getKroNetworkService()->disconnect();
+        if (handler_) handler_->getKroNetworkService()->disconnect();
         Loop()->RunPending();
         handler_.reset();
-        server_->Stop();
+        if (server_) server_->Stop();
         KroNetworkHandler::resetDebugUrl();
         eng::FileUtils::destroyInstance();
     }
@@ -70,6 +79,7 @@ class HandlerLoginTest : public ::testing::Test {
     apptest::RecordingGameApp app_;
     std::unique_ptr<gs::WorldServer> server_;
     std::unique_ptr<KroNetworkHandler> handler_;
+    std::unique_ptr<gs::FrameCodec::Table> serverTable_;
 };
 
 TEST_F(HandlerLoginTest, ServerListThenOneTokenLoginForTwoClicks) {
@@ -189,6 +199,178 @@ TEST_F(HandlerLoginTest, SharedReplayReplyGoesIntoTheChatStore) {
     EXPECT_TRUE(Called("toast:分享成功！:15"));
     bus_.removeListenerByTarget(this);
     ChatMessages::destroy();
+}
+
+// ---- the frame scrambler's table, on both ends
+
+const char* const kOtherTable = "00112233445566778899aabbccddeeff";
+
+class HandlerFrameTableTest : public HandlerLoginTest {
+  protected:
+    void SetUp() override {}  // each test chooses the tables first
+    void UseServerTable(const char* text) {
+        serverTable_.reset(new gs::FrameCodec::Table());
+        ASSERT_TRUE(gs::FrameCodec::ParseTable(text, serverTable_.get()));
+    }
+};
+
+TEST_F(HandlerFrameTableTest, ServerAndClientWithTheSameOtherTableLogIn) {
+    UseServerTable(kOtherTable);
+    Start(std::string(",\"frameTable\":\"") + kOtherTable + "\"");
+    KroNetworkHandler& h = *handler_;
+    h.OnClickKroGetServerList();
+    ASSERT_TRUE(PumpUntil([&] { return h.isHasServerList(); }));
+    unsigned char token[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
+    h.setLoginData("demo", token, "");
+    h.OnClickKroLoginGame(7);
+    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+    EXPECT_EQ(server_->BadFrames(), 0);
+    EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 1);
+}
+
+int64_t FixedWallClock() { return 1700000000000LL; }
+
+TEST_F(HandlerFrameTableTest, MismatchedTablesEndTheRequestCleanly) {
+    // The server scrambles with another table than the client's built-in one; a request it cannot
+    // understand closes the link. The client's first frame is made from a fixed seed so that the
+    // garbled code is the same on every run.
+    UseServerTable(kOtherTable);
+    tw::MillisSource previous = tw::SetTimeSource(&FixedWallClock);
+    Start("");
+    server_->SetDefault([](gs::Session& session, const gs::Message&) { session.Reset(); });
+    KroNetworkHandler& h = *handler_;
+    h.OnClickKroGetServerList();
+    tw::SetTimeSource(previous);
+    ASSERT_TRUE(PumpUntil([&] { return h.getLoginRequestState() == 0; }));
+    EXPECT_FALSE(h.isHasServerList());
+    EXPECT_FALSE(Called("servers:2"));
+    EXPECT_TRUE(Called("reconnect:keep"));
+    EXPECT_EQ(app_.calls.back(), "reconnect:keep");
+    const std::vector<gs::Message> received = server_->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_NE(received[0].code, gs::code::kTouchReq);
+    // The client is idle again and can try once more.
+    EXPECT_FALSE(h.isConnecting());
+}
+
+// ---- binding the device account, saved through the real saves
+
+std::vector<std::string>* g_log = nullptr;
+void CaptureLog(int, const char*, const char* text) {
+    if (g_log) g_log->push_back(text ? text : "");
+}
+
+std::string HexOf(const unsigned char* b, size_t n, const char* digits) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += digits[b[i] >> 4], s += digits[b[i] & 15];
+    return s;
+}
+
+class HandlerBindTest : public HandlerLoginTest {
+  protected:
+    void SetUp() override {
+        tw::platform::host::HostPlatform::Init(res_.Path().c_str(), "", data_.Path().c_str(),
+                                               docs_.Path().c_str());
+        tw::RegisterDefaultProtocolProviders();
+        saves_.reset(new SaveDatas());
+        saves_->setKeyStore(&keyStore_);
+        g_log = &log_;
+        previousSink_ = tw::SetLogSink(&CaptureLog);
+        HandlerLoginTest::SetUp();
+        bus_.addListener(
+            this, [this](void*, UpdateListenerEvent& e) { codes_.push_back(e.type); },
+            std::vector<int32_t>{tw::Kro::KroNetworkServiceEvent::EventTypeBindAccount});
+    }
+    void TearDown() override {
+        bus_.removeListenerByTarget(this);
+        HandlerLoginTest::TearDown();
+        tw::SetLogSink(previousSink_);
+        g_log = nullptr;
+        saves_.reset();
+        tw::platform::host::HostPlatform::Finalize();
+    }
+    // The server's "demo" account becomes "bound-name" with the password "bound-pw".
+    void BindDemo() {
+        unsigned char demo[16];
+        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", demo);
+        app_.calls.clear();
+        handler_->onClickBindAccount("demo", demo, "bound-name", "bound-pw");
+        ASSERT_TRUE(PumpUntil([&] { return Called("toast:绑定账号成功，请登录！:15"); }));
+        EXPECT_EQ(app_.calls.back(), "hide:1.0");
+        EXPECT_EQ(codes_, std::vector<int32_t>{tw::Kro::KroNetworkServiceEvent::EventTypeBindAccount});
+    }
+    // The accounts as a fresh SaveDatas reads them back, "name/bind/token hex" each.
+    std::vector<std::string> Reread() {
+        SaveDatas fresh;
+        fresh.setKeyStore(&keyStore_);
+        fresh.readLoginData();
+        std::vector<std::string> out;
+        for (AccountData* a : fresh.m_accounts)
+            out.push_back(a->m_account + "/" + std::to_string(a->m_bindState) + "/" +
+                          HexOf(a->m_token, 16, "0123456789abcdef"));
+        return out;
+    }
+    // The token is sealed in the file and reaches no log line, in bytes or in hex.
+    void ExpectNowhereInTheClear(const unsigned char* token) {
+        const std::string raw(reinterpret_cast<const char*>(token), 16);
+        const std::string file = tw::test::TempDir::ReadFile(data_ / "login.dat");
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(file.find(raw), std::string::npos);
+        EXPECT_EQ(file.substr(0, 4), std::string("\x01\0\0\0", 4));  // tokens sealed
+        for (const std::string& line : log_) {
+            EXPECT_EQ(line.find(raw), std::string::npos) << line;
+            EXPECT_EQ(line.find(HexOf(token, 16, "0123456789abcdef")), std::string::npos) << line;
+            EXPECT_EQ(line.find(HexOf(token, 16, "0123456789ABCDEF")), std::string::npos) << line;
+        }
+    }
+
+    eng::AutoreleasePoolScope pool_;
+    tw::test::TempDir res_, data_, docs_, keys_;
+    FileTokenKeyStore keyStore_{keys_ / "kro/token.key"};
+    std::unique_ptr<SaveDatas> saves_;
+    std::vector<std::string> log_;
+    tw::LogSink previousSink_ = nullptr;
+    std::vector<int32_t> codes_;
+};
+
+TEST_F(HandlerBindTest, WithNoSavedAccountTheBoundOneIsTheOnlyOneAndLogsInFromTheFile) {
+    ASSERT_TRUE(saves_->m_accounts.empty());
+    BindDemo();
+    unsigned char bound[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("bound-pw", bound);
+    const std::string entry = "bound-name/1/" + HexOf(bound, 16, "0123456789abcdef");
+    ASSERT_EQ(saves_->m_accounts.size(), 1u);
+    EXPECT_EQ(Reread(), std::vector<std::string>{entry});
+    ExpectNowhereInTheClear(bound);
+
+    // The saved account is what the next login uses: the server knows it under the new name.
+    SaveDatas fresh;
+    fresh.setKeyStore(&keyStore_);
+    fresh.readLoginData();
+    ASSERT_EQ(fresh.m_accounts.size(), 1u);
+    KroNetworkHandler& h = *handler_;
+    h.OnClickKroGetServerList();
+    ASSERT_TRUE(PumpUntil([&] { return h.isHasServerList(); }));
+    h.setLoginData(fresh.m_accounts.at(0)->m_account, fresh.m_accounts.at(0)->m_token, "");
+    h.OnClickKroLoginGame(7);
+    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+    ExpectNowhereInTheClear(bound);
+}
+
+TEST_F(HandlerBindTest, TheBoundAccountTakesThePlaceOfTheFirstSavedOne) {
+    unsigned char first[16], second[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("first-pw", first);
+    tw::Kro::KroNetworkService::InitPasswordToken("second-pw", second);
+    saves_->addAccount("second", second, 1);
+    saves_->addAccount("first", first, 0);  // the device account, newest
+    ASSERT_TRUE(saves_->writeLoginData());
+    BindDemo();
+    unsigned char bound[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("bound-pw", bound);
+    EXPECT_EQ(Reread(), (std::vector<std::string>{"bound-name/1/" + HexOf(bound, 16, "0123456789abcdef"),
+                                                  "second/1/" + HexOf(second, 16, "0123456789abcdef")}));
+    ExpectNowhereInTheClear(bound);
 }
 
 }  // namespace

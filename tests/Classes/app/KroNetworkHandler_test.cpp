@@ -192,4 +192,66 @@ TEST_F(HandlerTest, AccountCallbacksAndConnectionError) {
     EXPECT_EQ(capture.GetLineCount(), 1);
 }
 
+TEST_F(HandlerTest, FrameTableFromTheOverrideFileOrTheSetting) {
+    const std::string other = "00112233445566778899aabbccddeeff";
+    const std::string builtIn(reinterpret_cast<const char*>(tw::ByteArrayUtils::kXorVB1Table), 16);
+    const std::string otherBytes("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16);
+    const std::string second = "ffeeddccbbaa99887766554433221100";
+    const struct {
+        const char* name;
+        const char* content;  // null: no file
+        std::string setting;
+        std::string table;  // the 16 bytes the client scrambles with
+        int logLines;       // lines about the table
+    } rows[] = {
+        {"absent", nullptr, "", builtIn, 0},
+        {"no key", R"({"url":"127.0.0.1:7611"})", "", builtIn, 0},
+        {"good", R"({"frameTable":"00112233445566778899aabbccddeeff"})", "", otherBytes, 0},
+        {"upper case", R"({"frameTable":"00112233445566778899AABBCCDDEEFF"})", "", otherBytes, 0},
+        {"31 digits", R"({"frameTable":"00112233445566778899aabbccddeef"})", "", builtIn, 1},
+        {"33 digits", R"({"frameTable":"00112233445566778899aabbccddeeff0"})", "", builtIn, 1},
+        {"not hex", R"({"frameTable":"00112233445566778899aabbccddeegg"})", "", builtIn, 1},
+        {"spaced", R"({"frameTable":"00 11 22 33:44,55 66 77 88 99 aa bb cc dd ee ff"})", "", otherBytes, 0},
+        {"empty text", R"({"frameTable":""})", "", builtIn, 0},
+        {"not a string", R"({"frameTable":1234})", "", builtIn, 0},
+        {"an array", R"(["00112233445566778899aabbccddeeff"])", "", builtIn, 0},
+        {"setting only", nullptr, other, otherBytes, 0},
+        {"file over setting", R"({"frameTable":"00112233445566778899aabbccddeeff"})", second, otherBytes, 0},
+        {"bad setting", nullptr, "0011", builtIn, 1},
+        {"bad file over a good setting", R"({"frameTable":"xyz"})", other, builtIn, 1},
+    };
+    for (const auto& r : rows) {
+        KroNetworkHandler::resetDebugUrl();
+        std::remove((root_ / "debugUrl.json").c_str());
+        if (r.content) tw::test::TempDir::WriteFile(root_ / "debugUrl.json", r.content);
+        KroNetworkHandler::setFrameTableSetting(r.setting);
+        tw::platform::host::LogCapture capture(false);
+        Make();
+        const uint8_t* t = handler_->getKroNetworkService()->GetSerialization().GetTable();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(t), 16), r.table) << r.name;
+        const tw::String text = capture.GetText();
+        const std::string log(text.c_str(), text.Length());
+        int lines = 0;
+        for (size_t at = log.find("frame table"); at != std::string::npos; at = log.find("frame table", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, r.logLines) << r.name << ": " << log;
+        // The table is the servers': it is never written to the log.
+        EXPECT_EQ(log.find(other), std::string::npos) << r.name;
+        handler_.reset();
+    }
+}
+
+TEST_F(HandlerTest, GameServerTokenGoesToTheLoginControllerUnchanged) {
+    KroNetworkHandler& h = Make();
+    const unsigned char token[24] = {0xde, 0xad, 0xbe, 0xef, 1, 2, 3, 4, 5, 6, 7, 8,
+                                     9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0};
+    h.OnGameServerToken(tw::StringT<char>("127.0.0.1:7612"), token, sizeof token);
+    EXPECT_EQ(app_.calls, (Calls{"gameServerToken:127.0.0.1:7612:24"}));
+    EXPECT_EQ(app_.gameServerToken, std::vector<unsigned char>(token, token + sizeof token));
+    // Without an application nothing is reached.
+    h.setApp(nullptr);
+    h.OnGameServerToken(tw::StringT<char>("127.0.0.1:7612"), token, sizeof token);
+    EXPECT_EQ(app_.calls.size(), 1u);
+}
+
 }  // namespace

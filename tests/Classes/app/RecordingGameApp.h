@@ -34,6 +34,12 @@ class RecordingGameApp : public GameAppFacade {
     void onLoginRegisterSuc(uint16_t value) override {
         calls.push_back("registered:" + std::to_string(value));
     }
+    // The token is a secret: the line carries its length; the bytes are kept apart for checks.
+    void onLoginGameServerToken(const std::string& address, const void* token, uint32_t length) override {
+        const unsigned char* b = static_cast<const unsigned char*>(token);
+        gameServerToken.assign(b, b ? b + length : b);
+        calls.push_back("gameServerToken:" + address + ":" + std::to_string(length));
+    }
     void tipKickOff(const std::string& text) override { calls.push_back("kickOff:" + text); }
     void tipNoLogin() override { calls.push_back("noLogin"); }
     void queryVip(const std::string& text) override { calls.push_back("vip:" + text); }
@@ -59,6 +65,7 @@ class RecordingGameApp : public GameAppFacade {
     }
 
     std::vector<std::string> calls;
+    std::vector<unsigned char> gameServerToken;
     int lastScene = 1;
     ChapterSectionItem* sectionItem = nullptr;
 };

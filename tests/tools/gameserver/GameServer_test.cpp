@@ -41,6 +41,38 @@ TEST(GsFrameCodec, ReadsTheClientsFramesAndTheClientReadsItsFrames) {
     EXPECT_FALSE(server.Decode(bad.data(), bad.size(), &ignored));
 }
 
+TEST(GsFrameCodec, AnotherTableOnBothEndsAgreesAndAMismatchGarbles) {
+    const char* text = "00112233445566778899aabbccddeeff";
+    gs::FrameCodec::Table table;
+    ASSERT_TRUE(gs::FrameCodec::ParseTable(text, &table));
+    tw::XorVB1NWPacketSerialization client(4, 1234);
+    ASSERT_TRUE(client.SetTableText(text));
+    gs::FrameCodec server(table, 4, 99);
+    gs::FrameCodec builtIn(4, 99);
+    gs::Bytes payload(40);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 11 + 1);
+    std::vector<uint8_t> frame(static_cast<size_t>(client.GetEncodeLength(payload.data(), 40)));
+    int length = client.Encode(frame.data(), static_cast<int>(frame.size()), payload.data(), 40);
+    ASSERT_GT(length, 0);
+    gs::Bytes decoded;
+    ASSERT_TRUE(server.Decode(frame.data(), static_cast<size_t>(length), &decoded));
+    EXPECT_EQ(payload, decoded);
+    // The frame itself still parses with the built-in table; only the payload is garbage.
+    ASSERT_TRUE(builtIn.Decode(frame.data(), static_cast<size_t>(length), &decoded));
+    EXPECT_NE(payload, decoded);
+
+    // The server's own parser: exactly 32 hex digits, either case.
+    gs::FrameCodec::Table t = gs::FrameCodec::DefaultTable();
+    EXPECT_TRUE(gs::FrameCodec::ParseTable("00112233445566778899AABBCCDDEEFF", &t));
+    EXPECT_EQ(t, table);
+    for (const char* bad : {"", "0011", "00112233445566778899aabbccddeef", "00112233445566778899aabbccddeeff0",
+                            "00112233445566778899aabbccddeegg"}) {
+        gs::FrameCodec::Table u = gs::FrameCodec::DefaultTable();
+        EXPECT_FALSE(gs::FrameCodec::ParseTable(bad, &u)) << bad;
+        EXPECT_EQ(u, gs::FrameCodec::DefaultTable()) << bad;
+    }
+}
+
 TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
     gs::World world;
     std::string error;

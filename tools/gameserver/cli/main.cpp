@@ -1,5 +1,5 @@
 // kro-gameserver: serves a world description on 127.0.0.1 until interrupted.
-//   kro-gameserver <world.json> [--port N] [--accounts <file>]
+//   kro-gameserver <world.json> [--port N] [--accounts <file>] [--frame-table <32 hex digits>]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +16,20 @@ void OnSignal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kro-gameserver <world.json> [--port N] [--accounts <file>]\n");
+        std::fprintf(stderr, "usage: kro-gameserver <world.json> [--port N] [--accounts <file>] [--frame-table <32 hex digits>]\n");
         return 2;
     }
-    std::string accounts;
+    std::string accounts, frameTableText;
     int port = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--accounts") == 0) accounts = argv[i + 1];
+        if (std::strcmp(argv[i], "--frame-table") == 0) frameTableText = argv[i + 1];
+    }
+    gs::FrameCodec::Table frameTable = gs::FrameCodec::DefaultTable();
+    if (!frameTableText.empty() && !gs::FrameCodec::ParseTable(frameTableText, &frameTable)) {
+        std::fprintf(stderr, "kro-gameserver: --frame-table needs 32 hex digits\n");
+        return 2;
     }
     gs::World world;
     std::string error;
@@ -33,6 +39,7 @@ int main(int argc, char** argv) {
     }
     gs::WorldServer server(world);
     if (!accounts.empty()) server.SetAccountStore(accounts);
+    server.SetFrameTable(frameTable);
     if (port < 0 || port > 65535 || !server.Start(static_cast<uint16_t>(port))) {
         std::fprintf(stderr, "kro-gameserver: cannot listen\n");
         return 1;
