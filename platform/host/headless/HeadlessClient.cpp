@@ -2,16 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
 
+#include "Classes/app/KroChannelService.h"
+#include "Classes/app/KroNetworkHandler.h"
 #include "Classes/protocol/KroNetworkService.h"
-#include "platform/host/headless/AccountStore.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
+#include "framework/net/ByteArrayUtils.h"
 #include "framework/net/HostRunLoop.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/host/headless/AccountStore.h"
+#include "platform/host/headless/HeadlessChannelSdk.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace kro {
@@ -34,12 +40,15 @@ std::string Name(uint16_t code) {
 // Drives the service through the login and prints what each step brought.
 class HeadlessClient : public tw::Kro::IKroNerworkServiceHandler {
   public:
-    HeadlessClient(const HeadlessOptions& options, AccountStore& store) : options_(options), store_(store) {}
+    HeadlessClient(const HeadlessOptions& options, AccountStore& store, HeadlessChannelSdk& sdk,
+                   HeadlessChannelHost& channelHost)
+        : options_(options), store_(store), sdk_(sdk), channelHost_(channelHost) {}
 
     void Start(const std::string& address) {
         service_.SetProtocolHandler(this);
         service_.Init("IWWJ77", "IWWJ77", "rqor2686", 100010028, 18, "xy-tw");
         service_.SetLoginServer(address.c_str());
+        KroNetworkHandler::applyFrameTable(service_.GetSerialization(), options_.frameTable);
         Print("[1] %s", Name(tw::Kro::TOUCH_REQ_V18).c_str());
         if (!service_.QueryServerList()) Fail("cannot connect to %s", address.c_str());
     }
@@ -142,12 +151,19 @@ class HeadlessClient : public tw::Kro::IKroNerworkServiceHandler {
         for (const auto& list : p.items) items += list.size();
         Print("items: %zu (items %zu, equipment %zu, hero fragments %zu, equipment fragments %zu)", items,
               p.items[0].size(), p.items[1].size(), p.items[2].size(), p.items[3].size());
+        // After the game login the role goes to the channel, as the login controller does.
+        channelHost_.SetPlayer(&p);
+        if (KroChannelService* channel = KroChannelService::getInstance()) channel->submitRoleInfo(false, false);
+        for (const std::string& call : sdk_.TakeCalls()) Print("channel: %s", call.c_str());
+        channelHost_.SetPlayer(nullptr);
         done_ = true;
         ok_ = true;
     }
 
     const HeadlessOptions& options_;
     AccountStore& store_;
+    HeadlessChannelSdk& sdk_;
+    HeadlessChannelHost& channelHost_;
     KroNetworkService service_;
     std::string account_;
     std::array<uint8_t, 16> secret_{};
@@ -178,11 +194,19 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             if (!value(&options->serverDir)) return false;
         } else if (a == "--key-dir") {
             if (!value(&options->keyDir)) return false;
+        } else if (a == "--frame-table") {
+            if (!value(&options->frameTable)) return false;
+            uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
+            if (!tw::ByteArrayUtils::ParseXorVB1Table(options->frameTable.c_str(), table)) {
+                *error = "--frame-table needs 32 hex digits";
+                return false;
+            }
         } else if (a == "--verbose") {
             options->verbose = true;
         } else {
             *error = "unknown option " + a +
-                     " (options: --server host:port, --world file, --data-dir dir, --key-dir dir, --server-dir dir, --verbose)";
+                     " (options: --server host:port, --world file, --data-dir dir, --key-dir dir, --server-dir dir, "
+                     "--frame-table hex, --verbose)";
             return false;
         }
     }
@@ -210,6 +234,12 @@ int RunHeadless(const HeadlessOptions& options) {
             return 1;
         }
         server.reset(new gs::WorldServer(world));
+        uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
+        if (!options.frameTable.empty() && tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
+            gs::FrameCodec::Table serverTable;
+            std::copy(table, table + sizeof table, serverTable.begin());
+            server->SetFrameTable(serverTable);
+        }
         if (!options.serverDir.empty()) {
             mkdir(options.serverDir.c_str(), 0700);
             server->SetAccountStore(options.serverDir + "/accounts.json");
@@ -228,13 +258,22 @@ int RunHeadless(const HeadlessOptions& options) {
 
     int result = 1;
     {
-        HeadlessClient client(options, store);
+        // The channel service's objects are the engine's: they need a pool.
+        eng::AutoreleasePoolScope pool;
+        HeadlessChannelSdk sdk;
+        HeadlessChannelHost channelHost;
+        KroChannelService::setSdk(&sdk);
+        KroChannelService::setHost(&channelHost);
+        HeadlessClient client(options, store, sdk, channelHost);
         client.Start(address);
         tw::HostRunLoop* loop = tw::HostRunLoop::GetMainLoop();
         const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
         while (!client.done() && tw::SystemMonotonicMillis() < end) loop->WaitAndRunPending(50);
         if (!client.done()) std::fprintf(options.out, "FAILED: no answer within %d ms\n", options.timeoutMs);
         result = client.done() && client.ok() ? 0 : 1;
+        KroChannelService::destroyInstance();
+        KroChannelService::setHost(nullptr);
+        KroChannelService::setSdk(nullptr);
     }
     // Closing items of the client drain before the server goes.
     tw::HostRunLoop::GetMainLoop()->RunPending();

@@ -19,11 +19,15 @@ struct HeadlessOptions {
     // Real-time limit of the whole run.
     int timeoutMs = 20000;
     bool verbose = false;  // echo the framework log
+    // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
+    // the built-in one.
+    std::string frameTable;
     FILE* out = stdout;
 };
 
 // Fetches the server list, registers an account on the first run (logs in with the stored one on
-// later runs), logs in at the game server and prints the player, heroes and items. 0 when every
+// later runs), logs in at the game server, prints the player, heroes and items, and reports the
+// role to the channel as the login does (the channel SDK's calls are printed too). 0 when every
 // step succeeded, 1 otherwise.
 int RunHeadless(const HeadlessOptions& options);
 

@@ -1,0 +1,41 @@
+#include "platform/host/headless/HeadlessChannelSdk.h"
+
+namespace kro {
+namespace headless {
+
+bool HeadlessChannelSdk::isLogin() {
+    Record(std::string("isLogin -> ") + (loggedIn_ ? "true" : "false"));
+    return loggedIn_;
+}
+
+void HeadlessChannelSdk::pay(int serverId, int playerId, int waresId, int money, const std::string& wareName,
+                             const std::string& orderId, const std::string& rechargeExtra) {
+    Record("pay server " + std::to_string(serverId) + ", player " + std::to_string(playerId) + ", ware " +
+           std::to_string(waresId) + " (" + wareName + "), money " + std::to_string(money) + ", order " +
+           orderId + ", extra " + rechargeExtra);
+}
+
+void HeadlessChannelSdk::submitRoleInfo(int serverId, int playerId, int playerLevel, const std::string& playerName,
+                                        bool roleCreated, bool levelUp) {
+    Record("submitRoleInfo server " + std::to_string(serverId) + ", player " + std::to_string(playerId) +
+           ", level " + std::to_string(playerLevel) + ", name " + playerName + ", created " +
+           (roleCreated ? "true" : "false") + ", level up " + (levelUp ? "true" : "false"));
+}
+
+std::vector<std::string> HeadlessChannelSdk::TakeCalls() {
+    std::vector<std::string> out;
+    out.swap(calls_);
+    return out;
+}
+
+KroChannelHost::RoleInfo HeadlessChannelHost::getRoleInfo() {
+    RoleInfo role;
+    if (!player_) return role;
+    role.playerId = player_->playerId;
+    role.level = player_->level + 1;  // the record counts from 0, the player from 1
+    role.name = std::string(player_->name.c_str(), player_->name.Length());
+    return role;
+}
+
+}  // namespace headless
+}  // namespace kro
