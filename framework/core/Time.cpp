@@ -3,6 +3,8 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <mutex>
+
 namespace tw {
 
 namespace {
@@ -16,6 +18,14 @@ std::atomic<int64_t> g_manualMonotonic{0};
 int64_t ManualWall() { return g_manualWall.load(std::memory_order_acquire); }
 
 int64_t ManualMonotonic() { return g_manualMonotonic.load(std::memory_order_acquire); }
+
+// Guards the source change and the offset that keeps the steady clock continuous across it.
+// Never destroyed: loop threads may read the clock while the process exits.
+std::mutex& SteadyMutex() {
+    static std::mutex* m = new std::mutex();
+    return *m;
+}
+int64_t g_steadyOffset = 0;
 
 }  // namespace
 
@@ -46,7 +56,17 @@ int64_t GetMonotonicMillis() {
 }
 
 MillisSource SetMonotonicSource(MillisSource source) {
-    return g_monotonicSource.exchange(source, std::memory_order_acq_rel);
+    std::lock_guard<std::mutex> lock(SteadyMutex());
+    const int64_t before = GetMonotonicMillis() + g_steadyOffset;
+    MillisSource previous = g_monotonicSource.exchange(source, std::memory_order_acq_rel);
+    g_steadyOffset = before - GetMonotonicMillis();
+    return previous;
+}
+
+int64_t GetSteadyMillis() {
+    // Source and offset are read together: a change between the two would give a jump.
+    std::lock_guard<std::mutex> lock(SteadyMutex());
+    return GetMonotonicMillis() + g_steadyOffset;
 }
 
 ManualClock::ManualClock(int64_t wallMillis, int64_t monotonicMillis) {

@@ -18,6 +18,11 @@ MillisSource SetTimeSource(MillisSource source);
 int64_t GetMonotonicMillis();
 // Installs the monotonic source (null: the system's monotonic clock); returns the previous one.
 MillisSource SetMonotonicSource(MillisSource source);
+// The monotonic source without the jump of a source change: installing or removing a source
+// shifts it so that it goes on from the value it had. Run loops keep their due times on it, so a
+// delay keeps what it had left when a virtual clock comes or goes (the system's uptime and a
+// virtual clock's value are far apart). Moves as the installed source moves.
+int64_t GetSteadyMillis();
 
 // The system clocks themselves, whatever source is installed.
 int64_t SystemTimeMillis();

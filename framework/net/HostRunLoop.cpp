@@ -48,7 +48,8 @@ struct HostRunLoop::State {
         --waiters;
     }
 
-    int64_t Now() const { return GetMonotonicMillis(); }
+    // Continuous across a change of the monotonic source (a virtual clock put in or taken out).
+    int64_t Now() const { return GetSteadyMillis(); }
 };
 
 namespace {

@@ -12,7 +12,8 @@ namespace tw {
 // Run loop of the Linux host. Items are kept in order of due time, then of arrival.
 // A loop from CreateNew runs on a thread of its own. The main loop has no thread: its
 // owner drains it (the engine's frame hook, a test) with RunPending or WaitAndRunPending.
-// Due times follow tw::GetMonotonicMillis, so a tw::ManualClock drives every loop.
+// Due times follow tw::GetSteadyMillis, so a tw::ManualClock drives every loop, and an item keeps
+// the delay it had left when one is put in or taken out.
 class HostRunLoop : public RunLoop {
   public:
     using RunLoop::Schedule;

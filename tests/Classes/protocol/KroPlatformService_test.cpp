@@ -33,6 +33,7 @@ TEST(KroPlatformService, OneInstanceUntilDestroyed) {
     EXPECT_EQ(1u, notifications->getReferenceCount());
 
     first->removeUnusedMemory();  // no hook yet: nothing
+    g_removed = 0;                // counted afresh on every repetition of the test
     KroPlatformService::SetRemoveUnusedMemoryHook(&CountRemoval);
     first->removeUnusedMemory();
     EXPECT_EQ(1, g_removed);

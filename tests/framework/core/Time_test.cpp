@@ -40,4 +40,27 @@ TEST(Time, InjectedSourcesAndManualClock) {
     EXPECT_GT(tw::GetCurrentTimeMillis(), 1000000000000LL);  // system clock again
 }
 
+TEST(Time, SteadyClockGoesOnFromWhereItWasWhenTheSourceChanges) {
+    const int64_t start = tw::GetSteadyMillis();
+    int64_t inside = 0;
+    {
+        tw::ManualClock clock(5000, 10);  // far below the system's uptime
+        inside = tw::GetSteadyMillis();
+        EXPECT_GE(inside, start);
+        EXPECT_LT(inside - start, 60 * 1000);
+        clock.Advance(250);
+        EXPECT_EQ(inside + 250, tw::GetSteadyMillis());
+        // A source with quite another value: no jump in the steady clock either way.
+        tw::MillisSource manual = tw::SetMonotonicSource(&Fixed);
+        EXPECT_EQ(inside + 250, tw::GetSteadyMillis());
+        tw::SetMonotonicSource(manual);
+        clock.Advance(5);
+        EXPECT_EQ(inside + 255, tw::GetSteadyMillis());
+    }
+    const int64_t after = tw::GetSteadyMillis();
+    EXPECT_GE(after, inside + 255);
+    EXPECT_LT(after - inside, 60 * 1000);
+    EXPECT_LE(after, tw::GetSteadyMillis());
+}
+
 }  // namespace

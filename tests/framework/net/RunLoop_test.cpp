@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -248,6 +249,61 @@ TEST(ThreadedLoop, CanBeDeletedFromItsOwnCallback) {
     scheduled.store(true);
     for (int i = 0; i < 1000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(done.load());
+}
+
+// A virtual clock put in or taken out while items wait: each keeps the delay it had left, on
+// whichever clock is in effect. Due times taken from the other clock would hold an item back
+// until the virtual clock reached the system's uptime (the poller's next pass, rescheduled just
+// before a test put in its clock, so that no socket of that test ever connected), or run it at
+// once when the virtual clock goes.
+TEST(LoopClockChange, QueuedItemsKeepTheirRemainingDelayAcrossAVirtualClock) {
+    HostRunLoop* loop = HostRunLoop::GetMainLoop();
+    int ran = 0;
+    auto count = [](void* ctx, void*) { ++*static_cast<int*>(ctx); };
+    Ref<IRunLoopScheduled> minute = loop->Schedule(count, &ran, nullptr, 60000, 0);  // system clock
+    Ref<IRunLoopScheduled> later;
+    {
+        tw::ManualClock clock;  // monotonic 1000: far below the system's uptime
+        loop->RunPending();
+        clock.Advance(59000);
+        loop->RunPending();
+        EXPECT_EQ(0, ran);
+        clock.Advance(1000);
+        loop->RunPending();
+        EXPECT_EQ(1, ran);
+        later = loop->Schedule(count, &ran, nullptr, 60000, 0);  // virtual clock
+        clock.Advance(30000);
+        loop->RunPending();
+    }
+    loop->RunPending();
+    EXPECT_EQ(1, ran);  // half a minute still to go, on the system clock now
+    EXPECT_GT(loop->MillisUntilNext(), 25000);
+    later->Cancel();
+}
+
+// The same for a loop thread that reschedules itself at once, as the socket poller does: it
+// goes on turning while a virtual clock comes and goes.
+TEST(LoopClockChange, AThreadedLoopKeepsTurningWhileVirtualClocksComeAndGo) {
+    struct Turner {
+        HostRunLoop* loop;
+        std::atomic<int> turns{0};
+        static void Turn(void* ctx, void*) {
+            auto* t = static_cast<Turner*>(ctx);
+            t->turns.fetch_add(1);
+            t->loop->Schedule(&Turn, t, nullptr, 0, 0);
+        }
+    } turner;
+    std::unique_ptr<HostRunLoop> loop(HostRunLoop::CreateThreaded());
+    turner.loop = loop.get();
+    loop->Schedule(&Turner::Turn, &turner, nullptr, 0, 0);
+    for (int round = 0; round < 50; ++round) {
+        tw::ManualClock clock(1700000000000LL, 1000 + round);
+        const int before = turner.turns.load();
+        const int64_t end = tw::SystemMonotonicMillis() + 5000;
+        while (turner.turns.load() < before + 3 && tw::SystemMonotonicMillis() < end) std::this_thread::yield();
+        ASSERT_GE(turner.turns.load(), before + 3) << "round " << round;
+    }
+    loop->Exit();
 }
 
 }  // namespace
