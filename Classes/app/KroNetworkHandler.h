@@ -102,39 +102,14 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     tw::Kro::KroNetworkService* getKroNetworkService() { return &m_service; }
 
     void onReqForgeChar(uint32_t heroId);
-    // Game requests: one command each (the roulette draw two), through SendCommand.
-    void onReqForgeEquip(uint32_t equipId);
-    void onReqUpgradeCharacterGrade(uint32_t heroId);
-    void onReqUpgradeCharacterStar(uint32_t heroId);
-    void onReqUpgradeCharacterSkill(uint32_t heroId, uint32_t skillIndex, uint32_t levels);
-    void onReqBuyCharPlace(uint16_t place);
-    void onReqStoreItemList(uint32_t storeType);
-    void onReqRefreshStore(uint32_t storeType);
-    void onReqShopOpen(uint32_t storeType);
-    void onReqSignList();
-    void onReqSignIn();
-    void onReqSignInAward(uint8_t day);
-    void onReqMissionList(uint8_t kind);
-    void onReqMissionReceiveReward(uint32_t missionId);
-    void onReqBuyEnergy();
-    void onReqBuySkillPoint();
-    void onReqBuyAutoFight();
-    void onReqGetPvpRankingInfo();
-    void onReqPvpRankEnemyInfo(uint32_t opponent);
-    void onReqPvpCpuResetTime();
-    void onReqPvpRankingRefresh();
-    void onReqPvpReplay(uint64_t replayId);
-    void onReqOtherPlayerInfo(uint32_t playerId);
-    void onReqOtherPlayerMagneticInfo(uint32_t playerId);
-    void onReqSaveNewhandGuide(uint8_t guideId);
-    void onReqUpdatePlayerInfo();
-    void onReqMailList();
-    void onReqUseItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count);
-    void onReqSellItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count);
+    // Game requests: one command each (the roulette draw two), through SendCommand. Those built
+    // from their arguments alone are declared from their rows.
+#define KRO_REQUEST(operation, parameters, command, arguments, showWaiting, delay) void operation parameters;
+#include "Classes/app/KroNetworkHandlerRequests.def"
+#undef KRO_REQUEST
     void onReqSellItems(std::vector<tw::Kro::KroPlayerItemType> kinds, std::vector<uint32_t> itemIds,
                         std::vector<uint32_t> counts);
     void onReqEquipChar(uint32_t heroId, uint8_t slot, uint32_t itemId);
-    void onReqGetRouletteList(bool showWaiting);
     void onReqRoulette(uint32_t kind, uint16_t count, bool flag);
     void onReqGetActivityList();
     void onReqGoldExchange();
@@ -143,8 +118,6 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void onReqPvpReplayList(uint32_t start, uint32_t count);
     // Mode 0 ranked-arena replays, 1 live-battle replays; any other sends nothing.
     void onReqPvpGetReplayInfo(int mode, uint64_t replayId);
-    void onReqAddFriendCommand(uint32_t playerId);
-    void onReqGuildInfo();
     // Battle entries with the line-up of a fight mode (seats 0-2 that are not empty, seat 3 apart).
     // A missing precondition (no current section, no player model, a mode outside 0-15) sends
     // nothing and logs.
@@ -155,12 +128,10 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void onReqPveMopUp(uint32_t kind, uint32_t chapterId, uint32_t index, uint32_t count);
     // The selected mail's id; nothing without a selected mail.
     void onReqReadMail();
-    void onReqFriendList();
     void onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second);
     void onReqGetTrialInfo(uint32_t type);
     void onReqUpdatePlayerData(uint32_t kind, const std::string& text);
     void onReqSendMessage(uint8_t kind, std::string text, uint32_t gameId);
-    void onReqFeedbackList(uint16_t start, uint16_t count);
     // Materials in list order, a count of 0 as it is.
     void onReqEquipUpgrade(uint32_t heroId, uint8_t slot, const EnchatItemList& materials);
     void onReqCharacterAddExp(uint32_t heroId, const EnchatItemList& materials);
@@ -170,7 +141,6 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Story request for the world boss: line-up row 7; nothing without the world boss info.
     void onReqPVEWorldBossBeginStory();
     void setWorldBossInfo(const tw::Ref<tw::Kro::KroWorldBossInfo>& info) { m_worldBossInfo = info; }
-    void onReqPvpInfo();
     // The live battle's id and the last action's number; nothing without a live confirm.
     void onReqPvpAction(uint8_t first, uint8_t actionKind);
     // The text is the player's: it travels as data.

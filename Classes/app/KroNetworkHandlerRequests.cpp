@@ -20,122 +20,13 @@
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
 
-void KroNetworkHandler::onReqForgeEquip(uint32_t equipId) {
-    send(new tw::Kro::KroGameServerForgeEquipCommand(equipId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqUpgradeCharacterGrade(uint32_t heroId) {
-    send(new tw::Kro::KroGameServerCharacterUpgradeGradeCommand(heroId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqUpgradeCharacterStar(uint32_t heroId) {
-    send(new tw::Kro::KroGameServerCharacterUpgradeStarCommand(heroId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqUpgradeCharacterSkill(uint32_t heroId, uint32_t skillIndex, uint32_t levels) {
-    send(new tw::Kro::KroGameServerCharacterUpgradeSkillCommand(heroId, static_cast<uint16_t>(skillIndex),
-                                                                static_cast<uint16_t>(levels)),
-         true, 1.0f);
-}
-
-void KroNetworkHandler::onReqBuyCharPlace(uint16_t place) {
-    send(new tw::Kro::KroGameServerBuyCharPlaceCommand(place), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqStoreItemList(uint32_t storeType) {
-    send(new tw::Kro::KroGameServerGetShopInfoCommand(storeType), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqRefreshStore(uint32_t storeType) {
-    send(new tw::Kro::KroGameServerFlushShopCommand(storeType), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqShopOpen(uint32_t storeType) {
-    send(new tw::Kro::KroGameServerOpenShopCommand(storeType), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqSignList() {
-    send(new tw::Kro::KroGameServerGetSignInInfoCommand(), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqSignIn() {
-    send(new tw::Kro::KroGameServerSignInNotifyAckCommand(), true, 0.0f);
-}
-
-void KroNetworkHandler::onReqSignInAward(uint8_t day) {
-    send(new tw::Kro::KroGameServerSignInAwardCommand(day), true, 0.0f);
-}
-
-void KroNetworkHandler::onReqMissionList(uint8_t kind) {
-    send(new tw::Kro::KroGameServerGetMissionListCommand(kind), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqMissionReceiveReward(uint32_t missionId) {
-    send(new tw::Kro::KroGameServerMissionReceiveRewardCommand(missionId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqBuyEnergy() { send(new tw::Kro::KroGameServerBuyEnergyCommand(), true, 1.0f); }
-
-void KroNetworkHandler::onReqBuySkillPoint() {
-    send(new tw::Kro::KroGameServerBuySkillPointCommand(), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqBuyAutoFight() {
-    send(new tw::Kro::KroGameServerBuyAutoFightCommand(), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqGetPvpRankingInfo() {
-    send(new tw::Kro::KroGameServerPvpRankingGetInfoCommand(), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqPvpRankEnemyInfo(uint32_t opponent) {
-    send(new tw::Kro::KroGameServerPvpRankingGetEnemyInfoCommand(opponent), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqPvpCpuResetTime() {
-    send(new tw::Kro::KroGameServerPvpRankingResetCDCommand(), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqPvpRankingRefresh() {
-    send(new tw::Kro::KroGameServerPvpRankingRefreshCommand(), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqPvpReplay(uint64_t replayId) {
-    send(new tw::Kro::KroGameServerPvpGetReplayCommand(replayId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqOtherPlayerInfo(uint32_t playerId) {
-    send(new tw::Kro::KroGameServerGetOtherPlayerInfoCommand(playerId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqOtherPlayerMagneticInfo(uint32_t playerId) {
-    send(new tw::Kro::KroGameServerGetOtherPlayerMagneticInfoCommand(playerId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqSaveNewhandGuide(uint8_t guideId) {
-    send(new tw::Kro::KroGameServerUpdateNewhandGuide(guideId), false, 1.0f);
-}
-
-void KroNetworkHandler::onReqUpdatePlayerInfo() {
-    send(new tw::Kro::KroGameServerQuerySelfInfoCommand(), false, 1.0f);
-}
-
-void KroNetworkHandler::onReqMailList() { send(new tw::Kro::KroGameServerGetMailListCommand(), true, 1.0f); }
+#define KRO_REQUEST(operation, parameters, command, arguments, showWaiting, delay) \
+    void KroNetworkHandler::operation parameters { send(new tw::Kro::command arguments, showWaiting, delay); }
+#include "Classes/app/KroNetworkHandlerRequests.def"
+#undef KRO_REQUEST
 
 void KroNetworkHandler::send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay) {
     SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(command), showWaiting, delay);
-}
-
-void KroNetworkHandler::onReqUseItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count) {
-    send(new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageUse,
-                                                  getKroPlayerInfo()->itemListVersion, kind, itemId, count),
-         true, 1.0f);
-}
-
-void KroNetworkHandler::onReqSellItem(tw::Kro::KroPlayerItemType kind, uint32_t itemId, uint32_t count) {
-    send(new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageSell,
-                                                  getKroPlayerInfo()->itemListVersion, kind, itemId, count),
-         true, 1.0f);
 }
 
 void KroNetworkHandler::onReqSellItems(std::vector<tw::Kro::KroPlayerItemType> kinds,
@@ -150,10 +41,6 @@ void KroNetworkHandler::onReqEquipChar(uint32_t heroId, uint8_t slot, uint32_t i
     m_lastEquipSlot = slot;
     m_lastEquipHero = heroId;
     send(new tw::Kro::KroGameServerEquipCharCommand(heroId, slot, itemId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqGetRouletteList(bool showWaiting) {
-    send(new tw::Kro::KroGameServerGetRouletteListCommand(), showWaiting, 1.0f);
 }
 
 void KroNetworkHandler::onReqRoulette(uint32_t kind, uint16_t count, bool flag) {
@@ -192,14 +79,6 @@ void KroNetworkHandler::onReqPvpGetReplayInfo(int mode, uint64_t replayId) {
     } else if (mode == 1) {
         send(new tw::Kro::KroGameServerPvpGetReplayInfoCommand(replayId), true, 1.0f);
     }
-}
-
-void KroNetworkHandler::onReqAddFriendCommand(uint32_t playerId) {
-    send(new tw::Kro::KroGameServerAddFriendCommand(playerId), true, 1.0f);
-}
-
-void KroNetworkHandler::onReqGuildInfo() {
-    send(new tw::Kro::KroGameServerGuildInfoCommand(getKroPlayerInfo()->guildId), true, 1.0f);
 }
 
 namespace {
@@ -276,10 +155,6 @@ void KroNetworkHandler::onReqReadMail() {
     send(new tw::Kro::KroGameServerReadMailCommand(m_selectedMail->mailId), true, 1.0f);
 }
 
-void KroNetworkHandler::onReqFriendList() {
-    send(new tw::Kro::KroGameServerGetFriendListCommand(m_friendListValue, 0), false, 1.0f);
-}
-
 void KroNetworkHandler::onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second) {
     clearBattleEntryRecords();
     send(new tw::Kro::KroGameServerPVEQueryStoryCommand(
@@ -307,10 +182,6 @@ void KroNetworkHandler::onReqSendMessage(uint8_t kind, std::string text, uint32_
              static_cast<tw::Kro::KroGameServerFeedbackCommand::FeedbackType>(kind),
              tw::String(text.c_str(), static_cast<int>(text.size())), gameId),
          true, 1.0f);
-}
-
-void KroNetworkHandler::onReqFeedbackList(uint16_t start, uint16_t count) {
-    send(new tw::Kro::KroGameServerGetFeedbackListCommand(start, count), true, 1.0f);
 }
 
 namespace {
@@ -362,8 +233,6 @@ void KroNetworkHandler::onReqPVEWorldBossBeginStory() {
     c->fourthSeat = seats[3];
     SendCommand(c, true, 0.0f);
 }
-
-void KroNetworkHandler::onReqPvpInfo() { send(new tw::Kro::KroGameServerPvpGetSelfInfo(), true, 1.0f); }
 
 void KroNetworkHandler::onReqPvpAction(uint8_t first, uint8_t actionKind) {
     if (!m_liveConfirm) {
