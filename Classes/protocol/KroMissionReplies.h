@@ -5,6 +5,7 @@
 
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerItem.h"
+#include "Classes/protocol/KroSignInRecords.h"
 #include "framework/core/Object.h"
 #include "framework/core/Ref.h"
 #include "framework/core/StringT.h"
@@ -12,14 +13,6 @@
 
 namespace tw {
 namespace Kro {
-
-class KroGetSignInInfoOneDay : public tw::BaseRefObject {
-  public:
-    uint8_t vipLevel = 0;  // low byte of a u16
-    uint32_t dayState = 0;
-    uint8_t dayFlag = 0;
-    std::vector<KroMailAttachment> rewards;
-};
 
 class KroMissionInfo : public tw::BaseRefObject {
   public:
@@ -42,14 +35,6 @@ class KroMissionDetail : public KroMissionInfo {
     uint32_t target = 0;
     bool done = false;  // target <= progress
     std::vector<KroMailAttachment> rewards;
-};
-
-class KroGetSignInInfoList : public KroEventT<KroNetworkServiceEvent::EventTypeGetSignInInfo> {
-  public:
-    uint16_t year = 0;
-    uint8_t month = 0;
-    uint8_t signedCount = 0;
-    std::vector<tw::Ref<KroGetSignInInfoOneDay>> days;
 };
 
 class KroSignInEvent : public KroEventT<KroNetworkServiceEvent::EventTypeSignIn> {

@@ -26,6 +26,8 @@ class ShopItem : public tw::BaseRefObject {
     uint16_t value2 = 0;         // kept
     uint32_t priceCurrency = 0;  // KroCurrency (u8 on the wire)
     uint32_t price = 0;          // of one piece
+    uint32_t flag = 0;           // kept
+    uint32_t value3 = 0;         // kept
 };
 
 // The visibility of one hidden shop (2 smuggler shop, 3 dark shop); kept by value.

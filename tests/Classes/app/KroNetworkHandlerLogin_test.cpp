@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Classes/app/ChatMessages.h"
+#include "Classes/app/ItemValue.h"
 #include "Classes/app/KroNetworkHandler.h"
+#include "Classes/app/PlayerDatas.h"
 #include "Classes/app/SaveDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "framework/io/FileSystem.h"
+#include "framework/net/PacketWriter.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -374,3 +378,67 @@ TEST_F(HandlerBindTest, TheBoundAccountTakesThePlaceOfTheFirstSavedOne) {
 }
 
 }  // namespace
+
+// ---- what the request operations write is what reaches the server
+
+TEST_F(HandlerLoginTest, RequestBodiesReachTheServerAsWritten) {
+    KroNetworkHandler& h = *handler_;
+    unsigned char token[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
+    h.setLoginData("demo", token, "");
+    h.OnClickKroLoginGame(7);
+    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+
+    PlayerDatas player;
+    const uint32_t seats[4] = {0, 25, 0, 31};
+    for (int i = 0; i < PlayerDatas::kLineUpSeats; ++i) player.m_lineUps[2][i] = seats[i];
+    struct Written {
+        uint16_t code;
+        gs::Bytes body;
+    };
+    std::vector<Written> written;
+    h.setCommandObserver([&](const tw::Ref<tw::Kro::KroGameServerCommand>& c, bool, float) {
+        unsigned char buf[1024];
+        tw::PacketWriter w(buf, sizeof buf);
+        c->WritePacket(w);
+        written.push_back({c->GetRequestCode(), gs::Bytes(buf, buf + w.GetPosition())});
+    });
+    tw::Ref<StoreItemValue> ware(new StoreItemValue());
+    ware->m_slotIndex = 3;
+    ware->m_count = 2;
+    const std::vector<std::function<void()>> operations = {
+        [&] { h.onReqChat(ChatMessageData::ChannelWorld, 0, "%s%n 你好", 0, 0, ChatMessageData::ChatSubType(0)); },
+        [&] { h.onReqPveGenericReq(2, 5, 0x0102030405060708ULL); },
+        [&] { h.onReqPvpReplayList(0, 10); },
+        [&] { h.onReqPvpGetReplayInfo(1, 0x1122334455667788ULL); },
+        [&] { h.onReqGetPvpRankingInfo(); },
+        [&] { h.onReqMailList(); },
+        [&] { h.onReqStoreItemList(2); },
+        [&] { h.onReqBuyItem(2, ware.Get()); },
+        [&] { h.onReqSignList(); },
+        [&] { h.onReqMissionList(1); },
+        [&] { h.onReqFriendList(); },
+        [&] { h.onReqGetActivityList(); },
+        [&] { h.onReqGuildInfo(); },
+    };
+    for (size_t i = 0; i < operations.size(); ++i) {
+        const size_t before = written.size();
+        operations[i]();
+        ASSERT_EQ(written.size(), before + 1) << "operation " << i;
+        // One at a time: each request is answered before the next goes.
+        ASSERT_TRUE(PumpUntil([&] { return !h.getKroNetworkService()->isHasCommand(); }))
+            << "operation " << i << " (request 0x" << std::hex << written.back().code << ")";
+    }
+    std::vector<Written> received;
+    for (const gs::Message& m : server_->Received())
+        for (const Written& w : written)
+            if (m.code == w.code) {
+                received.push_back({m.code, m.payload});
+                break;
+            }
+    ASSERT_EQ(received.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(received[i].code, written[i].code) << i;
+        EXPECT_EQ(received[i].body, written[i].body) << "request 0x" << std::hex << written[i].code;
+    }
+}
