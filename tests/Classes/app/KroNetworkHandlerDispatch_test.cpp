@@ -16,15 +16,9 @@
 #include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/protocol/KroTour.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "tests/Classes/app/HandlerPlayer.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
-
-namespace handlertest {
-void* makePlayerWithLineUp(int row, const uint32_t seats[4]);
-void lineUpOf(void* player, int row, uint32_t seats[4]);
-bool friendRequestOf(void* player);
-void destroyPlayer(void* player);
-}  // namespace handlertest
 
 namespace {
 
@@ -221,22 +215,22 @@ TEST_F(DispatchTest, StateChangesOfTheDispatch) {
 
     // The defence line-up goes into row 5; waiting friend requests set the player's flag.
     const uint32_t none[4] = {};
-    void* player = handlertest::makePlayerWithLineUp(0, none);
+    PlayerDatas* player = handlertest::makePlayerWithLineUp(0, none);
     tw::Kro::KroGetLineUpEvent lineUp;
     const uint32_t ids[4] = {3, 0, 9, 12};
     std::copy(ids, ids + 4, lineUp.lineUps);
     Deliver(lineUp);
     uint32_t row[4];
-    handlertest::lineUpOf(player, 5, row);
+    std::copy(player->m_lineUps[5], player->m_lineUps[5] + 4, row);
     EXPECT_EQ(std::vector<uint32_t>(row, row + 4), std::vector<uint32_t>(ids, ids + 4));
     tw::Kro::KroFriendRequestList waiting(1);
     tw::Kro::KroGetFriendRequestsEvent friendRequests;
     friendRequests.requests = &waiting;
     Deliver(friendRequests);
-    EXPECT_TRUE(handlertest::friendRequestOf(player));
+    EXPECT_TRUE(player->m_bFriendRequest);
     tw::Kro::KroGetFriendRequestsEvent noRequests;
     Deliver(noRequests);
-    EXPECT_FALSE(handlertest::friendRequestOf(player));
+    EXPECT_FALSE(player->m_bFriendRequest);
     handlertest::destroyPlayer(player);
 
     // A reconnection asks for the chapter boxes without the waiting layer (not logged in here, so

@@ -17,14 +17,10 @@
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/Classes/app/HandlerPlayer.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/PythonStruct.h"
 #include "tests/support/TempDir.h"
-
-namespace handlertest {
-void* makePlayerWithLineUp(int row, const uint32_t seats[4]);
-void destroyPlayer(void* player);
-}  // namespace handlertest
 
 namespace {
 
@@ -267,7 +263,7 @@ TEST_F(RequestTest, OperationTable) {
              h.setWorldBossInfo(boss);
              h.setCurrentInstanceKind(253);
              const uint32_t seats[4] = {0, 41, 42, 43};
-             void* player = handlertest::makePlayerWithLineUp(7, seats);
+             PlayerDatas* player = handlertest::makePlayerWithLineUp(7, seats);
              h.onReqPVEWorldBossBeginStory();
              handlertest::destroyPlayer(player);
          },
@@ -364,7 +360,7 @@ TEST_F(RequestTest, LineUpRuleAndMissingPreconditions) {
     for (const auto& r : rows) {
         for (int mode : {0, 1, 2, 5}) {
             uint32_t seats[4] = {r.seats[0], r.seats[1], r.seats[2], r.seats[3]};
-            void* player = handlertest::makePlayerWithLineUp(mode, seats);
+            PlayerDatas* player = handlertest::makePlayerWithLineUp(mode, seats);
             sent_.clear();
             if (mode == 5) h.onReqSetLineUp();
             if (mode == 1) h.onReqPvpWait();
@@ -439,7 +435,7 @@ TEST_F(RequestTest, LineUpRuleAndMissingPreconditions) {
 TEST_F(RequestTest, RepliedRecordsDroppedOnRequest) {
     KroNetworkHandler& h = *handler_;
     const uint32_t seats[4] = {5, 0, 0, 0};
-    void* player = nullptr;
+    PlayerDatas* player = nullptr;
 
     CChapterSection section;
     tw::Ref<tw::Kro::KroWorldBossInfo> boss(new tw::Kro::KroWorldBossInfo());
