@@ -23,17 +23,8 @@ int64_t NowMs() {
         .count();
 }
 
-void WriteAll(int fd, const Bytes& b) {
-    size_t off = 0;
-    while (off < b.size()) {
-        ssize_t n = send(fd, b.data() + off, b.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return;
-        }
-        off += static_cast<size_t>(n);
-    }
-}
+// How long a closed connection may take to write out what is still waiting.
+constexpr int64_t kLingerMs = 10000;
 
 }  // namespace
 
@@ -41,7 +32,11 @@ struct ScriptedServer::Connection {
     int fd = -1;
     int id = 0;
     Bytes stream;
+    Bytes out;        // waiting to be written, from outSent on
+    size_t outSent = 0;
+    int64_t deadline = 0;  // while closing
     FrameCodec codec;
+    size_t Pending() const { return out.size() - outSent; }
     Connection(const FrameCodec::Table& table, int seed) : codec(table, 4, seed) {}
 };
 
@@ -90,7 +85,9 @@ void ScriptedServer::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& c : open_)
         if (c->fd >= 0) close(c->fd);
+    for (auto& c : closing_) close(c->fd);
     open_.clear();
+    closing_.clear();
     timers_.clear();
     close(listenFd_);
     close(wakeFds_[0]);
@@ -156,29 +153,71 @@ int ScriptedServer::OpenConnectionCount() const {
     return static_cast<int>(open_.size());
 }
 
+bool ScriptedServer::Flush(Connection& c) {
+    while (c.Pending() > 0) {
+        ssize_t n = send(c.fd, c.out.data() + c.outSent, c.Pending(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return false;
+        c.outSent += static_cast<size_t>(n);
+    }
+    if (c.Pending() == 0) {
+        c.out.clear();
+        c.outSent = 0;
+    } else if (c.outSent > (1u << 20) && c.outSent > c.out.size() / 2) {
+        c.out.erase(c.out.begin(), c.out.begin() + static_cast<std::ptrdiff_t>(c.outSent));
+        c.outSent = 0;
+    }
+    return true;
+}
+
 void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, const Bytes& payload) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& c : open_) {
-        if (c->id != connection) continue;
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find_if(open_.begin(), open_.end(), [connection](const auto& c) { return c->id == connection; });
+        if (it == open_.end()) return;
+        Connection& c = **it;
         Message m;
         m.code = code;
         m.sequence = sequence;
         m.payload = payload;
-        WriteAll(c->fd, c->codec.Encode(m.ToBody()));
-        return;
+        Bytes frame = c.codec.Encode(m.ToBody());
+        c.out.insert(c.out.end(), frame.begin(), frame.end());
+        bool failed = !Flush(c);
+        if (!failed && c.Pending() > outgoingLimit_) {
+            ++overflows_;
+            failed = true;
+        }
+        if (failed) {
+            linger l{1, 0};
+            setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            close(c.fd);
+            open_.erase(it);
+            return;
+        }
+        waiting = c.Pending() > 0;
     }
+    // The loop then watches the socket for room (this may run off the server thread).
+    if (waiting) Wake();
 }
 
 void ScriptedServer::CloseConnection(int connection, bool reset) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = open_.begin(); it != open_.end(); ++it) {
         if ((*it)->id != connection) continue;
+        std::unique_ptr<Connection> c = std::move(*it);
+        open_.erase(it);
         if (reset) {
             linger l{1, 0};
-            setsockopt((*it)->fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        } else if (Flush(*c) && c->Pending() > 0) {
+            // An orderly close still delivers what was sent before it.
+            c->deadline = NowMs() + kLingerMs;
+            closing_.push_back(std::move(c));
+            return;
         }
-        close((*it)->fd);
-        open_.erase(it);
+        close(c->fd);
         return;
     }
 }
@@ -267,13 +306,16 @@ void ScriptedServer::Run() {
     while (running_) {
         std::vector<pollfd> fds{{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
         std::vector<int> ids;
+        size_t lingering = 0;
         int timeout = 200;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (auto& c : open_) {
-                fds.push_back({c->fd, POLLIN, 0});
+                fds.push_back({c->fd, static_cast<short>(POLLIN | (c->Pending() ? POLLOUT : 0)), 0});
                 ids.push_back(c->id);
             }
+            for (auto& c : closing_) fds.push_back({c->fd, POLLOUT, 0});
+            lingering = closing_.size();
             const int64_t now = NowMs();
             for (const Timer& t : timers_) timeout = std::max(0, std::min<int>(timeout, static_cast<int>(t.due - now)));
         }
@@ -283,6 +325,34 @@ void ScriptedServer::Run() {
             char b[64];
             ssize_t n = read(wakeFds_[0], b, sizeof b);
             (void)n;
+        }
+        {
+            // Output first: room in a socket, and the closing connections written out or given up.
+            std::lock_guard<std::mutex> lock(mutex_);
+            const size_t first = 2 + ids.size();
+            for (size_t i = 2; i < first; ++i) {
+                if (!(fds[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
+                auto it = std::find_if(open_.begin(), open_.end(), [&](const auto& o) { return o->id == ids[i - 2]; });
+                if (it == open_.end() || (*it)->Pending() == 0) continue;
+                if (!Flush(**it)) {
+                    close((*it)->fd);
+                    open_.erase(it);
+                }
+            }
+            const int64_t now = NowMs();
+            for (size_t k = 0, i = first; k < lingering && k < closing_.size(); ++k, ++i) {
+                Connection& c = *closing_[k];
+                if (fds[i].fd != c.fd) break;
+                if ((fds[i].revents & (POLLOUT | POLLERR | POLLHUP)) && !Flush(c)) c.deadline = 0;
+            }
+            for (auto it = closing_.begin(); it != closing_.end();) {
+                if ((*it)->Pending() == 0 || (*it)->deadline <= now) {
+                    close((*it)->fd);
+                    it = closing_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
         // Due actions, in order of due time then of posting.
         for (;;) {
@@ -301,7 +371,7 @@ void ScriptedServer::Run() {
             }
             action();
         }
-        for (size_t i = 2; i < fds.size(); ++i) {
+        for (size_t i = 2; i < 2 + ids.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             Connection* c = nullptr;
             {

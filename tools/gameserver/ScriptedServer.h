@@ -7,7 +7,9 @@
 //   session.Reply / Send / SendAfter (delay) / Drop / Reset inside a handler
 //   server.Push / DropLink / ResetLink / SetRefuse from the test's thread
 //   server.Received / Count        everything received, in order
-// Handlers run on the server's thread.
+// Handlers run on the server's thread. Sending never blocks it: frames go to the connection's
+// outgoing buffer, written as the socket takes them; a connection whose buffer grows past the limit
+// (a peer that stopped reading) is reset.
 
 #include <atomic>
 #include <cstdint>
@@ -83,6 +85,10 @@ class ScriptedServer {
     int OpenConnectionCount() const;
     // Frames that did not decode.
     int BadFrames() const { return badFrames_.load(); }
+    // Bytes a connection may have waiting to be written before it is reset (default 4 MiB).
+    void SetOutgoingLimit(size_t bytes) { outgoingLimit_ = bytes; }
+    // Connections reset for letting their outgoing buffer pass the limit.
+    int Overflows() const { return overflows_.load(); }
 
     // Actions run on the server thread (internal; Session uses them).
     void Post(std::function<void()> action, int delayMs = 0);
@@ -102,6 +108,9 @@ class ScriptedServer {
     void Read(Connection& c);
     void Dispatch(Connection& c, const Message& m);
     void Wake();
+    // Writes what the socket takes now; false when the link failed. Called with the lock held.
+    bool Flush(Connection& c);
+    void Linger(std::unique_ptr<Connection> c);
 
     int listenFd_ = -1;
     int wakeFds_[2] = {-1, -1};
@@ -111,6 +120,8 @@ class ScriptedServer {
     std::atomic<bool> refuse_{false};
     std::atomic<int> connections_{0};
     std::atomic<int> badFrames_{0};
+    std::atomic<int> overflows_{0};
+    std::atomic<size_t> outgoingLimit_{4u << 20};
 
     mutable std::mutex mutex_;  // rules, records, timers, connection list
     std::map<uint16_t, std::deque<Handler>> expected_;
@@ -120,6 +131,9 @@ class ScriptedServer {
     std::vector<Timer> timers_;
     uint64_t timerOrder_ = 0;
     std::vector<std::unique_ptr<Connection>> open_;
+    // Closed in an orderly way with output still waiting: written out, then closed (or dropped at
+    // their deadline).
+    std::vector<std::unique_ptr<Connection>> closing_;
     FrameCodec::Table frameTable_ = FrameCodec::DefaultTable();
 };
 

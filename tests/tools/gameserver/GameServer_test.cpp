@@ -7,7 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "framework/net/XorVB1NWPacketSerialization.h"
@@ -87,21 +90,22 @@ TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
 // A raw client: sends one framed body and reads one frame back.
 class RawClient {
   public:
-    explicit RawClient(uint16_t port) {
+    explicit RawClient(uint16_t port, int readTimeoutSeconds = 5) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        timeval tv{5, 0};
+        timeval tv{readTimeoutSeconds, 0};
         setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
     ~RawClient() { close(fd_); }
-    void Send(uint16_t code, uint16_t seq) {
+    void Send(uint16_t code, uint16_t seq, const gs::Bytes& payload = {}) {
         gs::Message m;
         m.code = code;
         m.sequence = seq;
+        m.payload = payload;
         gs::Bytes f = codec_.Encode(m.ToBody());
         ASSERT_EQ(static_cast<ssize_t>(f.size()), send(fd_, f.data(), f.size(), MSG_NOSIGNAL));
     }
@@ -112,11 +116,15 @@ class RawClient {
                 return codec_.Decode(frame.data(), frame.size(), &body) && gs::Message::FromBody(body, m);
             uint8_t b[4096];
             ssize_t n = recv(fd_, b, sizeof b, 0);
-            if (n <= 0) return false;
+            if (n <= 0) {
+                timedOut_ = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+                return false;
+            }
             stream_.insert(stream_.end(), b, b + n);
         }
     }
     bool connected_ = false;
+    bool timedOut_ = false;  // the last failed read ran out of time (rather than the link ending)
 
   private:
     int fd_;
@@ -146,6 +154,105 @@ TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
     EXPECT_EQ(2, server.Count(0x100));
     server.DropLink();
     EXPECT_FALSE(c.Read(&m));
+    server.Stop();
+}
+
+// Waits (bounded, generously for a loaded machine) until the condition holds.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The challenge login of the demo account, as a client writes it.
+void LogIn(RawClient& c) {
+    gs::Message m;
+    c.Send(0x001, 1);
+    ASSERT_TRUE(c.Read(&m));
+    ASSERT_EQ(0x002, m.code);
+    gs::BodyReader r(m.payload);
+    ASSERT_EQ(0u, r.U8());
+    gs::Bytes challenge = r.Block();
+    ASSERT_EQ(16u, challenge.size());
+    const std::string password = "demo-pass";
+    auto digest = gs::Md5Of(reinterpret_cast<const uint8_t*>(password.data()), password.size());
+    uint8_t both[32];
+    std::copy(digest.begin(), digest.end(), both);
+    std::copy(challenge.begin(), challenge.end(), both + 16);
+    auto proof = gs::Md5Of(both, sizeof both);
+    gs::BodyWriter w;
+    w.U32(1).U32(2).U32(3).Str("dev").Str("os").Str("ch").Str("v");
+    w.Str("").U32(0).Str("demo").Block(proof.data(), proof.size());
+    c.Send(0x003, 2, w.Take());
+    ASSERT_TRUE(c.Read(&m));
+    ASSERT_EQ(0x004, m.code);
+    ASSERT_EQ(gs::Bytes{0}, gs::Bytes(m.payload.begin(), m.payload.begin() + 1));
+}
+
+TEST(GsScriptedServer, AClientThatStopsReadingHoldsUpNoOtherAndIsResetPastTheLimit) {
+    gs::World world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(R"({"servers": [{"id": 1, "name": "a", "status": 1}], "player": {"id": 1, "name": "p"},
+                                   "accounts": [{"name": "demo", "password": "demo-pass"}]})",
+                               &error))
+        << error;
+    gs::WorldServer server(world);
+    server.SetOutgoingLimit(1u << 20);
+    ASSERT_TRUE(server.Start());
+    RawClient stalled(server.Port(), 30);
+    ASSERT_TRUE(stalled.connected_);
+    LogIn(stalled);
+    // Far more than the socket buffers and the limit together hold; the client reads none of it.
+    const gs::Bytes chunk(60000, 0x5A);
+    for (int i = 0; i < 160; ++i) server.Push(0x7F0, chunk);
+
+    RawClient other(server.Port(), 30);
+    ASSERT_TRUE(other.connected_);
+    gs::Message m;
+    other.Send(0x018, 9);
+    ASSERT_TRUE(other.Read(&m)) << "the second client's exchange did not complete";
+    EXPECT_EQ(0x019, m.code);
+    EXPECT_EQ(9, m.sequence);
+    EXPECT_EQ(1, server.Count(0x018));  // the scripting thread gets the lock too
+
+    ASSERT_TRUE(WaitFor([&] { return server.Overflows() == 1 && server.OpenConnectionCount() == 1; }));
+    // The stalled client finds its link ended (after whatever had reached it).
+    while (stalled.Read(&m)) {
+    }
+    EXPECT_FALSE(stalled.timedOut_);
+    // The other one still talks.
+    other.Send(0x018, 10);
+    ASSERT_TRUE(other.Read(&m));
+    EXPECT_EQ(10, m.sequence);
+    server.Stop();
+}
+
+TEST(GsScriptedServer, OutputHeldBackArrivesWholeAndInOrderBeforeAnOrderlyClose) {
+    gs::ScriptedServer server;
+    server.SetOutgoingLimit(16u << 20);
+    const int frames = 120;
+    server.On(0x100, [frames](gs::Session& s, const gs::Message&) {
+        for (int i = 0; i < frames; ++i) s.Send(0x101, static_cast<uint16_t>(i), gs::Bytes(50000, static_cast<uint8_t>(i)));
+        s.Drop();
+    });
+    ASSERT_TRUE(server.Start());
+    RawClient c(server.Port(), 30);
+    ASSERT_TRUE(c.connected_);
+    c.Send(0x100, 1);
+    // The handler is done (and the link closed on its side) before a byte is read here.
+    ASSERT_TRUE(WaitFor([&] { return server.Count(0x100) == 1 && server.OpenConnectionCount() == 0; }));
+    gs::Message m;
+    for (int i = 0; i < frames; ++i) {
+        ASSERT_TRUE(c.Read(&m)) << i;
+        ASSERT_EQ(i, m.sequence);
+        ASSERT_EQ(gs::Bytes(50000, static_cast<uint8_t>(i)), m.payload);
+    }
+    EXPECT_FALSE(c.Read(&m));
+    EXPECT_FALSE(c.timedOut_);
+    EXPECT_EQ(0, server.Overflows());
     server.Stop();
 }
 
