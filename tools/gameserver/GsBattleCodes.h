@@ -26,5 +26,6 @@ constexpr uint16_t kPveEndBattleReq = 0x172, kPveEndBattleRes = 0x173;
 constexpr uint16_t kPvpRankingGetInfoReq = 0x190, kPvpRankingGetInfoRes = 0x191;
 constexpr uint16_t kPvpRankingGetEnemyInfoReq = 0x194, kPvpRankingGetEnemyInfoRes = 0x195;
 constexpr uint16_t kPvpRankingChangedNotify = 0x19C, kPvpRankingChangedAck = 0x19D;
+constexpr uint16_t kPvpHeartbeatReq = 0x121, kPvpHeartbeatRes = 0x122;
 }  // namespace code
 }  // namespace gs

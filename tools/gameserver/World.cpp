@@ -94,6 +94,10 @@ bool World::LoadText(const std::string& json, std::string* error) {
     skillPoints = U(p, "skillPoints");
     itemListVersion = U(p, "itemListVersion", 1);
     charListVersion = U(p, "charListVersion", 1);
+    autoFightLevel = U(p, "autoFightLevel");
+    autoFightPrice = U(p, "autoFightPrice");
+    seatMask = U(p, "seatMask", 0x0F);
+    seatPrice = U(p, "seatPrice");
     if (auto* a = Array(p, "coins"))
         for (rapidjson::SizeType i = 0; i < a->Size() && i < 8; ++i)
             if ((*a)[i].IsUint()) coins[i] = (*a)[i].GetUint();
@@ -122,6 +126,18 @@ bool World::LoadText(const std::string& json, std::string* error) {
     if (auto* a = Array(d, "items"))
         for (auto& v : a->GetArray())
             if (v.IsObject()) items.push_back({U(v, "kind"), U(v, "id"), U(v, "count"), U(v, "param")});
+    auto f = d.FindMember("field");
+    if (f != d.MemberEnd() && f->value.IsObject()) {
+        if (auto* a = Array(f->value, "values"))
+            for (rapidjson::SizeType i = 0; i < a->Size() && i < field.values.size(); ++i)
+                if ((*a)[i].IsUint()) field.values[i] = (*a)[i].GetUint();
+        field.points = U(f->value, "points");
+        field.formation = U(f->value, "formation");
+        field.diamondPrice = U(f->value, "diamondPrice");
+    }
+    if (auto* a = Array(d, "tips"))
+        for (auto& v : a->GetArray())
+            if (v.IsObject()) tips.push_back({U(v, "id"), U(v, "state")});
     return true;
 }
 
@@ -144,7 +160,7 @@ Bytes World::PlayerRecord() const {
     w.U8(10).U8(10).U16(0).U16(0);  // energy purchases
     w.U16(0).U16(0).U16(0);         // skill-point price and figure, seconds
     w.U32(0).U8(0);                 // reserved
-    w.U16(0).U16(0).U16(0x0F);      // auto fight level and price, seats
+    w.U16(autoFightLevel).U16(autoFightPrice).U16(seatMask);
     w.U16(0).U16(0).U16(0);         // reserved
     w.U8(1).U16(0);                 // free rename, field formation
     w.U8(0).U8(0);                  // field attribute levels, field slots

@@ -24,6 +24,17 @@ struct WorldItem {
     uint32_t kind = 0, id = 0, count = 0, param = 0;
 };
 
+// The magnetic field's upgrade state: three attribute values, upgrade points left, the formation level.
+struct WorldField {
+    std::array<uint32_t, 3> values{};
+    uint32_t points = 0, formation = 0;
+    uint32_t diamondPrice = 0;  // of an attribute upgrade paid with diamonds
+};
+
+struct WorldTip {
+    uint32_t id = 0, state = 0;
+};
+
 struct WorldServerEntry {
     uint32_t id = 0;
     std::string name;
@@ -46,6 +57,10 @@ struct World {
     uint32_t energy = 0, energyMax = 0, headId = 0, skillPoints = 0, itemListVersion = 1, charListVersion = 1;
     std::vector<WorldHero> heroes;
     std::vector<WorldItem> items;
+    // Auto fight opens at this team level or for its price in diamonds; seat n is open while bit n is set.
+    uint32_t autoFightLevel = 0, autoFightPrice = 0, seatMask = 0x0F, seatPrice = 0;
+    WorldField field;
+    std::vector<WorldTip> tips;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

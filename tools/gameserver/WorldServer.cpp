@@ -9,6 +9,7 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
+#include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace gs {
@@ -61,6 +62,16 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildOpenRedBonusReq, &WorldServer::OnGuildOpenRedBonus},
     {code::kGuildAuctionRecordsReq, &WorldServer::OnGuildAuctionRecords},
     {code::kGuildChapterHurtTopListReq, &WorldServer::OnGuildChapterHurtTopList},
+    {code::kGuildAuctionBidReq, &WorldServer::OnGuildAuctionBid},
+    {code::kGuildAuctionAllotReq, &WorldServer::OnGuildAuctionAllot},
+    {code::kGuildInheritReq, &WorldServer::OnGuildInherit},
+    {code::kWorldBossSingleTopListReq, &WorldServer::OnWorldBossSingleTopList},
+    {code::kFieldUpgradeInfoReq, &WorldServer::OnFieldUpgradeInfo},
+    {code::kFieldUpgradeAttributeReq, &WorldServer::OnFieldUpgradeAttribute},
+    {code::kFieldUpgradeFormationReq, &WorldServer::OnFieldUpgradeFormation},
+    {code::kBuyAutoFightReq, &WorldServer::OnBuyAutoFight},
+    {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
+    {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
 };
 
 bool SkipClientInfo(BodyReader& r) {

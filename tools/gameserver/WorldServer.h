@@ -20,6 +20,8 @@ class WorldServer : public ScriptedServer {
     // Registered accounts are kept in this file (created when missing) so that a later run knows them.
     void SetAccountStore(const std::string& path);
     const World& world() const { return world_; }
+    // Sends the world's tips on the newest connection.
+    void PushTips();
 
   private:
     using Reply = void (WorldServer::*)(Session&, const Message&);
@@ -56,6 +58,7 @@ class WorldServer : public ScriptedServer {
     void OnPvpActionAck(Session& s, const Message& m);
     void OnPvpNextTurn(Session& s, const Message& m);
     void OnPvpGiveUp(Session& s, const Message& m);
+    void OnPvpHeartbeat(Session& s, const Message& m);
 
     // Mail, chat, shops, sign-in, missions, friends, roulettes, activities, wares (WorldServerSocial.cpp).
     void OnChat(Session& s, const Message& m);
@@ -75,11 +78,21 @@ class WorldServer : public ScriptedServer {
     void OnWorldBossInfo(Session& s, const Message& m);
     void OnWorldBossTopList(Session& s, const Message& m);
     void OnWorldBossCleanCd(Session& s, const Message& m);
+    void OnWorldBossSingleTopList(Session& s, const Message& m);
+    // Magnetic field, auto fight and seats (WorldServerField.cpp).
+    void OnFieldUpgradeInfo(Session& s, const Message& m);
+    void OnFieldUpgradeAttribute(Session& s, const Message& m);
+    void OnFieldUpgradeFormation(Session& s, const Message& m);
+    void OnBuyAutoFight(Session& s, const Message& m);
+    void OnBuyCharPlace(Session& s, const Message& m);
     void OnGuildAuctionInfo(Session& s, const Message& m);
     void OnGuildChapterTopList(Session& s, const Message& m);
     void OnGuildOpenRedBonus(Session& s, const Message& m);
     void OnGuildAuctionRecords(Session& s, const Message& m);
     void OnGuildChapterHurtTopList(Session& s, const Message& m);
+    void OnGuildAuctionBid(Session& s, const Message& m);
+    void OnGuildAuctionAllot(Session& s, const Message& m);
+    void OnGuildInherit(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -94,6 +107,10 @@ class WorldServer : public ScriptedServer {
     uint32_t arenaRank_ = 20;   // the player's arena place, 0-based
     uint32_t actionWord_ = 0;  // last live-PVP action number
     uint32_t chatFreeCount_ = 10;  // free world-chat messages left
+    bool autoFightBought_ = false;
+    static std::map<uint32_t, uint32_t> OpeningAuction();
+    std::map<uint32_t, uint32_t> auctionPrices_ = OpeningAuction();  // lot -> current bid, while on sale
+    bool guildPresident_ = false;
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

@@ -188,4 +188,9 @@ void WorldServer::OnPvpGiveUp(Session& s, const Message&) {
     s.Send(code::kPvpEndNotify, 0, w.Take());
 }
 
+// The live battle's keep-alive: a bare result.
+void WorldServer::OnPvpHeartbeat(Session& s, const Message&) {
+    s.Reply(code::kPvpHeartbeatRes, BodyWriter().U8(0).Take());
+}
+
 }  // namespace gs

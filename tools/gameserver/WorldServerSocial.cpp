@@ -1,4 +1,4 @@
-// The world server's mail, chat, shop, sign-in, mission, friend, roulette, activity and wares replies.
+// The world server's mail, chat, shop, sign-in, mission, friend, roulette, activity, wares and guild replies.
 // Bodies are written from the byte rules with the server's own writer.
 
 #include "tools/gameserver/GsSocialCodes.h"
@@ -15,7 +15,19 @@ constexpr uint32_t kFriendPage = 20;
 
 void Reward(BodyWriter& w, uint32_t kind, uint32_t id, uint32_t count) { w.U8(kind).U32(id).U32(count); }
 
+// The guild's auction lots; their bids are the server's state.
+struct AuctionLot {
+    uint32_t id, kind, item, count, openingBid, state;
+};
+constexpr AuctionLot kAuctionLots[] = {{501, 0, 201, 3, 120, 0}, {502, 1, 103, 1, 450, 1}};
+
 }  // namespace
+
+std::map<uint32_t, uint32_t> WorldServer::OpeningAuction() {
+    std::map<uint32_t, uint32_t> bids;
+    for (const AuctionLot& l : kAuctionLots) bids[l.id] = l.openingBid;
+    return bids;
+}
 
 void WorldServer::OnChat(Session& s, const Message&) {
     s.Reply(code::kChatRes, BodyWriter().U8(0).U32(chatFreeCount_ ? --chatFreeCount_ : 0).Take());
@@ -159,14 +171,63 @@ void WorldServer::OnGuildPveInfo(Session& s, const Message&) {
     s.Send(code::kGuildPveInfoNotify, 0, w.Take());
 }
 
-// One auction group from section 2 with two lots, ending in ten minutes.
+// One auction group from section 2, ending in ten minutes: the lots still on sale at their current bids.
 void WorldServer::OnGuildAuctionInfo(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U16(1);
-    w.U8(2).U32(0).U8(0).U8(0).U8(1).U64(600000).U16(2);
-    w.U32(501).U8(0).U32(201).U32(3).U32(120).U8(0);
-    w.U32(502).U8(1).U32(103).U32(1).U32(450).U8(1);
+    w.U8(2).U32(0).U8(0).U8(0).U8(1).U64(600000).U16(static_cast<uint32_t>(auctionPrices_.size()));
+    for (const auto& lot : auctionPrices_) {
+        for (const AuctionLot& l : kAuctionLots)
+            if (l.id == lot.first) w.U32(l.id).U8(l.kind).U32(l.item).U32(l.count).U32(lot.second).U8(l.state);
+    }
     s.Reply(code::kGuildAuctionInfoRes, w.Take());
+}
+
+// A bid must beat the lot's current one.
+void WorldServer::OnGuildAuctionBid(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t lot = r.U32();
+    uint32_t price = r.U32();
+    auto it = auctionPrices_.find(lot);
+    BodyWriter w;
+    if (!r.ok() || it == auctionPrices_.end()) {
+        w.U8(3).Str("拍品已结束");
+    } else if (price <= it->second) {
+        w.U8(3).Str("出价须高于当前价");
+    } else {
+        it->second = price;
+        w.U8(0);
+    }
+    s.Reply(code::kGuildAuctionBidRes, w.Take());
+}
+
+// The president hands a lot to a member; it leaves the sale.
+void WorldServer::OnGuildAuctionAllot(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t member = r.U32();
+    uint32_t lot = r.U32();
+    BodyWriter w;
+    if (!r.ok() || !auctionPrices_.count(lot)) {
+        w.U8(3).Str("拍品已结束");
+    } else if (member == 0) {
+        w.U8(3).Str("成员不存在");
+    } else {
+        auctionPrices_.erase(lot);
+        w.U8(0);
+    }
+    s.Reply(code::kGuildAuctionAllotRes, w.Take());
+}
+
+// Taking over the presidency, once.
+void WorldServer::OnGuildInherit(Session& s, const Message&) {
+    BodyWriter w;
+    if (guildPresident_) {
+        w.U8(3).Str("你已是会长");
+    } else {
+        guildPresident_ = true;
+        w.U8(0);
+    }
+    s.Reply(code::kGuildInheritRes, w.Take());
 }
 
 // The first clear of the asked chapter: one guild; chapter 0 is refused.

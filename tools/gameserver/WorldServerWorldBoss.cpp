@@ -1,5 +1,5 @@
 // The world server's world-boss replies: the boss with its prize tiers, followed by its running state,
-// the damage ranking and the cooldown clearing.
+// the damage ranking, the player's own ranking and the cooldown clearing.
 
 #include "tools/gameserver/GsWorldBossCodes.h"
 #include "tools/gameserver/WorldServer.h"
@@ -39,6 +39,24 @@ void WorldServer::OnWorldBossTopList(Session& s, const Message&) {
         w.U32(0).U32(0).U8(1).U32(101 + i).U16(40).U16(3).U16(2).U8(0);
     }
     s.Reply(code::kWorldBossTopListRes, w.Take());
+}
+
+// The player's own best fights against the boss, best first, each with the first three heroes.
+void WorldServer::OnWorldBossSingleTopList(Session& s, const Message&) {
+    const uint32_t damages[] = {52000, 31000};
+    const size_t team = world_.heroes.size() < 3 ? world_.heroes.size() : 3;
+    BodyWriter w;
+    w.U8(0).U8(2);
+    for (uint32_t damage : damages) {
+        w.U32(world_.playerId).Str(world_.playerName).U32(world_.headId).U16(world_.level).U32(damage);
+        w.Str("Night Watch").U32(0).U32(0).U8(static_cast<uint32_t>(team));
+        for (size_t i = 0; i < team; ++i) {
+            const WorldHero& h = world_.heroes[i];
+            w.U32(h.id).U16(h.level).U16(h.grade).U16(h.star);
+        }
+        w.U8(0);
+    }
+    s.Reply(code::kWorldBossSingleTopListRes, w.Take());
 }
 
 void WorldServer::OnWorldBossCleanCd(Session& s, const Message&) {

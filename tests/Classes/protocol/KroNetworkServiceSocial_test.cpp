@@ -194,5 +194,44 @@ TEST_F(ServiceTest, GuildAuctionRecordsAndDamageRanking) {
     EXPECT_EQ((std::vector<uint32_t>{11, 21}), heroes);
 }
 
+TEST_F(ServiceTest, GuildAuctionBidAllotmentAndPresidencyAreBareResults) {
+    LogIn();
+    std::vector<std::pair<uint32_t, uint32_t>> lots;  // lot, price
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type != E::EventTypeGuildAuctionInfo || e.result != 0) return;
+        for (auto& g : static_cast<tw::Kro::KroGuildAuctionInfoEvent&>(e).groups)
+            for (const tw::Kro::KroAuctionItem& it : g->items) lots.emplace_back(it.lotId, it.price);
+    };
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(501u, 100u));  // below the bid
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(501u, 130u));
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionAllotCommand>(502u, 42u));  // lot, member
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(502u, 900u));   // no longer on sale
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionAllotCommand>(502u, 42u));
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildInheritCommand>());
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildInheritCommand>());
+    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionInfoCommand>());
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGuildAuctionInfo) == 1; }));
+    using Outcome = std::vector<std::pair<int, std::string>>;
+    auto outcomes = [&](int type) {
+        Outcome out;
+        for (const Seen& s : recorder_.events)
+            if (s.type == type) {
+                out.emplace_back(s.result, s.message);
+                EXPECT_EQ(nullptr, s.payload);
+            }
+        return out;
+    };
+    EXPECT_EQ((Outcome{{-1, "出价须高于当前价"}, {0, ""}, {-1, "拍品已结束"}}), outcomes(E::EventTypeGuildAuctionBid));
+    EXPECT_EQ((Outcome{{0, ""}, {-1, "拍品已结束"}}), outcomes(E::EventTypeGuildAuctionAllot));
+    EXPECT_EQ((Outcome{{0, ""}, {-1, "你已是会长"}}), outcomes(E::EventTypeGuildInherit));
+    // The allotted lot left the sale; the other carries the new bid.
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{501, 130}}), lots);
+    // The allotment names the member first.
+    auto allots = ReceivedOf(0x717);
+    ASSERT_EQ(2u, allots.size());
+    EXPECT_EQ((gs::Bytes{0, 0, 0, 42, 0, 0, 1, 0xF6}), allots[0].payload);
+    EXPECT_TRUE(service_.isACKCommandEmpty());
+}
+
 }  // namespace
 }  // namespace kro_test

@@ -1,5 +1,6 @@
 // The world-boss replies against the in-repo game server over loopback.
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
 
@@ -47,6 +48,37 @@ TEST_F(ServiceTest, WorldBossInformationThenItsRunningState) {
     EXPECT_EQ(1u, players[1]->rank);
     ASSERT_EQ(1u, players[1]->team.size());
     EXPECT_EQ(102u, players[1]->team[0]->heroId);
+    EXPECT_TRUE(service_.isACKCommandEmpty());
+}
+
+TEST_F(ServiceTest, WorldBossOwnRankingComesAsTheDamageRankingEvent) {
+    LogIn();
+    int raised = 0;
+    uint8_t hurtType = 0;
+    std::vector<std::array<uint32_t, 4>> rows;  // player, damage, rank, hero count
+    std::vector<uint32_t> heroes;
+    std::string name;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type != E::EventTypeGuildChapterHurtTopList) return;
+        ++raised;
+        auto& list = static_cast<KroGuildChapterHurtTopListEvent&>(e);
+        hurtType = list.hurtType;
+        for (auto& p : list.players) {
+            rows.push_back({p->playerId, p->figure1, p->rank, static_cast<uint32_t>(p->team.size())});
+            name = (const char*)p->name;
+            for (auto& c : p->team) heroes.push_back(c->heroId);
+        }
+    };
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new KroGameServerWorldBossSingleTopListCommand()));
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new KroGameServerWorldBossCleanCdCommand(1u)));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeWorldBossCleanCd) == 1; }));
+    ASSERT_EQ(1, raised);
+    EXPECT_EQ(0, recorder_.Last(E::EventTypeGuildChapterHurtTopList)->result);
+    EXPECT_EQ(2, hurtType);
+    // Both fights are the player's own, with the world's first heroes; the list keeps rank 0.
+    EXPECT_EQ((std::vector<std::array<uint32_t, 4>>{{42, 52000, 0, 2}, {42, 31000, 0, 2}}), rows);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 1, 2}), heroes);
+    EXPECT_EQ("Tester", name);
     EXPECT_TRUE(service_.isACKCommandEmpty());
 }
 

@@ -64,11 +64,14 @@ inline const char* kTestWorld = R"({
   "accounts": [{"name": "demo", "password": "demo-pass"}],
   "player": {"id": 42, "name": "Tester", "level": 4, "gold": 4294967301, "diamond": 9,
              "coins": [1, 2, 3, 4, 5, 6, 7, 8], "energy": 30, "energyMax": 60,
-             "itemListVersion": 3, "charListVersion": 2},
+             "itemListVersion": 3, "charListVersion": 2,
+             "autoFightLevel": 10, "autoFightPrice": 5, "seatPrice": 3},
   "heroes": [{"id": 1, "level": 3, "grade": 1, "star": 1, "skills": [1, 2, 3, 4],
               "equipment": [{"id": 101, "param": 1}]},
              {"id": 2, "level": 5, "grade": 2, "star": 2, "skills": [2]}],
-  "items": [{"kind": 0, "id": 201, "count": 12}, {"kind": 1, "id": 103, "count": 1}]
+  "items": [{"kind": 0, "id": 201, "count": 12}, {"kind": 1, "id": 103, "count": 1}],
+  "field": {"values": [3, 1, 0], "points": 1, "formation": 2, "diamondPrice": 4},
+  "tips": [{"id": 7, "state": 1}, {"id": 9, "state": 0}]
 })";
 
 class ServiceTest : public testing::Test {

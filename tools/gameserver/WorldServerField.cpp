@@ -1,0 +1,111 @@
+// The world server's magnetic-field upgrades, the auto-fight and seat purchases and the tip push.
+// Prices and the field's state come from the world description; purchases spend the player's diamonds.
+
+#include "tools/gameserver/GsFieldCodes.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace gs {
+
+namespace {
+
+constexpr uint32_t kFieldAttributes = 3;
+constexpr uint32_t kFormationTop = 9;
+constexpr uint32_t kSeats = 16;  // bits of the seat mask
+
+void FieldBlock(BodyWriter& w, const WorldField& f) {
+    w.U32(f.values[0]).U32(f.values[1]).U32(f.values[2]).U8(f.points).U8(f.formation);
+}
+
+}  // namespace
+
+void WorldServer::OnFieldUpgradeInfo(Session& s, const Message&) {
+    BodyWriter w;
+    w.U8(0);
+    FieldBlock(w, world_.field);
+    s.Reply(code::kFieldUpgradeInfoRes, w.Take());
+}
+
+// Mode 0 spends an upgrade point, mode 1 the field's diamond price.
+void WorldServer::OnFieldUpgradeAttribute(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t index = r.U8();
+    uint32_t mode = r.U8();
+    WorldField& f = world_.field;
+    BodyWriter w;
+    if (!r.ok() || index >= kFieldAttributes || mode > 1) {
+        s.Reply(code::kFieldUpgradeAttributeRes, w.U8(3).Str("请求无效").Take());
+        return;
+    }
+    if (mode == 0 && f.points == 0) {
+        s.Reply(code::kFieldUpgradeAttributeRes, w.U8(1).Take());
+        return;
+    }
+    if (mode == 1 && world_.diamond < f.diamondPrice) {
+        s.Reply(code::kFieldUpgradeAttributeRes, w.U8(2).Take());
+        return;
+    }
+    if (mode == 0) {
+        --f.points;
+    } else {
+        world_.diamond -= f.diamondPrice;
+    }
+    ++f.values[index];
+    w.U8(0).U8(index).U8(mode).U8(f.values[index] & 0xFF);
+    FieldBlock(w, f);
+    s.Reply(code::kFieldUpgradeAttributeRes, w.Take());
+}
+
+// A bare result: one upgrade point raises the formation, up to its top.
+void WorldServer::OnFieldUpgradeFormation(Session& s, const Message&) {
+    WorldField& f = world_.field;
+    BodyWriter w;
+    if (f.formation >= kFormationTop) {
+        w.U8(3).Str("阵法已满级");
+    } else if (f.points == 0) {
+        w.U8(1);
+    } else {
+        --f.points;
+        ++f.formation;
+        w.U8(0);
+    }
+    s.Reply(code::kFieldUpgradeFormationRes, w.Take());
+}
+
+void WorldServer::OnBuyAutoFight(Session& s, const Message&) {
+    BodyWriter w;
+    if (autoFightBought_ || world_.level >= world_.autoFightLevel) {
+        w.U8(3).Str("自动战斗已开启");
+    } else if (world_.diamond < world_.autoFightPrice) {
+        w.U8(1);
+    } else {
+        world_.diamond -= world_.autoFightPrice;
+        autoFightBought_ = true;
+        w.U8(0);
+    }
+    s.Reply(code::kBuyAutoFightRes, w.Take());
+}
+
+void WorldServer::OnBuyCharPlace(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    uint32_t seat = r.U16();
+    BodyWriter w;
+    if (!r.ok() || seat >= kSeats || (world_.seatMask >> seat & 1)) {
+        w.U8(3).Str("该位置无法购买");
+    } else if (world_.diamond < world_.seatPrice) {
+        w.U8(1);
+    } else {
+        world_.diamond -= world_.seatPrice;
+        world_.seatMask |= 1u << seat;
+        w.U8(0);
+    }
+    s.Reply(code::kBuyCharPlaceRes, w.Take());
+}
+
+void WorldServer::PushTips() {
+    BodyWriter w;
+    w.U8(0).U16(static_cast<uint32_t>(world_.tips.size()));
+    for (const WorldTip& t : world_.tips) w.U32(t.id).U8(t.state);
+    Push(code::kShowTipNotify, w.Take());
+}
+
+}  // namespace gs
