@@ -1,29 +1,76 @@
 #!/bin/sh
 # The headless client against its embedded server: registers on the first run, logs in with the
-# stored account on the second; both runs must succeed.
+# stored account on the second; both runs go on to the game requests and must succeed.
 set -e
 exe=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$exe" --data-dir "$dir/data" --key-dir "$dir/keys" --server-dir "$dir/server" > "$dir/first.txt"
-grep -q "REGISTER_RES: result 0" "$dir/first.txt"
+# The override file for the network handler lives in a folder of the run under TMPDIR.
+mkdir "$dir/tmp"
+export TMPDIR="$dir/tmp"
+run() {  # output file, options...
+  out=$1
+  shift
+  "$exe" --data-dir "$dir/data" --key-dir "$dir/keys" --server-dir "$dir/server" "$@" > "$out"
+}
+# grep's options and pattern, then the file: the run fails when the file has a match. (Not "! grep":
+# set -e does not act on a negated command.)
+absent() {
+  if grep -q "$@"; then
+    echo "unexpected match: $*" >&2
+    exit 1
+  fi
+}
+# Every game request of the script is answered after the login, on both runs.
+requests() {
+  grep -q "GET_MAIL_LIST_RES: result 0, 25 mails, 13 unread" "$1"
+  grep -q "GET_SIGN_IN_INFO_RES: result 0, calendar 2026-12" "$1"
+  grep -q "GET_SHOP_INFO_RES: result 0, shop 1 " "$1"
+  grep -q "GET_MISSION_LIST_RES: result 0, 2 missions" "$1"
+  # The world chat message comes back into the chat store under the player's name.
+  grep -q "CHAT_RES: result 0, world chat 林风战队: 大家好！; 1 in the world channel" "$1"
+  grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
+  grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
+  grep -q "^done: 7 game requests answered" "$1"
+  absent "FAILED" "$1"
+}
+run "$dir/first.txt"
+grep -q "REGISTER_RES: result 0, account guest[0-9]* (stored)" "$dir/first.txt"
 grep -q "heroes: 3" "$dir/first.txt"
-"$exe" --data-dir "$dir/data" --key-dir "$dir/keys" --server-dir "$dir/server" > "$dir/second.txt"
-grep -q "stored account" "$dir/second.txt"
+requests "$dir/first.txt"
+run "$dir/second.txt"
+grep -q "stored account guest" "$dir/second.txt"
+absent "REGISTER" "$dir/second.txt"
 grep -q "player: " "$dir/second.txt"
-# After the login the role goes to the channel SDK, which the transcript shows.
-grep -q "channel: submitRoleInfo server 0, player [0-9]*, level [0-9]*, name .*, created false, level up false" \
+requests "$dir/second.txt"
+# The server registered one account over both runs.
+[ "$(grep -o '"guest[0-9]*"' "$dir/server/accounts.json" | wc -l)" = "1" ]
+# After the login the role goes to the channel SDK, which the transcript shows (the first server).
+grep -q "channel: submitRoleInfo server 1, player [0-9]*, level [0-9]*, name .*, created false, level up false" \
   "$dir/second.txt"
+# The waiting layer shows only with --verbose.
+absent "waiting layer" "$dir/second.txt"
 # Another frame table on both ends still logs in; a malformed one is refused at the command line.
-"$exe" --frame-table 00112233445566778899aabbccddeeff --data-dir "$dir/data" --key-dir "$dir/keys" \
-  --server-dir "$dir/server" > "$dir/table.txt"
+run "$dir/table.txt" --verbose --frame-table 00112233445566778899aabbccddeeff 2> "$dir/table.log"
 grep -q "player: " "$dir/table.txt"
+grep -q "(waiting layer after 1.0 s)" "$dir/table.txt"
+grep -q "GET_MAIL_LIST_REQ" "$dir/table.log"
+requests "$dir/table.txt"
+# The stored account's key (as the server keeps it, in hex) shows nowhere, even in the framework's log.
+key=$(sed 's/.*"guest[0-9]*", "digest": "\([0-9a-f]*\)".*/\1/' "$dir/server/accounts.json")
+[ ${#key} = 32 ]
+for f in "$dir/first.txt" "$dir/second.txt" "$dir/table.txt" "$dir/table.log"; do
+  absent -i "$key" "$f"
+done
 if "$exe" --frame-table 0011 > "$dir/bad.txt" 2>&1; then exit 1; fi
 grep -q "frame-table needs 32 hex digits" "$dir/bad.txt"
 # The key that seals the account lives apart from it, readable by its owner only.
 [ "$(stat -c %a "$dir/keys/token.key")" = "600" ]
 # The data folder holds the sealed account, never the key.
 [ -f "$dir/data/login.dat" ] && [ ! -e "$dir/data/token.key" ]
-# A server that does not answer: the run fails.
+# A server that does not answer: the game's tip, and the run fails.
 if "$exe" --server 127.0.0.1:1 --data-dir "$dir/data" --key-dir "$dir/keys" > "$dir/third.txt"; then exit 1; fi
+grep -q "tip: the connection was lost" "$dir/third.txt"
 grep -q "FAILED" "$dir/third.txt"
+# Each run took its override folder away again.
+[ -z "$(ls -A "$dir/tmp")" ]

@@ -1,0 +1,30 @@
+// The headless program's readable output: one line per call, flushed at once so that a run cut
+// short still shows how far it got.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kro {
+namespace headless {
+
+class HeadlessTranscript {
+  public:
+    HeadlessTranscript(FILE* out, bool verbose) : out_(out), verbose_(verbose) {}
+
+    void Line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Only with --verbose.
+    void Detail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool verbose() const { return verbose_; }
+
+    // Outside text (server, chat) made safe for one transcript line: control bytes become '?'.
+    static std::string Clean(const char* text, size_t length);
+    static std::string Clean(const std::string& text) { return Clean(text.data(), text.size()); }
+
+  private:
+    FILE* out_;
+    bool verbose_;
+};
+
+}  // namespace headless
+}  // namespace kro
