@@ -1,5 +1,6 @@
 // kro-headless: the game's headless client. Starts the in-repo game server with the sample world
-// (or uses --server host:port), then logs in as the client and prints a transcript.
+// (or uses --server host:port), then plays the login and a few game requests through the game's
+// network handler and prints a transcript.
 #include <cstdio>
 #include <string>
 

@@ -236,8 +236,8 @@ class DebugUrlFolder {
 class HeadlessScript {
   public:
     HeadlessScript(HeadlessTranscript& out, AccountStore& store, HeadlessChannelSdk& sdk,
-                   HeadlessChannelHost& channelHost, HeadlessGameApp& app, KroNetworkHandler& handler)
-        : out_(out), store_(store), sdk_(sdk), channelHost_(channelHost), app_(app), handler_(handler),
+                   HeadlessChannelHost& channelHost, KroNetworkHandler& handler)
+        : out_(out), store_(store), sdk_(sdk), channelHost_(channelHost), handler_(handler),
           requests_(GameRequests()) {
         std::vector<int32_t> codes = {E::EventTypeRegister, E::EventTypeLogin, E::EventTypeUpdateApp,
                                       E::EventTypeResourceUpdate};
@@ -396,7 +396,6 @@ class HeadlessScript {
     AccountStore& store_;
     HeadlessChannelSdk& sdk_;
     HeadlessChannelHost& channelHost_;
-    HeadlessGameApp& app_;
     KroNetworkHandler& handler_;
     const std::vector<GameRequest> requests_;
     Phase phase_ = kIdle;
@@ -515,7 +514,7 @@ int RunHeadless(const HeadlessOptions& options) {
             KroNetworkHandler handler(&app);
             app.SetHandler(&handler);
             {
-                HeadlessScript script(out, store, sdk, channelHost, app, handler);
+                HeadlessScript script(out, store, sdk, channelHost, handler);
                 script.Start();
                 tw::HostRunLoop* loop = tw::HostRunLoop::GetMainLoop();
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;

@@ -25,9 +25,12 @@ struct HeadlessOptions {
     FILE* out = stdout;
 };
 
-// Fetches the server list, registers an account on the first run (logs in with the stored one on
-// later runs), logs in at the game server, prints the player, heroes and items, and reports the
-// role to the channel as the login does (the channel SDK's calls are printed too). 0 when every
+// Plays the login scene through the game's network handler: the server list, an account registered
+// on the first run (the stored one on later runs), the token login on the first server; prints the
+// player, heroes and items and reports the role to the channel as the login does (the channel
+// SDK's calls are printed too); then sends a few game requests (mail, sign-in, shop, missions,
+// world chat, arena, replays) and prints what each reply brought. What the game would show
+// (toasts, tips, popups; the waiting layer with `verbose`) goes into the transcript. 0 when every
 // step succeeded, 1 otherwise.
 int RunHeadless(const HeadlessOptions& options);
 
