@@ -283,7 +283,7 @@ class HeadlessScript {
             case kRequests:
                 if (answered_) return NextRequest();
                 if (!handler_.getKroNetworkService()->isHasCommand())
-                    return Fail("%s: no answer", Name(requests_[next_ - 1].request).c_str());
+                    return Fail("%s ended without its reply", Name(requests_[next_ - 1].request).c_str());
                 return;
             case kIdle:
                 return;

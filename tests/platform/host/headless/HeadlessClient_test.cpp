@@ -1,0 +1,96 @@
+#include "platform/host/headless/HeadlessClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tools/gameserver/GsCodes.h"
+#include "tools/gameserver/GsSocialCodes.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace {
+
+const char* kWorld = R"({
+  "servers": [{"id": 5, "name": "alpha", "status": 1}],
+  "notice": "", "serverListText": "text", "firstSequence": 500,
+  "accounts": [],
+  "player": {"id": 42, "name": "Tester", "level": 4, "gold": 10, "diamond": 9,
+             "coins": [1, 2, 3, 4, 5, 6, 7, 8], "energy": 30, "energyMax": 60,
+             "itemListVersion": 3, "charListVersion": 2},
+  "heroes": [], "items": []
+})";
+
+// The headless program against a server of the test's own (--server), its transcript read back.
+class HeadlessRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
+        server_.reset(new gs::WorldServer(world));
+    }
+    void TearDown() override {
+        if (server_) server_->Stop();
+    }
+    // Runs once; the transcript goes to `*transcript`.
+    int Run(std::string* transcript) {
+        EXPECT_TRUE(server_->Start());
+        kro::headless::HeadlessOptions options;
+        options.serverAddress = server_->Address();
+        options.dataDir = dir_ / "data";
+        options.keyDir = dir_ / "keys";
+        options.timeoutMs = 10000;
+        FILE* out = std::tmpfile();
+        EXPECT_NE(out, nullptr);
+        if (!out) return -1;
+        options.out = out;
+        const int rc = kro::headless::RunHeadless(options);
+        std::rewind(out);
+        char buf[4096];
+        size_t n;
+        transcript->clear();
+        while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) transcript->append(buf, n);
+        std::fclose(out);
+        return rc;
+    }
+    static bool Has(const std::string& transcript, const std::string& line) {
+        return transcript.find(line) != std::string::npos;
+    }
+
+    tw::test::TempDir dir_;
+    std::unique_ptr<gs::WorldServer> server_;
+};
+
+TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
+    server_->On(gs::code::kGetShopInfoReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kGetShopInfoRes, gs::BodyWriter().U8(1).Str("商店未开放").Take());
+    });
+    std::string t;
+    EXPECT_EQ(Run(&t), 1);
+    // The requests before it went through; the refusal is the handler's toast; nothing after it goes.
+    EXPECT_TRUE(Has(t, "REGISTER_RES: result 0")) << t;
+    EXPECT_TRUE(Has(t, "GET_SIGN_IN_INFO_RES: result 0")) << t;
+    EXPECT_TRUE(Has(t, "    toast: 商店未开放")) << t;
+    EXPECT_TRUE(Has(t, "FAILED: GET_SHOP_INFO_REQ ended without its reply")) << t;
+    EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
+    EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
+}
+
+TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
+    // The login server turns the (just registered) account away with its text.
+    server_->On(gs::code::kLoginReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kLoginRes, gs::BodyWriter().U8(1).Str("账号或密码错误").Take());
+    });
+    std::string t;
+    EXPECT_EQ(Run(&t), 1);
+    EXPECT_TRUE(Has(t, "[3] PRE_LOGIN_REQ")) << t;
+    EXPECT_TRUE(Has(t, "(server 5)")) << t;
+    EXPECT_TRUE(Has(t, "toast: 账号或密码错误")) << t;
+    EXPECT_TRUE(Has(t, "FAILED: the login did not go through")) << t;
+    EXPECT_FALSE(Has(t, "player: ")) << t;
+    EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
+}
+
+}  // namespace
