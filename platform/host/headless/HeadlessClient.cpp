@@ -525,7 +525,17 @@ int RunHeadless(const HeadlessOptions& options) {
                 if (!script.done()) out.Line("FAILED: no answer within %d ms", options.timeoutMs);
                 result = script.done() && script.ok() ? 0 : 1;
             }
-            handler.getKroNetworkService()->disconnect();
+            // Leaving the game, as the game does on exit: the notice has no reply, but closing drops
+            // what the client has not written yet, so the queue is let out first (briefly).
+            tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
+            if (service->IsConnectedToGameServer()) {
+                handler.onReqLogout();
+                const int64_t until = tw::SystemMonotonicMillis() + 1000;
+                tw::NWClientService* client = service->GetClient();
+                while (client && client->GetQueuedCount() > 0 && tw::SystemMonotonicMillis() < until)
+                    tw::HostRunLoop::GetMainLoop()->WaitAndRunPending(10);
+            }
+            service->disconnect();
             // Closing items of the client drain before it goes.
             tw::HostRunLoop::GetMainLoop()->RunPending();
             app.SetHandler(nullptr);

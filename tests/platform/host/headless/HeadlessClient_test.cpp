@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/GsCodes.h"
@@ -91,6 +93,16 @@ TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
     EXPECT_TRUE(Has(t, "FAILED: the login did not go through")) << t;
     EXPECT_FALSE(Has(t, "player: ")) << t;
     EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
+}
+
+TEST_F(HeadlessRunTest, AWholeRunLeavesTheGameWithTheLogoutNotice) {
+    std::string t;
+    EXPECT_EQ(Run(&t), 0) << t;
+    EXPECT_TRUE(Has(t, "done: 7 game requests answered")) << t;
+    // The server thread may still be reading it.
+    for (int i = 0; i < 400 && server_->Count(gs::code::kLogoutNotify) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server_->Count(gs::code::kLogoutNotify), 1);
 }
 
 }  // namespace
