@@ -74,6 +74,14 @@ class HandlerLoginTest : public ::testing::Test {
         }
         return true;
     }
+    // The token login of the world's account on server 7, until the game is entered.
+    bool LogInAsDemo() {
+        unsigned char token[16];
+        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
+        handler_->setLoginData("demo", token, "");
+        handler_->OnClickKroLoginGame(7);
+        return PumpUntil([&] { return Called("enterGame"); });
+    }
     bool Called(const std::string& call) const {
         return std::find(app_.calls.begin(), app_.calls.end(), call) != app_.calls.end();
     }
@@ -174,11 +182,7 @@ TEST_F(HandlerLoginTest, RegistrationStoresTheLoginDataAndBindingTheNewAccount) 
 
 TEST_F(HandlerLoginTest, SharedReplayReplyGoesIntoTheChatStore) {
     KroNetworkHandler& h = *handler_;
-    unsigned char token[16];
-    tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-    h.setLoginData("demo", token, "");
-    h.OnClickKroLoginGame(7);
-    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+    ASSERT_TRUE(LogInAsDemo());
 
     ChatMessages::destroy();
     std::vector<std::string> heard;
@@ -224,11 +228,7 @@ TEST_F(HandlerFrameTableTest, ServerAndClientWithTheSameOtherTableLogIn) {
     KroNetworkHandler& h = *handler_;
     h.OnClickKroGetServerList();
     ASSERT_TRUE(PumpUntil([&] { return h.isHasServerList(); }));
-    unsigned char token[16];
-    tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-    h.setLoginData("demo", token, "");
-    h.OnClickKroLoginGame(7);
-    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+    ASSERT_TRUE(LogInAsDemo());
     EXPECT_EQ(server_->BadFrames(), 0);
     EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 1);
 }
@@ -383,11 +383,7 @@ TEST_F(HandlerBindTest, TheBoundAccountTakesThePlaceOfTheFirstSavedOne) {
 
 TEST_F(HandlerLoginTest, RequestBodiesReachTheServerAsWritten) {
     KroNetworkHandler& h = *handler_;
-    unsigned char token[16];
-    tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-    h.setLoginData("demo", token, "");
-    h.OnClickKroLoginGame(7);
-    ASSERT_TRUE(PumpUntil([&] { return Called("enterGame"); }));
+    ASSERT_TRUE(LogInAsDemo());
 
     PlayerDatas player;
     const uint32_t seats[4] = {0, 25, 0, 31};
