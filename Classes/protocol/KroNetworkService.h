@@ -204,6 +204,9 @@ class KroNetworkService : public tw::INWClient {
     // Whether the last reply (or push) of the game login is under way on this link.
     bool InGameLoginSequence() const;
     void EndGameLogin(KroNetworkServiceEvent::EventType type, int32_t result, const tw::String& message);
+    // The end of the hero and item list replies: the refusal text, then the event, or the next step
+    // of the game login when the list was part of it.
+    void FinishListReply(KroNetworkServiceEvent& event, uint8_t result, tw::PacketReader& r, uint32_t refreshFlag);
     void ReadCharacter(tw::PacketReader& reader, KroPlayerCharacter& character);
     void ReadDownloadList(tw::PacketReader& reader);
 

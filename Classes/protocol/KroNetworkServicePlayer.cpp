@@ -289,20 +289,28 @@ void KroNetworkService::OnGetCharListRes(uint16_t, uint16_t, tw::PacketReader& r
             if (r.HasError()) break;
             m_playerInfo.characters.push_back(hero);
         }
-    } else if (result != 1) {
+    }
+    FinishListReply(event, result, r, kRefreshCharList);
+}
+
+void KroNetworkService::FinishListReply(KroNetworkServiceEvent& event, uint8_t result, tw::PacketReader& r,
+                                        uint32_t refreshFlag) {
+    // 1 is "unchanged"; any other refusal carries the server's text.
+    if (result != 0 && result != 1) {
         r.ReadString(event.message, kPrefix);
         event.result = KroResultRefusedText;
     }
-    if (InGameLoginSequence()) {
-        m_listRefreshFlags &= ~static_cast<uint32_t>(kRefreshCharList);
-        if (result == 0 || result == 1) {
-            OnConnectedToGameServer();
-        } else {
-            EndGameLogin(KroNetworkServiceEvent::EventTypeConnection, KroResultRefusedText, event.message);
-        }
+    if (!InGameLoginSequence()) {
+        Raise(event);
         return;
     }
-    Raise(event);
+    // Part of the game login: the login goes on (or ends) instead of an event.
+    m_listRefreshFlags &= ~refreshFlag;
+    if (result == 0 || result == 1) {
+        OnConnectedToGameServer();
+    } else {
+        EndGameLogin(KroNetworkServiceEvent::EventTypeConnection, KroResultRefusedText, event.message);
+    }
 }
 
 void KroNetworkService::OnGetItemListRes(uint16_t, uint16_t, tw::PacketReader& r,
@@ -329,20 +337,8 @@ void KroNetworkService::OnGetItemListRes(uint16_t, uint16_t, tw::PacketReader& r
                 if (kept) m_playerInfo.items[t].push_back(tw::Ref<KroPlayerItem>(new KroPlayerItem(t, id, count, param)));
             }
         }
-    } else if (result != 1) {
-        r.ReadString(event.message, kPrefix);
-        event.result = KroResultRefusedText;
     }
-    if (InGameLoginSequence()) {
-        m_listRefreshFlags &= ~static_cast<uint32_t>(kRefreshItemList);
-        if (result == 0 || result == 1) {
-            OnConnectedToGameServer();
-        } else {
-            EndGameLogin(KroNetworkServiceEvent::EventTypeConnection, KroResultRefusedText, event.message);
-        }
-        return;
-    }
-    Raise(event);
+    FinishListReply(event, result, r, kRefreshItemList);
 }
 
 void KroNetworkService::OnUseItemRes(uint16_t, uint16_t, tw::PacketReader& r, tw::Ref<KroGameServerCommand> command) {
