@@ -1,23 +1,10 @@
 #include "Classes/protocol/KroOtherPlayer.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroResultCodes.h"
 
 namespace tw {
 namespace Kro {
-
-namespace {
-
-bool ReadResult(tw::PacketReader& r, KroNetworkServiceEvent& e) {
-    if (r.ReadU8() == 0) {
-        e.result = KroResultOk;
-        return true;
-    }
-    e.result = KroResultRefused;
-    r.ReadString(e.message, tw::PacketReader::kPrefixU16);
-    return false;
-}
-
-}  // namespace
 
 void ReadGetOtherPlayerInfoRes(tw::PacketReader& r, KroGetOtherPlayerInfoEvent& e) {
     if (!ReadResult(r, e)) return;

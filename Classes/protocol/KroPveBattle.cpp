@@ -1,5 +1,6 @@
 #include "Classes/protocol/KroPveBattle.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroResultCodes.h"
 #include "framework/core/Log.h"
 
@@ -7,16 +8,6 @@ namespace tw {
 namespace Kro {
 
 namespace {
-
-bool ReadResult(tw::PacketReader& r, KroNetworkServiceEvent& e) {
-    if (r.ReadU8() == 0) {
-        e.result = KroResultOk;
-        return true;
-    }
-    e.result = KroResultRefused;
-    r.ReadString(e.message, tw::PacketReader::kPrefixU16);
-    return false;
-}
 
 using Player = KroPlayerInfo;
 

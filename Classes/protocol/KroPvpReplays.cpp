@@ -1,5 +1,6 @@
 #include "Classes/protocol/KroPvpReplays.h"
 
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroResultCodes.h"
 #include "framework/core/Log.h"
 
@@ -7,17 +8,6 @@ namespace tw {
 namespace Kro {
 
 namespace {
-
-// u8 result; false (with -1 and the server's text) unless it is 0.
-bool ReadResult(tw::PacketReader& r, KroNetworkServiceEvent& e) {
-    if (r.ReadU8() == 0) {
-        e.result = KroResultOk;
-        return true;
-    }
-    e.result = KroResultRefused;
-    r.ReadString(e.message, tw::PacketReader::kPrefixU16);
-    return false;
-}
 
 void ReadSideHead(tw::PacketReader& r, KroPvpReplayInfo& side, bool withValue) {
     side.playerId = r.ReadU32();

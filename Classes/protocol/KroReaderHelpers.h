@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "Classes/protocol/KroResultCodes.h"
 #include "framework/core/Ref.h"
 #include "framework/core/StringT.h"
 #include "framework/core/Time.h"
@@ -16,6 +18,17 @@ namespace Kro {
 // A string with a 16-bit length prefix.
 inline void ReadString16(tw::PacketReader& reader, tw::String& out) {
     reader.ReadString(out, tw::PacketReader::kPrefixU16);
+}
+
+// A u8 result: true for 0; else false, with the refused result and the server's text.
+inline bool ReadResult(tw::PacketReader& r, KroNetworkServiceEvent& e) {
+    if (r.ReadU8() == 0) {
+        e.result = KroResultOk;
+        return true;
+    }
+    e.result = KroResultRefused;
+    ReadString16(r, e.message);
+    return false;
 }
 
 // The clock a reader stamps arrivals with: the given one, or the framework clock.
