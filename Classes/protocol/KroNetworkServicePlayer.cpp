@@ -23,6 +23,17 @@ bool StartsWith(const tw::String& s, const char* prefix) {
     return static_cast<size_t>(s.Length()) > n && std::strncmp(s.c_str(), prefix, n) == 0;
 }
 
+// The block both player updates carry: a flag, the auto-fight terms and the unlocked seats.
+void ReadAutoFightAndSeats(tw::PacketReader& r, KroPlayerInfo& p) {
+    p.reservedFlag = r.ReadU8() == 1;
+    p.autoFightLevel = r.ReadU16();
+    p.autoFightPrice = r.ReadU16();
+    p.seatMask = r.ReadU16();
+    p.reserved3 = r.ReadU16();
+    p.reserved4 = r.ReadU16();
+    p.reserved5 = r.ReadU16();
+}
+
 }  // namespace
 
 bool KroIsValidDownload(const KroDownloadInfo& info) {
@@ -79,13 +90,7 @@ void KroNetworkService::ReadPlayerInfo(tw::PacketReader& r) {
     p.skillPointBuyValue = r.ReadU16();
     p.skillPointSeconds = r.ReadU16();
     p.reserved2 = r.ReadU32();
-    p.reservedFlag = r.ReadU8() == 1;
-    p.autoFightLevel = r.ReadU16();
-    p.autoFightPrice = r.ReadU16();
-    p.seatMask = r.ReadU16();
-    p.reserved3 = r.ReadU16();
-    p.reserved4 = r.ReadU16();
-    p.reserved5 = r.ReadU16();
+    ReadAutoFightAndSeats(r, p);
     p.freeRename = r.ReadU8() == 1;
     p.fieldFormationId = r.ReadU16();
     uint32_t levels = r.ReadU8();
@@ -188,13 +193,7 @@ void KroNetworkService::OnUpdatePlayerInfoPartialNotify(uint16_t, uint16_t, tw::
     p.energy = r.ReadU32();
     p.skillPoints = r.ReadU32();
     p.skillPointSeconds = r.ReadU16();
-    p.reservedFlag = r.ReadU8() == 1;
-    p.autoFightLevel = r.ReadU16();
-    p.autoFightPrice = r.ReadU16();
-    p.seatMask = r.ReadU16();
-    p.reserved3 = r.ReadU16();
-    p.reserved4 = r.ReadU16();
-    p.reserved5 = r.ReadU16();
+    ReadAutoFightAndSeats(r, p);
     RaiseSimple(KroNetworkServiceEvent::EventTypePlayerPartialInfoNotify, KroResultOk);
 }
 
