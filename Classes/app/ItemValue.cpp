@@ -25,8 +25,7 @@ bool ItemValue::init(ItemBase* item) {
 namespace {
 
 // The fields every item table row shares with its item.
-template <class Row>
-void copyCommonFields(ItemBase& item, const Row& row) {
+void copyCommonFields(ItemBase& item, const ItemRowHead& row) {
     item.m_id = row.m_id;
     item.m_name = row.m_name;
     item.m_sellPrice = row.m_sellPrice;

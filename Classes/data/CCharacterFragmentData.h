@@ -4,16 +4,12 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/ItemRowHead.h"
 
-class CCharacterFragmentData : public DataRecordBase {
+// Its file has the shared fields in another order (see load); m_desc holds two parts joined by ';'.
+class CCharacterFragmentData : public ItemRowHead {
   public:
-    unsigned m_id = 0;
     unsigned m_heroId = 0;  // the hero the fragments recruit
-    std::string m_name;
-    unsigned m_sellPrice = 0;
-    std::string m_desc;  // two parts joined by ';'
-    unsigned m_u16Value = 0;
-    unsigned m_u32Value = 0;
     unsigned m_pieceCount = 0;  // pieces needed to summon
     unsigned m_extraValue = 0;
     int m_values[4] = {-1, -1, -1, -1};

@@ -9,12 +9,7 @@ DataList<CEquipFragmentData> s_datas;
 
 bool CEquipFragmentData::load(const std::string& name) {
     return loadList(name, s_datas, 4 * 11 + 2 * 2 + 2, [](TableReader& r, CEquipFragmentData& d) {
-        d.m_id = r.u32();
-        d.m_name = r.str();
-        d.m_sellPrice = r.u32();
-        d.m_desc = r.str();
-        d.m_u16Value = r.u16();
-        d.m_u32Value = r.u32();
+        d.readHead(r);
         d.m_equipId = r.u32();
         d.m_needCount = r.u32();
         d.m_extraValue = r.u32();

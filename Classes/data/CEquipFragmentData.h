@@ -4,15 +4,10 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/ItemRowHead.h"
 
-class CEquipFragmentData : public DataRecordBase {
+class CEquipFragmentData : public ItemRowHead {
   public:
-    unsigned m_id = 0;
-    std::string m_name;
-    unsigned m_sellPrice = 0;
-    std::string m_desc;
-    unsigned m_u16Value = 0;
-    unsigned m_u32Value = 0;
     unsigned m_equipId = 0;    // the equipment it composes into
     unsigned m_needCount = 0;  // fragments that compose one equipment
     unsigned m_extraValue = 0;

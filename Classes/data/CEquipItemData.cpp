@@ -9,12 +9,7 @@ DataList<CEquipItemData> s_datas;
 
 bool CEquipItemData::load(const std::string& name) {
     return loadList(name, s_datas, 4 * 38 + 2 * 3 + 2, [](TableReader& r, CEquipItemData& d) {
-        d.m_id = r.u32();
-        d.m_name = r.str();
-        d.m_sellPrice = r.u32();
-        d.m_desc = r.str();
-        d.m_u16Value = r.u16();
-        d.m_u32Value = r.u32();
+        d.readHead(r);
         d.m_quality = r.u32();
         d.m_extraValue = r.u32();
         r.u32s(d.m_baseAttrs);

@@ -4,17 +4,12 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/ItemRowHead.h"
 
-class CEquipItemData : public DataRecordBase {
+class CEquipItemData : public ItemRowHead {
   public:
     static const int kAttrCount = 13;  // in the order of the hero attribute kinds
 
-    unsigned m_id = 0;
-    std::string m_name;
-    unsigned m_sellPrice = 0;
-    std::string m_desc;
-    unsigned m_u16Value = 0;
-    unsigned m_u32Value = 0;
     unsigned m_quality = 0;  // also the upgrade grade
     std::string m_icon;      // file name under "icon/item/", extension included
     unsigned m_needLevel = 0;

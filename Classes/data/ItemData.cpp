@@ -9,12 +9,7 @@ DataList<ItemData> s_datas;
 
 bool ItemData::load(const std::string& name) {
     return loadList(name, s_datas, 4 * 6 + 2 + 2 * 3, [](TableReader& r, ItemData& d) {
-        d.m_id = r.u32();
-        d.m_name = r.str();
-        d.m_sellPrice = r.u32();
-        d.m_desc = r.str();
-        d.m_u16Value = r.u16();
-        d.m_u32Value = r.u32();
+        d.readHead(r);
         d.m_quality = r.u32();
         d.m_subType = r.u32();
         d.m_expValue = r.u32();

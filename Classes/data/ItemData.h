@@ -4,15 +4,10 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/ItemRowHead.h"
 
-class ItemData : public DataRecordBase {
+class ItemData : public ItemRowHead {
   public:
-    unsigned m_id = 0;
-    std::string m_name;
-    unsigned m_sellPrice = 0;
-    std::string m_desc;
-    unsigned m_u16Value = 0;
-    unsigned m_u32Value = 0;
     unsigned m_quality = 0;
     unsigned m_subType = 0;  // 0 gives hero experience; 8, 9, 10 can only be used
     unsigned m_expValue = 0;
