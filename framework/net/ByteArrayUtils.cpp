@@ -17,14 +17,14 @@ inline bool ValidBaseKey(int K) { return K >= 1 && K <= ByteArrayUtils::kXorVB1M
 inline uint8_t RotL(uint8_t v, int s) { return static_cast<uint8_t>((v << s) | (v >> ((8 - s) & 7))); }
 inline uint8_t RotR(uint8_t v, int s) { return static_cast<uint8_t>((v >> s) | (v << ((8 - s) & 7))); }
 
-int HexValue(char c) {
+}  // namespace
+
+int ByteArrayUtils::HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 bool ByteArrayUtils::ParseXorVB1Table(const char* text, uint8_t out[kXorVB1TableSize]) {
     if (text == nullptr) return false;
@@ -32,7 +32,7 @@ bool ByteArrayUtils::ParseXorVB1Table(const char* text, uint8_t out[kXorVB1Table
     int digits = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         if (*p == ' ' || *p == '\t' || *p == ',' || *p == ':') continue;
-        int v = HexValue(*p);
+        int v = HexDigitValue(*p);
         if (v < 0 || digits == 2 * kXorVB1TableSize) return false;
         if (digits % 2 == 0) {
             table[digits / 2] = static_cast<uint8_t>(v << 4);

@@ -28,6 +28,9 @@ class ByteArrayUtils {
     // instead of rebuilding.
     static const uint8_t kXorVB1Table[kXorVB1TableSize];
 
+    // 0-15 for a hex digit of either case, -1 for any other character.
+    static int HexDigitValue(char c);
+
     // Parses a table given as 32 hex digits (spaces, commas and colons between digits are
     // ignored). False, with the output untouched, for anything else.
     static bool ParseXorVB1Table(const char* text, uint8_t out[kXorVB1TableSize]);

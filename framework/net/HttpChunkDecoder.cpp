@@ -2,19 +2,10 @@
 
 #include <cstring>
 
+#include "framework/net/ByteArrayUtils.h"
+
 namespace tw {
 namespace http_v1 {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 HttpChunkDecoder::Result HttpChunkDecoder::Feed(char* data, int length, int* decoded, int* consumed) {
     int in = 0;
@@ -23,7 +14,7 @@ HttpChunkDecoder::Result HttpChunkDecoder::Feed(char* data, int length, int* dec
         const char c = data[in];
         switch (m_step) {
             case kStepSize: {
-                const int h = HexValue(c);
+                const int h = ByteArrayUtils::HexDigitValue(c);
                 if (h >= 0) {
                     if (m_size > (kMaxChunkSize - h) / 16) {
                         m_step = kStepError;
