@@ -5,23 +5,25 @@
 namespace kro {
 namespace headless {
 
+void HeadlessTranscript::VLine(const char* format, va_list args) {
+    std::vfprintf(out_, format, args);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
 void HeadlessTranscript::Line(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(out_, format, args);
+    VLine(format, args);
     va_end(args);
-    std::fputc('\n', out_);
-    std::fflush(out_);
 }
 
 void HeadlessTranscript::Detail(const char* format, ...) {
     if (!verbose_) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(out_, format, args);
+    VLine(format, args);
     va_end(args);
-    std::fputc('\n', out_);
-    std::fflush(out_);
 }
 
 std::string HeadlessTranscript::Clean(const char* text, size_t length) {

@@ -2,6 +2,7 @@
 // short still shows how far it got.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,8 @@ class HeadlessTranscript {
     static std::string Clean(const std::string& text) { return Clean(text.data(), text.size()); }
 
   private:
+    void VLine(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+
     FILE* out_;
     bool verbose_;
 };
