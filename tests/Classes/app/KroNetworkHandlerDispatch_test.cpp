@@ -32,9 +32,6 @@ class DispatchTest : public ::testing::Test {
         KroNetworkHandler::resetDebugUrl();
         eng::FileUtils::getInstance()->setDefaultResourceRootPath(root_.Path() + "/");
         handler_.reset(new KroNetworkHandler(&app_));
-        std::vector<int32_t> codes;
-        for (int32_t c = 0; c <= 176; ++c) codes.push_back(c);
-        for (int32_t c = kUpdateFirstClientCode; c <= kUpdateLastClientCode; ++c) codes.push_back(c);
         bus_.addListener(
             this,
             [this](void*, UpdateListenerEvent& e) {
@@ -42,7 +39,7 @@ class DispatchTest : public ::testing::Test {
                 if (e.data) line += static_cast<E*>(e.data) == current_ ? "(event)" : "(other)";
                 codes_.push_back(line);
             },
-            codes);
+            apptest::EveryBusCode());
     }
     void TearDown() override {
         handler_.reset();

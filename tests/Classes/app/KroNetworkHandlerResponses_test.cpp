@@ -54,9 +54,6 @@ class Responses : public datatest::DataTest {
         eng::FileUtils::getInstance()->setDefaultResourceRootPath(root_.Path() + "/");
         shell_.info.playerId = 42;
         handler_.reset(new KroNetworkHandler(&app_));
-        std::vector<int32_t> codes;
-        for (int32_t c = 0; c <= 176; ++c) codes.push_back(c);
-        for (int32_t c = kUpdateFirstClientCode; c <= kUpdateLastClientCode; ++c) codes.push_back(c);
         bus_.addListener(
             this,
             [this](void*, UpdateListenerEvent& e) {
@@ -67,7 +64,7 @@ class Responses : public datatest::DataTest {
                     line += static_cast<E*>(e.data) == current_ ? "(event)" : "(other)";
                 codes_.push_back(line);
             },
-            codes);
+            apptest::EveryBusCode());
         player_ = new PlayerDatas();
         ChatMessages::destroy();
     }

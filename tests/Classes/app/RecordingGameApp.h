@@ -6,9 +6,19 @@
 #include <vector>
 
 #include "Classes/app/GameAppFacade.h"
+#include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/protocol/KroBattleRecords.h"
 
 namespace apptest {
+
+// Every code a bus listener of the handler's tests hears: the service-event types 0-176 and the
+// client codes.
+inline std::vector<int32_t> EveryBusCode() {
+    std::vector<int32_t> codes;
+    for (int32_t c = 0; c <= 176; ++c) codes.push_back(c);
+    for (int32_t c = kUpdateFirstClientCode; c <= kUpdateLastClientCode; ++c) codes.push_back(c);
+    return codes;
+}
 
 class RecordingGameApp : public GameAppFacade {
   public:
