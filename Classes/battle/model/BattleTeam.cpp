@@ -9,8 +9,8 @@ void __CBattleTeam::initActionPower() {
     int power = 0;
     int max = 0;
     for (CCharacterData* r : m_roles) {
-        power = add(power, r->getActionSt(1));
-        max = add(max, r->getActionMax(1));
+        power = add(power, r->getActionSt(CCharacterData::RGN_BATTLE));
+        max = add(max, r->getActionMax(CCharacterData::RGN_BATTLE));
     }
     m_actionPower = power;
     m_maxActionPower = max;
@@ -21,8 +21,8 @@ int __CBattleTeam::getRestoreActionPower() {
     int restore = 0;
     for (CCharacterData* r : m_roles) {
         if (r->getCurHp() <= 0) continue;
-        max = add(max, r->getActionMax(1));
-        restore = add(restore, r->getActionRe(1));
+        max = add(max, r->getActionMax(CCharacterData::RGN_BATTLE));
+        restore = add(restore, r->getActionRe(CCharacterData::RGN_BATTLE));
     }
     m_maxActionPower = max;
     int power = add(m_actionPower, restore);

@@ -18,13 +18,20 @@ const int kMaxLevel = 80;
 const int kTiers[15] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
 const int kSteps[15] = {0, 0, 1, 0, 1, 2, 0, 1, 2, 3, 0, 1, 2, 3, 4};
 
-bool isAttrBuffType(unsigned t) { return t >= 10 && t <= 23; }
+// The attribute bonuses and the signed buff: good or bad by their value.
+bool isSignedBuffType(unsigned t) { return t >= EffectAttrHp && t <= EffectSignedBuff; }
+
+// Damage reduction and the damage multiplier do not stack and keep their rounds.
+bool keepsRounds(unsigned t) { return t == EffectDamageReduction || t == EffectDamageMultiplier; }
+
+// Stun, action-power lock, badly injured and poison: bad whatever their value.
+bool isControlBuffType(unsigned t) { return t >= EffectStun && t <= EffectPoison; }
 
 }  // namespace
 
 CCharacterData::CCharacterData() {
     m_star = -1;
-    m_attackKind = 1;
+    m_attackKind = AttackFist;
     m_playerData = s_defaultPlayerData;
     setGrade(0);
 }
@@ -245,21 +252,21 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
     int r = rnd.getRand(10000);
     if (r >= sub(effect->m_chance, getImmuneBuffChance(effect->m_type))) return false;
     tw::Ref<CSkillEffect> copy = SkillRules::clone(effect);
-    if (copy->m_type == 81) {
-        copy->m_type = 24;
+    if (copy->m_type == EffectDamageStun) {
+        copy->m_type = EffectStun;
         r = rnd.getRand(10000);
-        if (r >= sub(copy->m_chance, getImmuneBuffChance(24))) return false;
+        if (r >= sub(copy->m_chance, getImmuneBuffChance(EffectStun))) return false;
     }
-    if (copy->m_type == 33) {
+    if (copy->m_type == EffectFistAndLegAttack) {
         tw::Ref<CSkillEffect> fist = SkillRules::clone(copy.Get());
-        fist->m_type = 11;
+        fist->m_type = EffectAttrPhyAttack;
         tw::Ref<CSkillEffect> leg = SkillRules::clone(copy.Get());
-        leg->m_type = 12;
+        leg->m_type = EffectAttrMagAttack;
         m_buffs.push_back(fist);
         m_buffs.push_back(leg);
         return true;
     }
-    if (copy->m_type == 45 || copy->m_type == 82) {
+    if (keepsRounds(copy->m_type)) {
         if (hasBuff(copy->m_type)) return true;
         copy->m_rounds = 1;
         m_buffs.push_back(copy);
@@ -294,13 +301,12 @@ void CCharacterData::removeBuff(CSkillEffect* buff) {
     }
 }
 
-// Damage reduction (45) and the damage multiplier (82) keep their rounds; the multiplier is
-// consumed by the hits themselves.
+// The multiplier is consumed by the hits themselves.
 bool CCharacterData::updateBuff() {
     bool removed = false;
     for (size_t i = m_buffs.size(); i-- > 0;) {
         CSkillEffect* b = m_buffs[i].Get();
-        if (b->m_type != 45 && b->m_type != 82) b->m_rounds = sub(b->m_rounds, 1);
+        if (!keepsRounds(b->m_type)) b->m_rounds = sub(b->m_rounds, 1);
         if (b->m_rounds < 1) {
             eraseBuffAt(i);
             removed = true;
@@ -318,12 +324,13 @@ void CCharacterData::clearBuff(int buffType) {
     for (size_t i = m_buffs.size(); i-- > 0;) {
         const CSkillEffect* b = m_buffs[i].Get();
         unsigned t = b->m_type;
-        bool valued = isAttrBuffType(t) || t == 67;
+        bool valued = isSignedBuffType(t) || t == EffectDamageBonusBuff;
         bool hit;
         if (buffType == BuffGood)
-            hit = (valued && b->m_value > 0) || t == 9 || t == 82 || t == 85;
+            hit = (valued && b->m_value > 0) || t == EffectMock || t == EffectDamageMultiplier ||
+                  t == EffectHealOverTime;
         else
-            hit = (valued && b->m_value < 0) || (t >= 24 && t <= 27);
+            hit = (valued && b->m_value < 0) || isControlBuffType(t);
         if (hit) eraseBuffAt(i);
     }
 }
@@ -333,12 +340,13 @@ int CCharacterData::getBuffRound(int buffType) const {
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         unsigned t = b->m_type;
         bool counted;
+        bool signedRounds = t >= EffectAttrHp && t <= EffectBadlyInjury;
         if (buffType == BuffGood)
-            counted = t >= 10 && t <= 26 && b->m_value > 0;
+            counted = signedRounds && b->m_value > 0;
         else if (buffType == BuffBad)
-            counted = (t >= 10 && t <= 26 && b->m_value < 0) || t == 27;
+            counted = (signedRounds && b->m_value < 0) || t == EffectPoison;
         else
-            counted = t >= 10 && t <= 27;
+            counted = t >= EffectAttrHp && t <= EffectPoison;
         if (counted) sum = add(sum, b->m_rounds);
     }
     return sum;
@@ -352,7 +360,7 @@ void CCharacterData::cleanRes() {
 
 bool CCharacterData::isPoisoning(int& value) const {
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
-        if (b->m_type == 27) {
+        if (b->m_type == EffectPoison) {
             value = b->m_value;
             return true;
         }
@@ -362,14 +370,17 @@ bool CCharacterData::isPoisoning(int& value) const {
 
 bool CCharacterData::isBlowAtk() const {
     for (const tw::Ref<CSkillEffect>& b : m_buffs)
-        if ((b->m_type == 11 || b->m_type == 12 || b->m_type == 67) && b->m_value > 0) return true;
+        if ((b->m_type == EffectAttrPhyAttack || b->m_type == EffectAttrMagAttack ||
+             b->m_type == EffectDamageBonusBuff) &&
+            b->m_value > 0)
+            return true;
     return false;
 }
 
 int CCharacterData::getBuffHpRe() const {
     int sum = 0;
     for (const tw::Ref<CSkillEffect>& b : m_buffs)
-        if (b->m_type == 85) sum = add(sum, b->m_value);
+        if (b->m_type == EffectHealOverTime) sum = add(sum, b->m_value);
     return mulDiv(sum, m_maxHp, 10000);
 }
 
@@ -377,9 +388,9 @@ int CCharacterData::getBuffPassive(unsigned type, int& percent) const {
     int flat = 0;
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         if (b->m_type != type) continue;
-        if (b->m_valueKind == 1 || b->m_valueKind == 2)
+        if (isBuffPercent(b->m_valueKind))
             percent = add(percent, b->m_value);
-        else if (b->m_valueKind == 0 || b->m_valueKind == 3)
+        else if (isBuffFlat(b->m_valueKind))
             flat = add(flat, b->m_value);
     }
     return flat;

@@ -16,6 +16,7 @@
 #include "Classes/data/CRoleData.h"
 #include "Classes/data/CSkill.h"
 #include "Classes/data/CharacterStarData.h"
+#include "Classes/data/SkillKinds.h"
 #include "framework/core/Ref.h"
 
 class BattleTables;
@@ -28,9 +29,6 @@ enum RolesActionIndex {
     RolesActionReviving = 41,
     RolesActionWalkIn = 45,
 };
-
-// Buff families: 0 good, 1 bad, 2 (and any other value) all.
-enum BuffType { BuffGood = 0, BuffBad = 1, BuffAll = 2 };
 
 // Attribute index in the attribute order.
 enum CharacterProType {
@@ -48,6 +46,9 @@ enum CharacterProType {
     ProActionMax,
     ProActionRe,
 };
+
+// CCharacterDataBase::m_attackKind, and the damage kind a skill's damage effect may force.
+enum AttackKind { AttackFist = 1, AttackLeg = 2, AttackPlain = 3 };
 
 // Death outcome of a lethal hit.
 enum DeathOutcome {
@@ -109,11 +110,11 @@ class CCharacterData : public CCharacterDataBase {
     bool updateBuff();
     void clearBuff(int buffType);
     int getBuffRound(int buffType) const;
-    bool isAction() const { return !hasBuff(24); }
-    bool isUseActionPower() const { return !hasBuff(25); }
-    bool isBadlyInjury() const { return hasBuff(26); }
+    bool isAction() const { return !hasBuff(EffectStun); }
+    bool isUseActionPower() const { return !hasBuff(EffectNoActionPower); }
+    bool isBadlyInjury() const { return hasBuff(EffectBadlyInjury); }
     bool isPoisoning(int& value) const;
-    bool isMock() const { return hasBuff(9); }
+    bool isMock() const { return hasBuff(EffectMock); }
     bool isBlowAtk() const;
     int getBuffHpRe() const;
     int getBuffPassive(unsigned type, int& percent) const;

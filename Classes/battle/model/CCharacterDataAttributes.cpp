@@ -14,6 +14,18 @@ using fighter::effValue;
 
 namespace {
 
+// RelationShip::m_kind: when a relationship is active.
+enum RelationKind {
+    RelationInFormation = 0,  // the hero stands in the formation
+    RelationPartners = 1,     // and its partners (up to three) too
+    RelationStar = 2,         // and its star reaches the relationship's
+    RelationJobCount = 3,     // and enough heroes of a job class stand there
+};
+
+// The card an assist fighter plays when called, and the fall-back card of a skill without targets.
+const unsigned kAssistCardId = 3028;
+const unsigned kFallbackCardId = 3099;
+
 // Fight-power weights by star (0 to 99), in the attribute order. The first six columns are the
 // same for every star; the others grow with the star through these rows and linearly between them.
 struct WeightAnchor {
@@ -56,14 +68,15 @@ const int* weightsOfStar(int star) {
     return table.rows[star];
 }
 
-// The kind-1 effects of a skill of the type with trigger 0: kind 2 into percent, kind 3 into the sum.
+// The always-on effects of the type of a skill: the passive percent kind into percent, the passive
+// flat kind into the sum.
 int sumPassive(const CSkill& s, int level, unsigned type, int& percent) {
     int sum = 0;
     for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-        if (e->m_type != type || e->m_trigger != 0) continue;
-        if (e->m_valueKind == 2)
+        if (e->m_type != type || e->m_trigger != TriggerAlways) continue;
+        if (e->m_valueKind == ValuePassivePercent)
             percent = add(percent, effValue(*e, level));
-        else if (e->m_valueKind == 3)
+        else if (e->m_valueKind == ValuePassiveFlat)
             sum = add(sum, effValue(*e, level));
     }
     return sum;
@@ -81,20 +94,20 @@ bool relationOpen(unsigned heroId, const unsigned* relationIds, int star, const 
     const FormationData* f = player ? player : opponent;
     if (!f->isInRelationShip(heroId)) return false;
     switch (rel->m_kind) {
-        case 0:
+        case RelationInFormation:
             return true;
-        case 1: {
+        case RelationPartners: {
             const unsigned partners[3] = {rel->m_param1, rel->m_param2, rel->m_param3};
             for (unsigned p : partners)
                 if (p != 0 && !f->isInRelationShip(p)) return false;
             return true;
         }
-        case 2: {
+        case RelationStar: {
             int s = star;
             if (!player && !opponent->getFormationStar(heroId, s)) return false;
             return static_cast<int64_t>(s) >= static_cast<int64_t>(rel->m_param1) - 1;
         }
-        case 3: {
+        case RelationJobCount: {
             size_t need = rel->m_param2;
             size_t inFormation = 0;
             if (player) {
@@ -122,7 +135,8 @@ bool relationOpen(unsigned heroId, const unsigned* relationIds, int star, const 
     }
 }
 
-// Sum of the team relationship skills (kind 1, target type 9) of one hero's active relationships.
+// Sum of the team relationship skills (passives reaching all allies) of one hero's active
+// relationships.
 int relationTeamSum(unsigned heroId, const unsigned* relationIds, int star, const FormationData* player,
                     const FormationData* opponent, unsigned type, int& percent) {
     const BattleTables& tables = BattleTables::get();
@@ -131,7 +145,8 @@ int relationTeamSum(unsigned heroId, const unsigned* relationIds, int star, cons
         if (!relationOpen(heroId, relationIds, star, player, opponent, slot)) continue;
         const RelationShip* rel = tables.getRelationShipData(relationIds[slot]);
         const CSkill* s = tables.getSkill(static_cast<int>(rel->m_skillId));
-        if (s && s->m_kind == 1 && s->m_targetType == 9) sum = add(sum, sumPassive(*s, 0, type, percent));
+        if (s && s->m_kind == SkillPassive && s->m_targetType == TargetAllAllies)
+            sum = add(sum, sumPassive(*s, 0, type, percent));
     }
     return sum;
 }
@@ -168,9 +183,9 @@ int CCharacterData::computeAttribute(int a, int selector) {
                              mul(static_cast<int32_t>(eq->m_growAttrs[a]), m_equipLevels[i])));
     }
     if (r.godRow) base = add(base, static_cast<int32_t>(r.godRow->m_baseAttrs[a]));
-    unsigned type = 10u + static_cast<unsigned>(a);
+    unsigned type = attributeEffect(a);
     int percent = 0;
-    int p = getPassiveByEffectId(type, percent, 0);
+    int p = getPassiveByEffectId(type, percent, TargetActor);
     int t = getTeamPassiveByEffectId(type, percent, selector);
     int f = getBuffPassive(type, percent);
     int enemy = m_enemyRow ? m_enemyRow->m_attrs[a] : 0;
@@ -181,8 +196,10 @@ int CCharacterData::computeAttribute(int a, int selector) {
         result = add(mulDiv(add(add(add(base, p), t), f), add(percent, 10000), 10000), enemy);
         if (m_chanceBuff) {
             int kind = m_chanceBuff->m_kind;
-            bool attack = (a == ProPhyAttack || a == ProMagAttack) && (kind == 1 || kind == 3);
-            bool defence = (a == ProPhyDef || a == ProMagDef) && (kind == 2 || kind == 3);
+            bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
+                          (kind == ChanceAttack || kind == ChanceAttackAndDefence);
+            bool defence = (a == ProPhyDef || a == ProMagDef) &&
+                           (kind == ChanceDefence || kind == ChanceAttackAndDefence);
             if (attack || defence)
                 result = static_cast<int32_t>(
                     static_cast<uint32_t>(mul(result, add(m_chanceBuff->m_percent, 10000))) / 10000u);
@@ -207,7 +224,7 @@ int CCharacterData::getActionMax(int s) { return computeAttribute(ProActionMax, 
 int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s); }
 
 CCharacterData::RelationCache* CCharacterData::relationCache(unsigned type) const {
-    if (type < 10 || type > 22 || !BattleTables::isBattleRunning()) return nullptr;
+    if (!isAttributeEffect(type) || !BattleTables::isBattleRunning()) return nullptr;
     RelationCache& c = m_relationCache;
     uint32_t generation = BattleTables::generation();
     if (c.generation != generation || c.player != m_playerData || c.opponent != m_opponentData.Get()) {
@@ -219,24 +236,26 @@ CCharacterData::RelationCache* CCharacterData::relationCache(unsigned type) cons
     return &c;
 }
 
-// The fighter's own active relationships (kind 1, target type 0).
+// The fighter's own active relationships (passives reaching the fighter itself).
 int CCharacterData::relationOwnSum(unsigned type, int& percent) const {
     RelationCache* c = relationCache(type);
-    unsigned bit = c ? 1u << (type - 10) : 0u;
+    unsigned index = type - EffectAttrHp;
+    unsigned bit = c ? 1u << index : 0u;
     if (c && (c->ownKnown & bit)) {
-        percent = add(percent, c->ownPercent[type - 10]);
-        return c->ownFlat[type - 10];
+        percent = add(percent, c->ownPercent[index]);
+        return c->ownFlat[index];
     }
     int sum = 0;
     int pct = 0;
     for (int slot = 0; slot < 4; ++slot) {
         const CSkill* s = getOpenRelationShipSkill(slot);
-        if (s && s->m_kind == 1 && s->m_targetType == 0) sum = add(sum, sumPassive(*s, 0, type, pct));
+        if (s && s->m_kind == SkillPassive && s->m_targetType == TargetActor)
+            sum = add(sum, sumPassive(*s, 0, type, pct));
     }
     if (c) {
         c->ownKnown |= bit;
-        c->ownFlat[type - 10] = sum;
-        c->ownPercent[type - 10] = pct;
+        c->ownFlat[index] = sum;
+        c->ownPercent[index] = pct;
     }
     percent = add(percent, pct);
     return sum;
@@ -245,10 +264,11 @@ int CCharacterData::relationOwnSum(unsigned type, int& percent) const {
 // The team relationships of the formation (without the flat formation bonus).
 int CCharacterData::relationTeamSumOf(unsigned type, int& percent) const {
     RelationCache* c = relationCache(type);
-    unsigned bit = c ? 1u << (type - 10) : 0u;
+    unsigned index = type - EffectAttrHp;
+    unsigned bit = c ? 1u << index : 0u;
     if (c && (c->teamKnown & bit)) {
-        percent = add(percent, c->teamPercent[type - 10]);
-        return c->teamFlat[type - 10];
+        percent = add(percent, c->teamPercent[index]);
+        return c->teamFlat[index];
     }
     int sum = 0;
     int pct = 0;
@@ -273,8 +293,8 @@ int CCharacterData::relationTeamSumOf(unsigned type, int& percent) const {
     }
     if (c) {
         c->teamKnown |= bit;
-        c->teamFlat[type - 10] = sum;
-        c->teamPercent[type - 10] = pct;
+        c->teamFlat[index] = sum;
+        c->teamPercent[index] = pct;
     }
     percent = add(percent, pct);
     return sum;
@@ -283,11 +303,12 @@ int CCharacterData::relationTeamSumOf(unsigned type, int& percent) const {
 int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const {
     int sum = 0;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind == 1 && s.m_targetType == targetType)
+        if (s.m_kind == SkillPassive && s.m_targetType == targetType)
             sum = add(sum, sumPassive(s, level, type, percent));
         return true;
     });
-    if (targetType == 0 && (m_playerData || m_opponentData)) sum = add(sum, relationOwnSum(type, percent));
+    if (targetType == TargetActor && (m_playerData || m_opponentData))
+        sum = add(sum, relationOwnSum(type, percent));
     return sum;
 }
 
@@ -295,19 +316,20 @@ int CCharacterData::getTeamPassiveByEffectId(unsigned type, int& percent, int se
     int sum = 0;
     if (m_team) {
         for (const tw::Ref<CCharacterData>& f : *m_team)
-            if (f) sum = add(sum, f->getPassiveByEffectId(type, percent, 9));
+            if (f) sum = add(sum, f->getPassiveByEffectId(type, percent, TargetAllAllies));
     } else {
-        sum = getPassiveByEffectId(type, percent, 9);
+        sum = getPassiveByEffectId(type, percent, TargetAllAllies);
     }
-    if (selector == RGN_BATTLE) sum = add(sum, getTeamRelationShipAttByEffectId(type, percent, 1));
+    if (selector == RGN_BATTLE) sum = add(sum, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     return sum;
 }
 
 int CCharacterData::getTeamRelationShipAttByEffectId(unsigned type, int& percent, int selector) const {
     int sum = 0;
-    if (selector == RGN_BATTLE && type >= 10 && type <= 14) {
+    // The formation's flat bonus covers hit points, attacks and defences.
+    if (selector == RGN_BATTLE && type >= EffectAttrHp && type <= EffectAttrMagDef) {
         const FormationData* f = m_playerData ? m_playerData : m_opponentData.Get();
-        if (f) sum = f->getFormationBonus(static_cast<int>(type - 10));
+        if (f) sum = f->getFormationBonus(static_cast<int>(type - EffectAttrHp));
     }
     if (m_playerData || m_opponentData) sum = add(sum, relationTeamSumOf(type, percent));
     return sum;
@@ -330,7 +352,7 @@ bool CCharacterData::isRecommendedShip(unsigned heroId) const {
     const BattleTables& tables = BattleTables::get();
     for (unsigned id : m_relationIds) {
         const RelationShip* rel = tables.getRelationShipData(id);
-        if (rel && rel->m_kind == 1 &&
+        if (rel && rel->m_kind == RelationPartners &&
             (rel->m_param1 == heroId || rel->m_param2 == heroId || rel->m_param3 == heroId))
             return true;
     }
@@ -344,34 +366,39 @@ int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, i
     int kind = m_attackKind;
     if (skill) {
         for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
-            if (e->m_type == 2 || e->m_type == 3) {
-                kind = static_cast<int>(e->m_type);
+            if (e->m_type == EffectDamageLeg) {
+                kind = AttackLeg;
+                break;
+            }
+            if (e->m_type == EffectDamagePlain) {
+                kind = AttackPlain;
                 break;
             }
         }
     }
     int atk = 0;
     int def = 0;
-    if (kind == 1 || kind == 2) {
-        unsigned atkType = kind == 1 ? 11 : 12;
-        unsigned defType = kind == 1 ? 13 : 14;
+    if (kind == AttackFist || kind == AttackLeg) {
+        bool fist = kind == AttackFist;
+        unsigned atkType = fist ? EffectAttrPhyAttack : EffectAttrMagAttack;
+        unsigned defType = fist ? EffectAttrPhyDef : EffectAttrMagDef;
         int atkBonus = 0;
         int defBonus = 0;
         if (round == 0) {
             // Skill-time bonuses of the first round; a later match replaces an earlier one.
             forOpenSkills([&](const CSkill& s, int level, int) {
                 for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-                    if (e->m_trigger != 1) continue;
+                    if (e->m_trigger != TriggerFirst) continue;
                     if (e->m_type == atkType) atkBonus = effValue(*e, level);
                     if (e->m_type == defType) defBonus = effValue(*e, level);
                 }
                 return true;
             });
         }
-        atk = mulDiv(kind == 1 ? getPhyAttack(1) : getMagAttack(1), add(atkBonus, 10000), 10000);
+        atk = mulDiv(fist ? getPhyAttack(RGN_BATTLE) : getMagAttack(RGN_BATTLE), add(atkBonus, 10000), 10000);
         if (!ignoreDefence && target)
-            def =
-                mulDiv(kind == 1 ? target->getPhyDef(1) : target->getMagDef(1), add(defBonus, 10000), 10000);
+            def = mulDiv(fist ? target->getPhyDef(RGN_BATTLE) : target->getMagDef(RGN_BATTLE),
+                         add(defBonus, 10000), 10000);
     }
     int limit = mulDiv(def, 150, 100);
     if (atk > limit) return sub(atk, def);
@@ -383,24 +410,25 @@ void CCharacterData::notice(int code, const CSkill* skill) {
 }
 
 int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round) {
-    bool ignoreDefence = skill && SkillRules::firstEffect(skill, 28) != nullptr;
+    bool ignoreDefence = skill && SkillRules::firstEffect(skill, EffectIgnoreDefence) != nullptr;
     int base = getAtkBaseHurt(target, ignoreDefence, round, skill);
 
     int pct = 10000;
     if (skill) {
         for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
             unsigned t = e->m_type;
-            if (t == 1 || t == 2 || t == 3 || t == 81) {
+            if (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain ||
+                t == EffectDamageStun) {
                 if (e->m_value >= 1) pct = e->m_value;
                 break;
             }
         }
     }
 
-    if (skill && skill->m_kind == 0) {
+    if (skill && skill->m_kind == SkillActive) {
         for (size_t i = 0; i < m_buffs.size(); ++i) {
             CSkillEffect* b = m_buffs[i].Get();
-            if (b->m_type != 82) continue;
+            if (b->m_type != EffectDamageMultiplier) continue;
             int had = b->m_rounds;
             b->m_rounds = sub(b->m_rounds, 1);
             pct = mulDiv(b->m_value, pct, 10000);
@@ -408,83 +436,83 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
             break;
         }
         forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != 1) return true;
+            if (s.m_kind != SkillPassive) return true;
             for (const tw::Ref<CSkillEffect>& e : s.m_effects)
-                if (e->m_type == 65) pct = add(pct, effValue(*e, level));
+                if (e->m_type == EffectActiveSkillBonus) pct = add(pct, effValue(*e, level));
             return true;
         });
     }
 
     for (const tw::Ref<CSkillEffect>& b : m_buffs)
-        if (b->m_type == 67) pct = add(pct, b->m_value);
+        if (b->m_type == EffectDamageBonusBuff) pct = add(pct, b->m_value);
 
     const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
     const int ownShare = share(getCurHp(), m_maxHp);
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != 1) return true;
+        if (s.m_kind != SkillPassive) return true;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
             int v = effValue(*e, level);
             int chance = effChance(*e, level);
             switch (e->m_type) {
-                case 59:
+                case EffectBonusVsStyle2:
                     if (target && target->m_style == 2) pct = add(pct, v);
                     break;
-                case 60:
+                case EffectBonusVsStyle1:
                     if (target && target->m_style == 1) pct = add(pct, v);
                     break;
-                case 78:
+                case EffectBonusVsJob3:
                     if (target && target->m_jobClass == 3) pct = add(pct, v);
                     break;
-                case 79:
+                case EffectBonusVsJob1:
                     if (target && target->m_jobClass == 1) pct = add(pct, v);
                     break;
-                case 80:
+                case EffectBonusVsJob2:
                     if (target && target->m_jobClass == 2) pct = add(pct, v);
                     break;
-                case 69:
+                case EffectBonusTargetLowHp:
                     if (target && targetShare < chance) {
                         pct = add(pct, v);
-                        notice(69, &s);
+                        notice(EffectBonusTargetLowHp, &s);
                     }
                     break;
-                case 71:
+                case EffectBonusOwnLowHp:
                     if (ownShare < chance) {
                         pct = add(pct, v);
-                        notice(71, &s);
+                        notice(EffectBonusOwnLowHp, &s);
                     }
                     break;
-                case 94:
+                case EffectLostHpBonus:
                     if (target && targetShare < chance) {
                         pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
-                        notice(94, &s);
+                        notice(EffectLostHpBonus, &s);
                     }
                     break;
-                case 88: {
+                case EffectConditionalBonus: {
                     bool holds = false;
                     IFightScene* scene = IFightScene::getInstance();
                     switch (e->m_trigger) {
-                        case 5:
-                            holds = target && target->hasBuff(24);
+                        case TriggerTargetStunned:
+                            holds = target && target->hasBuff(EffectStun);
                             break;
-                        case 6:
-                            holds = target && target->hasBuff(25);
+                        case TriggerTargetNoActionPower:
+                            holds = target && target->hasBuff(EffectNoActionPower);
                             break;
-                        case 7:
-                            holds = target && target->hasBuff(26);
+                        case TriggerTargetBadlyInjured:
+                            holds = target && target->hasBuff(EffectBadlyInjury);
                             break;
-                        case 8:
-                            holds = target && target->hasBuff(27);
+                        case TriggerTargetPoisoned:
+                            holds = target && target->hasBuff(EffectPoison);
                             break;
-                        case 9:
+                        case TriggerTargetWeaker:
                             holds = target && target->getCurHp() < getCurHp();
                             break;
-                        case 10:
+                        case TriggerTargetStronger:
                             holds = target && getCurHp() < target->getCurHp();
                             break;
-                        case 11:
+                        case TriggerOwnPowerAhead:
                             holds = scene && scene->compareActionPower(m_side) != 0;
                             break;
-                        case 12:
+                        case TriggerEnemyPowerAhead:
                             holds = scene && scene->compareActionPower(1 - m_side) == 1;
                             break;
                         default:
@@ -492,20 +520,21 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
                     }
                     if (holds) {
                         pct = add(pct, v);
-                        notice(88, &s);
+                        notice(EffectConditionalBonus, &s);
                     }
                     break;
                 }
-                case 97:
-                    if (m_bAssist && skill && skill->m_id == 3028) {
+                case EffectAssistCardBonus:
+                    if (m_bAssist && skill && skill->m_id == kAssistCardId) {
                         pct = add(pct, v);
-                        notice(97, &s);
+                        notice(EffectAssistCardBonus, &s);
                     }
                     break;
-                case 96:
-                    if (m_bAssist && skill && skill->m_id == 3099) {
+                case EffectAssistFallbackBonus:
+                    // Reported with the assist card's code.
+                    if (m_bAssist && skill && skill->m_id == kFallbackCardId) {
                         pct = add(pct, v);
-                        notice(97, &s);
+                        notice(EffectAssistCardBonus, &s);
                     }
                     break;
                 default:
@@ -517,9 +546,9 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     if (skill) {
         forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != 3) return true;
+            if (s.m_kind != SkillCardBoost) return true;
             int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            const CSkillEffect* e = SkillRules::firstEffect(&s, 34);
+            const CSkillEffect* e = SkillRules::firstEffect(&s, EffectCardDamageBonus);
             for (int i = 0; i < links; ++i) pct = add(pct, e ? effValue(*e, level) : 0);
             return true;
         });
@@ -527,17 +556,17 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     if (target) {
         target->forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != 1) return true;
+            if (s.m_kind != SkillPassive) return true;
             for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-                if (e->m_type == 77) {
-                    if (skill && skill->m_targetType == 2) {
+                if (e->m_type == EffectReductionVsAreaCards) {
+                    if (skill && skill->m_targetType == TargetAllEnemies) {
                         pct = sub(pct, effValue(*e, level));
-                        target->notice(77, &s);
+                        target->notice(EffectReductionVsAreaCards, &s);
                     }
-                } else if (e->m_type == 70) {
+                } else if (e->m_type == EffectReductionLowHp) {
                     if (targetShare < effChance(*e, level)) {
                         pct = sub(pct, effValue(*e, level));
-                        target->notice(70, &s);
+                        target->notice(EffectReductionLowHp, &s);
                     }
                 }
             }
@@ -547,9 +576,9 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     if (skill) {
         forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != 3) return true;
+            if (s.m_kind != SkillCardBoost) return true;
             int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            const CSkillEffect* e = SkillRules::firstEffect(&s, 66);
+            const CSkillEffect* e = SkillRules::firstEffect(&s, EffectCardDamageReduction);
             for (int i = 0; i < links; ++i) pct = sub(pct, e ? effValue(*e, level) : 0);
             return true;
         });
@@ -559,17 +588,17 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
     int reduceFlat = 0;
     if (target) {
         for (const tw::Ref<CSkillEffect>& b : target->m_buffs) {
-            if (b->m_type != 45) continue;
-            if (b->m_valueKind == 1 || b->m_valueKind == 2)
+            if (b->m_type != EffectDamageReduction) continue;
+            if (isBuffPercent(b->m_valueKind))
                 reducePercent = add(reducePercent, b->m_value);
-            else if (b->m_valueKind == 0 || b->m_valueKind == 3)
+            else if (isBuffFlat(b->m_valueKind))
                 reduceFlat = add(reduceFlat, b->m_value);
         }
     }
 
     int dmg = mulDiv(sub(base, reduceFlat), mulDiv(sub(10000, reducePercent), pct, 10000), 10000);
     if (flags > 1) {
-        if (flags & 2) dmg = mulDiv(getCriDam(1), dmg, 10000);
+        if (flags & 2) dmg = mulDiv(getCriDam(RGN_BATTLE), dmg, 10000);
         if (flags & 4) dmg = dmg / 2;
     }
     return mulDiv(dmg, add(BattleRandom::shared().getRand(10), 95), 100);
@@ -577,18 +606,18 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
 bool CCharacterData::isHit(const CCharacterData* target) const {
     if (!target) return true;
-    if (target->hasBuff(30) && m_attackKind == 2) return false;
-    if (target->hasBuff(29) && m_attackKind == 1) return false;
+    if (target->hasBuff(EffectImmuneLeg) && m_attackKind == AttackLeg) return false;
+    if (target->hasBuff(EffectImmuneFist) && m_attackKind == AttackFist) return false;
     return true;
 }
 
 bool CCharacterData::isBlock() {
-    if (BattleRandom::shared().getRand(10000) < getBlock(1)) return true;
-    return hasBuff(31);
+    if (BattleRandom::shared().getRand(10000) < getBlock(RGN_BATTLE)) return true;
+    return hasBuff(EffectBlock);
 }
 
 bool CCharacterData::isCri(const CCharacterData*) {
-    return BattleRandom::shared().getRand(10000) < getCri(1);
+    return BattleRandom::shared().getRand(10000) < getCri(RGN_BATTLE);
 }
 
 // ---- fight power ----
@@ -598,13 +627,15 @@ int CCharacterData::getFightPower() {
     auto term = [](int weight, int value) {
         return static_cast<uint32_t>(weight) * static_cast<uint32_t>(value);
     };
-    uint32_t sum = term(w[ProPhyAttack], getPhyAttack(1)) + term(w[ProMagAttack], getMagAttack(1)) +
-                   term(w[ProCri], getCri(1)) + term(w[ProCriDam], getCriDam(1));
+    uint32_t sum = term(w[ProPhyAttack], getPhyAttack(RGN_BATTLE)) +
+                   term(w[ProMagAttack], getMagAttack(RGN_BATTLE)) + term(w[ProCri], getCri(RGN_BATTLE)) +
+                   term(w[ProCriDam], getCriDam(RGN_BATTLE));
     if (!m_bAssist) {
-        sum += term(w[ProHp], getHp(1)) + term(w[ProPhyDef], getPhyDef(1)) +
-               term(w[ProMagDef], getMagDef(1)) + term(w[ProBlock], getBlock(1)) +
-               term(w[ProHpRe], getHpRe(1)) + term(w[ProActionSt], getActionSt(1)) +
-               term(w[ProActionMax], getActionMax(1)) + term(w[ProActionRe], getActionRe(1));
+        sum += term(w[ProHp], getHp(RGN_BATTLE)) + term(w[ProPhyDef], getPhyDef(RGN_BATTLE)) +
+               term(w[ProMagDef], getMagDef(RGN_BATTLE)) + term(w[ProBlock], getBlock(RGN_BATTLE)) +
+               term(w[ProHpRe], getHpRe(RGN_BATTLE)) + term(w[ProActionSt], getActionSt(RGN_BATTLE)) +
+               term(w[ProActionMax], getActionMax(RGN_BATTLE)) +
+               term(w[ProActionRe], getActionRe(RGN_BATTLE));
     }
     int levels = add(add(m_skillLevels[0], m_skillLevels[2]), m_skillLevels[3]);
     return add(add(static_cast<int32_t>(sum / 10000u), mul(levels, 5)), 15);

@@ -15,7 +15,11 @@ using fighter::effValue;
 
 namespace {
 
+// The three normal attack cards, the ones passives may change.
 bool isNormalAttackCard(unsigned id) { return id >= 3001 && id <= 3003; }
+
+// rollEffects: effects of every trigger.
+const int kAnyTrigger = -1;
 
 }  // namespace
 
@@ -50,9 +54,9 @@ int CCharacterData::costAction(const CSkill* card, int cost) const {
         forOpenSkills([&](const CSkill& s, int level, int) {
             if (!SkillRules::hasLink(&s, static_cast<int>(card->m_id))) return true;
             for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-                if (e->m_type != 58) continue;
+                if (e->m_type != EffectCardCost) continue;
                 int v = effValue(*e, level);
-                if (e->m_valueKind == 0 || e->m_valueKind == 3) {
+                if (isBuffFlat(e->m_valueKind)) {
                     cost = sub(cost, v);
                     if (cost < 0) cost = 0;
                 } else {
@@ -72,16 +76,16 @@ tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
             bool matched = true;
             switch (e->m_type) {
-                case 84:
-                    own->m_targetType = 10;
-                    notice(84, &s);
+                case EffectCardWeakestTarget:
+                    own->m_targetType = TargetWeakestEnemy;
+                    notice(EffectCardWeakestTarget, &s);
                     break;
-                case 43:
-                    own->m_targetType = 2;
+                case EffectCardAllTargets:
+                    own->m_targetType = TargetAllEnemies;
                     break;
-                case 42:
-                    own->m_targetType = 4;
-                    notice(42, &s);
+                case EffectCardTwoTargets:
+                    own->m_targetType = TargetTwoEnemies;
+                    notice(EffectCardTwoTargets, &s);
                     break;
                 default:
                     matched = false;
@@ -89,7 +93,7 @@ tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
             }
             if (!matched) continue;
             for (const tw::Ref<CSkillEffect>& ce : own->m_effects) {
-                if (ce->m_type == 1) {
+                if (ce->m_type == EffectDamage) {
                     ce->m_value = add(ce->m_value, effValue(*e, level));
                     break;
                 }
@@ -104,7 +108,7 @@ tw::Ref<CSkill> CCharacterData::strengthenPassiveSkill(const CSkill* card, const
     tw::Ref<CSkill> own = SkillRules::clone(card);
     if (!own) return own;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != 3 || !SkillRules::hasLink(&s, static_cast<int>(own->m_id))) return true;
+        if (s.m_kind != SkillCardBoost || !SkillRules::hasLink(&s, static_cast<int>(own->m_id))) return true;
         int values = 0;
         int chances = 0;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
@@ -128,7 +132,7 @@ bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
         return false;
     });
     if (!found) return false;
-    notice(0, found);
+    notice(NoticeBanner, found);
     return true;
 }
 
@@ -152,38 +156,38 @@ bool CCharacterData::rollEffects(unsigned type, int trigger, int* value, const C
     return success;
 }
 
-bool CCharacterData::isNoDie() { return rollEffects(56, -1, nullptr, nullptr); }
+bool CCharacterData::isNoDie() { return rollEffects(EffectNoDie, kAnyTrigger, nullptr, nullptr); }
 
 bool CCharacterData::isReborn(int& value) {
     if (!m_bRebirthAllowed) return false;
-    return rollEffects(44, 3, &value, nullptr);
+    return rollEffects(EffectReborn, TriggerRebirth, &value, nullptr);
 }
 
 const CSkill* CCharacterData::isDeadReplaceHelper(int& value) {
     const CSkill* s = nullptr;
-    return rollEffects(91, -1, &value, &s) ? s : nullptr;
+    return rollEffects(EffectDeadReplaceHelper, kAnyTrigger, &value, &s) ? s : nullptr;
 }
 
 const CSkill* CCharacterData::isSwapPositionInStart() {
     const CSkill* s = nullptr;
-    return rollEffects(92, -1, nullptr, &s) ? s : nullptr;
+    return rollEffects(EffectSwapPosition, kAnyTrigger, nullptr, &s) ? s : nullptr;
 }
 
-bool CCharacterData::isDeadSkill() { return rollEffects(40, -1, nullptr, nullptr); }
+bool CCharacterData::isDeadSkill() { return rollEffects(EffectDeathSkill, kAnyTrigger, nullptr, nullptr); }
 
 int CCharacterData::getReboundInjury(int damage) {
     int value = 0;
     const CSkill* s = nullptr;
-    if (!rollEffects(39, -1, &value, &s)) return 0;
-    notice(39, s);
+    if (!rollEffects(EffectRebound, kAnyTrigger, &value, &s)) return 0;
+    notice(EffectRebound, s);
     return mulDiv(damage, value, 10000);
 }
 
 int CCharacterData::getActionPowerByInjury() {
     int value = 0;
     const CSkill* s = nullptr;
-    if (!rollEffects(6, 4, &value, &s)) return 0;
-    notice(6, s);
+    if (!rollEffects(EffectActionPower, TriggerHurt, &value, &s)) return 0;
+    notice(EffectActionPower, s);
     return value;
 }
 
@@ -191,7 +195,7 @@ bool CCharacterData::isActionAgain(const CSkill* skill) {
     if (!skill) return false;
     BattleRandom& rnd = BattleRandom::shared();
     for (const tw::Ref<CSkillEffect>& e : skill->m_effects)
-        if (e->m_type == 99 && rnd.getRand(10000) < e->m_chance) return true;
+        if (e->m_type == EffectActAgain && rnd.getRand(10000) < e->m_chance) return true;
     return false;
 }
 
@@ -199,9 +203,9 @@ int CCharacterData::getImmuneBuffChance(unsigned type) const {
     int chance = 0;
     bool found = false;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != 1 || !SkillRules::hasLink(&s, static_cast<int>(type))) return true;
+        if (s.m_kind != SkillPassive || !SkillRules::hasLink(&s, static_cast<int>(type))) return true;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_type == 87) {
+            if (e->m_type == EffectImmuneBuff) {
                 chance = effValue(*e, level);
                 found = true;
                 return false;
@@ -215,9 +219,9 @@ int CCharacterData::getImmuneBuffChance(unsigned type) const {
 int CCharacterData::getHpRecoverSkillPercent() const {
     int sum = 0;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != 1) return true;
+        if (s.m_kind != SkillPassive) return true;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects)
-            if (e->m_type == 35) sum = add(sum, effValue(*e, level));
+            if (e->m_type == EffectHealBonus) sum = add(sum, effValue(*e, level));
         return true;
     });
     return sum;
@@ -229,7 +233,7 @@ int CCharacterData::getActionStarHpRe(int& targetType) {
     forOpenSkills([&](const CSkill& s, int level, int) {
         bool any = false;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_type != 76) continue;
+            if (e->m_type != EffectActionStartHeal) continue;
             sum = add(sum, effValue(*e, level));
             any = true;
         }
@@ -240,10 +244,10 @@ int CCharacterData::getActionStarHpRe(int& targetType) {
         return true;
     });
     for (const CSkill* s : fired) {
-        if (s->m_targetType == 11)
-            notice(61443, s);
-        else if (s->m_targetType == 9)
-            notice(61442, s);
+        if (s->m_targetType == TargetWeakestAlly)
+            notice(NoticeActionHealWeakestAlly, s);
+        else if (s->m_targetType == TargetAllAllies)
+            notice(NoticeActionHealTeam, s);
     }
     return sum;
 }
@@ -268,20 +272,22 @@ const CSkill* CCharacterData::findOpenEffect(unsigned type, const CSkillEffect**
 int CCharacterData::getDeathHpRe() {
     const CSkillEffect* e = nullptr;
     int level = 0;
-    const CSkill* s = findOpenEffect(41, &e, &level);
+    const CSkill* s = findOpenEffect(EffectDeathHeal, &e, &level);
     if (!s) return 0;
-    notice(41, s);
+    notice(EffectDeathHeal, s);
     return effValue(*e, level);
 }
 
-const CSkill* CCharacterData::getRebornSkill() const { return findOpenEffect(44, nullptr, nullptr); }
+const CSkill* CCharacterData::getRebornSkill() const {
+    return findOpenEffect(EffectReborn, nullptr, nullptr);
+}
 
-const CSkill* CCharacterData::getNoDieSkill() const { return findOpenEffect(56, nullptr, nullptr); }
+const CSkill* CCharacterData::getNoDieSkill() const { return findOpenEffect(EffectNoDie, nullptr, nullptr); }
 
 const CSkill* CCharacterData::getApRoundReduce(int& value) const {
     const CSkillEffect* e = nullptr;
     int level = 0;
-    const CSkill* s = findOpenEffect(90, &e, &level);
+    const CSkill* s = findOpenEffect(EffectApRoundReduce, &e, &level);
     if (s) value = effValue(*e, level);
     return s;
 }
@@ -289,7 +295,7 @@ const CSkill* CCharacterData::getApRoundReduce(int& value) const {
 const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) const {
     const CSkillEffect* e = nullptr;
     int level = 0;
-    const CSkill* s = findOpenEffect(93, &e, &level);
+    const CSkill* s = findOpenEffect(EffectShareTeamDamage, &e, &level);
     if (s) {
         chance = effChance(*e, level);
         value = effValue(*e, level);
@@ -300,7 +306,7 @@ const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) c
 const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
     const CSkill* found = nullptr;
     forOpenSkills([&](const CSkill& s, int, int) {
-        if (SkillRules::firstEffect(&s, 98) && SkillRules::hasLink(&s, cardId)) {
+        if (SkillRules::firstEffect(&s, EffectChangeTarget) && SkillRules::hasLink(&s, cardId)) {
             found = &s;
             return false;
         }
@@ -312,11 +318,11 @@ const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
 const CSkill* CCharacterData::getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const {
     const CSkill* found = nullptr;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        const CSkillEffect* e = SkillRules::firstEffect(&s, 95);
+        const CSkillEffect* e = SkillRules::firstEffect(&s, EffectSpecialSkillBuff);
         if (!e || !SkillRules::hasLink(&s, cardId)) return true;
         found = &s;
         if (out) {
-            out->m_type = 95;
+            out->m_type = EffectSpecialSkillBuff;
             out->m_rounds = e->m_rounds;
             out->m_value = effValue(*e, level);
             out->m_valueKind = e->m_valueKind;
@@ -329,9 +335,9 @@ const CSkill* CCharacterData::getUseSpecialSkillBuff(int cardId, CSkillEffect* o
 bool CCharacterData::isFirstSkill() {
     const CSkill* found = nullptr;
     forOpenSkills([&](const CSkill& s, int, int) {
-        if (s.m_kind != 1) return true;
+        if (s.m_kind != SkillPassive) return true;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_trigger == 1) {
+            if (e->m_trigger == TriggerFirst) {
                 found = &s;
                 return false;
             }
@@ -339,7 +345,7 @@ bool CCharacterData::isFirstSkill() {
         return true;
     });
     if (!found) return false;
-    notice(61441, found);
+    notice(NoticeFirstSkill, found);
     return true;
 }
 
@@ -347,12 +353,14 @@ const CSkill* CCharacterData::getNoDamageChaseSkill() const {
     if (m_doingSkill) {
         for (const tw::Ref<CSkillEffect>& e : m_doingSkill->m_effects) {
             unsigned t = e->m_type;
-            if (t == 1 || t == 2 || t == 3 || t == 52 || t == 81 || t == 89) return nullptr;
+            if (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain || t == EffectKill ||
+                t == EffectDamageStun || t == EffectChaseNoDamage)
+                return nullptr;
         }
     }
     const CSkill* found = nullptr;
     forOpenSkills([&](const CSkill& s, int, int) {
-        if (!SkillRules::firstEffect(&s, 89)) return true;
+        if (!SkillRules::firstEffect(&s, EffectChaseNoDamage)) return true;
         found = &s;
         return false;
     });
@@ -360,7 +368,7 @@ const CSkill* CCharacterData::getNoDamageChaseSkill() const {
 }
 
 bool CCharacterData::isChase() const {
-    return m_doingSkill && SkillRules::firstEffect(m_doingSkill.Get(), 57) != nullptr;
+    return m_doingSkill && SkillRules::firstEffect(m_doingSkill.Get(), EffectChase) != nullptr;
 }
 
 // ---- effects that apply buffs ----
@@ -368,9 +376,9 @@ bool CCharacterData::isChase() const {
 void CCharacterData::addDeathBuff() {
     std::vector<std::pair<tw::Ref<CSkillEffect>, const CSkill*>> pending;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != 1) return true;
+        if (s.m_kind != SkillPassive) return true;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_trigger != 2 || e->m_type < 10 || e->m_type > 22) continue;
+            if (e->m_trigger != TriggerDeath || !isAttributeEffect(e->m_type)) continue;
             tw::Ref<CSkillEffect> c = SkillRules::clone(e.Get());
             c->m_chance = effChance(*e, level);
             c->m_value = effValue(*e, level);
@@ -382,7 +390,7 @@ void CCharacterData::addDeathBuff() {
         if (addBuff(p.first.Get())) {
             if (IFightScene* scene = IFightScene::getInstance()) scene->addBuffEffect(this);
         }
-        notice(61440, p.second);
+        notice(NoticeDeathBuff, p.second);
     }
 }
 
@@ -390,9 +398,9 @@ void CCharacterData::addHurtBuff(const CSkill* skill) {
     if (!skill) return;
     if (BattleRandom::shared().getRand(10000) >= static_cast<int>(skill->m_hurtChance)) return;
     for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
-        if (e->m_type != 3) continue;
+        if (e->m_type != EffectDamagePlain) continue;
         for (size_t i = 0; i < m_buffs.size(); ++i) {
-            if (m_buffs[i]->m_type == 3) {
+            if (m_buffs[i]->m_type == EffectDamagePlain) {
                 m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(i));
                 break;
             }
@@ -411,21 +419,21 @@ void CCharacterData::addNormalAtkBuf(CCharacterData* target) {
     };
     std::vector<Roll> rolls;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != 1) return true;
+        if (s.m_kind != SkillPassive) return true;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
             unsigned buffType;
             int chance;
             switch (e->m_type) {
-                case 75:
-                    buffType = 26;
+                case EffectHitBadlyInjury:
+                    buffType = EffectBadlyInjury;
                     chance = effValue(*e, level);
                     break;
-                case 74:
-                    buffType = 25;
+                case EffectHitNoActionPower:
+                    buffType = EffectNoActionPower;
                     chance = 10000;
                     break;
-                case 73:
-                    buffType = 24;
+                case EffectHitStun:
+                    buffType = EffectStun;
                     chance = effValue(*e, level);
                     break;
                 default:

@@ -31,7 +31,10 @@ class FormationData : public tw::BaseRefObject {
     ~FormationData() override {}
 };
 
-// A chance card's effect on a fighter: kind 1 attack, 2 defence, 3 both; percentage in 1/10000.
+// What a chance card's buff raises.
+enum ChanceBuffKind { ChanceAttack = 1, ChanceDefence = 2, ChanceAttackAndDefence = 3 };
+
+// A chance card's effect on a fighter: a ChanceBuffKind and a percentage in 1/10000.
 class ChanceCardBuff : public tw::BaseRefObject {
   public:
     ChanceCardBuff(int kind, int percent) : m_kind(kind), m_percent(percent) {}

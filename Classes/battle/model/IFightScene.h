@@ -6,6 +6,15 @@ class CCharacterData;
 class CSkill;
 class CSkillEffect;
 
+// Codes of addSkillEffect: a skill effect type stands for itself; these mark the rest.
+enum SkillNoticeCode {
+    NoticeBanner = 0,  // the skill's banner only
+    NoticeDeathBuff = 61440,
+    NoticeFirstSkill = 61441,
+    NoticeActionHealTeam = 61442,
+    NoticeActionHealWeakestAlly = 61443,
+};
+
 class IFightScene {
   public:
     virtual ~IFightScene() {}

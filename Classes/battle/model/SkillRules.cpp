@@ -40,7 +40,8 @@ tw::Ref<CSkillEffect> SkillRules::clone(const CSkillEffect* effect) {
 bool SkillRules::isAttack(const CSkill* skill) {
     if (!skill) return false;
     for (const tw::Ref<CSkillEffect>& e : skill->m_effects)
-        if (e->m_type == 1 || e->m_type == 81 || e->m_type == 89) return true;
+        if (e->m_type == EffectDamage || e->m_type == EffectDamageStun || e->m_type == EffectChaseNoDamage)
+            return true;
     return false;
 }
 
@@ -53,7 +54,7 @@ int SkillRules::countLinks(const CSkill* skill, int id) {
 }
 
 bool SkillRules::isPassiveDestinyCard(const CSkill* skill, unsigned cardId) {
-    return skill && skill->m_kind == 3 && hasLink(skill, static_cast<int>(cardId));
+    return skill && skill->m_kind == SkillCardBoost && hasLink(skill, static_cast<int>(cardId));
 }
 
 const CSkillEffect* SkillRules::firstEffect(const CSkill* skill, unsigned type) {

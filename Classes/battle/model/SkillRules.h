@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Classes/data/CSkill.h"
+#include "Classes/data/SkillKinds.h"
 #include "framework/core/Ref.h"
 
 struct SkillRules {
@@ -11,12 +12,12 @@ struct SkillRules {
     static tw::Ref<CSkill> clone(const CSkill* skill);
     // Copy of an effect's eight table fields.
     static tw::Ref<CSkillEffect> clone(const CSkillEffect* effect);
-    // The skill has an effect of type 1, 81 or 89.
+    // The skill has a damage, damage-and-stun or no-damage chase effect.
     static bool isAttack(const CSkill* skill);
     // How many times the id stands in the skill's linked ids.
     static int countLinks(const CSkill* skill, int id);
     static bool hasLink(const CSkill* skill, int id) { return countLinks(skill, id) > 0; }
-    // Kind 3 (card-boosting passive) and linked to the card.
+    // A card-boosting passive linked to the card.
     static bool isPassiveDestinyCard(const CSkill* skill, unsigned cardId);
     // First effect of the type, or null.
     static const CSkillEffect* firstEffect(const CSkill* skill, unsigned type);
