@@ -196,6 +196,10 @@ void CCharacterData::addExp(int n) {
 
 void CCharacterData::setDoingSkill(const CSkill* skill) { m_doingSkill = SkillRules::clone(skill); }
 
+void CCharacterData::notice(int code, const CSkill* skill) {
+    if (IFightScene* scene = IFightScene::getInstance()) scene->addSkillEffect(this, code, skill);
+}
+
 int CCharacterData::getEquipCount(unsigned id) const {
     int n = 0;
     for (int e : m_equipIds)

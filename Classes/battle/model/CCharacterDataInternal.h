@@ -15,6 +15,20 @@ inline int effValue(const CSkillEffect& e, int level) {
     return battlemath::add(e.m_value, battlemath::mul(level, e.m_valueGrowth));
 }
 
+// The always-on effects of the type of a skill: the passive percent kind into percent, the passive
+// flat kind into the sum.
+inline int sumPassive(const CSkill& s, int level, unsigned type, int& percent) {
+    int sum = 0;
+    for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+        if (e->m_type != type || e->m_trigger != TriggerAlways) continue;
+        if (e->m_valueKind == ValuePassivePercent)
+            percent = battlemath::add(percent, effValue(*e, level));
+        else if (e->m_valueKind == ValuePassiveFlat)
+            sum = battlemath::add(sum, effValue(*e, level));
+    }
+    return sum;
+}
+
 }  // namespace fighter
 
 // Open skills 0 to 4 in order, as table rows: fn(const CSkill& skill, int level, int slot) -> bool

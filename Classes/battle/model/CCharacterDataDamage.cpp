@@ -1,0 +1,274 @@
+// The damage rule of a fighter: base damage from attack and defence, the percentage from the
+// skill, buffs and passives of both sides, and the hit, block and critical checks.
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/CCharacterData.h"
+#include "Classes/battle/model/CCharacterDataInternal.h"
+#include "Classes/battle/model/IFightScene.h"
+#include "Classes/battle/model/SkillRules.h"
+
+using namespace battlemath;
+using fighter::effChance;
+using fighter::effValue;
+
+namespace {
+
+// The card an assist fighter plays when called, and the fall-back card of a skill without targets.
+const unsigned kAssistCardId = 3028;
+const unsigned kFallbackCardId = 3099;
+
+}  // namespace
+
+int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round,
+                                   const CSkill* skill) {
+    int kind = m_attackKind;
+    if (skill) {
+        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+            if (e->m_type == EffectDamageLeg) {
+                kind = AttackLeg;
+                break;
+            }
+            if (e->m_type == EffectDamagePlain) {
+                kind = AttackPlain;
+                break;
+            }
+        }
+    }
+    int atk = 0;
+    int def = 0;
+    if (kind == AttackFist || kind == AttackLeg) {
+        bool fist = kind == AttackFist;
+        unsigned atkType = fist ? EffectAttrPhyAttack : EffectAttrMagAttack;
+        unsigned defType = fist ? EffectAttrPhyDef : EffectAttrMagDef;
+        int atkBonus = 0;
+        int defBonus = 0;
+        if (round == 0) {
+            // Skill-time bonuses of the first round; a later match replaces an earlier one.
+            forOpenSkills([&](const CSkill& s, int level, int) {
+                for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+                    if (e->m_trigger != TriggerFirst) continue;
+                    if (e->m_type == atkType) atkBonus = effValue(*e, level);
+                    if (e->m_type == defType) defBonus = effValue(*e, level);
+                }
+                return true;
+            });
+        }
+        atk = mulDiv(fist ? getPhyAttack(RGN_BATTLE) : getMagAttack(RGN_BATTLE), add(atkBonus, 10000), 10000);
+        if (!ignoreDefence && target)
+            def = mulDiv(fist ? target->getPhyDef(RGN_BATTLE) : target->getMagDef(RGN_BATTLE),
+                         add(defBonus, 10000), 10000);
+    }
+    int limit = mulDiv(def, 150, 100);
+    if (atk > limit) return sub(atk, def);
+    return lowAttackDamage(atk, limit);
+}
+
+int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round) {
+    bool ignoreDefence = skill && SkillRules::firstEffect(skill, EffectIgnoreDefence) != nullptr;
+    int base = getAtkBaseHurt(target, ignoreDefence, round, skill);
+
+    int pct = 10000;
+    if (skill) {
+        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+            unsigned t = e->m_type;
+            if (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain ||
+                t == EffectDamageStun) {
+                if (e->m_value >= 1) pct = e->m_value;
+                break;
+            }
+        }
+    }
+
+    if (skill && skill->m_kind == SkillActive) {
+        for (size_t i = 0; i < m_buffs.size(); ++i) {
+            CSkillEffect* b = m_buffs[i].Get();
+            if (b->m_type != EffectDamageMultiplier) continue;
+            int had = b->m_rounds;
+            b->m_rounds = sub(b->m_rounds, 1);
+            pct = mulDiv(b->m_value, pct, 10000);
+            if (had < 2) eraseBuffAt(i);
+            break;
+        }
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != SkillPassive) return true;
+            for (const tw::Ref<CSkillEffect>& e : s.m_effects)
+                if (e->m_type == EffectActiveSkillBonus) pct = add(pct, effValue(*e, level));
+            return true;
+        });
+    }
+
+    for (const tw::Ref<CSkillEffect>& b : m_buffs)
+        if (b->m_type == EffectDamageBonusBuff) pct = add(pct, b->m_value);
+
+    const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
+    const int ownShare = share(getCurHp(), m_maxHp);
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != SkillPassive) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+            int v = effValue(*e, level);
+            int chance = effChance(*e, level);
+            switch (e->m_type) {
+                case EffectBonusVsStyle2:
+                    if (target && target->m_style == 2) pct = add(pct, v);
+                    break;
+                case EffectBonusVsStyle1:
+                    if (target && target->m_style == 1) pct = add(pct, v);
+                    break;
+                case EffectBonusVsJob3:
+                    if (target && target->m_jobClass == 3) pct = add(pct, v);
+                    break;
+                case EffectBonusVsJob1:
+                    if (target && target->m_jobClass == 1) pct = add(pct, v);
+                    break;
+                case EffectBonusVsJob2:
+                    if (target && target->m_jobClass == 2) pct = add(pct, v);
+                    break;
+                case EffectBonusTargetLowHp:
+                    if (target && targetShare < chance) {
+                        pct = add(pct, v);
+                        notice(EffectBonusTargetLowHp, &s);
+                    }
+                    break;
+                case EffectBonusOwnLowHp:
+                    if (ownShare < chance) {
+                        pct = add(pct, v);
+                        notice(EffectBonusOwnLowHp, &s);
+                    }
+                    break;
+                case EffectLostHpBonus:
+                    if (target && targetShare < chance) {
+                        pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
+                        notice(EffectLostHpBonus, &s);
+                    }
+                    break;
+                case EffectConditionalBonus: {
+                    bool holds = false;
+                    IFightScene* scene = IFightScene::getInstance();
+                    switch (e->m_trigger) {
+                        case TriggerTargetStunned:
+                            holds = target && target->hasBuff(EffectStun);
+                            break;
+                        case TriggerTargetNoActionPower:
+                            holds = target && target->hasBuff(EffectNoActionPower);
+                            break;
+                        case TriggerTargetBadlyInjured:
+                            holds = target && target->hasBuff(EffectBadlyInjury);
+                            break;
+                        case TriggerTargetPoisoned:
+                            holds = target && target->hasBuff(EffectPoison);
+                            break;
+                        case TriggerTargetWeaker:
+                            holds = target && target->getCurHp() < getCurHp();
+                            break;
+                        case TriggerTargetStronger:
+                            holds = target && getCurHp() < target->getCurHp();
+                            break;
+                        case TriggerOwnPowerAhead:
+                            holds = scene && scene->compareActionPower(m_side) != 0;
+                            break;
+                        case TriggerEnemyPowerAhead:
+                            holds = scene && scene->compareActionPower(1 - m_side) == 1;
+                            break;
+                        default:
+                            break;
+                    }
+                    if (holds) {
+                        pct = add(pct, v);
+                        notice(EffectConditionalBonus, &s);
+                    }
+                    break;
+                }
+                case EffectAssistCardBonus:
+                    if (m_bAssist && skill && skill->m_id == kAssistCardId) {
+                        pct = add(pct, v);
+                        notice(EffectAssistCardBonus, &s);
+                    }
+                    break;
+                case EffectAssistFallbackBonus:
+                    // Reported with the assist card's code.
+                    if (m_bAssist && skill && skill->m_id == kFallbackCardId) {
+                        pct = add(pct, v);
+                        notice(EffectAssistCardBonus, &s);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    });
+
+    if (skill) {
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != SkillCardBoost) return true;
+            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+            const CSkillEffect* e = SkillRules::firstEffect(&s, EffectCardDamageBonus);
+            for (int i = 0; i < links; ++i) pct = add(pct, e ? effValue(*e, level) : 0);
+            return true;
+        });
+    }
+
+    if (target) {
+        target->forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != SkillPassive) return true;
+            for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
+                if (e->m_type == EffectReductionVsAreaCards) {
+                    if (skill && skill->m_targetType == TargetAllEnemies) {
+                        pct = sub(pct, effValue(*e, level));
+                        target->notice(EffectReductionVsAreaCards, &s);
+                    }
+                } else if (e->m_type == EffectReductionLowHp) {
+                    if (targetShare < effChance(*e, level)) {
+                        pct = sub(pct, effValue(*e, level));
+                        target->notice(EffectReductionLowHp, &s);
+                    }
+                }
+            }
+            return true;
+        });
+    }
+
+    if (skill) {
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind != SkillCardBoost) return true;
+            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+            const CSkillEffect* e = SkillRules::firstEffect(&s, EffectCardDamageReduction);
+            for (int i = 0; i < links; ++i) pct = sub(pct, e ? effValue(*e, level) : 0);
+            return true;
+        });
+    }
+
+    int reducePercent = 0;
+    int reduceFlat = 0;
+    if (target) {
+        for (const tw::Ref<CSkillEffect>& b : target->m_buffs) {
+            if (b->m_type != EffectDamageReduction) continue;
+            if (isBuffPercent(b->m_valueKind))
+                reducePercent = add(reducePercent, b->m_value);
+            else if (isBuffFlat(b->m_valueKind))
+                reduceFlat = add(reduceFlat, b->m_value);
+        }
+    }
+
+    int dmg = mulDiv(sub(base, reduceFlat), mulDiv(sub(10000, reducePercent), pct, 10000), 10000);
+    if (flags > 1) {
+        if (flags & 2) dmg = mulDiv(getCriDam(RGN_BATTLE), dmg, 10000);
+        if (flags & 4) dmg = dmg / 2;
+    }
+    return mulDiv(dmg, add(BattleRandom::shared().getRand(10), 95), 100);
+}
+
+bool CCharacterData::isHit(const CCharacterData* target) const {
+    if (!target) return true;
+    if (target->hasBuff(EffectImmuneLeg) && m_attackKind == AttackLeg) return false;
+    if (target->hasBuff(EffectImmuneFist) && m_attackKind == AttackFist) return false;
+    return true;
+}
+
+bool CCharacterData::isBlock() {
+    if (BattleRandom::shared().getRand(10000) < getBlock(RGN_BATTLE)) return true;
+    return hasBuff(EffectBlock);
+}
+
+bool CCharacterData::isCri(const CCharacterData*) {
+    return BattleRandom::shared().getRand(10000) < getCri(RGN_BATTLE);
+}
