@@ -13,6 +13,10 @@ using namespace battlemath;
 namespace {
 
 FormationData* s_defaultPlayerData = nullptr;
+bool s_battleIndexing = true;
+
+// A running battle changes no fighter's keys behind its setters.
+bool trustKeys() { return s_battleIndexing && BattleTables::isBattleRunning(); }
 
 const int kMaxLevel = 80;
 const int kTiers[15] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
@@ -40,6 +44,8 @@ CCharacterData::~CCharacterData() {}
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
 
+void CCharacterData::setBattleIndexing(bool on) { s_battleIndexing = on; }
+
 tw::Ref<CCharacterData> CCharacterData::create() {
     tw::Ref<CCharacterData> c(new CCharacterData());
     if (!c->init()) return nullptr;
@@ -63,6 +69,7 @@ tw::Ref<CCharacterData> CCharacterData::createEnemyById(int enemyId) {
     c->m_star = row->m_star;
     c->m_grade = row->m_grade;  // stored as it is, grade equipment untouched
     c->m_enemyRow = row;
+    c->keysChanged();
     return c;
 }
 
@@ -101,6 +108,7 @@ void CCharacterData::cloneBase(const CCharacterDataBase* b) {
     std::copy(b->m_relationIds, b->m_relationIds + 4, m_relationIds);
     std::copy(b->m_gradeEquipIds, b->m_gradeEquipIds + 6, m_gradeEquipIds);
     for (int i = 0; i < 4; ++i) m_extraTexts[i] = b->m_extraTexts[i];
+    keysChanged();
 }
 
 // Definition and battle set-up fields. Lists, buffs, the chance buff, the enemy row, the opponent
@@ -112,6 +120,7 @@ void CCharacterData::clonePro(const CCharacterData* o) {
     std::copy(o->m_equipIds, o->m_equipIds + 6, m_equipIds);
     std::copy(o->m_equipLevels, o->m_equipLevels + 6, m_equipLevels);
     m_godWeaponId = o->m_godWeaponId;
+    keysChanged();
     m_seat = o->m_seat;
     m_state = o->m_state;
     m_side = o->m_side;
@@ -142,8 +151,9 @@ tw::Ref<T> keep(const T* row) {
 const CCharacterData::RowCache& CCharacterData::rows() const {
     RowCache& c = m_rows;
     uint32_t generation = BattleTables::generation();
-    bool same = c.valid && c.generation == generation && c.heroId == m_heroId && c.role == m_role &&
-                c.level == m_level && c.grade == m_grade && c.star == m_star &&
+    if (!m_keysDirty && c.valid && c.generation == generation && trustKeys()) return c;
+    bool same = !m_keysDirty && c.valid && c.generation == generation && c.heroId == m_heroId &&
+                c.role == m_role && c.level == m_level && c.grade == m_grade && c.star == m_star &&
                 c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
                 std::equal(m_equipIds, m_equipIds + 6, c.equipIds);
     if (same) return c;
@@ -168,6 +178,8 @@ const CCharacterData::RowCache& CCharacterData::rows() const {
         c.skills[i] = m_skillIds[i] ? keep(tables.getSkill(static_cast<int>(m_skillIds[i]))) : nullptr;
     c.godSkill = c.godRow ? keep(tables.getSkill(static_cast<int>(c.godRow->m_godSkillId))) : nullptr;
     c.valid = true;
+    ++c.serial;
+    m_keysDirty = false;
     return c;
 }
 
@@ -176,6 +188,7 @@ const CCharacterData::RowCache& CCharacterData::rows() const {
 void CCharacterData::setGrade(int grade) {
     if (grade < 0 || grade > 15) return;
     m_grade = static_cast<unsigned>(grade);
+    keysChanged();
     const CCharacterGradeData* row = BattleTables::get().getRoleGradeData(static_cast<int>(m_heroId), grade);
     if (row) std::copy(row->m_equipIds, row->m_equipIds + 6, m_gradeEquipIds);
 }
@@ -186,6 +199,7 @@ void CCharacterData::addExp(int n) {
     m_experience -= m_nextExperience;
     if (m_level < static_cast<unsigned>(kMaxLevel)) {
         ++m_level;
+        keysChanged();
         const CRoleLevelData* row =
             BattleTables::get().getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level));
         if (row) m_nextExperience = row->m_exp;

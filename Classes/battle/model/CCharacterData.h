@@ -81,6 +81,15 @@ class CCharacterData : public CCharacterDataBase {
     // The player record every new fighter takes (the application sets it once logged in).
     static void setDefaultPlayerData(FormationData* data);
 
+    // While a battle runs a fighter trusts the rows it resolved and the index of its open skills
+    // until one of its setters changes a key (hero, role, level, grade, star, skill ids and levels,
+    // equipment, god weapon); code that writes those fields directly during a battle calls this.
+    // Outside a battle every look-up compares the keys, so direct writes need nothing.
+    void keysChanged() { m_keysDirty = true; }
+    // On by default. Off, a running battle also compares the keys on every look-up and walks the
+    // open skills as outside a battle: the reference the hit benchmark measures against.
+    static void setBattleIndexing(bool on);
+
     // ---- growth and state ----
     void setGrade(int grade);
     void addExp(int n);
@@ -245,6 +254,7 @@ class CCharacterData : public CCharacterDataBase {
     // keys (hero, role, level, grade, star, skill and equipment ids) or the tables change.
     struct RowCache {
         uint32_t generation = 0;
+        uint32_t serial = 0;  // counts the resolutions
         bool valid = false;
         unsigned heroId = 0;
         int role = 0;
@@ -295,6 +305,7 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> m_doingSkill;
     DataList<CSkillEffect> m_buffs;
     bool m_starMissLogged = false;
+    mutable bool m_keysDirty = true;
     mutable RowCache m_rows;
     mutable RelationCache m_relationCache;
 };
