@@ -4,10 +4,11 @@ namespace {
 
 const GameBattleTables s_gameTables;
 const BattleTables* s_tables = &s_gameTables;
-uint32_t s_generation = 1;
-bool s_battleRunning = false;
 
 }  // namespace
+
+uint32_t BattleTables::s_generation = 1;
+bool BattleTables::s_battleRunning = false;
 
 const BattleTables& BattleTables::get() { return *s_tables; }
 
@@ -18,14 +19,10 @@ void BattleTables::set(const BattleTables* tables) {
 
 void BattleTables::tablesChanged() { ++s_generation; }
 
-uint32_t BattleTables::generation() { return s_generation; }
-
 void BattleTables::setBattleRunning(bool running) {
     s_battleRunning = running;
     ++s_generation;
 }
-
-bool BattleTables::isBattleRunning() { return s_battleRunning; }
 
 const CRoleLevelData* GameBattleTables::getRoleLevelData(unsigned roleId, int level) const {
     return CRoleData::getRoleLevelData(roleId, level);

@@ -33,11 +33,15 @@ class BattleTables {
     // Fighters keep the rows they resolved; a table reload (or a test editing rows) announces the
     // change here so that they resolve again.
     static void tablesChanged();
-    static uint32_t generation();
+    static uint32_t generation() { return s_generation; }
     // Set while a battle runs (from set-up to the end): formations and rosters do not change then,
     // so fighters also keep their relationship sums. Each call starts a new generation.
     static void setBattleRunning(bool running);
-    static bool isBattleRunning();
+    static bool isBattleRunning() { return s_battleRunning; }
+
+  private:
+    static uint32_t s_generation;
+    static bool s_battleRunning;
 };
 
 // The game's loaded tables.

@@ -183,6 +183,26 @@ const CCharacterData::RowCache& CCharacterData::rows() const {
     return c;
 }
 
+const PassiveIndex* CCharacterData::passives() const {
+    if (!trustKeys()) return nullptr;
+    const RowCache& r = rows();
+    uint64_t key = static_cast<uint64_t>(r.generation) << 32 | r.serial;
+    if (!m_passives.isBuiltFor(key)) {
+        // The open slots of forOpenSkills, the badly-injured state aside.
+        const CSkill* open[5];
+        int levels[5];
+        int tier = getQuality();
+        for (int slot = 0; slot < 4; ++slot) {
+            open[slot] = slot <= tier ? r.skills[slot].Get() : nullptr;
+            levels[slot] = m_skillLevels[slot];
+        }
+        open[4] = r.godSkill.Get();
+        levels[4] = 0;
+        m_passives.build(open, levels, key);
+    }
+    return &m_passives;
+}
+
 // ---- growth and state ----
 
 void CCharacterData::setGrade(int grade) {

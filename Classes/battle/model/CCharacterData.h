@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/battle/model/FormationData.h"
+#include "Classes/battle/model/PassiveIndex.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/data/CRoleData.h"
@@ -295,6 +296,15 @@ class CCharacterData : public CCharacterDataBase {
     // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
     template <class Fn>
     void forOpenSkills(Fn fn) const;
+    // The effects of one type, or every effect of the passive skills, of the open skills in walk
+    // order: fn(const CSkill&, const CSkillEffect&, int level) -> bool, false stops. Read from the
+    // index while a battle runs.
+    template <class Fn>
+    void forOpenEffects(unsigned type, Fn fn) const;
+    template <class Fn>
+    void forOpenPassiveEffects(Fn fn) const;
+    // The index of the open skills, or null outside a battle (then the walks above are used).
+    const PassiveIndex* passives() const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     int computeAttribute(int attr, int selector);
     int relationshipTeamSum(unsigned type, int& percent) const;
@@ -307,5 +317,6 @@ class CCharacterData : public CCharacterDataBase {
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;
+    mutable PassiveIndex m_passives;
     mutable RelationCache m_relationCache;
 };

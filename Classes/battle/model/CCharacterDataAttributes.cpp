@@ -125,11 +125,19 @@ int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s)
 
 int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const {
     int sum = 0;
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind == SkillPassive && s.m_targetType == targetType)
-            sum = add(sum, sumPassive(s, level, type, percent));
-        return true;
-    });
+    const PassiveIndex* index = passives();
+    if (index && isAttributeEffect(type) && (targetType == TargetActor || targetType == TargetAllAllies)) {
+        const PassiveIndex::Sum& s =
+            index->attributeSum(type, targetType == TargetAllAllies, isBadlyInjury());
+        percent = add(percent, s.percent);
+        sum = s.flat;
+    } else {
+        forOpenSkills([&](const CSkill& s, int level, int) {
+            if (s.m_kind == SkillPassive && s.m_targetType == targetType)
+                sum = add(sum, sumPassive(s, level, type, percent));
+            return true;
+        });
+    }
     if (targetType == TargetActor && (m_playerData || m_opponentData))
         sum = add(sum, relationOwnSum(type, percent));
     return sum;

@@ -43,12 +43,12 @@ int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, i
         int defBonus = 0;
         if (round == 0) {
             // Skill-time bonuses of the first round; a later match replaces an earlier one.
-            forOpenSkills([&](const CSkill& s, int level, int) {
-                for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-                    if (e->m_trigger != TriggerFirst) continue;
-                    if (e->m_type == atkType) atkBonus = effValue(*e, level);
-                    if (e->m_type == defType) defBonus = effValue(*e, level);
-                }
+            forOpenEffects(atkType, [&](const CSkill&, const CSkillEffect& e, int level) {
+                if (e.m_trigger == TriggerFirst) atkBonus = effValue(e, level);
+                return true;
+            });
+            forOpenEffects(defType, [&](const CSkill&, const CSkillEffect& e, int level) {
+                if (e.m_trigger == TriggerFirst) defBonus = effValue(e, level);
                 return true;
             });
         }
@@ -88,10 +88,8 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
             if (had < 2) eraseBuffAt(i);
             break;
         }
-        forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != SkillPassive) return true;
-            for (const tw::Ref<CSkillEffect>& e : s.m_effects)
-                if (e->m_type == EffectActiveSkillBonus) pct = add(pct, effValue(*e, level));
+        forOpenEffects(EffectActiveSkillBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (s.m_kind == SkillPassive) pct = add(pct, effValue(e, level));
             return true;
         });
     }
@@ -101,126 +99,121 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
     const int ownShare = share(getCurHp(), m_maxHp);
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != SkillPassive) return true;
-        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            int v = effValue(*e, level);
-            int chance = effChance(*e, level);
-            switch (e->m_type) {
-                case EffectBonusVsStyle2:
-                    if (target && target->m_style == 2) pct = add(pct, v);
-                    break;
-                case EffectBonusVsStyle1:
-                    if (target && target->m_style == 1) pct = add(pct, v);
-                    break;
-                case EffectBonusVsJob3:
-                    if (target && target->m_jobClass == 3) pct = add(pct, v);
-                    break;
-                case EffectBonusVsJob1:
-                    if (target && target->m_jobClass == 1) pct = add(pct, v);
-                    break;
-                case EffectBonusVsJob2:
-                    if (target && target->m_jobClass == 2) pct = add(pct, v);
-                    break;
-                case EffectBonusTargetLowHp:
-                    if (target && targetShare < chance) {
-                        pct = add(pct, v);
-                        notice(EffectBonusTargetLowHp, &s);
-                    }
-                    break;
-                case EffectBonusOwnLowHp:
-                    if (ownShare < chance) {
-                        pct = add(pct, v);
-                        notice(EffectBonusOwnLowHp, &s);
-                    }
-                    break;
-                case EffectLostHpBonus:
-                    if (target && targetShare < chance) {
-                        pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
-                        notice(EffectLostHpBonus, &s);
-                    }
-                    break;
-                case EffectConditionalBonus: {
-                    bool holds = false;
-                    IFightScene* scene = IFightScene::getInstance();
-                    switch (e->m_trigger) {
-                        case TriggerTargetStunned:
-                            holds = target && target->hasBuff(EffectStun);
-                            break;
-                        case TriggerTargetNoActionPower:
-                            holds = target && target->hasBuff(EffectNoActionPower);
-                            break;
-                        case TriggerTargetBadlyInjured:
-                            holds = target && target->hasBuff(EffectBadlyInjury);
-                            break;
-                        case TriggerTargetPoisoned:
-                            holds = target && target->hasBuff(EffectPoison);
-                            break;
-                        case TriggerTargetWeaker:
-                            holds = target && target->getCurHp() < getCurHp();
-                            break;
-                        case TriggerTargetStronger:
-                            holds = target && getCurHp() < target->getCurHp();
-                            break;
-                        case TriggerOwnPowerAhead:
-                            holds = scene && scene->compareActionPower(m_side) != 0;
-                            break;
-                        case TriggerEnemyPowerAhead:
-                            holds = scene && scene->compareActionPower(1 - m_side) == 1;
-                            break;
-                        default:
-                            break;
-                    }
-                    if (holds) {
-                        pct = add(pct, v);
-                        notice(EffectConditionalBonus, &s);
-                    }
-                    break;
+    forOpenPassiveEffects([&](const CSkill& s, const CSkillEffect& e, int level) {
+        int v = effValue(e, level);
+        int chance = effChance(e, level);
+        switch (e.m_type) {
+            case EffectBonusVsStyle2:
+                if (target && target->m_style == 2) pct = add(pct, v);
+                break;
+            case EffectBonusVsStyle1:
+                if (target && target->m_style == 1) pct = add(pct, v);
+                break;
+            case EffectBonusVsJob3:
+                if (target && target->m_jobClass == 3) pct = add(pct, v);
+                break;
+            case EffectBonusVsJob1:
+                if (target && target->m_jobClass == 1) pct = add(pct, v);
+                break;
+            case EffectBonusVsJob2:
+                if (target && target->m_jobClass == 2) pct = add(pct, v);
+                break;
+            case EffectBonusTargetLowHp:
+                if (target && targetShare < chance) {
+                    pct = add(pct, v);
+                    notice(EffectBonusTargetLowHp, &s);
                 }
-                case EffectAssistCardBonus:
-                    if (m_bAssist && skill && skill->m_id == kAssistCardId) {
-                        pct = add(pct, v);
-                        notice(EffectAssistCardBonus, &s);
-                    }
-                    break;
-                case EffectAssistFallbackBonus:
-                    // Reported with the assist card's code.
-                    if (m_bAssist && skill && skill->m_id == kFallbackCardId) {
-                        pct = add(pct, v);
-                        notice(EffectAssistCardBonus, &s);
-                    }
-                    break;
-                default:
-                    break;
+                break;
+            case EffectBonusOwnLowHp:
+                if (ownShare < chance) {
+                    pct = add(pct, v);
+                    notice(EffectBonusOwnLowHp, &s);
+                }
+                break;
+            case EffectLostHpBonus:
+                if (target && targetShare < chance) {
+                    pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
+                    notice(EffectLostHpBonus, &s);
+                }
+                break;
+            case EffectConditionalBonus: {
+                bool holds = false;
+                IFightScene* scene = IFightScene::getInstance();
+                switch (e.m_trigger) {
+                    case TriggerTargetStunned:
+                        holds = target && target->hasBuff(EffectStun);
+                        break;
+                    case TriggerTargetNoActionPower:
+                        holds = target && target->hasBuff(EffectNoActionPower);
+                        break;
+                    case TriggerTargetBadlyInjured:
+                        holds = target && target->hasBuff(EffectBadlyInjury);
+                        break;
+                    case TriggerTargetPoisoned:
+                        holds = target && target->hasBuff(EffectPoison);
+                        break;
+                    case TriggerTargetWeaker:
+                        holds = target && target->getCurHp() < getCurHp();
+                        break;
+                    case TriggerTargetStronger:
+                        holds = target && getCurHp() < target->getCurHp();
+                        break;
+                    case TriggerOwnPowerAhead:
+                        holds = scene && scene->compareActionPower(m_side) != 0;
+                        break;
+                    case TriggerEnemyPowerAhead:
+                        holds = scene && scene->compareActionPower(1 - m_side) == 1;
+                        break;
+                    default:
+                        break;
+                }
+                if (holds) {
+                    pct = add(pct, v);
+                    notice(EffectConditionalBonus, &s);
+                }
+                break;
             }
+            case EffectAssistCardBonus:
+                if (m_bAssist && skill && skill->m_id == kAssistCardId) {
+                    pct = add(pct, v);
+                    notice(EffectAssistCardBonus, &s);
+                }
+                break;
+            case EffectAssistFallbackBonus:
+                // Reported with the assist card's code.
+                if (m_bAssist && skill && skill->m_id == kFallbackCardId) {
+                    pct = add(pct, v);
+                    notice(EffectAssistCardBonus, &s);
+                }
+                break;
+            default:
+                break;
         }
         return true;
     });
 
     if (skill) {
-        forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != SkillCardBoost) return true;
+        // An open card-boosting passive counts its first bonus once per link to the card.
+        forOpenEffects(EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageBonus))
+                return true;
             int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            const CSkillEffect* e = SkillRules::firstEffect(&s, EffectCardDamageBonus);
-            for (int i = 0; i < links; ++i) pct = add(pct, e ? effValue(*e, level) : 0);
+            for (int i = 0; i < links; ++i) pct = add(pct, effValue(e, level));
             return true;
         });
     }
 
     if (target) {
-        target->forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != SkillPassive) return true;
-            for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-                if (e->m_type == EffectReductionVsAreaCards) {
-                    if (skill && skill->m_targetType == TargetAllEnemies) {
-                        pct = sub(pct, effValue(*e, level));
-                        target->notice(EffectReductionVsAreaCards, &s);
-                    }
-                } else if (e->m_type == EffectReductionLowHp) {
-                    if (targetShare < effChance(*e, level)) {
-                        pct = sub(pct, effValue(*e, level));
-                        target->notice(EffectReductionLowHp, &s);
-                    }
+        target->forOpenPassiveEffects([&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (e.m_type == EffectReductionVsAreaCards) {
+                if (skill && skill->m_targetType == TargetAllEnemies) {
+                    pct = sub(pct, effValue(e, level));
+                    target->notice(EffectReductionVsAreaCards, &s);
+                }
+            } else if (e.m_type == EffectReductionLowHp) {
+                if (targetShare < effChance(e, level)) {
+                    pct = sub(pct, effValue(e, level));
+                    target->notice(EffectReductionLowHp, &s);
                 }
             }
             return true;
@@ -228,11 +221,11 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
     }
 
     if (skill) {
-        forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind != SkillCardBoost) return true;
+        forOpenEffects(EffectCardDamageReduction, [&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
+                return true;
             int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            const CSkillEffect* e = SkillRules::firstEffect(&s, EffectCardDamageReduction);
-            for (int i = 0; i < links; ++i) pct = sub(pct, e ? effValue(*e, level) : 0);
+            for (int i = 0; i < links; ++i) pct = sub(pct, effValue(e, level));
             return true;
         });
     }

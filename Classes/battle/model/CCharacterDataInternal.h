@@ -46,3 +46,32 @@ void CCharacterData::forOpenSkills(Fn fn) const {
     }
     if (r.godSkill) fn(*r.godSkill, 0, 4);
 }
+
+template <class Fn>
+void CCharacterData::forOpenEffects(unsigned type, Fn fn) const {
+    if (const PassiveIndex* index = passives()) {
+        index->forType(type, isBadlyInjury(),
+                       [&](const PassiveIndex::Entry& e) { return fn(*e.skill, *e.effect, e.level); });
+        return;
+    }
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects)
+            if (e->m_type == type && !fn(s, *e, level)) return false;
+        return true;
+    });
+}
+
+template <class Fn>
+void CCharacterData::forOpenPassiveEffects(Fn fn) const {
+    if (const PassiveIndex* index = passives()) {
+        index->forPassives(isBadlyInjury(),
+                           [&](const PassiveIndex::Entry& e) { return fn(*e.skill, *e.effect, e.level); });
+        return;
+    }
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != SkillPassive) return true;
+        for (const tw::Ref<CSkillEffect>& e : s.m_effects)
+            if (!fn(s, *e, level)) return false;
+        return true;
+    });
+}

@@ -140,18 +140,13 @@ bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
 bool CCharacterData::rollEffects(unsigned type, int trigger, int* value, const CSkill** which) {
     BattleRandom& rnd = BattleRandom::shared();
     bool success = false;
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_type != type) continue;
-            if (trigger >= 0 && e->m_trigger != static_cast<unsigned>(trigger)) continue;
-            if (rnd.getRand(10000) < effChance(*e, level)) {
-                if (value) *value = effValue(*e, level);
-                if (which) *which = &s;
-                success = true;
-                return false;
-            }
-        }
-        return true;
+    forOpenEffects(type, [&](const CSkill& s, const CSkillEffect& e, int level) {
+        if (trigger >= 0 && e.m_trigger != static_cast<unsigned>(trigger)) return true;
+        if (rnd.getRand(10000) >= effChance(e, level)) return true;
+        if (value) *value = effValue(e, level);
+        if (which) *which = &s;
+        success = true;
+        return false;
     });
     return success;
 }
@@ -201,27 +196,18 @@ bool CCharacterData::isActionAgain(const CSkill* skill) {
 
 int CCharacterData::getImmuneBuffChance(unsigned type) const {
     int chance = 0;
-    bool found = false;
-    forOpenSkills([&](const CSkill& s, int level, int) {
+    forOpenEffects(EffectImmuneBuff, [&](const CSkill& s, const CSkillEffect& e, int level) {
         if (s.m_kind != SkillPassive || !SkillRules::hasLink(&s, static_cast<int>(type))) return true;
-        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_type == EffectImmuneBuff) {
-                chance = effValue(*e, level);
-                found = true;
-                return false;
-            }
-        }
-        return true;
+        chance = effValue(e, level);
+        return false;
     });
-    return found ? chance : 0;
+    return chance;
 }
 
 int CCharacterData::getHpRecoverSkillPercent() const {
     int sum = 0;
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != SkillPassive) return true;
-        for (const tw::Ref<CSkillEffect>& e : s.m_effects)
-            if (e->m_type == EffectHealBonus) sum = add(sum, effValue(*e, level));
+    forOpenEffects(EffectHealBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+        if (s.m_kind == SkillPassive) sum = add(sum, effValue(e, level));
         return true;
     });
     return sum;
@@ -255,16 +241,11 @@ int CCharacterData::getActionStarHpRe(int& targetType) {
 // First effect of the type over the open skills, with its skill and the skill's level.
 const CSkill* CCharacterData::findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const {
     const CSkill* found = nullptr;
-    forOpenSkills([&](const CSkill& s, int lv, int) {
-        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            if (e->m_type == type) {
-                found = &s;
-                if (effect) *effect = e.Get();
-                if (level) *level = lv;
-                return false;
-            }
-        }
-        return true;
+    forOpenEffects(type, [&](const CSkill& s, const CSkillEffect& e, int lv) {
+        found = &s;
+        if (effect) *effect = &e;
+        if (level) *level = lv;
+        return false;
     });
     return found;
 }

@@ -1,0 +1,73 @@
+// The effects of one fighter's open skills grouped by effect type, for the queries a hit makes.
+// Entries keep the walk order of the open skills (slot 0 to 3, then the god weapon's skill, slot
+// 4; effect list order) and their skill level. A fighter builds it
+// once per battle; the badly-injured state, which closes slots 0 to 3, comes and goes with a buff
+// and is applied when reading.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Classes/data/CSkill.h"
+
+class PassiveIndex {
+  public:
+    struct Entry {
+        const CSkill* skill;
+        const CSkillEffect* effect;
+        int slot;
+        int level;
+    };
+    struct Sum {
+        int flat = 0;
+        int percent = 0;
+    };
+
+    // skills[slot]: the open skills by slot (null for an empty or closed slot), levels[slot] their
+    // levels. Stamps the index with the key it was built for.
+    void build(const CSkill* const skills[5], const int levels[5], uint64_t key);
+    bool isBuiltFor(uint64_t key) const { return m_built && m_key == key; }
+
+    // fn(const Entry&) -> bool, false stops; the entries of one type in walk order.
+    template <class Fn>
+    void forType(unsigned type, bool injured, Fn fn) const {
+        uint32_t begin, end;
+        range(type, begin, end);
+        for (uint32_t i = begin; i < end; ++i) {
+            const Entry& e = m_byType[i];
+            if (injured && e.slot < 4) continue;
+            if (e.effect->m_type == type && !fn(e)) return;
+        }
+    }
+    // fn(const Entry&) -> bool, false stops; the effects of the passive skills in walk order.
+    template <class Fn>
+    void forPassives(bool injured, Fn fn) const {
+        for (const Entry& e : m_passives) {
+            if (injured && e.slot < 4) continue;
+            if (!fn(e)) return;
+        }
+    }
+    // The always-on values of an attribute effect (10 to 22) summed over the passive skills that
+    // reach the fighter itself (team false) or its whole team (team true).
+    const Sum& attributeSum(unsigned type, bool team, bool injured) const {
+        return m_attributeSums[team ? 1 : 0][injured ? 1 : 0][type - kFirstAttribute];
+    }
+
+  private:
+    static const unsigned kTypeSlots = 128;  // types above share the last slot
+    static const unsigned kFirstAttribute = 10;
+    static const unsigned kAttributes = 13;
+
+    void range(unsigned type, uint32_t& begin, uint32_t& end) const {
+        unsigned slot = type < kTypeSlots - 1 ? type : kTypeSlots - 1;
+        begin = m_begin[slot];
+        end = m_begin[slot + 1];
+    }
+
+    bool m_built = false;
+    uint64_t m_key = 0;
+    std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
+    uint32_t m_begin[kTypeSlots + 1] = {};
+    std::vector<Entry> m_passives;
+    Sum m_attributeSums[2][2][kAttributes];  // [team][injured][attribute]
+};
