@@ -13,10 +13,6 @@ using namespace battlemath;
 namespace {
 
 FormationData* s_defaultPlayerData = nullptr;
-bool s_battleIndexing = true;
-
-// A running battle changes no fighter's keys behind its setters.
-bool trustKeys() { return s_battleIndexing && BattleTables::isBattleRunning(); }
 
 const int kMaxLevel = 80;
 const int kTiers[15] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
@@ -43,6 +39,9 @@ CCharacterData::CCharacterData() {
 CCharacterData::~CCharacterData() {}
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
+
+bool CCharacterData::s_battleIndexing = true;
+uint64_t CCharacterData::s_battleEpoch = 0;
 
 void CCharacterData::setBattleIndexing(bool on) { s_battleIndexing = on; }
 
@@ -148,10 +147,9 @@ tw::Ref<T> keep(const T* row) {
 
 }  // namespace
 
-const CCharacterData::RowCache& CCharacterData::rows() const {
+const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
     uint32_t generation = BattleTables::generation();
-    if (!m_keysDirty && c.valid && c.generation == generation && trustKeys()) return c;
     bool same = !m_keysDirty && c.valid && c.generation == generation && c.heroId == m_heroId &&
                 c.role == m_role && c.level == m_level && c.grade == m_grade && c.star == m_star &&
                 c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
@@ -183,23 +181,18 @@ const CCharacterData::RowCache& CCharacterData::rows() const {
     return c;
 }
 
-const PassiveIndex* CCharacterData::passives() const {
-    if (!trustKeys()) return nullptr;
-    const RowCache& r = rows();
-    uint64_t key = static_cast<uint64_t>(r.generation) << 32 | r.serial;
-    if (!m_passives.isBuiltFor(key)) {
-        // The open slots of forOpenSkills, the badly-injured state aside.
-        const CSkill* open[5];
-        int levels[5];
-        int tier = getQuality();
-        for (int slot = 0; slot < 4; ++slot) {
-            open[slot] = slot <= tier ? r.skills[slot].Get() : nullptr;
-            levels[slot] = m_skillLevels[slot];
-        }
-        open[4] = r.godSkill.Get();
-        levels[4] = 0;
-        m_passives.build(open, levels, key);
+const PassiveIndex* CCharacterData::buildPassives(const RowCache& r) const {
+    // The open slots of forOpenSkills, the badly-injured state aside.
+    const CSkill* open[5];
+    int levels[5];
+    int tier = getQuality();
+    for (int slot = 0; slot < 4; ++slot) {
+        open[slot] = slot <= tier ? r.skills[slot].Get() : nullptr;
+        levels[slot] = m_skillLevels[slot];
     }
+    open[4] = r.godSkill.Get();
+    levels[4] = 0;
+    m_passives.build(open, levels, rowsKey(r));
     return &m_passives;
 }
 
@@ -277,12 +270,6 @@ bool CCharacterData::isHpLow(int threshold) const { return share(m_attrs[ProHp],
 
 // ---- live buffs ----
 
-bool CCharacterData::hasBuff(unsigned type) const {
-    for (const tw::Ref<CSkillEffect>& b : m_buffs)
-        if (b->m_type == type) return true;
-    return false;
-}
-
 // One application attempt; every call draws at least once.
 bool CCharacterData::addBuff(const CSkillEffect* effect) {
     if (!effect) return false;
@@ -302,12 +289,14 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
         leg->m_type = EffectAttrMagAttack;
         m_buffs.push_back(fist);
         m_buffs.push_back(leg);
+        buffsChanged();
         return true;
     }
     if (keepsRounds(copy->m_type)) {
         if (hasBuff(copy->m_type)) return true;
         copy->m_rounds = 1;
         m_buffs.push_back(copy);
+        buffsChanged();
         return true;
     }
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
@@ -317,16 +306,20 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
         return true;
     }
     m_buffs.push_back(copy);
+    buffsChanged();
     return true;
 }
 
 void CCharacterData::appendBuff(const CSkillEffect* effect) {
-    if (effect) m_buffs.push_back(SkillRules::clone(effect));
+    if (!effect) return;
+    m_buffs.push_back(SkillRules::clone(effect));
+    buffsChanged();
 }
 
 void CCharacterData::eraseBuffAt(size_t index) {
     tw::Ref<CSkillEffect> keep = m_buffs[index];
     m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(index));
+    buffsChanged();
     if (IFightScene* scene = IFightScene::getInstance()) scene->onBuffRemoved(this, keep.Get());
 }
 
@@ -356,6 +349,7 @@ bool CCharacterData::updateBuff() {
 void CCharacterData::clearBuff(int buffType) {
     if (buffType != BuffGood && buffType != BuffBad) {
         m_buffs.clear();
+        buffsChanged();
         if (IFightScene* scene = IFightScene::getInstance()) scene->onAllBuffsRemoved(this);
         return;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/FormationData.h"
 #include "Classes/battle/model/PassiveIndex.h"
 #include "Classes/data/CCharacterDataBase.h"
@@ -19,8 +20,6 @@
 #include "Classes/data/CharacterStarData.h"
 #include "Classes/data/SkillKinds.h"
 #include "framework/core/Ref.h"
-
-class BattleTables;
 
 // Animation slot or state of a fighter: 0-39 animation slots, 40 idle, 41 reviving, 45 walking in.
 enum RolesActionIndex {
@@ -86,7 +85,10 @@ class CCharacterData : public CCharacterDataBase {
     // until one of its setters changes a key (hero, role, level, grade, star, skill ids and levels,
     // equipment, god weapon); code that writes those fields directly during a battle calls this.
     // Outside a battle every look-up compares the keys, so direct writes need nothing.
-    void keysChanged() { m_keysDirty = true; }
+    void keysChanged() {
+        m_keysDirty = true;
+        ++s_battleEpoch;
+    }
     // On by default. Off, a running battle also compares the keys on every look-up and walks the
     // open skills as outside a battle: the reference the hit benchmark measures against.
     static void setBattleIndexing(bool on);
@@ -128,7 +130,11 @@ class CCharacterData : public CCharacterDataBase {
     bool isBlowAtk() const;
     int getBuffHpRe() const;
     int getBuffPassive(unsigned type, int& percent) const;
-    bool hasBuff(unsigned type) const;
+    bool hasBuff(unsigned type) const {
+        for (const tw::Ref<CSkillEffect>& b : m_buffs)
+            if (b->m_type == type) return true;
+        return false;
+    }
     void removeGoodBuffs() {}
     void removeBadBuffs() {}
     void removeAllBuffs() {}
@@ -274,7 +280,17 @@ class CCharacterData : public CCharacterDataBase {
         tw::Ref<CSkill> skills[4];
         tw::Ref<CSkill> godSkill;
     };
-    const RowCache& rows() const;
+    // A running battle changes no fighter's keys behind its setters.
+    static bool trustKeys() { return s_battleIndexing && BattleTables::isBattleRunning(); }
+    const RowCache& rows() const {
+        const RowCache& c = m_rows;
+        if (!m_keysDirty && c.valid && c.generation == BattleTables::generation() && trustKeys()) return c;
+        return resolveRows();
+    }
+    const RowCache& resolveRows() const;
+    static uint64_t rowsKey(const RowCache& r) {
+        return static_cast<uint64_t>(r.generation) << 32 | r.serial;
+    }
 
     // Relationship sums per attribute type (10 to 22), kept while a battle runs.
     struct RelationCache {
@@ -304,19 +320,50 @@ class CCharacterData : public CCharacterDataBase {
     template <class Fn>
     void forOpenPassiveEffects(Fn fn) const;
     // The index of the open skills, or null outside a battle (then the walks above are used).
-    const PassiveIndex* passives() const;
+    const PassiveIndex* passives() const {
+        if (!trustKeys()) return nullptr;
+        const RowCache& r = rows();
+        return m_passives.isBuiltFor(rowsKey(r)) ? &m_passives : buildPassives(r);
+    }
+    const PassiveIndex* buildPassives(const RowCache& r) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     int computeAttribute(int attr, int selector);
-    int relationshipTeamSum(unsigned type, int& percent) const;
+    // Level, grade, star growth and equipment of the attribute (the rows must exist).
+    int baseAttribute(int attr, const RowCache& r);
+    struct BattleAttribute {
+        bool known = false;
+        int flat = 0;
+        int percent = 0;
+    };
+    struct BattleAttributes {
+        uint64_t rowsKey = 0;
+        uint64_t epoch = 0;
+        const FormationData* player = nullptr;
+        const FormationData* opponent = nullptr;
+        const Team* team = nullptr;
+        size_t memberCount = 0;
+        std::vector<const CCharacterData*> members;
+        BattleAttribute values[2][13];  // [selector][attribute]
+    };
+    const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
+    // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
+    int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
+    int teamSkillPassiveSum(unsigned type, int& percent) const;
+    int walkPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     void notice(int code, const CSkill* skill);
     bool rollEffects(unsigned type, int trigger, int* value, const CSkill** which);
     void eraseBuffAt(size_t index);
 
     tw::Ref<CSkill> m_doingSkill;
     DataList<CSkillEffect> m_buffs;
+    static bool s_battleIndexing;
+    // Counts the changes of any fighter's keys or buff list, for what a fighter keeps in a battle.
+    static uint64_t s_battleEpoch;
+    static void buffsChanged() { ++s_battleEpoch; }
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;
     mutable PassiveIndex m_passives;
+    BattleAttributes m_battleAttributes;
     mutable RelationCache m_relationCache;
 };

@@ -55,15 +55,10 @@ const int* weightsOfStar(int star) {
 
 // ---- attributes ----
 
-int CCharacterData::computeAttribute(int a, int selector) {
-    const RowCache& r = rows();
+int CCharacterData::baseAttribute(int a, const RowCache& r) {
     const CRoleLevelData* lv = r.levelRow.Get();
     const CCharacterDataBase* def = r.definition.Get();
     const CCharacterGradeData* gr = r.gradeRow.Get();
-    if (!lv || !def || !gr) {
-        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
-        return 0;
-    }
     int base = add(lv->m_attrs[a], gr->m_attrs[a]);
     if (a <= ProMagDef) {
         const CharacterStarData* st = r.starRow.Get();
@@ -83,17 +78,71 @@ int CCharacterData::computeAttribute(int a, int selector) {
                              mul(static_cast<int32_t>(eq->m_growAttrs[a]), m_equipLevels[i])));
     }
     if (r.godRow) base = add(base, static_cast<int32_t>(r.godRow->m_baseAttrs[a]));
+    return base;
+}
+
+// While a battle runs, an attribute changes with the buffs and the chance buff alone, once the
+// open skills of the fighter and its side are known: the rest is summed once and kept until a
+// fighter's keys or buffs change (the badly-injured buff closes skill slots) or the side, the
+// formations or the tables do.
+const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
+                                                                       const RowCache& r) {
+    BattleAttributes& c = m_battleAttributes;
+    size_t members = m_team ? m_team->size() : 0;
+    bool same = c.rowsKey == rowsKey(r) && c.epoch == s_battleEpoch && c.player == m_playerData &&
+                c.opponent == m_opponentData.Get() && c.team == m_team && c.memberCount == members;
+    for (size_t i = 0; same && i < members; ++i) same = c.members[i] == (*m_team)[i].Get();
+    if (!same) {
+        c.rowsKey = rowsKey(r);
+        c.epoch = s_battleEpoch;
+        c.player = m_playerData;
+        c.opponent = m_opponentData.Get();
+        c.team = m_team;
+        c.memberCount = members;
+        c.members.resize(members);
+        for (size_t i = 0; i < members; ++i) c.members[i] = (*m_team)[i].Get();
+        for (auto& values : c.values)
+            for (BattleAttribute& v : values) v.known = false;
+    }
+    BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
+    if (v.known) return v;
     unsigned type = attributeEffect(a);
     int percent = 0;
+    int base = baseAttribute(a, r);
     int p = getPassiveByEffectId(type, percent, TargetActor);
     int t = getTeamPassiveByEffectId(type, percent, selector);
-    int f = getBuffPassive(type, percent);
+    v.flat = add(add(base, p), t);
+    v.percent = percent;
+    v.known = true;
+    return v;
+}
+
+int CCharacterData::computeAttribute(int a, int selector) {
+    const RowCache& r = rows();
+    if (!r.levelRow || !r.definition || !r.gradeRow) {
+        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
+        return 0;
+    }
+    unsigned type = attributeEffect(a);
+    int percent = 0;
+    int sum;  // base, passives and team passives; buffs follow
+    if (passives()) {
+        const BattleAttribute& kept = battleAttribute(a, selector, r);
+        percent = kept.percent;
+        sum = kept.flat;
+    } else {
+        int base = baseAttribute(a, r);
+        int p = getPassiveByEffectId(type, percent, TargetActor);
+        int t = getTeamPassiveByEffectId(type, percent, selector);
+        sum = add(add(base, p), t);
+    }
+    sum = add(sum, getBuffPassive(type, percent));
     int enemy = m_enemyRow ? m_enemyRow->m_attrs[a] : 0;
     int result;
     if (a == ProCriDam) {
-        result = add(add(add(add(add(base, p), t), f), enemy), 15000);
+        result = add(add(sum, enemy), 15000);
     } else {
-        result = add(mulDiv(add(add(add(base, p), t), f), add(percent, 10000), 10000), enemy);
+        result = add(mulDiv(sum, add(percent, 10000), 10000), enemy);
         if (m_chanceBuff) {
             int kind = m_chanceBuff->m_kind;
             bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
@@ -123,34 +172,45 @@ int CCharacterData::getActionSt(int s) { return computeAttribute(ProActionSt, s)
 int CCharacterData::getActionMax(int s) { return computeAttribute(ProActionMax, s); }
 int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s); }
 
-int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const {
-    int sum = 0;
+int CCharacterData::skillPassiveSum(unsigned type, int& percent, unsigned targetType) const {
     const PassiveIndex* index = passives();
     if (index && isAttributeEffect(type) && (targetType == TargetActor || targetType == TargetAllAllies)) {
         const PassiveIndex::Sum& s =
             index->attributeSum(type, targetType == TargetAllAllies, isBadlyInjury());
         percent = add(percent, s.percent);
-        sum = s.flat;
-    } else {
-        forOpenSkills([&](const CSkill& s, int level, int) {
-            if (s.m_kind == SkillPassive && s.m_targetType == targetType)
-                sum = add(sum, sumPassive(s, level, type, percent));
-            return true;
-        });
+        return s.flat;
     }
+    return walkPassiveSum(type, percent, targetType);
+}
+
+int CCharacterData::walkPassiveSum(unsigned type, int& percent, unsigned targetType) const {
+    int sum = 0;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind == SkillPassive && s.m_targetType == targetType)
+            sum = add(sum, sumPassive(s, level, type, percent));
+        return true;
+    });
+    return sum;
+}
+
+// The team passives of every fighter of the side (of the fighter alone without a side).
+int CCharacterData::teamSkillPassiveSum(unsigned type, int& percent) const {
+    if (!m_team) return skillPassiveSum(type, percent, TargetAllAllies);
+    int sum = 0;
+    for (const tw::Ref<CCharacterData>& f : *m_team)
+        if (f) sum = add(sum, f->skillPassiveSum(type, percent, TargetAllAllies));
+    return sum;
+}
+
+int CCharacterData::getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const {
+    int sum = skillPassiveSum(type, percent, targetType);
     if (targetType == TargetActor && (m_playerData || m_opponentData))
         sum = add(sum, relationOwnSum(type, percent));
     return sum;
 }
 
 int CCharacterData::getTeamPassiveByEffectId(unsigned type, int& percent, int selector) const {
-    int sum = 0;
-    if (m_team) {
-        for (const tw::Ref<CCharacterData>& f : *m_team)
-            if (f) sum = add(sum, f->getPassiveByEffectId(type, percent, TargetAllAllies));
-    } else {
-        sum = getPassiveByEffectId(type, percent, TargetAllAllies);
-    }
+    int sum = teamSkillPassiveSum(type, percent);
     if (selector == RGN_BATTLE) sum = add(sum, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     return sum;
 }

@@ -387,6 +387,7 @@ void CCharacterData::addHurtBuff(const CSkill* skill) {
             }
         }
         m_buffs.push_back(SkillRules::clone(e.Get()));
+        buffsChanged();
     }
 }
 
