@@ -51,6 +51,18 @@ class RecordingScene : public IFightScene {
 };
 
 class BattleFixture : public ::testing::Test {
+  public:
+    static tw::Ref<CSkillEffect> effect(const EffectRow& r) {
+        tw::Ref<CSkillEffect> e(new CSkillEffect());
+        e->m_type = r.type;
+        e->m_trigger = r.trigger;
+        e->m_chance = r.chance;
+        e->m_rounds = r.rounds;
+        e->m_valueKind = r.valueKind;
+        e->m_value = r.value;
+        return e;
+    }
+
   protected:
     static const int kRole = 1;
 
@@ -135,17 +147,6 @@ class BattleFixture : public ::testing::Test {
         tables.m_skills.push_back(s);
         BattleTables::tablesChanged();
         return s.Get();
-    }
-
-    static tw::Ref<CSkillEffect> effect(const EffectRow& r) {
-        tw::Ref<CSkillEffect> e(new CSkillEffect());
-        e->m_type = r.type;
-        e->m_trigger = r.trigger;
-        e->m_chance = r.chance;
-        e->m_rounds = r.rounds;
-        e->m_valueKind = r.valueKind;
-        e->m_value = r.value;
-        return e;
     }
 
     // A fighter of the hero at level 0, star 0, the given grade, at full hit points.

@@ -9,8 +9,18 @@
 
 namespace {
 
+// Where the scripted exchange runs: outside a battle, or inside one with or without the fighters'
+// indexing.
+enum class Mode { OutsideABattle, InABattle, InABattleUnindexed };
+
 class Determinism : public BattleFixture {
   protected:
+    void TearDown() override {
+        CCharacterData::setBattleIndexing(true);
+        BattleFixture::TearDown();
+    }
+    void exchangeMatchesTheGoldenTrace(Mode mode);
+
     void SetUp() override {
         BattleFixture::SetUp();
         addHero(1, 1);
@@ -41,12 +51,14 @@ const Draw kGolden[] = {
 #include "DeterminismGolden.inc"
 };
 
-TEST_F(Determinism, ScriptedExchangeMatchesTheGoldenTrace) {
+void Determinism::exchangeMatchesTheGoldenTrace(Mode mode) {
     tw::Ref<CCharacterData> a = fighter(1, 0, 0);
     tw::Ref<CCharacterData> b = fighter(2, 0, 1);
     a->m_skillIds[0] = 100;
     b->m_skillIds[0] = 200;
     for (CCharacterData* f : {a.Get(), b.Get()}) f->setCurHp(f->m_maxHp);
+    CCharacterData::setBattleIndexing(mode != Mode::InABattleUnindexed);
+    if (mode != Mode::OutsideABattle) BattleTables::setBattleRunning(true);
     rnd().setSeed(0x5EED, false);
     trace.clear();
     const unsigned cards[] = {3001, 3002, 3003};
@@ -85,6 +97,17 @@ TEST_F(Determinism, ScriptedExchangeMatchesTheGoldenTrace) {
     // A falls on the last hits (its no-die roll fails), B keeps 105 hit points.
     EXPECT_EQ(0 * 1000 + 105, hp);
     EXPECT_EQ(DeathDead, a->m_deathOutcome);
+}
+
+TEST_F(Determinism, ScriptedExchangeMatchesTheGoldenTrace) {
+    exchangeMatchesTheGoldenTrace(Mode::OutsideABattle);
+}
+
+TEST_F(Determinism, ScriptedExchangeInABattleMatchesTheGoldenTrace) {
+    for (Mode mode : {Mode::InABattle, Mode::InABattleUnindexed}) {
+        SCOPED_TRACE(mode == Mode::InABattle ? "indexed" : "unindexed");
+        exchangeMatchesTheGoldenTrace(mode);
+    }
 }
 
 }  // namespace
