@@ -1,9 +1,21 @@
 // Hits per second, single core: the hit checks, the damage rule and addHp between two sides of
-// three fighters with passives, as the battle controller resolves one hit. Target: 1,000,000 hits/s.
-// Reference in the same run: the four bare draws every hit makes.
+// three fighters with passives, as the battle controller resolves one hit.
+//
+// Reference in the same run: the same hits with the fighters' battle indexing turned off
+// (CCharacterData::setBattleIndexing(false)), so that every look-up compares the fighter's keys
+// against its resolved rows and walks its open skills, as the model did in every battle before it
+// trusted its rows and indexed its passives. The program prints, per case, the median hits/s of
+// both over the repetitions (three by default, interleaved) and their ratio; the target is 3x.
+// The four bare draws every hit makes are measured as a floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
@@ -161,7 +173,8 @@ struct Arena {
 
 // range(0): filler rows ahead in the tables; range(1): 1 with formations and relationships on
 // both sides (the player's record and an opponent's battle data).
-void BM_ResolveHits(benchmark::State& state) {
+void resolveHits(benchmark::State& state, bool indexing) {
+    CCharacterData::setBattleIndexing(indexing);
     Arena arena(static_cast<int>(state.range(0)), state.range(1) != 0);
     BattleRandom::shared().setSeed(42, false);
     size_t n = 0;
@@ -181,10 +194,16 @@ void BM_ResolveHits(benchmark::State& state) {
             def->m_deathOutcome = DeathNone;
         }
     }
+    CCharacterData::setBattleIndexing(true);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.SetLabel("hits");
 }
+
+void BM_ResolveHits(benchmark::State& state) { resolveHits(state, true); }
 BENCHMARK(BM_ResolveHits)->Args({0, 0})->Args({300, 0})->Args({300, 1});
+
+void BM_ResolveHitsReference(benchmark::State& state) { resolveHits(state, false); }
+BENCHMARK(BM_ResolveHitsReference)->Args({0, 0})->Args({300, 0})->Args({300, 1});
 
 void BM_ReferenceFourDraws(benchmark::State& state) {
     BattleRandom& rnd = BattleRandom::shared();
@@ -197,6 +216,59 @@ void BM_ReferenceFourDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceFourDraws);
 
+// The console report, and the items per second of every repetition by benchmark and arguments.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, std::map<std::string, std::vector<double>>> rates;  // [function][args]
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            auto it = r.counters.find("items_per_second");
+            if (it != r.counters.end())
+                rates[r.run_name.function_name][r.run_name.args].push_back(it->second);
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool hasFlag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Three interleaved repetitions unless asked otherwise: the machine is shared.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=3";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (!hasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(&repetitions[0]);
+    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(&interleave[0]);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto& indexed = reporter.rates["BM_ResolveHits"];
+    const auto& reference = reporter.rates["BM_ResolveHitsReference"];
+    for (const auto& [caseArgs, rates] : indexed) {
+        auto ref = reference.find(caseArgs);
+        if (ref == reference.end() || rates.empty() || ref->second.empty()) continue;
+        double now = median(rates);
+        double before = median(ref->second);
+        std::printf(
+            "hits %s: %.2f M/s against %.2f M/s with keys compared and skills walked: %.2fx (target 3x)\n",
+            caseArgs.c_str(), now / 1e6, before / 1e6, now / before);
+    }
+    return 0;
+}
