@@ -81,9 +81,10 @@ class CCharacterData : public CCharacterDataBase {
     // The player record every new fighter takes (the application sets it once logged in).
     static void setDefaultPlayerData(FormationData* data);
 
-    // While a battle runs a fighter trusts the rows it resolved and the index of its open skills
-    // until one of its setters changes a key (hero, role, level, grade, star, skill ids and levels,
-    // equipment, god weapon); code that writes those fields directly during a battle calls this.
+    // While a battle runs a fighter trusts the rows it resolved, the index of its open skills and
+    // the parts of its attributes they give, until one of its setters (setGrade, addExp, the
+    // clones) changes a key: hero, role, level, grade, star, skill ids and levels, equipment ids
+    // and levels, god weapon. Code that writes those fields directly during a battle calls this.
     // Outside a battle every look-up compares the keys, so direct writes need nothing.
     void keysChanged() {
         m_keysDirty = true;
