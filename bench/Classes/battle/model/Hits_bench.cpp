@@ -216,18 +216,24 @@ void BM_ReferenceFourDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceFourDraws);
 
-// The console report, and the items per second of every repetition by benchmark and arguments.
+// The console report, and the items per second of every repetition by benchmark and arguments
+// (or only their median, when the run reports aggregates only).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, std::map<std::string, std::vector<double>>> rates;  // [function][args]
+    using Rates = std::map<std::string, std::map<std::string, std::vector<double>>>;  // [function][args]
+    Rates rates;
+    Rates medians;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.error_occurred) continue;
             auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
+            if (it == r.counters.end()) continue;
+            if (r.run_type == Run::RT_Iteration)
                 rates[r.run_name.function_name][r.run_name.args].push_back(it->second);
+            else if (r.aggregate_name == "median")
+                medians[r.run_name.function_name][r.run_name.args].push_back(it->second);
         }
     }
 };
@@ -259,8 +265,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto& indexed = reporter.rates["BM_ResolveHits"];
-    const auto& reference = reporter.rates["BM_ResolveHitsReference"];
+    RatioReporter::Rates& source = reporter.rates.empty() ? reporter.medians : reporter.rates;
+    const auto& indexed = source["BM_ResolveHits"];
+    const auto& reference = source["BM_ResolveHitsReference"];
     for (const auto& [caseArgs, rates] : indexed) {
         auto ref = reference.find(caseArgs);
         if (ref == reference.end() || rates.empty() || ref->second.empty()) continue;
