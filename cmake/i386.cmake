@@ -7,6 +7,5 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 # find_package looks in Debian's i386 library folder rather than the host's.
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
-set(CMAKE_SYSTEM_PROCESSOR i686)
 # pkg-config (which FindOpenSSL asks first) answers with the host's libraries unless pointed there too.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
