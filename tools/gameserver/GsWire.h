@@ -48,7 +48,9 @@ class FrameCodec {
     Bytes EncodeWithHeader(uint8_t header, const Bytes& payload);
     // One whole frame; false for wrong markers, a wrong length field or a short header part.
     bool Decode(const uint8_t* frame, size_t length, Bytes* payload) const;
-    bool Decode(const Bytes& frame, Bytes* payload) const { return Decode(frame.data(), frame.size(), payload); }
+    bool Decode(const Bytes& frame, Bytes* payload) const {
+        return Decode(frame.data(), frame.size(), payload);
+    }
     // Splits one complete frame off the front of a stream: 1 taken, 0 more bytes needed, -1 junk.
     static int TakeFrame(Bytes* stream, Bytes* frame, size_t maxFrame);
 

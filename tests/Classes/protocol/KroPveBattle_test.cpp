@@ -118,8 +118,7 @@ TEST(KroPveBattleTest, StarsOfAChapter) {
     EXPECT_EQ(cache->sectionStars[0][5][5], 9);
     EXPECT_EQ(cache->sectionStars[2][5][5], 9);
 
-    for (BodyWriter bad :
-         {BodyWriter().U8(0).U8(3).U16(1).U16(1).U8(1), BodyWriter().U8(0).U8(0).U16(17)}) {
+    for (BodyWriter bad : {BodyWriter().U8(0).U8(3).U16(1).U16(1).U8(1), BodyWriter().U8(0).U8(0).U16(17)}) {
         auto before = std::make_unique<KroPlayerInfo>(*cache);
         tw::PacketReader rb = ReaderOf(bad.bytes());
         ReadGetStarInChapterRes(rb, e, *cache);

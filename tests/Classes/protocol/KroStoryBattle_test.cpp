@@ -25,10 +25,7 @@ TEST(KroStoryBattleTest, BeginStorySetUp) {
     BodyWriter b;
     b.U8(0).U64(0x0102030405060708ull).U64(0x1112131415161718ull).U8(0x21).Str("a").Str("b");
     b.U8(2).U16(1).U32(0x31).U32(0x32).U16(1).U16(2).U16(3).U16(0).U32(0x33);
-    b.U8(3)
-        .Raw(BattleEntry("bg_forest", 1))
-        .Raw(BattleEntry("../../etc/x", 0))
-        .Raw(BattleEntry("a/b", 7));
+    b.U8(3).Raw(BattleEntry("bg_forest", 1)).Raw(BattleEntry("../../etc/x", 0)).Raw(BattleEntry("a/b", 7));
     b.U32(0x99);
     tw::PacketReader r = ReaderOf(b.bytes());
     KroPVEBeginStoryEvent e;
