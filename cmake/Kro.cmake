@@ -41,12 +41,13 @@ function(kro_add_library name)
   endif()
 endfunction()
 
-# kro_add_tests(<name> DIRS <dir>... LIBS <target>... [TSAN] [ENV <k=v>...] [LABELS <l>...] [EXCLUDE <regex>...])
+# kro_add_tests(<name> DIRS <dir>... LIBS <target>... [TSAN] [JVM] [ENV <k=v>...] [LABELS <l>...] [EXCLUDE <regex>...])
 #   One GoogleTest program from every *_test.cpp under the given test folders.
-#   TSAN marks a set that also runs in the ThreadSanitizer stage.
+#   TSAN marks a set that also runs in the ThreadSanitizer stage; JVM one that starts a Java VM in
+#   the test process (left out without KRO_JVM_TESTS).
 function(kro_add_tests name)
-  cmake_parse_arguments(A "TSAN;NO_TSAN" "" "DIRS;LIBS;ENV;LABELS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
-  if(KRO_TSAN_ONLY AND NOT A_TSAN)
+  cmake_parse_arguments(A "TSAN;NO_TSAN;JVM" "" "DIRS;LIBS;ENV;LABELS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
+  if((KRO_TSAN_ONLY AND NOT A_TSAN) OR (A_JVM AND NOT KRO_JVM_TESTS))
     return()
   endif()
   set(srcs ${A_EXTRA_SOURCES})

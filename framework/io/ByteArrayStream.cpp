@@ -12,18 +12,18 @@ const int kGrowStep = 1024;
 
 ByteArrayStream::ByteArrayStream(int initialCapacity) {
     if (initialCapacity > 0) {
-        data_ = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(initialCapacity), 1));
-        if (data_) capacity_ = initialCapacity;
+        m_data = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(initialCapacity), 1));
+        if (m_data) m_capacity = initialCapacity;
     }
 }
 
-ByteArrayStream::~ByteArrayStream() { std::free(data_); }
+ByteArrayStream::~ByteArrayStream() { std::free(m_data); }
 
 int ByteArrayStream::Close() {
-    std::free(data_);
-    data_ = nullptr;
-    capacity_ = size_ = position_ = 0;
-    error_ = false;
+    std::free(m_data);
+    m_data = nullptr;
+    m_capacity = m_size = m_position = 0;
+    m_error = false;
     return 0;
 }
 
@@ -31,21 +31,7 @@ int ByteArrayStream::Close() {
 int ByteArrayStream::GetCaps() { return CapsReadable | CapsSeekable; }
 
 int ByteArrayStream::Read(void* buffer, int length, int exact) {
-    if (length < 0 || (length > 0 && !buffer)) {
-        error_ = true;
-        return -1;
-    }
-    long long end = static_cast<long long>(position_) + length;
-    if (end > size_) {
-        if (exact == 1) {
-            error_ = true;
-            return 0;
-        }
-        length = size_ - position_;
-    }
-    if (length > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(length));
-    position_ += length;
-    return length;
+    return ReadFromBlock(m_data, m_size, &m_position, &m_error, buffer, length, exact);
 }
 
 bool ByteArrayStream::Grow(int needed) {
@@ -53,54 +39,54 @@ bool ByteArrayStream::Grow(int needed) {
     if (rounded > INT_MAX) return false;
     // realloc keeps what lies before the position (all that must survive: the write that grows
     // the block covers the rest of the data) and can often extend the block in place.
-    unsigned char* block = static_cast<unsigned char*>(std::realloc(data_, static_cast<size_t>(rounded)));
+    unsigned char* block = static_cast<unsigned char*>(std::realloc(m_data, static_cast<size_t>(rounded)));
     if (!block) return false;
-    data_ = block;
-    capacity_ = static_cast<int>(rounded);
+    m_data = block;
+    m_capacity = static_cast<int>(rounded);
     return true;
 }
 
 int ByteArrayStream::Write(const void* buffer, int length, int /*exact*/) {
     if (length < 0 || (length > 0 && !buffer)) {
-        error_ = true;
+        m_error = true;
         return -1;
     }
     if (length == 0) return 0;
-    long long end = static_cast<long long>(position_) + length;
-    if (end > INT_MAX || (end > capacity_ && !Grow(static_cast<int>(end)))) {
-        error_ = true;
+    long long end = static_cast<long long>(m_position) + length;
+    if (end > INT_MAX || (end > m_capacity && !Grow(static_cast<int>(end)))) {
+        m_error = true;
         return -1;
     }
-    std::memcpy(data_ + position_, buffer, static_cast<size_t>(length));
-    position_ += length;
-    if (position_ > size_) size_ = position_;
+    std::memcpy(m_data + m_position, buffer, static_cast<size_t>(length));
+    m_position += length;
+    if (m_position > m_size) m_size = m_position;
     return length;
 }
 
 int ByteArrayStream::Seek(int offset, int whence) {
     long long target;
-    if (!SeekTarget(offset, whence, position_, size_, &target)) {
-        error_ = true;
-        return position_;
+    if (!SeekTarget(offset, whence, m_position, m_size, &target)) {
+        m_error = true;
+        return m_position;
     }
     // A negative target counts as beyond the capacity.
-    if (target < 0 || target > capacity_) {
-        error_ = true;
-        target = capacity_;
+    if (target < 0 || target > m_capacity) {
+        m_error = true;
+        target = m_capacity;
     }
-    position_ = static_cast<int>(target);
-    if (position_ > size_) {
+    m_position = static_cast<int>(target);
+    if (m_position > m_size) {
         // The gap reads as zeros, never as stale memory.
-        std::memset(data_ + size_, 0, static_cast<size_t>(position_ - size_));
-        size_ = position_;
+        std::memset(m_data + m_size, 0, static_cast<size_t>(m_position - m_size));
+        m_size = m_position;
     }
-    return position_;
+    return m_position;
 }
 
 int ByteArrayStream::Flush() { return 0; }
-int ByteArrayStream::GetLength() { return size_; }
-int ByteArrayStream::Tell() { return position_; }
-bool ByteArrayStream::HasError() { return error_; }
-void ByteArrayStream::ClearError() { error_ = false; }
+int ByteArrayStream::GetLength() { return m_size; }
+int ByteArrayStream::Tell() { return m_position; }
+bool ByteArrayStream::HasError() { return m_error; }
+void ByteArrayStream::ClearError() { m_error = false; }
 
 }  // namespace tw

@@ -25,17 +25,17 @@ class ByteArrayStream : public RefCountedImpl<IStream> {
     void ClearError() override;
 
     // The bytes written so far (GetLength() of them); null while empty.
-    const unsigned char* GetData() const { return data_; }
-    int GetCapacity() const { return capacity_; }
+    const unsigned char* GetData() const { return m_data; }
+    int GetCapacity() const { return m_capacity; }
 
   private:
     bool Grow(int needed);
 
-    unsigned char* data_ = nullptr;
-    int capacity_ = 0;
-    int size_ = 0;
-    int position_ = 0;
-    bool error_ = false;
+    unsigned char* m_data = nullptr;
+    int m_capacity = 0;
+    int m_size = 0;
+    int m_position = 0;
+    bool m_error = false;
 };
 
 }  // namespace tw

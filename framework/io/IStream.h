@@ -49,6 +49,11 @@ class IStream : public IRefCounted {
                 return false;
         }
     }
+
+    // Read(buffer, length, exact) of an in-memory stream over the `size` bytes at `data`, reading
+    // at *position and moving it; a bad argument or a short exact read sets *error.
+    static int ReadFromBlock(const unsigned char* data, int size, int* position, bool* error, void* buffer,
+                             int length, int exact);
 };
 
 }  // namespace tw

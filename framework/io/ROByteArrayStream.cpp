@@ -1,56 +1,40 @@
 #include "framework/io/ROByteArrayStream.h"
 
-#include <cstring>
-
 namespace tw {
 
 ROByteArrayStream::ROByteArrayStream(const void* data, int size)
-    : data_(static_cast<const unsigned char*>(data)), size_(data && size > 0 ? size : 0) {}
+    : m_data(static_cast<const unsigned char*>(data)), m_size(data && size > 0 ? size : 0) {}
 
 int ROByteArrayStream::Close() { return 0; }
 int ROByteArrayStream::GetCaps() { return CapsReadable | CapsSeekable; }
 
 int ROByteArrayStream::Read(void* buffer, int length, int exact) {
-    if (length < 0 || (length > 0 && !buffer)) {
-        error_ = true;
-        return -1;
-    }
-    long long end = static_cast<long long>(position_) + length;
-    if (end > size_) {
-        if (exact == 1) {
-            error_ = true;
-            return 0;
-        }
-        length = size_ - position_;
-    }
-    if (length > 0) std::memcpy(buffer, data_ + position_, static_cast<size_t>(length));
-    position_ += length;
-    return length;
+    return ReadFromBlock(m_data, m_size, &m_position, &m_error, buffer, length, exact);
 }
 
 int ROByteArrayStream::Write(const void* /*buffer*/, int /*length*/, int exact) {
-    if (exact == 1) error_ = true;
+    if (exact == 1) m_error = true;
     return 0;
 }
 
 int ROByteArrayStream::Seek(int offset, int whence) {
     long long target;
-    if (!SeekTarget(offset, whence, position_, size_, &target)) {
-        error_ = true;
-        return position_;
+    if (!SeekTarget(offset, whence, m_position, m_size, &target)) {
+        m_error = true;
+        return m_position;
     }
-    if (target < 0 || target > size_) {
-        error_ = true;
-        target = size_;
+    if (target < 0 || target > m_size) {
+        m_error = true;
+        target = m_size;
     }
-    position_ = static_cast<int>(target);
-    return position_;
+    m_position = static_cast<int>(target);
+    return m_position;
 }
 
 int ROByteArrayStream::Flush() { return 0; }
-int ROByteArrayStream::GetLength() { return size_; }
-int ROByteArrayStream::Tell() { return position_; }
-bool ROByteArrayStream::HasError() { return error_; }
-void ROByteArrayStream::ClearError() { error_ = false; }
+int ROByteArrayStream::GetLength() { return m_size; }
+int ROByteArrayStream::Tell() { return m_position; }
+bool ROByteArrayStream::HasError() { return m_error; }
+void ROByteArrayStream::ClearError() { m_error = false; }
 
 }  // namespace tw

@@ -23,10 +23,10 @@ class ROByteArrayStream : public RefCountedImpl<IStream> {
     void ClearError() override;
 
   private:
-    const unsigned char* data_;
-    int size_;
-    int position_ = 0;
-    bool error_ = false;
+    const unsigned char* m_data;
+    int m_size;
+    int m_position = 0;
+    bool m_error = false;
 };
 
 }  // namespace tw

@@ -101,6 +101,9 @@ class Http : public RefCountedImpl<IHttp> {
   private:
     friend class HttpAsyncStream;
 
+    // The largest buffer size a setting may ask for.
+    static constexpr int kMaxBufferSetting = 0x7FFFFFF0;
+
     void RestoreDefaults();
     void Connect();
     void OnConnected(AsyncSocket* socket, int result);

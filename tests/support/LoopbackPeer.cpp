@@ -17,6 +17,9 @@ namespace loopback {
 
 namespace {
 
+// The length field's largest frame.
+constexpr size_t kMaxFrame = 0xFFFF + 4;
+
 bool FillAddress(LoopbackPeer::Family family, uint16_t port, sockaddr_storage* address, socklen_t* length) {
     std::memset(address, 0, sizeof(*address));
     if (family == LoopbackPeer::Family::kIPv6) {
@@ -132,7 +135,7 @@ void LoopbackPeer::Stop() {
 
 std::string LoopbackPeer::Address() const { return std::string(Host()) + ":" + std::to_string(port_); }
 
-void LoopbackPeer::WithCodec(const std::function<void(PeerFrameCodec&)>& use) {
+void LoopbackPeer::WithCodec(const std::function<void(gs::FrameCodec&)>& use) {
     std::lock_guard<std::mutex> lock(mutex_);
     use(codec_);
 }
@@ -203,13 +206,16 @@ void LoopbackPeer::Run() {
                 bytesReceived_ += static_cast<size_t>(n);
                 c->pending.insert(c->pending.end(), buffer, buffer + n);
                 Bytes frame;
-                while (PeerFrameCodec::TakeFrame(&c->pending, &frame)) {
+                int taken;
+                while ((taken = gs::FrameCodec::TakeFrame(&c->pending, &frame, kMaxFrame)) != 0) {
                     Bytes payload;
-                    if (codec_.Decode(frame, &payload)) {
+                    if (taken > 0 && codec_.Decode(frame, &payload)) {
                         frames_.push_back(std::move(payload));
                     } else {
                         ++badFrames_;
                     }
+                    // Bytes that start no frame cannot be resynchronised: drop them.
+                    if (taken < 0) c->pending.clear();
                 }
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 c->clientClosed = true;
@@ -266,13 +272,13 @@ bool LoopbackPeer::Send(const void* data, size_t length, size_t chunk,
 bool LoopbackPeer::SendFrame(const Bytes& payload, size_t chunk,
                              const std::function<void()>& afterEachChunk) {
     Bytes frame;
-    WithCodec([&](PeerFrameCodec& codec) { frame = codec.Encode(payload); });
+    WithCodec([&](gs::FrameCodec& codec) { frame = codec.Encode(payload); });
     return Send(frame, chunk, afterEachChunk);
 }
 
 bool LoopbackPeer::SendFrames(const std::vector<Bytes>& payloads) {
     Bytes all;
-    WithCodec([&](PeerFrameCodec& codec) {
+    WithCodec([&](gs::FrameCodec& codec) {
         for (const Bytes& p : payloads) {
             Bytes frame = codec.Encode(p);
             all.insert(all.end(), frame.begin(), frame.end());
@@ -285,7 +291,7 @@ bool LoopbackPeer::SendEmptyFrame() { return SendFrame(Bytes()); }
 
 bool LoopbackPeer::SendFramePrefix(const Bytes& payload, size_t bytes) {
     Bytes frame;
-    WithCodec([&](PeerFrameCodec& codec) { frame = codec.Encode(payload); });
+    WithCodec([&](gs::FrameCodec& codec) { frame = codec.Encode(payload); });
     if (bytes < frame.size()) frame.resize(bytes);
     return Send(frame);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A server end for tests: a TCP listener on 127.0.0.1 or ::1 on an ephemeral port, run by one
-// thread of its own with plain POSIX sockets. It frames and scrambles with its own codec.
+// thread of its own with plain POSIX sockets. It frames and scrambles with the game server's codec,
+// which is kept apart from the client's.
 // Operations that act on a connection act on the latest one accepted.
 
 #include <atomic>
@@ -14,9 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/PeerFrameCodec.h"
+#include "tools/gameserver/GsWire.h"
 
 namespace loopback {
+
+using Bytes = gs::Bytes;
 
 class LoopbackPeer {
   public:
@@ -43,7 +46,7 @@ class LoopbackPeer {
     std::string Address() const;
 
     // The codec used by the Send* operations and to decode what arrives (guarded by the peer).
-    void WithCodec(const std::function<void(PeerFrameCodec&)>& use);
+    void WithCodec(const std::function<void(gs::FrameCodec&)>& use);
 
     int ConnectionCount();
     bool WaitForConnections(int count, int timeoutMs = 5000);
@@ -113,7 +116,7 @@ class LoopbackPeer {
     std::condition_variable changed_;
     std::vector<std::shared_ptr<Connection>> connections_;
     bool reading_ = true;
-    PeerFrameCodec codec_;
+    gs::FrameCodec codec_{4, 1};
     std::vector<Bytes> frames_;
     size_t bytesReceived_ = 0;
     int badFrames_ = 0;

@@ -41,8 +41,7 @@ uint8_t RotR(uint8_t v, unsigned s) { return s ? static_cast<uint8_t>((v >> s) |
 
 }  // namespace
 
-Bytes FrameCodec::Encode(const Bytes& payload) {
-    const uint8_t h = random_.NextByte();
+Bytes FrameCodec::EncodeWithHeader(uint8_t h, const Bytes& payload) {
     const unsigned junk = (h >> 4) % 3, keyLength = static_cast<unsigned>(k_) + (h & 15) % 3;
     Bytes body{h};
     for (unsigned i = 0; i < junk; ++i) body.push_back(random_.NextByte());

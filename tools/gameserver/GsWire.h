@@ -39,9 +39,18 @@ class FrameCodec {
     static Table DefaultTable();
     // 32 hex digits into a table; false (table untouched) for anything else.
     static bool ParseTable(const std::string& text, Table* table);
-    Bytes Encode(const Bytes& payload);
+    void SetSeed(int64_t seed) { random_.SetSeed(seed); }
+    void SetTable(const Table& table) { table_ = table; }
+    int BaseKeyLength() const { return k_; }
+    // One whole frame for the payload, header, junk and key drawn from the generator.
+    Bytes Encode(const Bytes& payload) { return EncodeWithHeader(random_.NextByte(), payload); }
+    // The same with the header byte chosen by the caller (junk and key still drawn).
+    Bytes EncodeWithHeader(uint8_t header, const Bytes& payload);
     // One whole frame; false for wrong markers, a wrong length field or a short header part.
     bool Decode(const uint8_t* frame, size_t length, Bytes* payload) const;
+    bool Decode(const Bytes& frame, Bytes* payload) const {
+        return Decode(frame.data(), frame.size(), payload);
+    }
     // Splits one complete frame off the front of a stream: 1 taken, 0 more bytes needed, -1 junk.
     static int TakeFrame(Bytes* stream, Bytes* frame, size_t maxFrame);
 
@@ -62,6 +71,7 @@ class BodyWriter {
     BodyWriter& Block(const uint8_t* p, size_t n);
     BodyWriter& Raw(const uint8_t* p, size_t n);
     BodyWriter& Raw(const Bytes& b) { return Raw(b.data(), b.size()); }
+    BodyWriter& Raw(const BodyWriter& part) { return Raw(part.bytes_); }
     const Bytes& bytes() const { return bytes_; }
     Bytes Take() { return std::move(bytes_); }
 

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 
 namespace {
 
 using namespace tw::Kro;
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
 // Each field gets its own value, so a swap of two fields shows.
-BodyBuilder FullFighter(uint32_t id, uint8_t equipCountByte = 6, uint8_t skillCountByte = 4) {
-    BodyBuilder b;
+BodyWriter FullFighter(uint32_t id, uint8_t equipCountByte = 6, uint8_t skillCountByte = 4) {
+    BodyWriter b;
     b.U32(id).U16(0x0102).U16(0x0203).U16(0x0304).U8(equipCountByte);
     for (uint32_t k = 0; k < 6; ++k) b.U32(0x1000 + k).U16(0xEEEE).U16(0x2000 + k);
     b.U8(skillCountByte);
@@ -37,10 +38,10 @@ void ExpectFullFields(const KroPvpDefCharacter& c, uint32_t id) {
 
 TEST(KroBattleRecordsTest, FullFighterIs72BytesWhateverItsCountBytesSay) {
     for (uint8_t countByte : {0, 6, 9, 255}) {
-        BodyBuilder b = FullFighter(0x11223344, countByte, countByte);
-        ASSERT_EQ(b.Size(), 72u);
+        BodyWriter b = FullFighter(0x11223344, countByte, countByte);
+        ASSERT_EQ(b.bytes().size(), 72u);
         b.U8(0x5A);  // the next field stays aligned
-        tw::PacketReader r = b.Reader();
+        tw::PacketReader r = ReaderOf(b.bytes());
         tw::Ref<KroPvpDefCharacter> c(new KroPvpDefCharacter());
         ReadPvpPlayerInfo(r, *c);
         ExpectFullFields(*c, 0x11223344);
@@ -53,11 +54,11 @@ TEST(KroBattleRecordsTest, FullFighterIs72BytesWhateverItsCountBytesSay) {
 TEST(KroBattleRecordsTest, WireFormLengthsAndFields) {
     struct Case {
         KroFighterForm form;
-        BodyBuilder body;
+        BodyWriter body;
         uint32_t length;
         bool hasHp;
     };
-    BodyBuilder generic;
+    BodyWriter generic;
     generic.U32(7)
         .U16(8)
         .U16(9)
@@ -72,9 +73,9 @@ TEST(KroBattleRecordsTest, WireFormLengthsAndFields) {
         .U16(0xFFFF)
         .U16(16);
     generic.U8(3).U16(17).U16(18).U16(19).U32(20);
-    BodyBuilder shortForm;
+    BodyWriter shortForm;
     shortForm.U32(7).U16(8).U16(9).U16(10).U32(11).U32(12);
-    BodyBuilder inlineForm;
+    BodyWriter inlineForm;
     inlineForm.U32(7).U16(8).U16(9).U16(10);
     const Case cases[] = {
         {KroFighterForm::Generic, generic, 24 + 16 + 6, true},
@@ -82,8 +83,8 @@ TEST(KroBattleRecordsTest, WireFormLengthsAndFields) {
         {KroFighterForm::Inline, inlineForm, 10, false},
     };
     for (const Case& cs : cases) {
-        ASSERT_EQ(cs.body.Size(), cs.length);
-        tw::PacketReader r = cs.body.Reader();
+        ASSERT_EQ(cs.body.bytes().size(), cs.length);
+        tw::PacketReader r = ReaderOf(cs.body.bytes());
         tw::Ref<KroPvpDefCharacter> c(new KroPvpDefCharacter());
         ReadFighter(r, *c, cs.form);
         EXPECT_EQ(r.GetPosition(), cs.length);
@@ -114,13 +115,13 @@ TEST(KroBattleRecordsTest, WireFormLengthsAndFields) {
 }
 
 TEST(KroBattleRecordsTest, GenericFormReadsAndDropsEquipmentAndSkillsPastTheRecord) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U32(1).U16(2).U16(3).U16(4).U32(5).U32(6).U8(8);
     for (uint32_t k = 0; k < 8; ++k) b.U32(100 + k).U16(0).U16(200 + k);
     b.U8(6);
     for (uint32_t k = 0; k < 6; ++k) b.U16(300 + k);
     b.U32(0xCAFE);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     tw::Ref<KroPvpDefCharacter> c(new KroPvpDefCharacter());
     ReadPveGenericEnemy(r, *c);
     EXPECT_FALSE(r.HasError());
@@ -136,12 +137,12 @@ TEST(KroBattleRecordsTest, FighterListJoinsBothSidesInWireOrder) {
         int a, b;
     };
     for (Case cs : {Case{0, 3}, Case{2, 1}, Case{0, 0}, Case{3, 0}}) {
-        BodyBuilder body;
+        BodyWriter body;
         body.U8(cs.a);
         for (int i = 0; i < cs.a; ++i) body.U32(10 + i).U16(1).U16(2).U16(3).U32(4).U32(5);
         body.U8(cs.b);
         for (int i = 0; i < cs.b; ++i) body.U32(20 + i).U16(1).U16(2).U16(3).U32(4).U32(5);
-        tw::PacketReader r = body.Reader();
+        tw::PacketReader r = ReaderOf(body.bytes());
         KroPvpDefCharacterList team;
         team.push_back(tw::Ref<KroPvpDefCharacter>(new KroPvpDefCharacter()));  // cleared first
         ReadFighterList(r, team, KroFighterForm::Short);
@@ -157,17 +158,17 @@ TEST(KroBattleRecordsTest, FighterListJoinsBothSidesInWireOrder) {
 
 TEST(KroBattleRecordsTest, LyingCountsStopAtTheErrorFlag) {
     // A count of 255 with one entry behind it: the loops stop once the body is used up.
-    BodyBuilder fighters;
+    BodyWriter fighters;
     fighters.U8(255).U32(1).U16(2).U16(3).U16(4).U32(5).U32(6);
-    tw::PacketReader r1 = fighters.Reader();
+    tw::PacketReader r1 = ReaderOf(fighters.bytes());
     KroPvpDefCharacterList team;
     ReadFighterList(r1, team, KroFighterForm::Short);
     EXPECT_TRUE(r1.HasError());
     EXPECT_LE(team.size(), 2u);
 
-    BodyBuilder cards;
+    BodyWriter cards;
     cards.U16(0xFFFF).U32(9).U32(1).U16(2).U16(3).U16(4);
-    tw::PacketReader r2 = cards.Reader();
+    tw::PacketReader r2 = ReaderOf(cards.bytes());
     tw::Ref<KroBattleCardGroup> g;
     ReadBattleCardGroup(r2, g);
     ASSERT_TRUE(g);
@@ -175,9 +176,9 @@ TEST(KroBattleRecordsTest, LyingCountsStopAtTheErrorFlag) {
     EXPECT_LE(g->cards.size(), 2u);
     EXPECT_LT(g->cards.capacity(), 16u);  // reserved by what the body can hold, not by the count
 
-    BodyBuilder rewards;
+    BodyWriter rewards;
     rewards.U8(200).U8(1).U32(2).U32(3);
-    tw::PacketReader r3 = rewards.Reader();
+    tw::PacketReader r3 = ReaderOf(rewards.bytes());
     std::vector<KroMailAttachment> list;
     ReadRewardList(r3, list);
     EXPECT_TRUE(r3.HasError());
@@ -185,7 +186,7 @@ TEST(KroBattleRecordsTest, LyingCountsStopAtTheErrorFlag) {
 }
 
 TEST(KroBattleRecordsTest, FightPlayerFields) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U64(0x0102030405060708ull)
         .U32(0x11)
         .Str("Ann")
@@ -196,7 +197,7 @@ TEST(KroBattleRecordsTest, FightPlayerFields) {
         .U32(0x55)
         .U32(0x66);
     b.U8(1).U32(0x77).U16(1).U16(2).U16(3).U32(4).U32(5).U8(0);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     tw::Ref<KroPvpPlayerInfo> p(new KroPvpPlayerInfo());
     ReadFightPlayer(r, *p);
     EXPECT_EQ(p->targetId, 0x0102030405060708ull);
@@ -217,11 +218,11 @@ TEST(KroBattleRecordsTest, FightPlayerFields) {
 }
 
 TEST(KroBattleRecordsTest, PkDataBlockAndQueries) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U32(1).U32(2).U32(3).U32(4).U32(5).U8(2);
     b.U8(7).U32(100).U32(11).U32(12).U32(13);
     b.U8(3).U32(200).U32(21).U32(22).U32(23);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     tw::Ref<KroPlayerPkData> pk;
     ReadPkDataBlock(r, pk);
     ASSERT_TRUE(pk);
@@ -245,18 +246,18 @@ TEST(KroBattleRecordsTest, PkDataBlockAndQueries) {
 
     // A second block makes a fresh record; the first stays with whoever holds it.
     tw::Ref<KroPlayerPkData> kept = pk;
-    BodyBuilder none;
+    BodyWriter none;
     none.U32(0).U32(0).U32(0).U32(0).U32(0).U8(0);
-    tw::PacketReader r2 = none.Reader();
+    tw::PacketReader r2 = ReaderOf(none.bytes());
     ReadPkDataBlock(r2, pk);
     EXPECT_NE(pk.Get(), kept.Get());
     EXPECT_EQ(kept->formation.size(), 2u);
 }
 
 TEST(KroBattleRecordsTest, CardGroupAndRewardLists) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U16(2).U32(0xABCD).U32(1).U16(2).U16(3).U16(4).U32(5).U16(6).U16(7).U16(8);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     tw::Ref<KroBattleCardGroup> g;
     ReadBattleCardGroup(r, g);
     ASSERT_TRUE(g);
@@ -272,13 +273,13 @@ TEST(KroBattleRecordsTest, CardGroupAndRewardLists) {
         uint32_t entryBytes;
     };
     for (Case cs : {Case{KroRewardCount::U32, 9}, Case{KroRewardCount::U16, 7}}) {
-        BodyBuilder rb;
+        BodyWriter rb;
         rb.U8(2).U8(5).U32(0x1111);
         cs.width == KroRewardCount::U32 ? rb.U32(0x22222) : rb.U16(0x2222);
         rb.U8(6).U32(0x3333);
         cs.width == KroRewardCount::U32 ? rb.U32(0x44444) : rb.U16(0x4444);
-        ASSERT_EQ(rb.Size(), 1 + 2 * cs.entryBytes);
-        tw::PacketReader rr = rb.Reader();
+        ASSERT_EQ(rb.bytes().size(), 1 + 2 * cs.entryBytes);
+        tw::PacketReader rr = ReaderOf(rb.bytes());
         std::vector<KroMailAttachment> list(3);  // cleared first
         ReadRewardList(rr, list, cs.width);
         ASSERT_EQ(list.size(), 2u);

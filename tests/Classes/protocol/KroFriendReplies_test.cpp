@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 #include "tests/support/PythonStruct.h"
 
 namespace tw {
@@ -221,12 +221,12 @@ TEST(KroFriendReplies, RouletteDrawFlagsOwnedHeroes) {
 }
 
 TEST(KroFriendReplies, FightWithFriendReadsTheOpponentOrNamesTheRefusal) {
-    kro_test::BodyBuilder ok;
+    gs::BodyWriter ok;
     ok.U8(0).U64(0x0000000500000006ull).U32(7).Str("rival").U16(8).U16(9).Str("clan").U32(10).U32(11).U32(12);
     ok.U8(1).U32(13).U16(14).U16(15).U16(16).U32(17).U32(18);  // side 0: one short fighter
     ok.U8(1).U32(19).U16(20).U16(21).U16(22).U32(23).U32(24);  // side 1
     ok.U8(0xEE);
-    tw::PacketReader r = ok.Reader();
+    tw::PacketReader r = kro_test::ReaderOf(ok.bytes());
     KroFightWithFriendEvent e;
     ReadFightWithFriendRes(r, e);
     EXPECT_EQ(1u, r.Remaining());

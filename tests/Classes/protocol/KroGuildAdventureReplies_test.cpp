@@ -5,23 +5,24 @@
 #include <functional>
 
 #include "Classes/protocol/KroNetworkService.h"
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
 
 namespace tw {
 namespace Kro {
 namespace {
 
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
 const char* C(const tw::StringT<char>& s) { return s.c_str(); }
 
 TEST(KroGuildAdventureReplies, AdventurePushHasNoResultByte) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(3).U64(0x0000000400000005ull).U32(6).U8(7).U8(2);
     b.U32(8).U8(9).U8(1);
     b.U32(10).U8(11).U8(12);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGuildPveInfoNotify e;
     ReadGuildPveInfoNotify(r, e);
     EXPECT_FALSE(r.HasError());
@@ -41,11 +42,11 @@ TEST(KroGuildAdventureReplies, AdventurePushHasNoResultByte) {
 }
 
 TEST(KroGuildAdventureReplies, ChapterFirstClearRankingFieldPositions) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U8(1).U16(2);
     b.U32(3).U32(4).Str("first").U32(5).U32(6).U64(0x0000000700000008ull).U8(9);
     b.U32(10).U32(11).Str("second").U32(12).U32(13).U64(14).U8(15);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGuildChapterTopListEvent e;
     ReadGuildChapterTopListRes(r, e);
     EXPECT_EQ(0u, r.Remaining());
@@ -67,13 +68,13 @@ TEST(KroGuildAdventureReplies, ChapterFirstClearRankingFieldPositions) {
 
 // A damage entry with no side-0 fighters and two side-1 fighters; the next entry follows right after.
 TEST(KroGuildAdventureReplies, DamageRankingEntriesAndTheirFighterRuns) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U8(4).U8(2);
     b.U32(5).Str("hitter").U32(6).U16(7).U32(8).Str("guild").U32(9).U32(10);
     b.U8(0).U8(2).U32(11).U16(12).U16(13).U16(14).U32(15).U16(16).U16(17).U16(18);
     b.U32(19).Str("next").U32(20).U16(21).U32(22).Str("").U32(23).U32(24);
     b.U8(1).U32(25).U16(26).U16(27).U16(28).U8(0);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGuildChapterHurtTopListEvent e;
     ReadGuildChapterHurtTopListRes(r, e);
     EXPECT_FALSE(r.HasError());
@@ -114,13 +115,13 @@ TEST(KroGuildAdventureReplies, DamageRankingEntriesAndTheirFighterRuns) {
 
 // An auction item begins with its lot, a record with the player's name; what a form lacks stays 0.
 TEST(KroGuildAdventureReplies, AuctionItemsAndRecordsCarryTheItemInDifferentPlaces) {
-    BodyBuilder lots;
+    BodyWriter lots;
     lots.U8(0).U16(2);
     lots.U8(1).U32(2).U8(3).U8(4).U8(5).U64(0x0000000600000007ull).U16(2);
     lots.U32(8).U8(9).U32(10).U32(11).U32(12).U8(13);
     lots.U32(14).U8(15).U32(16).U32(17).U32(18).U8(19);
     lots.U8(20).U32(21).U8(22).U8(23).U8(1).U64(24).U16(0);
-    tw::PacketReader r = lots.Reader();
+    tw::PacketReader r = ReaderOf(lots.bytes());
     KroGuildAuctionInfoEvent e;
     ReadGuildAuctionInfoRes(r, e, [] { return int64_t(777); });
     EXPECT_EQ(0u, r.Remaining());
@@ -150,11 +151,11 @@ TEST(KroGuildAdventureReplies, AuctionItemsAndRecordsCarryTheItemInDifferentPlac
     EXPECT_EQ(1u, e.groups[1]->mode);
     EXPECT_TRUE(e.groups[1]->items.empty());
 
-    BodyBuilder recs;
+    BodyWriter recs;
     recs.U8(0).U16(2);
     recs.Str("buyer").U8(1).U32(2).U32(3).U8(4).U32(5).U64(0x0000000600000007ull);
     recs.Str("").U8(8).U32(9).U32(10).U8(11).U32(12).U64(13);
-    tw::PacketReader r2 = recs.Reader();
+    tw::PacketReader r2 = ReaderOf(recs.bytes());
     KroGuildAuctionRecordsEvent e2;
     ReadGuildAuctionRecordsRes(r2, e2);
     EXPECT_EQ(0u, r2.Remaining());
@@ -176,10 +177,10 @@ TEST(KroGuildAdventureReplies, AuctionItemsAndRecordsCarryTheItemInDifferentPlac
 
 // A ranking entry carries activity and no join state, the reverse of a guild-list entry.
 TEST(KroGuildAdventureReplies, GuildRankingCarriesActivity) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U8(1).U64(0x0000000200000003ull).U8(1);
     b.U32(4).U32(5).Str("guild").U16(6).U16(7).U16(8).Str("notice").U32(9).U32(10);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGuildToplistEvent e;
     ReadGuildToplistRes(r, e);
     EXPECT_EQ(0u, r.Remaining());
@@ -201,11 +202,11 @@ TEST(KroGuildAdventureReplies, GuildRankingCarriesActivity) {
 }
 
 TEST(KroGuildAdventureReplies, RedBonusFieldPositions) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(1).Str("sender").U16(2).U32(3).U8(4).U32(5).U16(6).U16(2);
     b.Str("a").U32(7).U32(8).U8(9);
     b.Str("b").U32(10).U32(11).U8(12);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGuildOpenRedBonusEvent e;
     ReadOpenRedBonusRes(r, e);
     EXPECT_EQ(0u, r.Remaining());
@@ -233,10 +234,10 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
     struct Case {
         const char* name;
         std::function<size_t(tw::PacketReader&, KroNetworkServiceEvent&)> read;
-        BodyBuilder lying;  // result 0, a huge count, one complete entry, then a cut one
+        BodyWriter lying;  // result 0, a huge count, one complete entry, then a cut one
     };
-    auto make = [](std::function<void(BodyBuilder&)> f) {
-        BodyBuilder b;
+    auto make = [](std::function<void(BodyWriter&)> f) {
+        BodyWriter b;
         f(b);
         return b;
     };
@@ -247,7 +248,7 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
              ReadGuildChapterTopListRes(r, e);
              return e.result == 0 ? e.guilds.size() : size_t(99);
          },
-         make([](BodyBuilder& b) {
+         make([](BodyWriter& b) {
              b.U8(0).U8(1).U16(0xFFFF).U32(1).U32(2).Str("g").U32(3).U32(4).U64(5).U8(6).U32(7);
          })},
         {"damage ranking",
@@ -256,7 +257,7 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
              ReadGuildChapterHurtTopListRes(r, e);
              return e.result == 0 ? e.players.size() : size_t(99);
          },
-         make([](BodyBuilder& b) {
+         make([](BodyWriter& b) {
              b.U8(0).U8(1).U8(200).U32(1).Str("p").U32(2).U16(3).U32(4).Str("").U32(5).U32(6).U8(0).U8(0);
              b.U32(7).Str("cut").U32(8).U16(9).U32(10).Str("").U32(11).U32(12).U8(0).U8(255).U32(1);
          })},
@@ -266,7 +267,7 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
              ReadGuildAuctionInfoRes(r, e, [] { return int64_t(1); });
              return e.result == 0 ? e.groups.size() : size_t(99);
          },
-         make([](BodyBuilder& b) {
+         make([](BodyWriter& b) {
              b.U8(0).U16(0xFFFF).U8(1).U32(2).U8(3).U8(4).U8(5).U64(6).U16(0);
              b.U8(1).U32(2).U8(3).U8(4).U8(5).U64(6).U16(0xFFFF).U32(1);
          })},
@@ -276,7 +277,7 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
              ReadGuildAuctionRecordsRes(r, e);
              return e.result == 0 ? e.records.size() : size_t(99);
          },
-         make([](BodyBuilder& b) {
+         make([](BodyWriter& b) {
              b.U8(0).U16(0xFFFF).Str("x").U8(1).U32(2).U32(3).U8(4).U32(5).U64(6).Str("y").U8(1);
          })},
         {"guild ranking",
@@ -285,7 +286,7 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
              ReadGuildToplistRes(r, e);
              return e.result == 0 ? e.guilds.size() : size_t(99);
          },
-         make([](BodyBuilder& b) {
+         make([](BodyWriter& b) {
              b.U8(0).U8(1).U64(2).U8(255).U32(1).U32(2).Str("g").U16(3).U16(4).U16(5).Str("n").U32(6).U32(7);
              b.U32(1).U32(2);
          })},
@@ -295,7 +296,7 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
              ReadOpenRedBonusRes(r, e);
              return e.result == 0 ? (e.info ? e.info->bonusers.size() : size_t(98)) : size_t(99);
          },
-         make([](BodyBuilder& b) {
+         make([](BodyWriter& b) {
              b.U8(0).U32(1).Str("s").U16(2).U32(3).U8(4).U32(5).U16(6).U16(0xFFFF).Str("a").U32(7).U32(8).U8(
                  9);
              b.Str("b").U32(7);
@@ -303,23 +304,23 @@ TEST(KroGuildAdventureReplies, RefusalsAndLyingCounts) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BodyBuilder refusal;
+        BodyWriter refusal;
         refusal.U8(3).Str("%s%n").U8(0xEE);
-        tw::PacketReader r = refusal.Reader();
+        tw::PacketReader r = ReaderOf(refusal.bytes());
         KroNetworkServiceEvent unused;
         // The refusal: 99 marks result -1; the text and the remaining byte are checked through a copy.
         EXPECT_EQ(99u, c.read(r, unused));
         EXPECT_EQ(1u, r.Remaining());
 
-        tw::PacketReader lying = c.lying.Reader();
+        tw::PacketReader lying = ReaderOf(c.lying.bytes());
         EXPECT_EQ(1u, c.read(lying, unused));
         EXPECT_TRUE(lying.HasError());
     }
 
     // The text itself, once: stored as data.
-    BodyBuilder refusal;
+    BodyWriter refusal;
     refusal.U8(1).Str("%s%n");
-    tw::PacketReader r = refusal.Reader();
+    tw::PacketReader r = ReaderOf(refusal.bytes());
     KroGuildOpenRedBonusEvent e;
     ReadOpenRedBonusRes(r, e);
     EXPECT_EQ(-1, e.result);
@@ -332,11 +333,11 @@ TEST(KroGuildAdventureService, EachCodeRaisesItsEventOnce) {
     kro_test::Recorder recorder;
     KroNetworkService service;
     service.SetProtocolHandler(&recorder);
-    BodyBuilder push;
+    BodyWriter push;
     push.U8(1).U64(2).U32(3).U8(4).U8(0);
-    tw::PacketReader r = push.Reader();
+    tw::PacketReader r = ReaderOf(push.bytes());
     service.OnGuildPveInfoNotify(0, 0, r);
-    BodyBuilder refused;
+    BodyWriter refused;
     refused.U8(1).Str("no");
     using Reply =
         void (KroNetworkService::*)(uint16_t, uint16_t, tw::PacketReader&, tw::Ref<KroGameServerCommand>);
@@ -345,7 +346,7 @@ TEST(KroGuildAdventureService, EachCodeRaisesItsEventOnce) {
         &KroNetworkService::OnGuildAuctionInfoRes,    &KroNetworkService::OnGuildAuctionRecordsRes,
         &KroNetworkService::OnGuildToplistRes,        &KroNetworkService::OnOpenRedBonus};
     for (Reply reply : replies) {
-        tw::PacketReader rr = refused.Reader();
+        tw::PacketReader rr = ReaderOf(refused.bytes());
         (service.*reply)(0, 0, rr, nullptr);
     }
     using E = KroNetworkServiceEvent;

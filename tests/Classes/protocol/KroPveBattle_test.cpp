@@ -5,22 +5,23 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 
 namespace {
 
 using namespace tw::Kro;
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
 TEST(KroPveBattleTest, BeginBattleSetUp) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U64(0x11).U64(0x12).U64(0x13).U8(0x14).U32(0x15).U32(0x16).U32(0x17).U32(0x18);
     b.U32(1).U32(2).U32(3).U32(4).U32(5).U8(0);  // PK data
     b.U32(0x19).U16(1).U32(0x1A).U32(0x1B).U16(1).U16(2).U16(3).U32(0x1C);
     b.U8(2).U32(0x21).U32(0x22).U32(0x23).U32(0x24).U32(0x25).U32(0x26);
     b.U32(0x31).U16(0x32).Str("ot").U32(0x33);
     b.U8(0).U8(1).U32(0x41).U16(1).U16(2).U16(3).U32(4).U32(5).U8(0).U8(0).U32(6);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroPveBeginBattleEvent e;
     ReadPveBeginBattleRes(r, e);
     ASSERT_TRUE(e.info);
@@ -55,9 +56,9 @@ TEST(KroPveBattleTest, BeginBattleSetUp) {
 }
 
 TEST(KroPveBattleTest, EndBattleAndLineUp) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(0x11).U64(0x12).U16(1).U8(5).U32(0x13).U32(0x14).U32(0x21).U32(0x22).U32(0x23);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroPveEndBattleEvent e;
     ReadPveEndBattleRes(r, e);
     EXPECT_EQ(e.endWord, 0x11u);
@@ -68,9 +69,9 @@ TEST(KroPveBattleTest, EndBattleAndLineUp) {
     EXPECT_EQ(e.detail->resultValues[2], 0x23u);
     EXPECT_EQ(r.Remaining(), 0u);
 
-    BodyBuilder refused;
+    BodyWriter refused;
     refused.U8(4).Str("no");
-    tw::PacketReader rr = refused.Reader();
+    tw::PacketReader rr = ReaderOf(refused.bytes());
     KroPveEndBattleEvent re;
     ReadPveEndBattleRes(rr, re);
     EXPECT_EQ(re.result, 1);
@@ -87,13 +88,13 @@ TEST(KroPveBattleTest, EndBattleAndLineUp) {
         {6, 0, {1, 2, 3, 4}},  // entries past seat 3 are read and dropped
     };
     for (const Case& cs : cases) {
-        BodyBuilder l;
+        BodyWriter l;
         l.U8(0).U8(cs.n);
         for (int i = 0; i < cs.n; ++i) l.U32(i + 1);
         l.U8(cs.m);
         for (int i = 0; i < cs.m; ++i) l.U32(11 + i);
         l.U8(0xEE);
-        tw::PacketReader rl = l.Reader();
+        tw::PacketReader rl = ReaderOf(l.bytes());
         KroGetLineUpEvent le;
         ReadGetLineUpRes(rl, le);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(le.lineUps[k], cs.expected[k]) << cs.n << "/" << cs.m;
@@ -104,9 +105,9 @@ TEST(KroPveBattleTest, EndBattleAndLineUp) {
 TEST(KroPveBattleTest, StarsOfAChapter) {
     auto cache = std::make_unique<KroPlayerInfo>();
     memset(cache->sectionStars, 9, sizeof cache->sectionStars);
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U8(1).U16(2).U16(3).U8(1).U8(2).U8(3).U16(0);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroNetworkServiceEvent e(KroNetworkServiceEvent::EventTypeGetStarInChapter);
     ReadGetStarInChapterRes(r, e, *cache);
     EXPECT_EQ(cache->sectionStars[1][0][0], 1);
@@ -117,10 +118,9 @@ TEST(KroPveBattleTest, StarsOfAChapter) {
     EXPECT_EQ(cache->sectionStars[0][5][5], 9);
     EXPECT_EQ(cache->sectionStars[2][5][5], 9);
 
-    for (BodyBuilder bad :
-         {BodyBuilder().U8(0).U8(3).U16(1).U16(1).U8(1), BodyBuilder().U8(0).U8(0).U16(17)}) {
+    for (BodyWriter bad : {BodyWriter().U8(0).U8(3).U16(1).U16(1).U8(1), BodyWriter().U8(0).U8(0).U16(17)}) {
         auto before = std::make_unique<KroPlayerInfo>(*cache);
-        tw::PacketReader rb = bad.Reader();
+        tw::PacketReader rb = ReaderOf(bad.bytes());
         ReadGetStarInChapterRes(rb, e, *cache);
         EXPECT_EQ(e.result, 0);
         EXPECT_EQ(memcmp(before->sectionStars, cache->sectionStars, sizeof cache->sectionStars), 0);
@@ -129,7 +129,7 @@ TEST(KroPveBattleTest, StarsOfAChapter) {
 
 TEST(KroPveBattleTest, ChapterBoxesAndBoughtTries) {
     auto cache = std::make_unique<KroPlayerInfo>();
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U16(17);  // one chapter more than the tables hold
     for (int c = 0; c < 17; ++c) {
         b.U16(0).U16(0);
@@ -140,7 +140,7 @@ TEST(KroPveBattleTest, ChapterBoxesAndBoughtTries) {
         for (int s = 0; s < 20; ++s) b.U8(s + 1).U16(0).U16(0).U32(100 + s);
     }
     b.U8(0xEE);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroNetworkServiceEvent e(KroNetworkServiceEvent::EventTypeGetChapterBox);
     ReadGetChapterBoxRes(r, e, *cache);
     EXPECT_EQ(r.ReadU8(), 0xEE);  // everything read, aligned
@@ -157,9 +157,9 @@ TEST(KroPveBattleTest, ChapterBoxesAndBoughtTries) {
         bool triesWritten;
     };
     for (Case cs : {Case{0, false}, Case{1, true}, Case{2, true}}) {
-        BodyBuilder buy;
+        BodyWriter buy;
         buy.U8(0).U8(cs.type).U8(4).U8(5).U8(6).U32(77);
-        tw::PacketReader rb = buy.Reader();
+        tw::PacketReader rb = ReaderOf(buy.bytes());
         KroBuyPveCountEvent be;
         cache->sectionTries[cs.type][4][5] = 0;
         ReadBuyPveBattleCountRes(rb, be, *cache);
@@ -167,16 +167,16 @@ TEST(KroPveBattleTest, ChapterBoxesAndBoughtTries) {
         EXPECT_EQ(cache->sectionCounts[cs.type][4][5], 77u);
         EXPECT_EQ(cache->sectionTries[cs.type][4][5], cs.triesWritten ? 6 : 0);
     }
-    BodyBuilder outside;
+    BodyWriter outside;
     outside.U8(0).U8(1).U8(200).U8(200).U8(6).U32(77);
-    tw::PacketReader ro = outside.Reader();
+    tw::PacketReader ro = ReaderOf(outside.bytes());
     KroBuyPveCountEvent oe;
     ReadBuyPveBattleCountRes(ro, oe, *cache);  // no write outside the tables (ASan watches)
     EXPECT_EQ(oe.chapter, 200);
     for (auto [byte, code] : {std::pair<int, int>{2, -10}, {3, -23}, {7, -1}}) {
-        BodyBuilder f;
+        BodyWriter f;
         f.U8(byte).Str("m");
-        tw::PacketReader rf = f.Reader();
+        tw::PacketReader rf = ReaderOf(f.bytes());
         KroBuyPveCountEvent fe;
         ReadBuyPveBattleCountRes(rf, fe, *cache);
         EXPECT_EQ(fe.result, code);
@@ -184,11 +184,11 @@ TEST(KroPveBattleTest, ChapterBoxesAndBoughtTries) {
 }
 
 TEST(KroPveBattleTest, TrialInformation) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U16(1).U16(0x11).U16(0x12).Str("a").Str("b").Str("c").U8(0x13).U16(0x14).U16(0x15).U16(0x16);
     b.U16(1).U8(0x17).U32(0x18);
     for (uint32_t i = 0; i < 6; ++i) b.U32(0x20 + i);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGetTrialEvent e;
     ReadGetTrialInfoRes(r, e);
     ASSERT_TRUE(e.info);

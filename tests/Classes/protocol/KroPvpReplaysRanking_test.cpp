@@ -2,15 +2,16 @@
 
 #include "Classes/protocol/KroPvpRanking.h"
 #include "Classes/protocol/KroPvpReplays.h"
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 
 namespace {
 
 using namespace tw::Kro;
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
-BodyBuilder ListEntry(uint32_t n, bool live) {
-    BodyBuilder b;
+BodyWriter ListEntry(uint32_t n, bool live) {
+    BodyWriter b;
     b.U64(0x1000 + n).U64(0x2000 + n).U32(0x30 + n).U32(0x40 + n);
     if (live) b.U32(0x50 + n);
     b.Str("op").U32(0x60 + n).U16(0x70 + n).U8(n % 3);
@@ -20,12 +21,12 @@ BodyBuilder ListEntry(uint32_t n, bool live) {
 TEST(KroPvpReplaysTest, LiveAndRankedListsShareOneRecord) {
     for (KroReplayKind kind : {KroReplayKind::Live, KroReplayKind::Ranked}) {
         bool live = kind == KroReplayKind::Live;
-        BodyBuilder b;
+        BodyWriter b;
         b.U8(0).U32(0xFFFFFFFF);
         if (!live) b.U32(0xEEEEEEEE);
-        b.U32(2).Append(ListEntry(1, live)).Append(ListEntry(2, live));
-        ASSERT_EQ(b.Size(), 1u + (live ? 8 : 12) + 2 * (live ? 39 : 35));
-        tw::PacketReader r = b.Reader();
+        b.U32(2).Raw(ListEntry(1, live)).Raw(ListEntry(2, live));
+        ASSERT_EQ(b.bytes().size(), 1u + (live ? 8 : 12) + 2 * (live ? 39 : 35));
+        tw::PacketReader r = ReaderOf(b.bytes());
         KroPvpListReplaysEvent e;
         ReadPvpListReplaysRes(r, e, kind);
         EXPECT_EQ(e.result, 0);
@@ -45,26 +46,26 @@ TEST(KroPvpReplaysTest, LiveAndRankedListsShareOneRecord) {
 }
 
 TEST(KroPvpReplaysTest, EmptyListRefusalAndLyingCount) {
-    BodyBuilder empty;
+    BodyWriter empty;
     empty.U8(0).U32(0).U32(0);
-    tw::PacketReader r = empty.Reader();
+    tw::PacketReader r = ReaderOf(empty.bytes());
     KroPvpListReplaysEvent e;
     ReadPvpListReplaysRes(r, e, KroReplayKind::Live);
     EXPECT_EQ(e.result, 0);
     EXPECT_TRUE(e.replays.empty());
 
-    BodyBuilder refused;
+    BodyWriter refused;
     refused.U8(2).Str("no");
-    tw::PacketReader r2 = refused.Reader();
+    tw::PacketReader r2 = ReaderOf(refused.bytes());
     KroPvpGetReplayEvent g;
     ReadPvpGetReplayRes(r2, g);
     EXPECT_EQ(g.result, -1);
     EXPECT_STREQ(g.message.c_str(), "no");
     EXPECT_FALSE(g.data);
 
-    BodyBuilder lying;
-    lying.U8(0).U32(0).U32(0xFFFFFFFF).Append(ListEntry(1, true));
-    tw::PacketReader r3 = lying.Reader();
+    BodyWriter lying;
+    lying.U8(0).U32(0).U32(0xFFFFFFFF).Raw(ListEntry(1, true));
+    tw::PacketReader r3 = ReaderOf(lying.bytes());
     KroPvpListReplaysEvent l;
     ReadPvpListReplaysRes(r3, l, KroReplayKind::Live);
     EXPECT_TRUE(r3.HasError());
@@ -75,7 +76,7 @@ TEST(KroPvpReplaysTest, EmptyListRefusalAndLyingCount) {
 TEST(KroPvpReplaysTest, ReplayInformationAlwaysHasTwoSides) {
     for (KroReplayKind kind : {KroReplayKind::Live, KroReplayKind::Ranked}) {
         bool live = kind == KroReplayKind::Live;
-        BodyBuilder b;
+        BodyWriter b;
         b.U8(0);
         if (!live) b.U32(0xABABABAB);
         b.U64(0x11).U64(0x12).U8(0x13);
@@ -86,7 +87,7 @@ TEST(KroPvpReplaysTest, ReplayInformationAlwaysHasTwoSides) {
         b.U32(0x31);
         if (live) b.U32(0x32);
         b.Str("B").U32(0x33).U16(0x34).U8(0).U8(0);
-        tw::PacketReader r = b.Reader();
+        tw::PacketReader r = ReaderOf(b.bytes());
         KroPvpReplayInfoEvent e;
         ReadPvpGetReplayInfoRes(r, e, kind);
         ASSERT_TRUE(e.info);
@@ -108,9 +109,9 @@ TEST(KroPvpReplaysTest, ReplayInformationAlwaysHasTwoSides) {
         EXPECT_EQ(r.Remaining(), 0u);
     }
     // A short body still gives two (empty) sides.
-    BodyBuilder s;
+    BodyWriter s;
     s.U8(0).U64(1);
-    tw::PacketReader r = s.Reader();
+    tw::PacketReader r = ReaderOf(s.bytes());
     KroPvpReplayInfoEvent e;
     ReadPvpGetReplayInfoRes(r, e, KroReplayKind::Live);
     ASSERT_TRUE(e.info);
@@ -118,8 +119,8 @@ TEST(KroPvpReplaysTest, ReplayInformationAlwaysHasTwoSides) {
     EXPECT_TRUE(e.info->players[1]->team.empty());
 }
 
-BodyBuilder DownloadSide(uint32_t id) {
-    BodyBuilder b;
+BodyWriter DownloadSide(uint32_t id) {
+    BodyWriter b;
     b.U32(id).U32(id + 1).Str("S").U32(id + 2).U16(id + 3);
     b.U32(1).U32(2).U32(3).U32(4).U32(5).U8(0);  // PK data
     b.U8(0).U8(0);
@@ -128,13 +129,13 @@ BodyBuilder DownloadSide(uint32_t id) {
 
 TEST(KroPvpReplaysTest, DownloadWithAndWithoutCards) {
     for (uint32_t cards : {0u, 3u}) {
-        BodyBuilder b;
+        BodyWriter b;
         b.U8(0).U64(0x99).U32(0x98).U32(0).U32(0).U32(0).U64(0x11).U64(0x12).U64(0x13);
-        b.Append(DownloadSide(0x100)).Append(DownloadSide(0x200));
+        b.Raw(DownloadSide(0x100)).Raw(DownloadSide(0x200));
         b.U32(cards);
         for (uint32_t i = 0; i < cards; ++i) b.U32(0x300 + i);
         b.U32(2).U8(1).U8(2).U32(0x401).U8(3).U8(4).U32(0x402);
-        tw::PacketReader r = b.Reader();
+        tw::PacketReader r = ReaderOf(b.bytes());
         KroPvpGetReplayEvent e;
         ReadPvpGetReplayRes(r, e);
         EXPECT_EQ(e.replayId, 0x99u);
@@ -158,12 +159,12 @@ TEST(KroPvpReplaysTest, DownloadWithAndWithoutCards) {
 }
 
 TEST(KroPvpRankingTest, ArenaInformation) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(0x11).U32(90).U32(0x13).U32(0x14).U8(0x15).U32(0x16).U16(0x17).U16(0x18).U8(0x19).U32(0x1A);
     b.U8(1).U32(0x21).Str("Opp").U16(0x22).U16(0x23).U32(0x24).U32(0x25).Str("G").U32(0x26);
     b.U16(0).U32(0x31);
     b.U8(2).U32(0x41).U32(0x42);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroPvpRankingGetInfoEvent e;
     ReadPvpRankingGetInfoRes(r, e, 777);
     ASSERT_TRUE(e.info);
@@ -197,7 +198,7 @@ TEST(KroPvpRankingTest, ArenaInformation) {
 }
 
 TEST(KroPvpRankingTest, RankListTakesTheRankFromThePosition) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(500).U32(3);
     for (uint32_t n = 0; n < 3; ++n) {
         b.U32(0x10 + n).Str("P").U32(0x20 + n).U16(0x30 + n).U32(0x40 + n).Str("").U32(0x50 + n);
@@ -205,7 +206,7 @@ TEST(KroPvpRankingTest, RankListTakesTheRankFromThePosition) {
         if (n == 1) b.U32(0x60).U16(1).U16(2).U16(3);
         b.U8(0);
     }
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGetPvpRankingGetRankListEvent e;
     ReadPvpRankingGetRankListRes(r, e);
     ASSERT_EQ(e.players.size(), 3u);
@@ -230,26 +231,26 @@ TEST(KroPvpRankingTest, ResultBytesOfBuyResetRefreshAndThePush) {
         int32_t resetCode;
     };
     for (Case cs : {Case{0, 0, 0x77, 0}, Case{1, 0, 0, 0}, Case{2, -1, 0, -1}}) {
-        BodyBuilder b;
+        BodyWriter b;
         b.U8(cs.result);
         cs.result == 0 ? b.U32(0x77) : b.Str("t");
-        tw::PacketReader r = b.Reader();
+        tw::PacketReader r = ReaderOf(b.bytes());
         KroPvpRankingBuyChanceEvent e;
         ReadPvpRankingBuyChanceRes(r, e);
         EXPECT_EQ(e.result, cs.buyCode);
         EXPECT_EQ(e.chances, cs.chances);
         EXPECT_STREQ(e.message.c_str(), cs.result >= 2 ? "t" : "");
 
-        BodyBuilder c;
+        BodyWriter c;
         c.U8(cs.result).Str("t");
-        tw::PacketReader rc = c.Reader();
+        tw::PacketReader rc = ReaderOf(c.bytes());
         KroPvpRankingResetCDEvent ce;
         ReadPvpRankingResetCDRes(rc, ce);
         EXPECT_EQ(ce.result, cs.resetCode);
     }
-    BodyBuilder n;
+    BodyWriter n;
     n.U32(42);
-    tw::PacketReader rn = n.Reader();
+    tw::PacketReader rn = ReaderOf(n.bytes());
     KroPvpRankingChangedNotifyEvent ne;
     ReadPvpRankingChangedNotify(rn, ne);
     EXPECT_EQ(ne.newRank, 42u);

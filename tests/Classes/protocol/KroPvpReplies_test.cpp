@@ -2,25 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 
 namespace {
 
 using namespace tw::Kro;
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
 constexpr uint64_t kNow = 0x0000018A00001234ull;
 
-BodyBuilder FullFighter(uint32_t id) {
-    BodyBuilder b;
+BodyWriter FullFighter(uint32_t id) {
+    BodyWriter b;
     b.U32(id).U16(1).U16(2).U16(3).U8(6);
     for (uint32_t k = 0; k < 6; ++k) b.U32(10 + k).U16(0).U16(20 + k);
     b.U8(4).U16(31).U16(32).U16(33).U16(34).U32(40);
     return b;
 }
 
-BodyBuilder ConfirmBody() {
-    BodyBuilder b;
+BodyWriter ConfirmBody() {
+    BodyWriter b;
     b.U64(0x0102030405060708ull)
         .U64(0x1112131415161718ull)
         .U32(0x21)
@@ -31,7 +32,7 @@ BodyBuilder ConfirmBody() {
     b.U32(0x31).U32(0x32).U32(0x33).U32(0x34);
     b.U32(1).U32(2).U32(3).U32(4).U32(5).U8(1).U8(9).U32(0x41).U32(1).U32(2).U32(3);  // PK data
     b.U32(0x35);
-    b.U8(1).Append(FullFighter(0x51)).U8(1).Append(FullFighter(0x52));
+    b.U8(1).Raw(FullFighter(0x51)).U8(1).Raw(FullFighter(0x52));
     b.U8(3).U32(0x61).U32(0x62).U32(0x63);
     return b;
 }
@@ -78,9 +79,9 @@ TEST(KroPvpRepliesTest, ResultBytes) {
         {"next turn 2", ReadPvpNextTurnRes, 2, -1, true},
     };
     for (const Case& cs : cases) {
-        BodyBuilder b;
+        BodyWriter b;
         b.U8(cs.result).Str("why");
-        tw::PacketReader r = b.Reader();
+        tw::PacketReader r = ReaderOf(b.bytes());
         KroNetworkServiceEvent e(KroNetworkServiceEvent::EventTypePvpGiveUp);
         cs.read(r, e);
         EXPECT_EQ(e.result, cs.code) << cs.name;
@@ -89,12 +90,12 @@ TEST(KroPvpRepliesTest, ResultBytes) {
 }
 
 TEST(KroPvpRepliesTest, SelfInfoFieldsAndRefusal) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(0x11).U32(0x12).U32(0xDEAD).U32(0x21).U32(0x22).U32(0x23).U32(0x31).U32(0x32).U32(0x33);
     b.U16(0x41).U8(0x42).U64(0x4344454647484950ull);
     b.U16(2).U32(0x51).U32(0x52).U16(1).U16(2).U16(3).U32(0x53).U16(4).U16(5).U16(6);
     b.U8(2).U32(0x61).U32(0x62);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroPvpGetSelfInfoEvent e;
     ReadPvpGetSelfInfoRes(r, e);
     EXPECT_EQ(e.result, 0);
@@ -117,9 +118,9 @@ TEST(KroPvpRepliesTest, SelfInfoFieldsAndRefusal) {
     EXPECT_EQ(r.Remaining(), 0u);
     EXPECT_FALSE(r.HasError());
 
-    BodyBuilder refused;
+    BodyWriter refused;
     refused.U8(3).Str("busy");
-    tw::PacketReader r2 = refused.Reader();
+    tw::PacketReader r2 = ReaderOf(refused.bytes());
     KroPvpGetSelfInfoEvent e2;
     ReadPvpGetSelfInfoRes(r2, e2);
     EXPECT_EQ(e2.result, 255);
@@ -128,22 +129,22 @@ TEST(KroPvpRepliesTest, SelfInfoFieldsAndRefusal) {
 }
 
 TEST(KroPvpRepliesTest, ConfirmAndSyncBodies) {
-    BodyBuilder b = ConfirmBody();
-    tw::PacketReader r = b.Reader();
+    BodyWriter b = ConfirmBody();
+    tw::PacketReader r = ReaderOf(b.bytes());
     tw::Ref<KroPvpConfirmInfo> c(new KroPvpConfirmInfo());
     ReadPvpConfirmBody(r, *c, kNow);
     ExpectConfirm(*c);
     EXPECT_EQ(r.Remaining(), 0u);
 
     // Sync: confirm body, then both sides; side 0 has two first-list characters and one assist.
-    BodyBuilder s = ConfirmBody();
+    BodyWriter s = ConfirmBody();
     s.U16(0x71).U8(1).U32(0x72);
     s.U32(0x81).U8(2).U32(0x101).U32(1001).U8(1).U8(1).U16(0x1FE).U8(3).U32(0x91).U32(0x92);
     s.U32(0x102).U32(1002).U8(2).U8(0);
     s.U8(1).U32(0x103).U32(1003).U8(0).U8(0).U8(2);
     s.U32(0x82).U8(0).U8(0).U8(0);
     s.U8(0x99);
-    tw::PacketReader rs = s.Reader();
+    tw::PacketReader rs = ReaderOf(s.bytes());
     tw::Ref<KroPvpSynInfo> sync(new KroPvpSynInfo());
     ReadPvpSynInfoBody(rs, *sync, kNow);
     ExpectConfirm(*sync);
@@ -172,8 +173,8 @@ TEST(KroPvpRepliesTest, ConfirmAndSyncBodies) {
 }
 
 TEST(KroPvpRepliesTest, ConfirmWithALyingDeckCountStopsAtTheEnd) {
-    BodyBuilder b = ConfirmBody();
-    std::vector<uint8_t> bytes = b.Bytes();
+    BodyWriter b = ConfirmBody();
+    std::vector<uint8_t> bytes = b.bytes();
     bytes[bytes.size() - 13] = 255;  // the deck count
     tw::PacketReader r(bytes.data(), static_cast<uint32_t>(bytes.size()));
     tw::Ref<KroPvpConfirmInfo> c(new KroPvpConfirmInfo());
@@ -183,8 +184,8 @@ TEST(KroPvpRepliesTest, ConfirmWithALyingDeckCountStopsAtTheEnd) {
     EXPECT_EQ(c->deck[0], 0x61u);
 }
 
-BodyBuilder ActionBody(int firstCount0, int secondCount0) {
-    BodyBuilder b;
+BodyWriter ActionBody(int firstCount0, int secondCount0) {
+    BodyWriter b;
     b.U8(0x11).U32(0x12).U16(0x13).U32(0x14);
     b.U32(0x100).U8(firstCount0);
     for (int k = 0; k < firstCount0; ++k) b.U32(0x200 + k).U32(0x300 + k);
@@ -207,8 +208,8 @@ TEST(KroPvpRepliesTest, ActionSides) {
         {6, 0, 0x203, 0x201},  // pairs past the four slots are read and dropped
     };
     for (const Case& cs : cases) {
-        BodyBuilder b = ActionBody(cs.first, cs.second);
-        tw::PacketReader r = b.Reader();
+        BodyWriter b = ActionBody(cs.first, cs.second);
+        tw::PacketReader r = ReaderOf(b.bytes());
         tw::Ref<KroPvpActionInfo> a(new KroPvpActionInfo());
         ReadPvpAction(r, *a, kNow);
         SCOPED_TRACE(testing::Message() << cs.first << "/" << cs.second);
@@ -230,27 +231,27 @@ TEST(KroPvpRepliesTest, ActionSides) {
 }
 
 TEST(KroPvpRepliesTest, ActionReplyAndPush) {
-    BodyBuilder ok;
-    ok.U8(0).Append(ActionBody(1, 0));
-    tw::PacketReader r = ok.Reader();
+    BodyWriter ok;
+    ok.U8(0).Raw(ActionBody(1, 0));
+    tw::PacketReader r = ReaderOf(ok.bytes());
     KroPvpActionEvent e;
     ReadPvpActionRes(r, e, kNow);
     EXPECT_EQ(e.result, 0);
     ASSERT_TRUE(e.info);
     EXPECT_EQ(e.info->actionWord, 0x14u);
 
-    BodyBuilder one;
+    BodyWriter one;
     one.U8(1).Str("x");
-    tw::PacketReader r1 = one.Reader();
+    tw::PacketReader r1 = ReaderOf(one.bytes());
     KroPvpActionEvent e1;
     ReadPvpActionRes(r1, e1, kNow);
     EXPECT_EQ(e1.result, 1);
     EXPECT_FALSE(e1.info);
     EXPECT_STREQ(e1.message.c_str(), "");
 
-    BodyBuilder push;
-    push.U64(0xABCDEF0102ull).U8(0).U32(0x1234).Append(ActionBody(1, 0));
-    tw::PacketReader rp = push.Reader();
+    BodyWriter push;
+    push.U64(0xABCDEF0102ull).U8(0).U32(0x1234).Raw(ActionBody(1, 0));
+    tw::PacketReader rp = ReaderOf(push.bytes());
     tw::Ref<KroPvpActionInfo> a(new KroPvpActionInfo());
     ReadPvpActionNotifyBody(rp, *a, kNow);
     EXPECT_EQ(a->battleId, 0xABCDEF0102ull);
@@ -258,9 +259,9 @@ TEST(KroPvpRepliesTest, ActionReplyAndPush) {
     EXPECT_EQ(a->actionWord, 0x14u);
     EXPECT_EQ(rp.Remaining(), 0u);
 
-    BodyBuilder owner;
+    BodyWriter owner;
     owner.U64(5).U8(1).U32(0x77);
-    tw::PacketReader ro = owner.Reader();
+    tw::PacketReader ro = ReaderOf(owner.bytes());
     tw::Ref<KroPvpActionInfo> o(new KroPvpActionInfo());
     ReadPvpActionNotifyBody(ro, *o, kNow);
     EXPECT_EQ(o->ownerFlag, 1);
@@ -269,17 +270,17 @@ TEST(KroPvpRepliesTest, ActionReplyAndPush) {
 }
 
 TEST(KroPvpRepliesTest, StartNextTurnAndEnd) {
-    BodyBuilder s;
+    BodyWriter s;
     s.U64(0x99).U8(3);
-    tw::PacketReader rs = s.Reader();
+    tw::PacketReader rs = ReaderOf(s.bytes());
     KroPvpStartEvent se;
     ReadPvpStartBody(rs, se);
     EXPECT_EQ(se.battleId, 0x99u);
     EXPECT_EQ(se.startFlag, 3);
 
-    BodyBuilder n;
+    BodyWriter n;
     n.U64(0x0A).U8(1).U32(0x0B).U16(0x0C);
-    tw::PacketReader rn = n.Reader();
+    tw::PacketReader rn = ReaderOf(n.bytes());
     tw::Ref<KroPvpNextTurnInfo> ni(new KroPvpNextTurnInfo());
     ReadPvpNextTurnBody(rn, *ni);
     EXPECT_EQ(ni->battleId, 0x0Au);
@@ -288,13 +289,13 @@ TEST(KroPvpRepliesTest, StartNextTurnAndEnd) {
     EXPECT_EQ(ni->turnTime, 0x0C);
 
     // Side 0: 2 + 1 pairs; side 1: 3 + 3 pairs, of which the last two are read and dropped.
-    BodyBuilder e;
+    BodyWriter e;
     e.U64(0x77).U8(4).U32(0x1234).Str("gg");
     e.U8(2).U32(1).U32(11).U32(2).U32(12).U8(1).U32(3).U32(13);
     e.U8(3).U32(21).U32(31).U32(22).U32(32).U32(23).U32(33);
     e.U8(3).U32(24).U32(34).U32(25).U32(35).U32(26).U32(36);
     e.U8(0xEE);
-    tw::PacketReader re = e.Reader();
+    tw::PacketReader re = ReaderOf(e.bytes());
     tw::Ref<KroPvpEndInfo> ei(new KroPvpEndInfo());
     ReadPvpEndBody(re, *ei);
     EXPECT_EQ(ei->battleId, 0x77u);

@@ -5,15 +5,16 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 
 namespace {
 
 using namespace tw::Kro;
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
-BodyBuilder BattleEntry(const std::string& background, uint8_t groupIndex) {
-    BodyBuilder b;
+BodyWriter BattleEntry(const std::string& background, uint8_t groupIndex) {
+    BodyWriter b;
     b.Str(background).Str("talk").Str("t3").U32(0x44).U8(groupIndex).U8(1);
     b.U32(0x51).U16(0x52).U16(0x53).U16(0x54);
     for (uint32_t i = 0; i < 14; ++i) b.U32(0x100 + i);
@@ -21,15 +22,12 @@ BodyBuilder BattleEntry(const std::string& background, uint8_t groupIndex) {
 }
 
 TEST(KroStoryBattleTest, BeginStorySetUp) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U64(0x0102030405060708ull).U64(0x1112131415161718ull).U8(0x21).Str("a").Str("b");
     b.U8(2).U16(1).U32(0x31).U32(0x32).U16(1).U16(2).U16(3).U16(0).U32(0x33);
-    b.U8(3)
-        .Append(BattleEntry("bg_forest", 1))
-        .Append(BattleEntry("../../etc/x", 0))
-        .Append(BattleEntry("a/b", 7));
+    b.U8(3).Raw(BattleEntry("bg_forest", 1)).Raw(BattleEntry("../../etc/x", 0)).Raw(BattleEntry("a/b", 7));
     b.U32(0x99);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroPVEBeginStoryEvent e;
     ReadPVEBeginStoryRes(r, e);
     EXPECT_EQ(e.result, 0);
@@ -75,19 +73,19 @@ TEST(KroStoryBattleTest, RefusalCodes) {
         {9, -2, -2, -2, true},
     };
     for (const Case& cs : cases) {
-        BodyBuilder b;
+        BodyWriter b;
         b.U8(cs.result).Str("m");
-        tw::PacketReader r1 = b.Reader();
+        tw::PacketReader r1 = ReaderOf(b.bytes());
         KroPVEBeginStoryEvent be;
         ReadPVEBeginStoryRes(r1, be);
         EXPECT_EQ(be.result, cs.begin) << int(cs.result);
         EXPECT_STREQ(be.message.c_str(), cs.text ? "m" : "") << int(cs.result);
         EXPECT_FALSE(be.detail);
-        tw::PacketReader r2 = b.Reader();
+        tw::PacketReader r2 = ReaderOf(b.bytes());
         KroPVEQueryStoryEvent qe;
         ReadPVEQueryStoryRes(r2, qe);
         EXPECT_EQ(qe.result, cs.query) << int(cs.result);
-        tw::PacketReader r3 = b.Reader();
+        tw::PacketReader r3 = ReaderOf(b.bytes());
         KroPVEMopUpEvent me;
         ReadPVEMopUpRes(r3, me);
         EXPECT_EQ(me.result, cs.mopUp) << int(cs.result);
@@ -96,10 +94,10 @@ TEST(KroStoryBattleTest, RefusalCodes) {
 }
 
 TEST(KroStoryBattleTest, QueryEndAndMopUpBodies) {
-    BodyBuilder q;
+    BodyWriter q;
     q.U8(0).U32(1).U32(2).U16(3).U32(4).U8(5).Str("x").Str("y").Str("z").U16(6).U32(7);
     q.U16(1).U32(8).U16(9).U16(10).U16(11).U16(1).U8(12).U32(13);
-    tw::PacketReader rq = q.Reader();
+    tw::PacketReader rq = ReaderOf(q.bytes());
     KroPVEQueryStoryEvent qe;
     ReadPVEQueryStoryRes(rq, qe);
     ASSERT_TRUE(qe.section);
@@ -115,9 +113,9 @@ TEST(KroStoryBattleTest, QueryEndAndMopUpBodies) {
     EXPECT_EQ(qe.section->rewards[0].value, 13u);
     EXPECT_EQ(rq.Remaining(), 0u);
 
-    BodyBuilder end;
+    BodyWriter end;
     end.U8(0).U8(3).U16(0x11).U16(0x12).U16(0xFFFF).U16(0x13).U16(0).U8(0x77);
-    tw::PacketReader re = end.Reader();
+    tw::PacketReader re = ReaderOf(end.bytes());
     KroPVEEndStoryEvent ee;
     ReadPVEEndStoryRes(re, ee);
     ASSERT_TRUE(ee.detail);
@@ -128,18 +126,18 @@ TEST(KroStoryBattleTest, QueryEndAndMopUpBodies) {
     EXPECT_EQ(ee.detail->extra, 0x77);  // read after an empty list
     EXPECT_EQ(ee.rawResult, 0);
 
-    BodyBuilder refused;
+    BodyWriter refused;
     refused.U8(4).Str("lost");
-    tw::PacketReader rr = refused.Reader();
+    tw::PacketReader rr = ReaderOf(refused.bytes());
     KroPVEEndStoryEvent re2;
     ReadPVEEndStoryRes(rr, re2);
     EXPECT_EQ(re2.rawResult, 4);
     EXPECT_EQ(re2.result, 1);
     EXPECT_STREQ(re2.message.c_str(), "lost");
 
-    BodyBuilder mop;
+    BodyWriter mop;
     mop.U8(0).U8(2).U32(1).U32(2).U16(1).U8(0).U32(3).U32(4).U32(5).U32(6).U16(0);
-    tw::PacketReader rm = mop.Reader();
+    tw::PacketReader rm = ReaderOf(mop.bytes());
     KroPVEMopUpEvent me;
     ReadPVEMopUpRes(rm, me);
     ASSERT_EQ(me.rounds.size(), 2u);
@@ -149,8 +147,8 @@ TEST(KroStoryBattleTest, QueryEndAndMopUpBodies) {
     EXPECT_EQ(rm.Remaining(), 0u);
 }
 
-BodyBuilder StarPush(uint8_t type, uint8_t chapter, uint8_t section, uint8_t stars, uint8_t tries) {
-    BodyBuilder b;
+BodyWriter StarPush(uint8_t type, uint8_t chapter, uint8_t section, uint8_t stars, uint8_t tries) {
+    BodyWriter b;
     b.U8(type).U8(chapter).U8(section).U8(stars).U8(tries).U32(0x1234).U16(0);
     b.U8(1).U8(1).U8(2).U8(0).U8(3).U8(7);
     return b;
@@ -161,8 +159,8 @@ TEST(KroStoryBattleTest, StarPushGrowsStarsAndStaysInsideTheTables) {
     cache->sectionStars[1][2][3] = 3;
     cache->sectionTries[0][2][3] = 9;
     KroNetworkServiceEvent e(KroNetworkServiceEvent::EventTypePveSectionStar);
-    BodyBuilder b = StarPush(1, 2, 3, 2, 5);
-    tw::PacketReader r = b.Reader();
+    BodyWriter b = StarPush(1, 2, 3, 2, 5);
+    tw::PacketReader r = ReaderOf(b.bytes());
     ReadPveSectionStarNotify(r, e, *cache);
     EXPECT_EQ(cache->sectionStars[1][2][3], 3);  // a lower count never replaces a higher one
     EXPECT_EQ(cache->sectionCounts[1][2][3], 0x1234u);
@@ -171,16 +169,16 @@ TEST(KroStoryBattleTest, StarPushGrowsStarsAndStaysInsideTheTables) {
     EXPECT_EQ(cache->chapterBoxes[1][2][0].accepted, 1);
     EXPECT_EQ(cache->chapterBoxes[1][2][2].accepted, 0);  // only the byte 1 means accepted
 
-    BodyBuilder t0 = StarPush(0, 2, 3, 1, 5);
-    tw::PacketReader r0 = t0.Reader();
+    BodyWriter t0 = StarPush(0, 2, 3, 1, 5);
+    tw::PacketReader r0 = ReaderOf(t0.bytes());
     ReadPveSectionStarNotify(r0, e, *cache);
     EXPECT_EQ(cache->sectionTries[0][2][3], 9);  // type 0 keeps its tries
     EXPECT_EQ(cache->sectionStars[0][2][3], 1);
 
     // Chapter 16, section 19, type 3: read to the end, nothing written outside the tables.
-    for (BodyBuilder bad : {StarPush(0, 16, 0, 3, 1), StarPush(0, 0, 19, 3, 1), StarPush(3, 0, 0, 3, 1)}) {
+    for (BodyWriter bad : {StarPush(0, 16, 0, 3, 1), StarPush(0, 0, 19, 3, 1), StarPush(3, 0, 0, 3, 1)}) {
         auto before = std::make_unique<KroPlayerInfo>(*cache);
-        tw::PacketReader rb = bad.Reader();
+        tw::PacketReader rb = ReaderOf(bad.bytes());
         ReadPveSectionStarNotify(rb, e, *cache);
         EXPECT_EQ(rb.Remaining(), 0u);
         EXPECT_EQ(memcmp(before->sectionStars, cache->sectionStars, sizeof cache->sectionStars), 0);
@@ -190,9 +188,9 @@ TEST(KroStoryBattleTest, StarPushGrowsStarsAndStaysInsideTheTables) {
 
 TEST(KroStoryBattleTest, TrophyRewards) {
     auto cache = std::make_unique<KroPlayerInfo>();
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U8(1).U32(4).U8(2).U16(0).U16(10).U16(0).U16(0);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroPVEAcceptTrophyEvent e;
     ReadPVEAcceptTrophyRes(r, e, *cache);
     EXPECT_EQ(cache->chapterBoxes[1][4][2].accepted, 1);
@@ -201,9 +199,9 @@ TEST(KroStoryBattleTest, TrophyRewards) {
     EXPECT_EQ(e.rewards[0].id, 0u);
     EXPECT_EQ(e.rewards[0].count, 10u);
 
-    BodyBuilder outside;
+    BodyWriter outside;
     outside.U8(0).U8(0).U32(0xFFFFFFFF).U8(9).U16(1).U16(0).U16(2).U16(1).U8(0).U32(5).U32(6);
-    tw::PacketReader ro = outside.Reader();
+    tw::PacketReader ro = ReaderOf(outside.bytes());
     KroPVEAcceptTrophyEvent eo;
     ReadPVEAcceptTrophyRes(ro, eo, *cache);
     ASSERT_EQ(eo.rewards.size(), 3u);

@@ -2,19 +2,20 @@
 
 #include "Classes/protocol/KroOtherPlayer.h"
 #include "Classes/protocol/KroTour.h"
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 
 namespace {
 
 using namespace tw::Kro;
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
 TEST(KroTourTest, TourStatePush) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U32(0xAAAAAAAA).U8(3).U8(0xBB).U32(0xCCCCCCCC).U8(2).U32(0xDD).U32(0xEE);
     b.U8(5).U8(10).U8(11).U8(12).U8(13).U8(14);
     b.U8(1).U32(0x21).U32(0x22).U32(0x23);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGetTourInfoNotifyEvent e;
     ReadTourInfoNotify(r, e);
     ASSERT_TRUE(e.info);
@@ -33,9 +34,9 @@ TEST(KroTourTest, TourStatePush) {
 }
 
 TEST(KroTourTest, ChanceCardsBoxesAndDefender) {
-    BodyBuilder c;
+    BodyWriter c;
     c.U8(0).U8(1).U32(0x77).U8(3).U8(4).U8(5).U8(6);
-    tw::PacketReader rc = c.Reader();
+    tw::PacketReader rc = ReaderOf(c.bytes());
     KroGetTourChanceCardInfoEvent ce;
     ReadGetTourChanceCardInfoRes(rc, ce);
     ASSERT_TRUE(ce.info);
@@ -43,27 +44,27 @@ TEST(KroTourTest, ChanceCardsBoxesAndDefender) {
     EXPECT_EQ(ce.info->drawValue, 0x77u);
     EXPECT_EQ(ce.info->cards, (std::vector<uint8_t>{4, 5, 6}));
 
-    BodyBuilder poor;
+    BodyWriter poor;
     poor.U8(1).Str("x");
-    tw::PacketReader rp = poor.Reader();
+    tw::PacketReader rp = ReaderOf(poor.bytes());
     KroGetTourChanceCardInfoEvent pe;
     ReadGetTourChanceCardInfoRes(rp, pe);
     EXPECT_EQ(pe.result, -10);
     EXPECT_FALSE(pe.info);
     EXPECT_STREQ(pe.message.c_str(), "");
 
-    BodyBuilder box;
+    BodyWriter box;
     box.U8(0).U8(0).U8(0x42);
-    tw::PacketReader rb = box.Reader();
+    tw::PacketReader rb = ReaderOf(box.bytes());
     KroTourOpenBoxEvent be;
     ReadTourOpenBoxRes(rb, be);
     EXPECT_TRUE(be.rewards.empty());
     EXPECT_EQ(be.boxTail, 0x42);
 
-    BodyBuilder d;
+    BodyWriter d;
     d.U8(0).U64(9).U32(8).Str("D").U16(7).U16(6).Str("").U32(5).U32(4).U32(3);
     d.U8(0).U8(1).U32(0x31).U16(1).U16(2).U16(3).U32(100).U32(200);
-    tw::PacketReader rd = d.Reader();
+    tw::PacketReader rd = ReaderOf(d.bytes());
     KroGetTourEnemyInfoEvent de;
     ReadGetTourEnemyInfoRes(rd, de);
     ASSERT_TRUE(de.info);
@@ -75,10 +76,10 @@ TEST(KroTourTest, ChanceCardsBoxesAndDefender) {
 }
 
 TEST(KroOtherPlayerTest, ProfileAndField) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(0x11).Str("Bob").U16(0x12).U16(0x13).Str("Gu").U32(0x14).U32(0x15).U32(0x16).U32(0x17);
     b.U8(0).U8(2).U32(0x21).U16(1).U16(2).U16(3).U32(0x22).U16(4).U16(5).U16(6);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroGetOtherPlayerInfoEvent e;
     ReadGetOtherPlayerInfoRes(r, e);
     ASSERT_TRUE(e.player);
@@ -99,11 +100,11 @@ TEST(KroOtherPlayerTest, ProfileAndField) {
     EXPECT_EQ(p.team[1]->skillLevels[0], 0u);
     EXPECT_EQ(r.Remaining(), 0u);
 
-    BodyBuilder f;
+    BodyWriter f;
     f.U8(0).U32(0x31).Str("F").U16(0x32).U32(0x33).U32(0x34).U32(0x35);
     f.U32(1).U32(2).U32(3).U32(4).U32(5).U8(2);
     f.U8(4).U32(0x41).U32(0).U32(0).U32(0).U8(4).U32(0x42).U32(0).U32(0).U32(0);
-    tw::PacketReader rf = f.Reader();
+    tw::PacketReader rf = ReaderOf(f.bytes());
     KroGetOtherPlayerMagneticInfoEvent fe;
     ReadGetOtherPlayerMagneticInfoRes(rf, fe);
     ASSERT_TRUE(fe.magnetic);
@@ -119,9 +120,9 @@ TEST(KroOtherPlayerTest, ProfileAndField) {
     EXPECT_EQ(m.getCharByPos(4)->characterId, 0x41u);
     EXPECT_EQ(rf.Remaining(), 0u);
 
-    BodyBuilder refused;
+    BodyWriter refused;
     refused.U8(1).Str("hidden");
-    tw::PacketReader rr = refused.Reader();
+    tw::PacketReader rr = ReaderOf(refused.bytes());
     KroGetOtherPlayerMagneticInfoEvent re;
     ReadGetOtherPlayerMagneticInfoRes(rr, re);
     EXPECT_EQ(re.result, -1);

@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "Classes/protocol/KroNetworkService.h"
-#include "tests/Classes/protocol/BodyBuilder.h"
+#include "tests/Classes/protocol/ReplyBody.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
 
 namespace tw {
 namespace Kro {
 namespace {
 
-using kro_test::BodyBuilder;
+using gs::BodyWriter;
+using kro_test::ReaderOf;
 
 TEST(KroWorldBossReplies, FieldRepliesShareTheFieldBlock) {
-    BodyBuilder info;
+    BodyWriter info;
     info.U8(0).U32(1).U32(2).U32(3).U8(4).U8(5).U8(0xEE);
-    tw::PacketReader r = info.Reader();
+    tw::PacketReader r = ReaderOf(info.bytes());
     KroFieldUpgradeInfoEvent e;
     ReadFieldUpgradeInfoRes(r, e);
     EXPECT_EQ(1u, r.Remaining());
@@ -32,9 +33,9 @@ TEST(KroWorldBossReplies, FieldRepliesShareTheFieldBlock) {
     EXPECT_EQ(4u, e.info->byteValueA);
     EXPECT_EQ(5u, e.info->byteValueB);
 
-    BodyBuilder attr;
+    BodyWriter attr;
     attr.U8(0).U8(6).U8(7).U8(8).U32(9).U32(10).U32(11).U8(12).U8(13);
-    tw::PacketReader ra = attr.Reader();
+    tw::PacketReader ra = ReaderOf(attr.bytes());
     KroFieldUpgradeAttributeEvent ea;
     ReadFieldUpgradeAttributeRes(ra, ea);
     EXPECT_EQ(0u, ra.Remaining());
@@ -95,11 +96,11 @@ TEST(KroWorldBossReplies, RefusalsOfTheFieldAndPurchaseReplies) {
 }
 
 TEST(KroWorldBossReplies, NotifyKeepsCountdownsInMillisecondsFromTheLocalClock) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(3).U64(90).U32(4).U32(5);
     b.U8(2).U32(6).Str("ann").U32(7).U32(8).Str("bob").U32(9);
     b.Str("raging").U8(10).U64(1ull << 32).U32(11).U8(0xEE);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroWorldBossInfoNotify e;
     e.result = 5;
     ReadWorldBossInfoNotify(r, e, 123456);
@@ -125,9 +126,9 @@ TEST(KroWorldBossReplies, NotifyKeepsCountdownsInMillisecondsFromTheLocalClock) 
     EXPECT_EQ(11u, i.param);
 
     // Cut short: zero countdowns, no entries kept from a count the body cannot hold.
-    BodyBuilder cut;
+    BodyWriter cut;
     cut.U8(1).U32(0);
-    tw::PacketReader rc = cut.Reader();
+    tw::PacketReader rc = ReaderOf(cut.bytes());
     KroWorldBossInfoNotify ec;
     ReadWorldBossInfoNotify(rc, ec, 7);
     ASSERT_TRUE(ec.info.Get() != nullptr);
@@ -135,9 +136,9 @@ TEST(KroWorldBossReplies, NotifyKeepsCountdownsInMillisecondsFromTheLocalClock) 
     EXPECT_EQ(0u, ec.info->cooldownMs);
     EXPECT_TRUE(ec.info->topList.empty());
 
-    BodyBuilder lying;
+    BodyWriter lying;
     lying.U8(0).U64(1).U32(0).U32(0).U8(255).U32(1).Str("x").U32(2);
-    tw::PacketReader rl = lying.Reader();
+    tw::PacketReader rl = ReaderOf(lying.bytes());
     KroWorldBossInfoNotify el;
     ReadWorldBossInfoNotify(rl, el, 0);
     EXPECT_EQ(1u, el.info->topList.size());
@@ -152,17 +153,17 @@ TEST(KroWorldBossReplies, SecondsTooLargeForMillisecondsStopAtTheTop) {
 }
 
 TEST(KroWorldBossReplies, InfoReadsTheBossAndItsPrizeTiers) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U32(20).U8(2).U32(21).U32(22);
     b.U32(23).U16(24).U16(25).U16(26);
     for (uint32_t k = 0; k < 13; ++k) b.U32(27 + k);
-    const size_t bossEnd = b.Size();
+    const size_t bossEnd = b.bytes().size();
     b.U8(2);
     b.U32(40).U32(41).U8(2).U8(4).U32(42).U32(43).U8(5).U32(44).U32(45);
     b.U32(46).U32(46).U8(0);
     b.U8(0xEE);
     EXPECT_EQ(1u + 4 + 1 + 8 + 62, bossEnd);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroWorldBossInfoRes e;
     ReadWorldBossInfoRes(r, e);
     EXPECT_EQ(1u, r.Remaining());
@@ -192,11 +193,11 @@ TEST(KroWorldBossReplies, InfoReadsTheBossAndItsPrizeTiers) {
     EXPECT_TRUE(i.prizes[1].rewards.empty());
 
     // A tier count far past the body stops at its end.
-    BodyBuilder lying;
+    BodyWriter lying;
     lying.U8(0).U32(1).U8(0).U32(2).U16(0).U16(0).U16(0);
     for (int k = 0; k < 13; ++k) lying.U32(0);
     lying.U8(255).U32(1).U32(2).U8(0);
-    tw::PacketReader rl = lying.Reader();
+    tw::PacketReader rl = ReaderOf(lying.bytes());
     KroWorldBossInfoRes el;
     ReadWorldBossInfoRes(rl, el);
     EXPECT_EQ(1u, el.info->prizes.size());
@@ -211,9 +212,9 @@ TEST(KroWorldBossReplies, InfoReadsTheBossAndItsPrizeTiers) {
 }
 
 TEST(KroWorldBossReplies, TipsOrARefusalWithoutText) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).U16(2).U32(50).U8(1).U32(51).U8(2);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroTipShowNotifyEvent e;
     ReadShowTipNotify(r, e);
     EXPECT_EQ(0u, r.Remaining());
@@ -233,16 +234,16 @@ TEST(KroWorldBossReplies, TipsOrARefusalWithoutText) {
     EXPECT_TRUE(er.tips.empty());
     EXPECT_EQ(4u, rr.Remaining());
 
-    BodyBuilder lying;
+    BodyWriter lying;
     lying.U8(0).U16(65535).U32(1).U8(1).U32(2);
-    tw::PacketReader rl = lying.Reader();
+    tw::PacketReader rl = ReaderOf(lying.bytes());
     KroTipShowNotifyEvent el;
     ReadShowTipNotify(rl, el);
     EXPECT_EQ(1u, el.tips.size());
 }
 
 // A damage-ranking entry with `a` fighters of side 0 and `b` of side 1.
-void HurtEntry(BodyBuilder& b, uint32_t id, uint32_t a, uint32_t n) {
+void HurtEntry(BodyWriter& b, uint32_t id, uint32_t a, uint32_t n) {
     b.U32(id)
         .Str("p" + std::to_string(id))
         .U32(id + 1)
@@ -258,13 +259,13 @@ void HurtEntry(BodyBuilder& b, uint32_t id, uint32_t a, uint32_t n) {
 }
 
 TEST(KroWorldBossReplies, RankingsRankByPlaceOrKeepZero) {
-    BodyBuilder b;
+    BodyWriter b;
     b.U8(0).Str("12-27").U32(3001).U32(7).U32(8).Str("note").U8(3);
     HurtEntry(b, 100, 1, 0);
     HurtEntry(b, 200, 0, 2);
     HurtEntry(b, 300, 1, 1);
     b.U8(0xEE);
-    tw::PacketReader r = b.Reader();
+    tw::PacketReader r = ReaderOf(b.bytes());
     KroWorldBossTopListRes e;
     ReadWorldBossTopListRes(r, e);
     EXPECT_EQ(1u, r.Remaining());
@@ -291,11 +292,11 @@ TEST(KroWorldBossReplies, RankingsRankByPlaceOrKeepZero) {
     EXPECT_EQ(300u, e.players[2]->playerId);
 
     // The single ranking: no byte ahead of its count.
-    BodyBuilder single;
+    BodyWriter single;
     single.U8(0).U8(2);
     HurtEntry(single, 400, 0, 1);
     HurtEntry(single, 500, 2, 0);
-    tw::PacketReader rs = single.Reader();
+    tw::PacketReader rs = ReaderOf(single.bytes());
     KroGuildChapterHurtTopListEvent es;
     ReadWorldBossSingleTopListRes(rs, es);
     EXPECT_EQ(0u, rs.Remaining());

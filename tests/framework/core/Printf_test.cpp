@@ -86,7 +86,9 @@ void AddAgreeingSweep(std::vector<Case>& cases, std::deque<std::string>& formats
     }
     const char* signedFlags[] = {"", "0", "+0", " 0", "0+", "+", " "};
     const long long ints[] = {0, 1, -1, 42, -42, INT_MAX, INT_MIN};
-    const long long longs[] = {0, 7, -7, LLONG_MAX, LLONG_MIN};
+    const long long longLongs[] = {0, 7, -7, LLONG_MAX, LLONG_MIN};
+    // long's own limits: a long long limit cut to a 32-bit long is -1 or 0.
+    const long longs[] = {0, 7, -7, LONG_MAX, LONG_MIN};
     for (const char* flags : signedFlags) {
         const bool zero = std::strchr(flags, '0') != nullptr;
         for (int width : {0, 1, 5, 12, 25}) {
@@ -96,10 +98,13 @@ void AddAgreeingSweep(std::vector<Case>& cases, std::deque<std::string>& formats
                 if (v == 0 && std::strchr(flags, '+')) continue;  // %+d of 0 is "0" here
                 add(f + "d", I("", static_cast<int>(v)));
             }
-            for (long long v : longs) {
+            for (long long v : longLongs) {
                 if (v == 0 && std::strchr(flags, '+')) continue;
                 add(f + "lld", LL("", v));
-                add(f + "ld", L("", static_cast<long>(v)));
+            }
+            for (long v : longs) {
+                if (v == 0 && std::strchr(flags, '+')) continue;
+                add(f + "ld", L("", v));
             }
         }
     }

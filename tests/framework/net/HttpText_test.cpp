@@ -5,10 +5,10 @@
 
 #include <clocale>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "framework/net/IHttp.h"
+#include "tests/framework/net/CLibraryDate.h"
 
 namespace {
 
@@ -222,14 +222,7 @@ TEST(HttpHeaderInt, SpacesOneSignDigits) {
 }
 
 // The C library's strftime in the "C" locale is the reference for the English names.
-std::string CDate(int64_t seconds) {
-    time_t t = static_cast<time_t>(seconds);
-    tm parts{};
-    gmtime_r(&t, &parts);
-    char text[64];
-    strftime(text, sizeof text, "%a, %d %b %Y %T GMT", &parts);
-    return text;
-}
+std::string CDate(int64_t seconds) { return tw_test::CLibraryHttpDate(seconds); }
 
 TEST(HttpDate, FormatsLikeTheCLibraryInTheCLocale) {
     ASSERT_STREQ("C", std::setlocale(LC_TIME, nullptr));

@@ -443,7 +443,7 @@ TEST_F(NWClientServiceTest, RefusesBodiesThatMustNotGoOut) {
     w->WriteU32(2);
     tw::NWPacket* ok = service_->EncodePacket(w);
     ASSERT_NE(nullptr, ok);
-    loopback::PeerFrameCodec peerCodec(4);
+    gs::FrameCodec peerCodec(4);
     Bytes decoded;
     ASSERT_TRUE(peerCodec.Decode(ok->data, static_cast<size_t>(ok->length), &decoded));
     EXPECT_EQ((Bytes{0, 0, 0, 1, 0, 0, 0, 2}), decoded);

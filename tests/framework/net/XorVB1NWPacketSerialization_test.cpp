@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/net/ByteArrayUtils.h"
-#include "tests/support/PeerFrameCodec.h"
+#include "tools/gameserver/GsWire.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(XorVB1, FixedSeedsCoverEveryJunkAndExtraKeyCombination) {
             EXPECT_EQ(draws.NextByte(), frame[3 + i]) << "body byte " << i;
         EXPECT_EQ(draws.GetState(), s.GetRand().GetState());
 
-        loopback::PeerFrameCodec peer(K);
+        gs::FrameCodec peer(K);
         Bytes decoded;
         ASSERT_TRUE(peer.Decode(frame, &decoded));
         EXPECT_EQ(payload, decoded);
@@ -75,7 +75,7 @@ TEST(XorVB1, FixedSeedsCoverEveryJunkAndExtraKeyCombination) {
 TEST(XorVB1, PeerAndClientReadEachOther) {
     for (int K : {1, 4, 34}) {
         tw::XorVB1NWPacketSerialization client(K, 1000 + K);
-        loopback::PeerFrameCodec peer(K, 2000 + K);
+        gs::FrameCodec peer(K, 2000 + K);
         for (size_t n = 0; n <= 300; ++n) {
             SCOPED_TRACE(testing::Message() << "K " << K << " n " << n);
             const Bytes payload = Payload(n, static_cast<uint8_t>(K));
@@ -97,10 +97,10 @@ TEST(XorVB1, PeerAndClientReadEachOther) {
 
 TEST(XorVB1, EveryHeaderByteParsesAsTheNibbleRulesSay) {
     tw::XorVB1NWPacketSerialization client(4);
-    loopback::PeerFrameCodec peer(4);
+    gs::FrameCodec peer(4);
     const Bytes payload = Payload(33);
     for (int h = 0; h < 256; ++h) {
-        Bytes frame = peer.EncodeWithHeader(static_cast<uint8_t>(h), payload.data(), payload.size());
+        Bytes frame = peer.EncodeWithHeader(static_cast<uint8_t>(h), payload);
         const int header = 1 + (h >> 4) % 3 + 4 + (h & 15) % 3;
         ASSERT_EQ(static_cast<size_t>(header + 33 + 4), frame.size()) << h;
         Bytes decoded;
@@ -141,7 +141,7 @@ TEST(XorVB1, RejectsBodiesThatCannotHoldTheirHeaderPartOrDoNotFit) {
     EXPECT_EQ(-1, s.Decode(out, sizeof(out), shortBody, 3));
     EXPECT_EQ(-1, s.GetDecodeLength(shortBody, 2));
 
-    loopback::PeerFrameCodec peer(4);
+    gs::FrameCodec peer(4);
     Bytes frame = peer.Encode(Payload(20));
     EXPECT_EQ(-1, s.Decode(out, 19, frame.data(), static_cast<int>(frame.size())));
     EXPECT_EQ(20, s.Decode(out, 20, frame.data(), static_cast<int>(frame.size())));
@@ -165,7 +165,7 @@ TEST(XorVB1, RefusesBodiesLongerThanTheLengthFieldWithoutDrawing) {
 
     int n = s.Encode(out.data(), static_cast<int>(out.size()), payload.data(), longest);
     ASSERT_GT(n, 0);
-    loopback::PeerFrameCodec peer(K);
+    gs::FrameCodec peer(K);
     Bytes decoded;
     ASSERT_TRUE(peer.Decode(out.data(), static_cast<size_t>(n), &decoded));
     EXPECT_EQ(static_cast<size_t>(longest), decoded.size());
@@ -179,7 +179,7 @@ TEST(XorVB1, RefusesBodiesLongerThanTheLengthFieldWithoutDrawing) {
 
 TEST(XorVB1, TableIsOneSettingBothEndsShare) {
     // The default table and the text form read from the address settings.
-    EXPECT_EQ(0, std::memcmp(tw::ByteArrayUtils::kXorVB1Table, loopback::PeerFrameCodec::kDefaultTable, 16));
+    EXPECT_EQ(0, std::memcmp(tw::ByteArrayUtils::kXorVB1Table, gs::FrameCodec::kTable, 16));
     uint8_t parsed[16];
     ASSERT_TRUE(tw::ByteArrayUtils::ParseXorVB1Table("243F6A88 85A308D3 13198A2E 03707344", parsed));
     EXPECT_EQ(0, std::memcmp(tw::ByteArrayUtils::kXorVB1Table, parsed, 16));
@@ -197,14 +197,14 @@ TEST(XorVB1, TableIsOneSettingBothEndsShare) {
     const Bytes payload = Payload(50);
     Bytes frame = ClientEncode(client, payload);
 
-    loopback::PeerFrameCodec peerDefault(4);
+    gs::FrameCodec peerDefault(4);
     Bytes decoded;
     ASSERT_TRUE(peerDefault.Decode(frame, &decoded));
     EXPECT_NE(payload, decoded);
 
-    loopback::PeerFrameCodec peer(4);
-    const uint8_t table[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
-                               0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+    gs::FrameCodec peer(4);
+    const gs::FrameCodec::Table table = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                         0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
     peer.SetTable(table);
     ASSERT_TRUE(peer.Decode(frame, &decoded));
     EXPECT_EQ(payload, decoded);
