@@ -65,6 +65,24 @@ TEST_F(LayoutReaderTest, BuildsTheWidgetTreeFromTheDescription) {
     EXPECT_FALSE(t->isPlaying());
 }
 
+TEST_F(LayoutReaderTest, ANestedLayoutKeepsItsOwnContent) {
+    // The outer node names the place, the size and the name; the nested root's own text, bar and
+    // list margin are not reset to the defaults of a key the outer node cannot carry.
+    ui::LayoutReader::registerDescription("label.csb", R"({"root": {"type": "Text", "text": "hello"}})");
+    ui::LayoutReader::registerDescription("bar.csb", R"({"root": {"type": "LoadingBar", "percent": 40}})");
+    ui::LayoutReader::registerDescription("list.csb", R"({"root": {"type": "ListView", "itemsMargin": 6}})");
+    ui::LayoutReader::registerDescription("outer.csb", R"({"root": {"type": "Layout", "children": [
+      {"type": "ProjectNode", "name": "label", "file": "label.csb", "position": [5, 6]},
+      {"type": "ProjectNode", "name": "bar", "file": "bar.csb"},
+      {"type": "ProjectNode", "name": "list", "file": "list.csb"}]}})");
+    Node* root = loadScreen("outer.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(textOf("label"), "hello");
+    EXPECT_EQ(find<ui::Text*>("label")->getPosition(), Vec2(5, 6));
+    EXPECT_FLOAT_EQ(find<ui::LoadingBar*>("bar")->getPercent(), 40.0f);
+    EXPECT_FLOAT_EQ(find<ui::ListView*>("list")->getItemsMargin(), 6.0f);
+}
+
 TEST_F(LayoutReaderTest, ReadsDescriptionFilesThroughTheSearchPaths) {
     FileUtils::getInstance()->addSearchPath(ENG_TEST_LAYOUTS);
     Node* root = ui::LayoutReader::createNode("touch_cases.csb");
