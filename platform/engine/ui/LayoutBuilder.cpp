@@ -15,7 +15,7 @@ namespace {
 constexpr int MAX_DEPTH = 32;
 }
 
-Builder::Builder(const std::string& csbName) : _csb(csbName) {
+Builder::Builder(const std::string& csbName, bool strict) : _csb(csbName), _strict(strict) {
     _sink.file = LayoutReader::descriptionFileName(csbName);
 }
 
@@ -101,7 +101,7 @@ Node* Builder::buildNode(const Value& v, const std::string& where, int depth) {
         if (!readString(_sink, v, "file", at, &file)) return nullptr;
         if (file.empty()) return failNull<Node>(at + ": a ProjectNode needs a \"file\"");
         std::string err;
-        node = loadLayout(file, depth + 1, &err);
+        node = loadLayout(file, depth + 1, &err, _strict);
         if (!node) return failNull<Node>(at + ": " + err);
     } else {
         node = type->create();
@@ -141,7 +141,7 @@ bool Builder::applyKeys(Node* node, NodeKind kind, const std::string& type, cons
         if ((findLayoutKey(k)->kinds & kind) == 0)
             return _sink.fail(at + ": \"" + k + "\" does not apply to a " + type);
     }
-    KeyContext c(_sink, node, kind, type, v, at);
+    KeyContext c(_sink, node, kind, type, v, at, _strict);
     for (const LayoutKey& key : layoutKeys()) {
         if (!key.set || (key.kinds & kind) == 0 || (!key.always && !v.HasMember(key.name))) continue;
         c.setKey(key.name);

@@ -20,7 +20,8 @@ namespace layout {
 // Internal to the layout reader.
 class Builder {
   public:
-    explicit Builder(const std::string& csbName);
+    // A strict builder fails on a file or sprite frame the package lacks (the sample world's check).
+    explicit Builder(const std::string& csbName, bool strict = false);
 
     // Parses the text and checks its top level; false with error() set when it is not a description.
     bool parse(const std::string& text);
@@ -42,13 +43,14 @@ class Builder {
     }
 
     std::string _csb;
+    bool _strict;
     ErrorSink _sink;
     rapidjson::Document _doc;
 };
 
 // Loads the description of csbName (registered or found through the search paths) at that nesting
 // depth; null with the error set when it is missing or does not build.
-Node* loadLayout(const std::string& csbName, int depth, std::string* error);
+Node* loadLayout(const std::string& csbName, int depth, std::string* error, bool strict = false);
 
 }  // namespace layout
 }  // namespace ui

@@ -74,7 +74,7 @@ bool checkImageType(KeyContext& c) {
 bool setImage(KeyContext& c) {
     std::string image, cross;
     Widget::TextureResType type = Widget::TextureResType::LOCAL;
-    if (!c.getString(&image) || !c.getImageType(&type)) return false;
+    if (!c.getString(&image) || !c.getImageType(&type) || !c.needImage(image, type)) return false;
     if (c.is(KIND_CHECK_BOX)) {
         if (!c.getString("pressedImage", &cross)) return false;
         as<CheckBox>(c)->loadTextures(image, cross, type);
@@ -104,7 +104,7 @@ template <void (Button::*Load)(const std::string&, Widget::TextureResType)>
 bool setButtonImage(KeyContext& c) {
     std::string image;
     Widget::TextureResType type = Widget::TextureResType::LOCAL;
-    if (!c.getString(&image) || !c.getImageType(&type)) return false;
+    if (!c.getString(&image) || !c.getImageType(&type) || !c.needImage(image, type)) return false;
     if (c.is(KIND_BUTTON) && !image.empty()) (as<Button>(c)->*Load)(image, type);
     return true;
 }
@@ -112,6 +112,8 @@ bool setButtonImage(KeyContext& c) {
 bool setFontName(KeyContext& c) {
     std::string s;
     if (!c.getString(&s)) return false;
+    // A name with an extension is a font file of the package; others are system fonts.
+    if (s.find('.') != std::string::npos && !c.needFile(s)) return false;
     if (c.is(KIND_BUTTON)) as<Button>(c)->setTitleFontName(s);
     if (c.is(KIND_TEXT)) as<Text>(c)->setFontName(s);
     if (c.is(KIND_TEXT_FIELD)) as<TextField>(c)->setFontName(s);
@@ -144,6 +146,13 @@ bool setMaxLength(KeyContext& c) {
     return true;
 }
 
+bool setFntFile(KeyContext& c) {
+    std::string s;
+    if (!c.getString(&s) || !c.needFile(s)) return false;
+    as<TextBMFont>(c)->setFntFile(s);
+    return true;
+}
+
 // Always called: a text widget without "text" shows "". An atlas takes its character map and
 // item sizes with the text.
 bool setText(KeyContext& c) {
@@ -165,6 +174,8 @@ bool setText(KeyContext& c) {
             return false;
         }
         if (iw < 0 || ih < 0) return c.fail("item sizes must not be negative");
+        c.setKey("charMap");
+        if (!c.needFile(map)) return false;
         as<TextAtlas>(c)->setProperty(text, map, iw, ih, start);
     }
     return true;
@@ -286,7 +297,7 @@ const std::vector<LayoutKey> kKeys = {
     {"textArea", KIND_TEXT, setWith<Text, const Size&, &Text::setTextAreaSize>, false},
     {"maxLength", KIND_TEXT_FIELD, setMaxLength, false},
     {"password", KIND_TEXT_FIELD, setWith<TextField, bool, &TextField::setPasswordEnabled>, false},
-    {"fntFile", KIND_TEXT_BMFONT, setWith<TextBMFont, const std::string&, &TextBMFont::setFntFile>, true},
+    {"fntFile", KIND_TEXT_BMFONT, setFntFile, true},
     {"text", TEXTS, setText, true},
     {"charMap", KIND_TEXT_ATLAS, nullptr, false},  // read with "text"
     {"itemWidth", KIND_TEXT_ATLAS, nullptr, false},

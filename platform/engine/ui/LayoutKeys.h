@@ -75,7 +75,7 @@ const NodeType* findNodeType(const std::string& name);
 class KeyContext {
   public:
     KeyContext(ErrorSink& sink, Node* node, NodeKind kind, const std::string& type, const Value& object,
-               const std::string& at);
+               const std::string& at, bool strict);
 
     Node* const node;
     Widget* const widget;  // the node as a widget, or null
@@ -113,11 +113,17 @@ class KeyContext {
     // "local" (a file) or "plist" (a sprite frame), from "imageType".
     bool getImageType(Widget::TextureResType* type) const;
 
+    // When strict, a file or sprite frame named by this key must be in the package (the resource
+    // manifest or the package folder); otherwise the widget goes without it, as on a device.
+    bool needImage(const std::string& name, Widget::TextureResType type) const;
+    bool needFile(const std::string& name) const { return needImage(name, Widget::TextureResType::LOCAL); }
+
     // "<at>: <message>".
     bool fail(const std::string& message) const { return _sink.fail(at + ": " + message); }
 
   private:
     ErrorSink& _sink;
+    const bool _strict;
     const char* _key = "";
 };
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/ui/ActionTimeline.h"
 #include "platform/engine/ui/Layout.h"
@@ -40,10 +41,10 @@ std::string missingDescription(const std::string& csbName) {
 
 namespace layout {
 
-Node* loadLayout(const std::string& csbName, int depth, std::string* error) {
+Node* loadLayout(const std::string& csbName, int depth, std::string* error, bool strict) {
     std::string text;
     if (!findDescription(csbName, &text)) {
-        if (LayoutReader::isRecordMode()) {
+        if (LayoutReader::isRecordMode() && !strict) {
             Layout* l = Layout::create();
             l->setContentSize(Size(640, 1136));
             l->setLayoutFile(csbName);
@@ -53,7 +54,7 @@ Node* loadLayout(const std::string& csbName, int depth, std::string* error) {
         *error = missingDescription(csbName);
         return nullptr;
     }
-    Builder b(csbName);
+    Builder b(csbName, strict);
     Node* n = b.parse(text) ? b.build(depth) : nullptr;
     if (!n) *error = b.error();
     return n;
@@ -95,6 +96,20 @@ ActionTimeline* LayoutReader::createTimeline(const std::string& csbName) {
     ActionTimeline* t = b.parse(text) ? b.buildTimeline() : nullptr;
     if (!t) LayoutDiagnostics::record(b.error());
     return t;
+}
+
+bool LayoutReader::checkDescription(const std::string& csbName, std::string* error) {
+    AutoreleasePoolScope scope;  // what was built goes at once
+    std::string err;
+    Node* n = layout::loadLayout(csbName, 0, &err, true);
+    if (n) {
+        layout::Builder b(csbName);
+        std::string text;
+        findDescription(csbName, &text);
+        if (!b.parse(text) || !b.buildTimeline()) err = b.error();
+    }
+    if (!err.empty() && error) *error = err;
+    return err.empty();
 }
 
 void LayoutReader::registerDescription(const std::string& csbName, const std::string& json) {

@@ -28,6 +28,11 @@ class LayoutReader {
     static Node* createNodeFromString(const std::string& csbName, const std::string& json,
                                       std::string* error);
 
+    // Loads the description strictly and frees what it built: also a file or sprite frame the
+    // package lacks is an error (a device would show the widget without it), as is a timeline that
+    // does not load. Records no diagnostic; true when the description is sound.
+    static bool checkDescription(const std::string& csbName, std::string* error);
+
     // Descriptions kept in memory win over files.
     static void registerDescription(const std::string& csbName, const std::string& json);
     static void clearRegisteredDescriptions();

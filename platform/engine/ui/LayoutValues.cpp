@@ -1,3 +1,4 @@
+#include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CheckBox.h"
@@ -121,14 +122,27 @@ const NodeType* findNodeType(const std::string& name) {
 }
 
 KeyContext::KeyContext(ErrorSink& sink, Node* node_, NodeKind kind_, const std::string& type_,
-                       const Value& object_, const std::string& at_)
+                       const Value& object_, const std::string& at_, bool strict)
     : node(node_),
       widget(dynamic_cast<Widget*>(node_)),
       kind(kind_),
       type(type_),
       object(object_),
       at(at_),
-      _sink(sink) {}
+      _sink(sink),
+      _strict(strict) {}
+
+bool KeyContext::needImage(const std::string& name, Widget::TextureResType type) const {
+    if (!_strict || name.empty()) return true;
+    FileUtils* fu = FileUtils::getInstance();
+    if (type == Widget::TextureResType::PLIST) {
+        if (fu->getManifest().findFrame(name)) return true;
+        return fail(std::string("\"") + _key + "\": no sprite frame \"" + name +
+                    "\" in the package's sheets");
+    }
+    if (fu->isFileExist(name)) return true;
+    return fail(std::string("\"") + _key + "\": no file \"" + name + "\" in the package");
+}
 
 bool KeyContext::getImageType(Widget::TextureResType* out) const {
     std::string t = "local";
