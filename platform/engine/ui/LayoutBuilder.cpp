@@ -104,7 +104,9 @@ Node* Builder::buildNode(const Value& v, const std::string& where, int depth) {
         node = loadLayout(file, depth + 1, &err, _strict);
         if (!node) return failNull<Node>(at + ": " + err);
     } else {
-        node = type->create();
+        node = makeNode(*type);
+        if (!node)
+            return failNull<Node>(at + ": the game's factory for " + typeName + " made no " + typeName);
     }
     // Until the parent takes it, the node is held by the pool, so an error frees it.
     if (!applyKeys(node, type->kind, typeName, v, at)) return nullptr;

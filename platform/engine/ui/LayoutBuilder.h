@@ -48,6 +48,10 @@ class Builder {
     rapidjson::Document _doc;
 };
 
+// A new node of the type: the game's factory's when one is set, else the engine's. Null when the
+// factory's node is not of the type's class.
+Node* makeNode(const NodeType& type);
+
 // Loads the description of csbName (registered or found through the search paths) at that nesting
 // depth; null with the error set when it is missing or does not build.
 Node* loadLayout(const std::string& csbName, int depth, std::string* error, bool strict = false);

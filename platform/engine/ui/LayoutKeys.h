@@ -67,6 +67,9 @@ struct NodeType {
     const char* name;
     NodeKind kind;
     Node* (*create)();  // null for a ProjectNode, which the builder loads
+    // Whether a node (made by a factory the game set for the type) is of the type's class, as the
+    // key setters take it.
+    bool (*accepts)(const Node* node);
 };
 // The type of that name, or null.
 const NodeType* findNodeType(const std::string& name);

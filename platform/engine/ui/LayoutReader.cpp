@@ -1,6 +1,7 @@
 #include "platform/engine/ui/LayoutReader.h"
 
 #include <map>
+#include <utility>
 
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -33,6 +34,11 @@ bool findDescription(const std::string& csbName, std::string* text) {
     return true;
 }
 
+std::map<std::string, std::function<Node*()>>& factories() {
+    static std::map<std::string, std::function<Node*()>> byType;
+    return byType;
+}
+
 std::string missingDescription(const std::string& csbName) {
     return LayoutReader::descriptionFileName(csbName) + ": no description of the layout \"" + csbName + "\"";
 }
@@ -40,6 +46,13 @@ std::string missingDescription(const std::string& csbName) {
 }  // namespace
 
 namespace layout {
+
+Node* makeNode(const NodeType& type) {
+    auto it = factories().find(type.name);
+    if (it == factories().end()) return type.create();
+    Node* node = it->second();
+    return node && type.accepts(node) ? node : nullptr;
+}
 
 Node* loadLayout(const std::string& csbName, int depth, std::string* error, bool strict) {
     std::string text;
@@ -110,6 +123,17 @@ bool LayoutReader::checkDescription(const std::string& csbName, std::string* err
     }
     if (!err.empty() && error) *error = err;
     return err.empty();
+}
+
+bool LayoutReader::setNodeFactory(const std::string& type, std::function<Node*()> factory) {
+    const layout::NodeType* t = layout::findNodeType(type);
+    if (!t || !t->create) return false;
+    if (factory) {
+        factories()[type] = std::move(factory);
+    } else {
+        factories().erase(type);
+    }
+    return true;
 }
 
 void LayoutReader::registerDescription(const std::string& csbName, const std::string& json) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class LayoutReader {
     // package lacks is an error (a device would show the widget without it), as is a timeline that
     // does not load. Records no diagnostic; true when the description is sound.
     static bool checkDescription(const std::string& csbName, std::string* error);
+
+    // The game's own class for a type of the descriptions: every node of that type is made by the
+    // factory (an autoreleased node of the type's class or a subclass, e.g. a button with the
+    // game's press feedback). An empty factory restores the engine's class; false for a type the
+    // descriptions do not have.
+    static bool setNodeFactory(const std::string& type, std::function<Node*()> factory);
 
     // Descriptions kept in memory win over files.
     static void registerDescription(const std::string& csbName, const std::string& json);

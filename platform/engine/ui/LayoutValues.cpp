@@ -86,6 +86,11 @@ Node* make() {
     return T::create();
 }
 
+template <class T>
+bool isA(const Node* node) {
+    return dynamic_cast<const T*>(node) != nullptr;
+}
+
 // A plain node that still knows its layout file (look-ups report against it).
 Node* makePlainNode() {
     Widget* w = Widget::create();
@@ -94,22 +99,22 @@ Node* makePlainNode() {
 }
 
 const NodeType kTypes[] = {
-    {"Node", KIND_NODE, makePlainNode},
-    {"Layout", KIND_LAYOUT, make<Layout>},
-    {"Panel", KIND_LAYOUT, make<Layout>},
-    {"Button", KIND_BUTTON, make<Button>},
-    {"ImageView", KIND_IMAGE_VIEW, make<ImageView>},
-    {"Text", KIND_TEXT, make<Text>},
-    {"TextBMFont", KIND_TEXT_BMFONT, make<TextBMFont>},
-    {"TextAtlas", KIND_TEXT_ATLAS, make<TextAtlas>},
-    {"LoadingBar", KIND_LOADING_BAR, make<LoadingBar>},
-    {"CheckBox", KIND_CHECK_BOX, make<CheckBox>},
-    {"TextField", KIND_TEXT_FIELD, make<TextField>},
-    {"ScrollView", KIND_SCROLL_VIEW, make<ScrollView>},
-    {"ListView", KIND_LIST_VIEW, make<ListView>},
-    {"PageView", KIND_PAGE_VIEW, make<PageView>},
-    {"Sprite", KIND_SPRITE, make<Sprite>},
-    {"ProjectNode", KIND_PROJECT_NODE, nullptr},
+    {"Node", KIND_NODE, makePlainNode, isA<Widget>},
+    {"Layout", KIND_LAYOUT, make<Layout>, isA<Layout>},
+    {"Panel", KIND_LAYOUT, make<Layout>, isA<Layout>},
+    {"Button", KIND_BUTTON, make<Button>, isA<Button>},
+    {"ImageView", KIND_IMAGE_VIEW, make<ImageView>, isA<ImageView>},
+    {"Text", KIND_TEXT, make<Text>, isA<Text>},
+    {"TextBMFont", KIND_TEXT_BMFONT, make<TextBMFont>, isA<TextBMFont>},
+    {"TextAtlas", KIND_TEXT_ATLAS, make<TextAtlas>, isA<TextAtlas>},
+    {"LoadingBar", KIND_LOADING_BAR, make<LoadingBar>, isA<LoadingBar>},
+    {"CheckBox", KIND_CHECK_BOX, make<CheckBox>, isA<CheckBox>},
+    {"TextField", KIND_TEXT_FIELD, make<TextField>, isA<TextField>},
+    {"ScrollView", KIND_SCROLL_VIEW, make<ScrollView>, isA<ScrollView>},
+    {"ListView", KIND_LIST_VIEW, make<ListView>, isA<ListView>},
+    {"PageView", KIND_PAGE_VIEW, make<PageView>, isA<PageView>},
+    {"Sprite", KIND_SPRITE, make<Sprite>, isA<Sprite>},
+    {"ProjectNode", KIND_PROJECT_NODE, nullptr, nullptr},
 };
 
 }  // namespace
