@@ -1,5 +1,14 @@
 #pragma once
 
+// Which counted holder game code uses:
+// - tw::Ref<T> (this header) for framework and protocol objects: whatever counts with
+//   AddRef/Release (streams, run loops, sockets, the protocol client's requests and reply records,
+//   the records the network handler caches for the screens).
+// - eng::RefPtr<T> (platform/engine/base/RefPtr.h) for engine nodes and the game's records that
+//   derive from the engine's counted object (retain/release, the release pool).
+// Never wrap one kind in the other's holder. A raw pointer to a counted object is borrowed: it
+// does not outlive the call or the frame; keep it in a holder to keep it longer.
+
 #include <cstddef>
 #include <functional>
 

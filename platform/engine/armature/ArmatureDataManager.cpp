@@ -243,6 +243,26 @@ void ArmatureDataManager::completeAsync() {
     }
 }
 
+bool ArmatureDataManager::checkArmatureFile(const std::string& path, std::string* error) {
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string file = path + ".json";
+    if (!fu->isFileExist(file))
+        return fail(error, file, "no description of the armature file \"" + path + "\"");
+    std::vector<std::shared_ptr<ArmatureData>> list;
+    if (!parseArmatures(file, fu->getStringFromFile(file), &list, error)) return false;
+    for (const auto& a : list) {
+        for (const BoneData& b : a->bones) {
+            for (const std::string& d : b.displays) {
+                if (fu->getManifest().findFrame(d) || fu->isFileExist(d)) continue;
+                return fail(error, file,
+                            "armature \"" + a->name + "\", bone \"" + b.name +
+                                "\": no sprite frame or file \"" + d + "\" in the package");
+            }
+        }
+    }
+    return true;
+}
+
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) { _files.erase(path); }
 
 const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name) const {

@@ -24,6 +24,10 @@ class ArmatureDataManager {
     void addArmatureFileInfoAsync(const std::string& path, const std::function<void(float)>& progress);
     bool addArmatureFileInfoFromString(const std::string& path, const std::string& json,
                                        std::string* error = nullptr);
+    // Reads the description of the file strictly and registers nothing: besides its form, every
+    // display of every bone must be a sprite frame of the package's sheets or a file of the
+    // package. True when it is sound.
+    static bool checkArmatureFile(const std::string& path, std::string* error);
     void removeArmatureFileInfo(const std::string& path);
     bool isArmatureFileLoaded(const std::string& path) const { return _files.count(path) != 0; }
     // Null when no registered file has an armature of that name.

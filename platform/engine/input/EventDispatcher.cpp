@@ -81,7 +81,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 void EventDispatcher::forEachTarget(Node* target, bool recursive, const std::function<void(Node*)>& fn) {
     fn(target);
     if (!recursive) return;
-    for (Node* child : target->getChildren()) forEachTarget(child, true, fn);
+    for (Node* child : target->getSceneGraphChildren()) forEachTarget(child, true, fn);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
@@ -150,7 +150,7 @@ void EventDispatcher::collectSceneGraph(Node* node, EventListener::Type type, co
                                         std::vector<Node*>& nodes) {
     // Drawing order: children below z 0, the node, the other children.
     node->sortAllChildren();
-    const auto& children = node->getChildren().raw();
+    const auto& children = node->getSceneGraphChildren().raw();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         collectSceneGraph(children[i], type, listenerId, nodes);

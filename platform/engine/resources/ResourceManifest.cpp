@@ -112,4 +112,16 @@ const ResourceManifest::Entry* ResourceManifest::find(const std::string& path) c
     return it == _entries.end() ? nullptr : &it->second;
 }
 
+const ResourceManifest::Frame* ResourceManifest::findFrame(const std::string& name,
+                                                           std::string* sheet) const {
+    for (const auto& e : _entries) {
+        for (const Frame& f : e.second.frames) {
+            if (f.name != name) continue;
+            if (sheet) *sheet = e.first;
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace eng

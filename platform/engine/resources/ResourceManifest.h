@@ -47,6 +47,8 @@ class ResourceManifest {
     void clear() { _entries.clear(); }
 
     const Entry* find(const std::string& path) const;
+    // The frame of that name in any sheet (and the sheet's plist path), or null.
+    const Frame* findFrame(const std::string& name, std::string* sheet = nullptr) const;
     bool contains(const std::string& path) const { return find(path) != nullptr; }
     size_t size() const { return _entries.size(); }
 

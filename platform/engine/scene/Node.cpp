@@ -102,7 +102,7 @@ Node* Node::findChildByNameRecursive(const std::string& name) const {
 
 namespace {
 bool enumerateRecursive(const Node* node, const std::string& name, const std::function<bool(Node*)>& cb) {
-    for (Node* c : node->getChildren()) {
+    for (Node* c : node->getSceneGraphChildren()) {
         if (c->getName() == name && cb(c)) return true;
         if (enumerateRecursive(c, name, cb)) return true;
     }

@@ -53,9 +53,15 @@ class Node : public Ref {
     // subtree. The callback returns true to stop.
     void enumerateChildren(const std::string& name, const std::function<bool(Node*)>& callback) const;
 
-    Vector<Node*>& getChildren() { return _children; }
-    const Vector<Node*>& getChildren() const { return _children; }
-    ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
+    // The children as the node presents them. Widgets that keep their children in an inner node
+    // answer for that node (a scroll view answers its container's rows), and the UI kit's own
+    // containers override these again.
+    virtual Vector<Node*>& getChildren() { return _children; }
+    virtual const Vector<Node*>& getChildren() const { return _children; }
+    virtual ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
+    // The node's own children in the scene graph, whatever getChildren answers: for code that walks
+    // the drawn tree (touch dispatch, listener pausing, tree dumps).
+    const Vector<Node*>& getSceneGraphChildren() const { return _children; }
     Node* getParent() const { return _parent; }
     virtual void setParent(Node* parent) { _parent = parent; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/ImageView.h"
+#include "platform/engine/ui/LayoutDiagnostics.h"
 #include "platform/engine/ui/Text.h"
 
 namespace eng {
@@ -45,6 +46,7 @@ void Button::loadTextureNormal(const std::string& file, TextureResType type) {
     _normalFile = file;
     _normalType = type;
     _normalLoaded = loadImageInto(_normalRenderer, file, type);
+    if (!file.empty() && !_normalLoaded) reportMissingImage(file, type);
     if (_ignoreSize) applySize(getVirtualRendererSize());
     adaptRenderers();
 }
@@ -61,6 +63,14 @@ void Button::loadTextureDisabled(const std::string& file, TextureResType type) {
     _disabledType = type;
     _disabledLoaded = loadImageInto(_disabledRenderer, file, type);
     adaptRenderers();
+}
+
+void Button::reportMissingImage(const std::string& file, TextureResType type) {
+    // Without its image a button has no size of its own: said here, since no tap can reach it.
+    std::string who = getName().empty() ? std::string("a button") : "button \"" + getName() + "\"";
+    std::string message = who + ": no " + (type == TextureResType::PLIST ? "sprite frame" : "image") + " \"" +
+                          file + "\" in the package (the resource manifest lists none)";
+    LayoutDiagnostics::record(message);  // also a log line
 }
 
 Size Button::getVirtualRendererSize() const {

@@ -66,6 +66,8 @@ class Button : public Widget {
     void onPressStateChangedToPressed(bool byTouch) override;
     void onPressStateChangedToDisabled() override;
     Size getVirtualRendererSize() const override;
+    // A layout diagnostic (and log line) for a normal image the package lacks.
+    void reportMissingImage(const std::string& file, TextureResType type);
     void onSizeChanged() override;
     Widget* createCloneInstance() override { return Button::create(); }
     void copySpecialProperties(Widget* model) override;

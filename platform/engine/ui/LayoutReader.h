@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,17 @@ class LayoutReader {
     // Builds from the text as if it were the description of csbName.
     static Node* createNodeFromString(const std::string& csbName, const std::string& json,
                                       std::string* error);
+
+    // Loads the description strictly and frees what it built: also a file or sprite frame the
+    // package lacks is an error (a device would show the widget without it), as is a timeline that
+    // does not load. Records no diagnostic; true when the description is sound.
+    static bool checkDescription(const std::string& csbName, std::string* error);
+
+    // The game's own class for a type of the descriptions: every node of that type is made by the
+    // factory (an autoreleased node of the type's class or a subclass, e.g. a button with the
+    // game's press feedback). An empty factory restores the engine's class; false for a type the
+    // descriptions do not have.
+    static bool setNodeFactory(const std::string& type, std::function<Node*()> factory);
 
     // Descriptions kept in memory win over files.
     static void registerDescription(const std::string& csbName, const std::string& json);

@@ -36,6 +36,16 @@ void ScrollView::addChild(Node* child, int localZOrder, int tag) {
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     _innerContainer->addChild(child, localZOrder, name);
 }
+// Before init made the container, the view's own (empty) list answers.
+Vector<Node*>& ScrollView::getChildren() {
+    return _innerContainer ? _innerContainer->getChildren() : _children;
+}
+const Vector<Node*>& ScrollView::getChildren() const {
+    return _innerContainer ? _innerContainer->getChildren() : _children;
+}
+ssize_t ScrollView::getChildrenCount() const {
+    return _innerContainer ? _innerContainer->getChildrenCount() : Node::getChildrenCount();
+}
 Node* ScrollView::getChildByTag(int tag) const { return _innerContainer->getChildByTag(tag); }
 Node* ScrollView::getChildByName(const std::string& name) const {
     return _innerContainer->getChildByName(name);

@@ -7,7 +7,8 @@
 namespace eng {
 namespace ui {
 
-// A window on a larger inner container. Children added to the scroll view go into the container.
+// A window on a larger inner container. Children added to the scroll view go into the container,
+// and its children queries (getChildren, getChildrenCount, look-ups) answer for the container.
 // A drag moves the container (within its bounds, or past them with bounce on, springing back in
 // BOUNCE_TIME on release); there is no fling. A touch that began on a child widget is taken over
 // once the finger has moved more than TAKE_OVER_DISTANCE points from where it began: the child loses
@@ -36,7 +37,7 @@ class ScrollView : public Layout {
     static ScrollView* create();
     bool init() override;
 
-    void setDirection(Direction direction) { _direction = direction; }
+    virtual void setDirection(Direction direction) { _direction = direction; }
     Direction getDirection() const { return _direction; }
     Layout* getInnerContainer() const { return _innerContainer; }
     // Never smaller than the view; the top edge stays where it was.
@@ -75,6 +76,10 @@ class ScrollView : public Layout {
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
+    // The rows: the container's children (the container itself is the view's own child).
+    Vector<Node*>& getChildren() override;
+    const Vector<Node*>& getChildren() const override;
+    ssize_t getChildrenCount() const override;
     Node* getChildByTag(int tag) const override;
     Node* getChildByName(const std::string& name) const override;
     using Node::getChildByName;

@@ -66,6 +66,9 @@ bool Widget::isAncestorsVisibleAndEnabled() const {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
+    // Nothing can be tapped on a widget without area (a button whose image is missing, say), not
+    // even the one point where it stands.
+    if (!(_contentSize.width > 0 && _contentSize.height > 0)) return false;
     Vec2 p = convertToNodeSpace(worldPoint);
     return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p);
 }

@@ -65,6 +65,85 @@ TEST_F(LayoutReaderTest, BuildsTheWidgetTreeFromTheDescription) {
     EXPECT_FALSE(t->isPlaying());
 }
 
+TEST_F(LayoutReaderTest, ANestedLayoutKeepsItsOwnContent) {
+    // The outer node names the place, the size and the name; the nested root's own text, bar and
+    // list margin are not reset to the defaults of a key the outer node cannot carry.
+    ui::LayoutReader::registerDescription("label.csb", R"({"root": {"type": "Text", "text": "hello"}})");
+    ui::LayoutReader::registerDescription("bar.csb", R"({"root": {"type": "LoadingBar", "percent": 40}})");
+    ui::LayoutReader::registerDescription("list.csb", R"({"root": {"type": "ListView", "itemsMargin": 6}})");
+    ui::LayoutReader::registerDescription("outer.csb", R"({"root": {"type": "Layout", "children": [
+      {"type": "ProjectNode", "name": "label", "file": "label.csb", "position": [5, 6]},
+      {"type": "ProjectNode", "name": "bar", "file": "bar.csb"},
+      {"type": "ProjectNode", "name": "list", "file": "list.csb"}]}})");
+    Node* root = loadScreen("outer.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(textOf("label"), "hello");
+    EXPECT_EQ(find<ui::Text*>("label")->getPosition(), Vec2(5, 6));
+    EXPECT_FLOAT_EQ(find<ui::LoadingBar*>("bar")->getPercent(), 40.0f);
+    EXPECT_FLOAT_EQ(find<ui::ListView*>("list")->getItemsMargin(), 6.0f);
+}
+
+TEST_F(LayoutReaderTest, TheGamesOwnClassBuildsEveryNodeOfAType) {
+    // A button with the game's press feedback, and a list that hears its direction.
+    struct GameButton : ui::Button {
+        static GameButton* create() {
+            auto* b = new GameButton();
+            b->init();
+            b->autorelease();
+            return b;
+        }
+        void onPressStateChangedToPressed(bool byTouch) override {
+            ui::Button::onPressStateChangedToPressed(byTouch);
+            if (byTouch) ++presses;
+        }
+        int presses = 0;
+    };
+    struct GameList : ui::ScrollView {
+        static GameList* create() {
+            auto* l = new GameList();
+            l->init();
+            l->autorelease();
+            return l;
+        }
+        void setDirection(Direction d) override {
+            ui::ScrollView::setDirection(d);
+            ++directionCalls;
+        }
+        int directionCalls = 0;
+    };
+    ASSERT_TRUE(ui::LayoutReader::setNodeFactory("Button", [] { return GameButton::create(); }));
+    ASSERT_TRUE(ui::LayoutReader::setNodeFactory("ScrollView", [] { return GameList::create(); }));
+    EXPECT_FALSE(ui::LayoutReader::setNodeFactory("Bogus", [] { return Node::create(); }));
+    ui::LayoutReader::registerDescription("game.csb", R"({"root": {"type": "Layout", "size": [640, 1136],
+      "children": [{"type": "Button", "name": "btn", "size": [100, 50], "position": [100, 100]},
+                   {"type": "ScrollView", "name": "list", "size": [300, 300], "position": [300, 300],
+                    "direction": "horizontal", "children": [{"type": "Layout", "name": "row"}]}]}})");
+    Node* root = loadScreen("game.csb");
+    ASSERT_NE(root, nullptr);
+    auto* btn = find<GameButton*>("btn");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_TRUE(tap("btn"));
+    EXPECT_EQ(btn->presses, 1);
+    auto* list = find<GameList*>("list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->directionCalls, 1);
+    EXPECT_EQ(list->getChildrenCount(), 1);
+
+    // A factory of another class fails the description instead of being taken for a button.
+    ui::LayoutReader::setNodeFactory("Button", [] { return ui::Text::create(); });
+    ui::LayoutDiagnostics::expect("made no Button");
+    std::string error;
+    EXPECT_EQ(ui::LayoutReader::createNode("game.csb", &error), nullptr);
+    EXPECT_NE(error.find("/root/children/0 (\"btn\"): the game's factory for Button made no Button"),
+              std::string::npos)
+        << error;
+    ui::LayoutReader::setNodeFactory("Button", nullptr);
+    ui::LayoutReader::setNodeFactory("ScrollView", nullptr);
+    Node* plain = ui::LayoutReader::createNode("game.csb");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<GameButton*>(ui::Helper::seekNodeByName(plain, "btn")), nullptr);
+}
+
 TEST_F(LayoutReaderTest, ReadsDescriptionFilesThroughTheSearchPaths) {
     FileUtils::getInstance()->addSearchPath(ENG_TEST_LAYOUTS);
     Node* root = ui::LayoutReader::createNode("touch_cases.csb");

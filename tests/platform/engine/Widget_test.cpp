@@ -142,6 +142,7 @@ TEST_F(WidgetTest, PressHooksGetTheByTouchFlag) {
     };
     engine->runScene();
     Probe* p = Probe::create();
+    p->ignoreContentAdaptWithSize(false);  // no image: the size given is the button's
     p->setContentSize(Size(100, 100));
     p->setPosition(Vec2(200, 200));
     engine->runningScene()->addChild(p);

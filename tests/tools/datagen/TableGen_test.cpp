@@ -107,6 +107,8 @@ namespace {
 TEST(DatagenDump, SampleWorldRoundTrips) {
     int tables = 0;
     for (const auto& e : std::filesystem::directory_iterator(KRO_SAMPLE_SOURCE_DIR)) {
+        // The tables are the folder's JSON files, as the writer takes them (package/ holds screen data).
+        if (e.path().extension() != ".json") continue;
         std::string json, bytes, file, err, dumped, again;
         ASSERT_TRUE(datagen::readFile(e.path().string(), json));
         if (json.find("\"version\"") != std::string::npos) continue;
