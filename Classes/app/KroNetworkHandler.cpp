@@ -44,13 +44,12 @@ std::string KroNetworkHandler::s_frameTableSetting;
 
 KroNetworkHandler::KroNetworkHandler(GameAppFacade* app) : m_app(app) {
     s_instance = this;
-    GameSourceDatas::bindDataVersion(&m_dataVersion);
+    GameSourceDatas::setDataVersion(kMinDataVersion);
     init();
 }
 
 KroNetworkHandler::~KroNetworkHandler() {
     if (m_scheduledLogin) m_scheduledLogin->Cancel();
-    GameSourceDatas::bindDataVersion(nullptr);
     m_service.SetProtocolHandler(nullptr);
     if (s_instance == this) s_instance = nullptr;
 }
@@ -59,8 +58,7 @@ void KroNetworkHandler::init() {
     m_storeOrders = AppstoreRechargeOrders();
     m_service.SetProtocolHandler(this);
     readDebugUrl();
-    m_service.Init(kIdentityText, kIdentityText, Tools::getUDID(), kGameId,
-                   m_dataVersion < kMinDataVersion ? kMinDataVersion : m_dataVersion, kClientTag);
+    m_service.Init(kIdentityText, kIdentityText, Tools::getUDID(), kGameId, clientDataVersion(), kClientTag);
     if (s_overrideUrl.size() >= kMinOverrideUrl) {
         m_service.SetLoginServer(s_overrideUrl.c_str());
     } else {
@@ -70,7 +68,8 @@ void KroNetworkHandler::init() {
                     s_overrideFrameTable.empty() ? s_frameTableSetting : s_overrideFrameTable);
 }
 
-bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& serialization, const std::string& text) {
+bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& serialization,
+                                        const std::string& text) {
     serialization.SetTable(tw::ByteArrayUtils::kXorVB1Table);
     if (text.empty()) return true;
     if (serialization.SetTableText(text.c_str())) return true;
@@ -79,9 +78,16 @@ bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& seriali
     return false;
 }
 
-void KroNetworkHandler::initVersion() {
-    m_service.SetClientDataVersion(m_dataVersion < kMinDataVersion ? kMinDataVersion : m_dataVersion);
+uint32_t KroNetworkHandler::clientDataVersion() {
+    uint32_t version = GameSourceDatas::getDataVersion();
+    return version < kMinDataVersion ? kMinDataVersion : version;
 }
+
+void KroNetworkHandler::initVersion() { m_service.SetClientDataVersion(clientDataVersion()); }
+
+uint32_t KroNetworkHandler::getDataVersion() const { return GameSourceDatas::getDataVersion(); }
+
+void KroNetworkHandler::setDataVersion(uint32_t version) { GameSourceDatas::setDataVersion(version); }
 
 void KroNetworkHandler::setChannelID(const char* channelKey) {
     m_service.SetChannelID(channelKey ? channelKey : "");

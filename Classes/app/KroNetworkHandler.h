@@ -17,11 +17,11 @@
 #include "Classes/app/ItemValue.h"
 #include "Classes/app/KroChannelHost.h"
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
-#include "Classes/protocol/KroGameServerCommand.h"
-#include "Classes/protocol/KroLoginEvents.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/protocol/KroGuildReplies.h"
+#include "Classes/protocol/KroLoginEvents.h"
 #include "Classes/protocol/KroMailInfo.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkService.h"
@@ -47,7 +47,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // The built-in login servers; entry 0 is the default, entry 2 a test server, 4-6 local ones.
     static const char* const kLoginServers[kLoginServerCount];
 
-    // Constructs the protocol client, becomes the instance, binds the data version and runs init().
+    // Constructs the protocol client, becomes the instance, sets the data version to 18 and runs init().
     // The application is not owned and may be null (nothing is shown then).
     explicit KroNetworkHandler(GameAppFacade* app = nullptr);
     ~KroNetworkHandler() override;
@@ -185,14 +185,18 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Records the battle, arena, mail, mission, world-boss, guild and field screens read.
     const tw::Ref<tw::Kro::KroPlayerCharacter>& getHeroRecord() const { return m_heroRecord; }
     void setHeroRecord(const tw::Ref<tw::Kro::KroPlayerCharacter>& hero) { m_heroRecord = hero; }
-    const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const { return m_storySectionDetail; }
+    const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const {
+        return m_storySectionDetail;
+    }
     void setStorySectionDetail(const tw::Ref<tw::Kro::KroStorySectionDetail>& d) { m_storySectionDetail = d; }
     const tw::Ref<tw::Kro::KroMailDetail>& getMailDetail() const { return m_mailDetail; }
     const tw::Ref<tw::Kro::KroPveEndStoryDetail>& getStoryEndDetail() const { return m_storyEndDetail; }
     const tw::Kro::KroFriendBaseInfo* getSelectedFriend() const { return m_selectedFriend; }
     void setSelectedFriend(const tw::Kro::KroFriendBaseInfo* f) { m_selectedFriend = f; }
     const tw::Ref<tw::Kro::KroPvpRankingInfo>& getArenaRankingInfo() const { return m_arenaRankingInfo; }
-    const std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>>& getArenaRankList() const { return m_arenaRankList; }
+    const std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>>& getArenaRankList() const {
+        return m_arenaRankList;
+    }
     const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getArenaPlayer() const { return m_arenaPlayer; }
     void setArenaPlayer(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p) { m_arenaPlayer = p; }
     void setOpponent(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p) { m_opponent = p; }
@@ -204,8 +208,12 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroWorldBossNofifyInfo>& getWorldBossNotice() const { return m_worldBossNotice; }
     const tw::Ref<tw::Kro::KroWorldBossInfo>& getWorldBossInfo() const { return m_worldBossInfo; }
     const std::vector<tw::Ref<tw::Kro::KroMissionDetail>>& getMainMissions() const { return m_mainMissions; }
-    const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const { return m_guildDetails[which & 1]; }
-    void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d) { m_guildDetails[which & 1] = d; }
+    const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const {
+        return m_guildDetails[which & 1];
+    }
+    void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d) {
+        m_guildDetails[which & 1] = d;
+    }
     const tw::Ref<tw::Kro::KroFieldInfo>& getFieldInfo() const { return m_fieldInfo; }
     void setFieldInfo(const tw::Ref<tw::Kro::KroFieldInfo>& f) { m_fieldInfo = f; }
     // Plain values the battle, trial, tour and guild screens write and read.
@@ -310,9 +318,10 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Successful order ids (137) and update demands (170) reach the channel service through the bus.
     void listenChannelEvents(KroChannelService* service) override;
 
-    // State read and written by the other parts of the program.
-    uint32_t getDataVersion() const { return m_dataVersion; }
-    void setDataVersion(uint32_t version) { m_dataVersion = version; }
+    // State read and written by the other parts of the program. The data version is the table
+    // loader's (GameSourceDatas): the handler sets it to 18 when it starts and keeps no copy.
+    uint32_t getDataVersion() const;
+    void setDataVersion(uint32_t version);
     int getLoginServerIndex() const { return m_loginServerIndex; }
     int getLoginRequestState() const { return m_loginRequestState; }
     void setLoginRequestState(int state) { m_loginRequestState = state; }
@@ -332,6 +341,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
 
   private:
     enum Ending { kHideAndBroadcast, kBroadcastOnly, kEndNow };
+    // The data version as the client reports it: at least 18.
+    static uint32_t clientDataVersion();
     void broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code);
     void beginLoginServerRequest();
     void send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay);
@@ -349,7 +360,6 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
 
     GameAppFacade* m_app;
     AppstoreRechargeOrders m_storeOrders;
-    uint32_t m_dataVersion = kMinDataVersion;
     tw::StringT<char> m_account;
     std::string m_channelUserId;
     std::vector<uint8_t> m_passwordToken;

@@ -1,9 +1,8 @@
 // What the handler does with each service event before the screens hear of it.
-#include "Classes/app/KroNetworkHandler.h"
-
 #include <algorithm>
 #include <cstring>
 
+#include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/app/StatisticsService.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
@@ -283,7 +282,7 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
                 false, 1.0f);
             return kHideAndBroadcast;
         case E::EventTypeResourceUpdate:
-            m_dataVersion = kMinDataVersion;
+            setDataVersion(kMinDataVersion);
             GameSourceDatas::writeVersion();
             if (m_app && m_app->getLastSceneID() != 1) {
                 m_app->returnLoginView();
