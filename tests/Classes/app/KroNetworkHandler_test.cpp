@@ -7,6 +7,7 @@
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/RecordingGameApp.h"
