@@ -11,8 +11,8 @@
 #include "Classes/data/ItemData.h"
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
-#include "Classes/protocol/KroPlayerUpdateEvents.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/protocol/KroPlayerUpdateEvents.h"
 #include "framework/core/Time.h"
 
 namespace {
@@ -113,6 +113,13 @@ uint32_t BagItems::getItemCountById(uint32_t id, uint32_t type) const {
 
 ItemValue* BagItems::getEquipFragmentFromBag(uint32_t id) const {
     return getItemById(id, tw::Kro::KroPlayerItemTypeEquipmentFragment);
+}
+
+bool BagItems::isEquipNoneFargment(const ItemValue* item) const {
+    if (!item || !item->isEquip()) return false;
+    ItemValue* frag = getEquipFragmentFromBag(item->getItemId());
+    if (!frag || !frag->m_item) return true;
+    return frag->m_item->m_pieceCount == 1;
 }
 
 ItemValue* BagItems::getCharFragmentFromBag(uint32_t id) const {

@@ -33,6 +33,9 @@ class BagItems : public tw::BaseRefObject {
     ItemValue* getEquipFragmentFromBag(uint32_t id) const;
     ItemValue* getCharFragmentFromBag(uint32_t id) const;
     bool checkEquipCompose(uint32_t id) const;
+    // Equipment that comes whole: no fragment entry of its id in the bag, or one whose piece
+    // count is 1. False for anything but equipment.
+    bool isEquipNoneFargment(const ItemValue* item) const;
     ItemValue* getItemByIndex(int index) const;
     size_t getHeldCount() const { return m_held.size(); }
 

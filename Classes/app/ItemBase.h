@@ -24,6 +24,8 @@ class ItemBase : public tw::BaseRefObject {
   public:
     // Main types (tw::Kro::KroPlayerItemType); -1 marks a definition without a type.
     enum { MainTypeNone = -1 };
+    // What m_key holds.
+    enum : uint16_t { KeyOther = 0, KeyEquipment = 1, KeyEquipmentFragment = 2 };
 
     ItemBase() = default;
     ~ItemBase() override {}
@@ -37,7 +39,7 @@ class ItemBase : public tw::BaseRefObject {
 
     uint32_t m_id = 0;
     std::string m_name;
-    uint16_t m_key = 0;  // 1 equipment, 2 equipment fragment, 0 otherwise
+    uint16_t m_key = KeyOther;
     int32_t m_mainType = MainTypeNone;
     int32_t m_subType = 0;
     uint32_t m_sellPrice = 0;

@@ -5,13 +5,10 @@
 #include <string>
 
 #include "Classes/app/ItemBase.h"
+#include "Classes/app/ItemBaseFactory.h"
+#include "Classes/protocol/KroPlayerItem.h"
 #include "framework/core/Object.h"
 #include "framework/core/Ref.h"
-
-class CEquipItemData;
-class CEquipFragmentData;
-class ItemData;
-class CCharacterFragmentData;
 
 class ItemValue : public tw::BaseRefObject {
   public:
@@ -28,11 +25,20 @@ class ItemValue : public tw::BaseRefObject {
     static tw::Ref<ItemValue> createByEquipFragment(const CEquipFragmentData* row);
     static tw::Ref<ItemValue> createByItemData(const ItemData* row);
     static tw::Ref<ItemValue> createByCharacterFragment(const CCharacterFragmentData* row);
-    static tw::Ref<ItemBase> createItemBaseByEquip(const CEquipItemData* row);
-    static tw::Ref<ItemBase> createItemBaseByEquipFragment(const CEquipFragmentData* row);
-    static tw::Ref<ItemBase> createItemBaseByItemData(const ItemData* row);
-    static tw::Ref<ItemBase> createItemBaseByCharacterFragment(const CCharacterFragmentData* row);
-    // The definition of (id, type) from KroNetworkUitls::createItemBase; null when there is none.
+    // The definitions alone; ItemBaseFactory builds them.
+    static tw::Ref<ItemBase> createItemBaseByEquip(const CEquipItemData* row) {
+        return ItemBaseFactory::fromEquip(row);
+    }
+    static tw::Ref<ItemBase> createItemBaseByEquipFragment(const CEquipFragmentData* row) {
+        return ItemBaseFactory::fromEquipFragment(row);
+    }
+    static tw::Ref<ItemBase> createItemBaseByItemData(const ItemData* row) {
+        return ItemBaseFactory::fromItemData(row);
+    }
+    static tw::Ref<ItemBase> createItemBaseByCharacterFragment(const CCharacterFragmentData* row) {
+        return ItemBaseFactory::fromCharacterFragment(row);
+    }
+    // The definition of (id, type) from ItemBaseFactory::fromKind; null when there is none.
     static tw::Ref<ItemValue> createByType(uint32_t type, uint32_t id);
 
     // A copy over a clone of the definition; same count and key text, m_extra 0.
@@ -47,15 +53,25 @@ class ItemValue : public tw::BaseRefObject {
     }
     ItemBase* getItem() const { return m_item.Get(); }
 
-    bool isEquip() const { return getItemMainType() == 1; }
-    bool isEquipFargment() const { return getItemMainType() == 3; }
-    bool isFargment() const { return getItemMainType() == 2 || getItemMainType() == 3; }
-    bool isGameCurrency() const { return m_item && m_item->m_mainType >= 5 && m_item->m_mainType <= 8; }
-    bool isAddCharacterExp() const { return m_item && m_item->m_mainType == 0 && m_item->m_subType == 0; }
+    bool isMainType(tw::Kro::KroPlayerItemType kind) const {
+        return getItemMainType() == static_cast<int32_t>(kind);
+    }
+    bool isEquip() const { return isMainType(tw::Kro::KroPlayerItemTypeEquipment); }
+    bool isEquipFargment() const { return isMainType(tw::Kro::KroPlayerItemTypeEquipmentFragment); }
+    bool isFargment() const {
+        return isMainType(tw::Kro::KroPlayerItemTypeHeroFragment) || isEquipFargment();
+    }
+    // Gold, diamonds, energy and team experience.
+    bool isGameCurrency() const {
+        return getItemMainType() >= static_cast<int32_t>(tw::Kro::KroPlayerItemTypeGold) &&
+               getItemMainType() <= static_cast<int32_t>(tw::Kro::KroPlayerItemTypeTeamExp);
+    }
+    bool isAddCharacterExp() const {
+        return isMainType(tw::Kro::KroPlayerItemTypeItem) && m_item->m_subType == 0;
+    }
     bool isOnlyUse() const;
     bool isCanCompose() const { return m_item && m_count >= m_item->m_pieceCount; }
-    // Equipment that comes whole: no fragment entry in the bag, or one whose piece count is 1.
-    bool isEquipNoneFargment() const;
+    // Whether equipment comes whole is the bag's to say: BagItems::isEquipNoneFargment.
 
     // Display rank of the type: item 10, equipment 9, equipment fragment 8, hero fragment 7, else 0.
     int getSortIndexByMainType() const;

@@ -4,11 +4,9 @@
 
 #include "Classes/app/KroChannelHost.h"
 #include "Classes/app/KroChannelSdk.h"
-#include "Classes/app/KroChannelTWIOS.h"
 #include "Classes/protocol/KroRechargeReplies.h"
 #include "framework/core/Log.h"
 
-KroChannelService* KroChannelService::m_pChannelInstance = nullptr;
 const char* const KroChannelService::kDefaultChannelPassword = "570382";
 
 namespace {
@@ -23,27 +21,7 @@ std::string& ChannelPassword() {
     return password;
 }
 
-// The protocol layer reads the wares layout by the channel's id.
-uint32_t ProtocolChannelId() {
-    KroChannelService* channel = KroChannelService::getInstance();
-    return channel ? channel->m_channelId : tw::Kro::kKroDefaultChannelId;
-}
-
 }  // namespace
-
-KroChannelService* KroChannelService::getInstance() {
-    if (!m_pChannelInstance) {
-        m_pChannelInstance = KroChannelTWIOS::create();
-        if (m_pChannelInstance) tw::Kro::KroSetChannelIdHook(&ProtocolChannelId);
-    }
-    return m_pChannelInstance;
-}
-
-void KroChannelService::destroyInstance() {
-    tw::Kro::KroSetChannelIdHook(nullptr);
-    eng::safeRelease(m_pChannelInstance);
-    m_pChannelInstance = nullptr;
-}
 
 void KroChannelService::setHost(KroChannelHost* host) { g_host = host ? host : &g_defaultHost; }
 KroChannelHost* KroChannelService::getHost() { return g_host; }

@@ -35,7 +35,8 @@ void KroChannelTWIOS::openSDKLoginView() {
         getSdk()->login();
         return;
     }
-    KroChannelService* channel = getInstance();
+    // The process-wide channel sends the login (this one, in the program).
+    KroChannelService* channel = m_pChannelInstance;
     (channel ? channel : this)->reqLogin();
 }
 

@@ -1,10 +1,9 @@
-#include "Classes/app/KroNetworkHandler.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "Classes/app/DebugUrl.h"
 #include "Classes/app/KroChannelService.h"
+#include "Classes/app/KroNetworkHandlerState.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/data/ChapterData.h"
@@ -42,35 +41,35 @@ bool KroNetworkHandler::s_debugUrl = false;
 std::string KroNetworkHandler::s_overrideFrameTable;
 std::string KroNetworkHandler::s_frameTableSetting;
 
-KroNetworkHandler::KroNetworkHandler(GameAppFacade* app) : m_app(app) {
+KroNetworkHandler::KroNetworkHandler(GameAppFacade* app) : m_app(app), m_state(new State()) {
     s_instance = this;
-    GameSourceDatas::bindDataVersion(&m_dataVersion);
+    GameSourceDatas::setDataVersion(kMinDataVersion);
     init();
 }
 
 KroNetworkHandler::~KroNetworkHandler() {
-    if (m_scheduledLogin) m_scheduledLogin->Cancel();
-    GameSourceDatas::bindDataVersion(nullptr);
-    m_service.SetProtocolHandler(nullptr);
+    if (m_state->m_scheduledLogin) m_state->m_scheduledLogin->Cancel();
+    m_state->m_service.SetProtocolHandler(nullptr);
     if (s_instance == this) s_instance = nullptr;
 }
 
 void KroNetworkHandler::init() {
-    m_storeOrders = AppstoreRechargeOrders();
-    m_service.SetProtocolHandler(this);
+    m_state->m_storeOrders = AppstoreRechargeOrders();
+    m_state->m_service.SetProtocolHandler(this);
     readDebugUrl();
-    m_service.Init(kIdentityText, kIdentityText, Tools::getUDID(), kGameId,
-                   m_dataVersion < kMinDataVersion ? kMinDataVersion : m_dataVersion, kClientTag);
+    m_state->m_service.Init(kIdentityText, kIdentityText, Tools::getUDID(), kGameId, clientDataVersion(),
+                            kClientTag);
     if (s_overrideUrl.size() >= kMinOverrideUrl) {
-        m_service.SetLoginServer(s_overrideUrl.c_str());
+        m_state->m_service.SetLoginServer(s_overrideUrl.c_str());
     } else {
-        m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
+        m_state->m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
     }
-    applyFrameTable(m_service.GetSerialization(),
+    applyFrameTable(m_state->m_service.GetSerialization(),
                     s_overrideFrameTable.empty() ? s_frameTableSetting : s_overrideFrameTable);
 }
 
-bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& serialization, const std::string& text) {
+bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& serialization,
+                                        const std::string& text) {
     serialization.SetTable(tw::ByteArrayUtils::kXorVB1Table);
     if (text.empty()) return true;
     if (serialization.SetTableText(text.c_str())) return true;
@@ -79,12 +78,19 @@ bool KroNetworkHandler::applyFrameTable(tw::XorVB1NWPacketSerialization& seriali
     return false;
 }
 
-void KroNetworkHandler::initVersion() {
-    m_service.SetClientDataVersion(m_dataVersion < kMinDataVersion ? kMinDataVersion : m_dataVersion);
+uint32_t KroNetworkHandler::clientDataVersion() {
+    uint32_t version = GameSourceDatas::getDataVersion();
+    return version < kMinDataVersion ? kMinDataVersion : version;
 }
 
+void KroNetworkHandler::initVersion() { m_state->m_service.SetClientDataVersion(clientDataVersion()); }
+
+uint32_t KroNetworkHandler::getDataVersion() const { return GameSourceDatas::getDataVersion(); }
+
+void KroNetworkHandler::setDataVersion(uint32_t version) { GameSourceDatas::setDataVersion(version); }
+
 void KroNetworkHandler::setChannelID(const char* channelKey) {
-    m_service.SetChannelID(channelKey ? channelKey : "");
+    m_state->m_service.SetChannelID(channelKey ? channelKey : "");
 }
 
 void KroNetworkHandler::switchUrlIndex() {
@@ -94,9 +100,9 @@ void KroNetworkHandler::switchUrlIndex() {
 }
 
 void KroNetworkHandler::reInit() {
-    if (tw::NWClientService* client = m_service.GetClient()) client->Close();
-    m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
-    m_serverList.clear();
+    if (tw::NWClientService* client = m_state->m_service.GetClient()) client->Close();
+    m_state->m_service.SetLoginServer(kLoginServers[m_loginServerIndex]);
+    m_state->m_serverList.clear();
 }
 
 void KroNetworkHandler::readDebugUrl() {
@@ -128,7 +134,7 @@ void KroNetworkHandler::SendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>
     if (showWaiting && m_app) m_app->showWaiting(true, delay);
     command->SetShowWaiting(showWaiting);
     if (m_commandObserver) m_commandObserver(command, showWaiting, delay);
-    m_service.SendCommand(command);
+    m_state->m_service.SendCommand(command);
 }
 
 void KroNetworkHandler::showWaitting(float delay) {
@@ -140,12 +146,12 @@ void KroNetworkHandler::hideWaitting() {
 }
 
 void KroNetworkHandler::retry() {
-    bool requeuedWaiting = m_service.Retry();
+    bool requeuedWaiting = m_state->m_service.Retry();
     if (requeuedWaiting || m_loginServerRequest) showWaitting(1.0f);
 }
 
 bool KroNetworkHandler::isConnecting() const {
-    tw::NWClientService* client = m_service.GetClient();
+    tw::NWClientService* client = m_state->m_service.GetClient();
     return client && client->GetState() == 2;
 }
 

@@ -6,38 +6,57 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Classes/app/AppstoreRechargeOrders.h"
 #include "Classes/app/ChatMessages.h"
 #include "Classes/app/EnchatItem.h"
-#include "Classes/app/GameAppFacade.h"
-#include "Classes/app/ItemValue.h"
 #include "Classes/app/KroChannelHost.h"
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
-#include "Classes/protocol/KroGameServerCommand.h"
-#include "Classes/protocol/KroLoginEvents.h"
-#include "Classes/protocol/KroBattleRecords.h"
-#include "Classes/protocol/KroFriendReplies.h"
-#include "Classes/protocol/KroGuildReplies.h"
-#include "Classes/protocol/KroMailInfo.h"
-#include "Classes/protocol/KroMissionReplies.h"
-#include "Classes/protocol/KroNetworkService.h"
-#include "Classes/protocol/KroPlayerCharacter.h"
-#include "Classes/protocol/KroPveBattle.h"
-#include "Classes/protocol/KroPvpRanking.h"
-#include "Classes/protocol/KroPvpRecords.h"
-#include "Classes/protocol/KroPvpReplays.h"
-#include "Classes/protocol/KroRechargeReplies.h"
-#include "Classes/protocol/KroStoryBattle.h"
-#include "Classes/protocol/KroTour.h"
-#include "Classes/protocol/KroWorldBossReplies.h"
+#include "framework/core/Ref.h"
 #include "framework/core/StringT.h"
-#include "framework/net/RunLoop.h"
 
+class AppstoreRechargeOrders;
 class CChapterSection;
+class GameAppFacade;
+class StoreItemValue;
+namespace tw {
+class XorVB1NWPacketSerialization;
+namespace Kro {
+enum KroPlayerItemType : uint32_t;
+class KroFieldInfo;
+class KroFriendBaseInfo;
+class KroGameServerCommand;
+class KroGuildDetail;
+class KroMailDetail;
+class KroMailInfo;
+class KroMissionDetail;
+class KroNetworkService;
+class KroNetworkServiceEvent;
+class KroPlayerCharacter;
+class KroPlayerInfo;
+class KroPveBeginBattleInfo;
+class KroPveEndStoryDetail;
+class KroPvpActionInfo;
+class KroPvpConfirmInfo;
+class KroPvpEndInfo;
+class KroPvpInfo;
+class KroPvpNextTurnInfo;
+class KroPvpPlayerInfo;
+class KroPvpRankingInfo;
+class KroPvpReplayData;
+class KroPvpReplayListInfo;
+class KroStorySectionDetail;
+class KroTourChanceCardInfo;
+class KroTourInfo;
+class KroTrialInfo;
+class KroWareInfo;
+class KroWorldBossInfo;
+class KroWorldBossNofifyInfo;
+struct KroServerInfo;
+}  // namespace Kro
+}  // namespace tw
 
 class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroChannelHost {
   public:
@@ -47,7 +66,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // The built-in login servers; entry 0 is the default, entry 2 a test server, 4-6 local ones.
     static const char* const kLoginServers[kLoginServerCount];
 
-    // Constructs the protocol client, becomes the instance, binds the data version and runs init().
+    // Constructs the protocol client, becomes the instance, sets the data version to 18 and runs init().
     // The application is not owned and may be null (nothing is shown then).
     explicit KroNetworkHandler(GameAppFacade* app = nullptr);
     ~KroNetworkHandler() override;
@@ -93,13 +112,13 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Re-tries the protocol client's exchange; shows the waiting layer again when a re-queued
     // request had asked for it or a login-server operation of ours is outstanding.
     void retry();
-    void cleanGameCommand() { m_service.cleanGameCommand(); }
+    void cleanGameCommand();
     bool isConnecting() const;
     bool isQueryServerList() const { return m_loginRequestState == 1; }
     bool isReqData() const { return m_loginRequestState != 0; }
-    bool isHasServerList() override { return !m_serverList.empty(); }
-    tw::Kro::KroPlayerInfo* getKroPlayerInfo() { return m_service.GetPlayerInfo(); }
-    tw::Kro::KroNetworkService* getKroNetworkService() { return &m_service; }
+    bool isHasServerList() override;
+    tw::Kro::KroPlayerInfo* getKroPlayerInfo();
+    tw::Kro::KroNetworkService* getKroNetworkService();
 
     void onReqForgeChar(uint32_t heroId);
     // Game requests: one command each (the roulette draw two), through SendCommand. Those built
@@ -140,7 +159,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void onReqBuyItem(uint32_t storeType, const StoreItemValue* entry);
     // Story request for the world boss: line-up row 7; nothing without the world boss info.
     void onReqPVEWorldBossBeginStory();
-    void setWorldBossInfo(const tw::Ref<tw::Kro::KroWorldBossInfo>& info) { m_worldBossInfo = info; }
+    void setWorldBossInfo(const tw::Ref<tw::Kro::KroWorldBossInfo>& info);
     // The live battle's id and the last action's number; nothing without a live confirm.
     void onReqPvpAction(uint8_t first, uint8_t actionKind);
     // The text is the player's: it travels as data.
@@ -165,49 +184,47 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void setCurrentSection(const CChapterSection* section) { m_currentSection = section; }
     int getCurrentInstanceKind() const { return m_currentInstanceKind; }
     void setCurrentInstanceKind(int kind) { m_currentInstanceKind = kind; }
-    const tw::Ref<tw::Kro::KroMailInfo>& getSelectedMail() const { return m_selectedMail; }
-    void setSelectedMail(const tw::Ref<tw::Kro::KroMailInfo>& mail) { m_selectedMail = mail; }
+    const tw::Ref<tw::Kro::KroMailInfo>& getSelectedMail() const;
+    void setSelectedMail(const tw::Ref<tw::Kro::KroMailInfo>& mail);
     // Records kept from the last reply of their kind (null until one arrived).
-    const tw::Ref<tw::Kro::KroTourInfo>& getTourInfo() const { return m_tourInfo; }
-    const tw::Ref<tw::Kro::KroTourChanceCardInfo>& getTourChanceCards() const { return m_tourChanceCards; }
-    const std::vector<tw::Ref<tw::Kro::KroWareInfo>>& getWares() const { return m_wares; }
-    const tw::Ref<tw::Kro::KroTrialInfo>& getTrialInfo() const { return m_trialInfo; }
-    const tw::Ref<tw::Kro::KroPvpInfo>& getLiveBattleInfo() const { return m_liveBattleInfo; }
-    const tw::Ref<tw::Kro::KroPvpConfirmInfo>& getLiveConfirm() const { return m_liveConfirm; }
-    const tw::Ref<tw::Kro::KroPvpActionInfo>& getLiveAction() const { return m_liveAction; }
-    const tw::Ref<tw::Kro::KroPvpNextTurnInfo>& getLiveNextTurn() const { return m_liveNextTurn; }
-    const tw::Ref<tw::Kro::KroPvpEndInfo>& getLiveEnd() const { return m_liveEnd; }
-    const tw::Ref<tw::Kro::KroPvpReplayData>& getReplayData() const { return m_replayData; }
-    const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getOpponent() const { return m_opponent; }
-    const tw::Ref<tw::Kro::KroPveBeginBattleInfo>& getCampaignBattleBegin() const {
-        return m_campaignBattleBegin;
-    }
+    const tw::Ref<tw::Kro::KroTourInfo>& getTourInfo() const;
+    const tw::Ref<tw::Kro::KroTourChanceCardInfo>& getTourChanceCards() const;
+    const std::vector<tw::Ref<tw::Kro::KroWareInfo>>& getWares() const;
+    const tw::Ref<tw::Kro::KroTrialInfo>& getTrialInfo() const;
+    const tw::Ref<tw::Kro::KroPvpInfo>& getLiveBattleInfo() const;
+    const tw::Ref<tw::Kro::KroPvpConfirmInfo>& getLiveConfirm() const;
+    const tw::Ref<tw::Kro::KroPvpActionInfo>& getLiveAction() const;
+    const tw::Ref<tw::Kro::KroPvpNextTurnInfo>& getLiveNextTurn() const;
+    const tw::Ref<tw::Kro::KroPvpEndInfo>& getLiveEnd() const;
+    const tw::Ref<tw::Kro::KroPvpReplayData>& getReplayData() const;
+    const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getOpponent() const;
+    const tw::Ref<tw::Kro::KroPveBeginBattleInfo>& getCampaignBattleBegin() const;
     // Records the battle, arena, mail, mission, world-boss, guild and field screens read.
-    const tw::Ref<tw::Kro::KroPlayerCharacter>& getHeroRecord() const { return m_heroRecord; }
-    void setHeroRecord(const tw::Ref<tw::Kro::KroPlayerCharacter>& hero) { m_heroRecord = hero; }
-    const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const { return m_storySectionDetail; }
-    void setStorySectionDetail(const tw::Ref<tw::Kro::KroStorySectionDetail>& d) { m_storySectionDetail = d; }
-    const tw::Ref<tw::Kro::KroMailDetail>& getMailDetail() const { return m_mailDetail; }
-    const tw::Ref<tw::Kro::KroPveEndStoryDetail>& getStoryEndDetail() const { return m_storyEndDetail; }
+    const tw::Ref<tw::Kro::KroPlayerCharacter>& getHeroRecord() const;
+    void setHeroRecord(const tw::Ref<tw::Kro::KroPlayerCharacter>& hero);
+    const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const;
+    void setStorySectionDetail(const tw::Ref<tw::Kro::KroStorySectionDetail>& d);
+    const tw::Ref<tw::Kro::KroMailDetail>& getMailDetail() const;
+    const tw::Ref<tw::Kro::KroPveEndStoryDetail>& getStoryEndDetail() const;
     const tw::Kro::KroFriendBaseInfo* getSelectedFriend() const { return m_selectedFriend; }
     void setSelectedFriend(const tw::Kro::KroFriendBaseInfo* f) { m_selectedFriend = f; }
-    const tw::Ref<tw::Kro::KroPvpRankingInfo>& getArenaRankingInfo() const { return m_arenaRankingInfo; }
-    const std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>>& getArenaRankList() const { return m_arenaRankList; }
-    const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getArenaPlayer() const { return m_arenaPlayer; }
-    void setArenaPlayer(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p) { m_arenaPlayer = p; }
-    void setOpponent(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p) { m_opponent = p; }
-    const tw::Ref<tw::Kro::KroPvpActionInfo>& getLastActionNotice() const { return m_lastActionNotice; }
-    std::vector<tw::Ref<tw::Kro::KroPvpActionInfo>>& getPendingActions() { return m_pendingActions; }
-    const std::vector<tw::Ref<tw::Kro::KroPvpReplayListInfo>>& getReplayList() const { return m_replayList; }
+    const tw::Ref<tw::Kro::KroPvpRankingInfo>& getArenaRankingInfo() const;
+    const std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>>& getArenaRankList() const;
+    const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getArenaPlayer() const;
+    void setArenaPlayer(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p);
+    void setOpponent(const tw::Ref<tw::Kro::KroPvpPlayerInfo>& p);
+    const tw::Ref<tw::Kro::KroPvpActionInfo>& getLastActionNotice() const;
+    std::vector<tw::Ref<tw::Kro::KroPvpActionInfo>>& getPendingActions();
+    const std::vector<tw::Ref<tw::Kro::KroPvpReplayListInfo>>& getReplayList() const;
     // The copy kept by setReplayListInfo, or null before the first.
-    const tw::Ref<tw::Kro::KroPvpReplayListInfo>& getReplayListInfo() const { return m_replayListInfo; }
-    const tw::Ref<tw::Kro::KroWorldBossNofifyInfo>& getWorldBossNotice() const { return m_worldBossNotice; }
-    const tw::Ref<tw::Kro::KroWorldBossInfo>& getWorldBossInfo() const { return m_worldBossInfo; }
-    const std::vector<tw::Ref<tw::Kro::KroMissionDetail>>& getMainMissions() const { return m_mainMissions; }
-    const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const { return m_guildDetails[which & 1]; }
-    void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d) { m_guildDetails[which & 1] = d; }
-    const tw::Ref<tw::Kro::KroFieldInfo>& getFieldInfo() const { return m_fieldInfo; }
-    void setFieldInfo(const tw::Ref<tw::Kro::KroFieldInfo>& f) { m_fieldInfo = f; }
+    const tw::Ref<tw::Kro::KroPvpReplayListInfo>& getReplayListInfo() const;
+    const tw::Ref<tw::Kro::KroWorldBossNofifyInfo>& getWorldBossNotice() const;
+    const tw::Ref<tw::Kro::KroWorldBossInfo>& getWorldBossInfo() const;
+    const std::vector<tw::Ref<tw::Kro::KroMissionDetail>>& getMainMissions() const;
+    const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const;
+    void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d);
+    const tw::Ref<tw::Kro::KroFieldInfo>& getFieldInfo() const;
+    void setFieldInfo(const tw::Ref<tw::Kro::KroFieldInfo>& f);
     // Plain values the battle, trial, tour and guild screens write and read.
     uint8_t m_battleResult[2] = {0, 0};
     uint32_t m_trialRoom = 0;
@@ -310,28 +327,31 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Successful order ids (137) and update demands (170) reach the channel service through the bus.
     void listenChannelEvents(KroChannelService* service) override;
 
-    // State read and written by the other parts of the program.
-    uint32_t getDataVersion() const { return m_dataVersion; }
-    void setDataVersion(uint32_t version) { m_dataVersion = version; }
+    // State read and written by the other parts of the program. The data version is the table
+    // loader's (GameSourceDatas): the handler sets it to 18 when it starts and keeps no copy.
+    uint32_t getDataVersion() const;
+    void setDataVersion(uint32_t version);
     int getLoginServerIndex() const { return m_loginServerIndex; }
     int getLoginRequestState() const { return m_loginRequestState; }
     void setLoginRequestState(int state) { m_loginRequestState = state; }
     bool isLoginServerRequest() const { return m_loginServerRequest != 0; }
     void setLoginServerRequest(bool on) { m_loginServerRequest = on ? 1 : 0; }
-    const std::vector<tw::Kro::KroServerInfo>& getServerList() const { return m_serverList; }
-    void setServerList(const std::vector<tw::Kro::KroServerInfo>& list) { m_serverList = list; }
+    const std::vector<tw::Kro::KroServerInfo>& getServerList() const;
+    void setServerList(const std::vector<tw::Kro::KroServerInfo>& list);
     uint32_t getLiveBattleFlag() const { return m_liveBattleFlag; }
     void setLiveBattleFlag(uint32_t flag) { m_liveBattleFlag = flag; }
     bool isDeviceCheckAnswered() const { return m_deviceCheckAnswered != 0; }
     uint32_t getForgeHeroId() const { return m_forgeHeroId; }
     // The store purchases not yet confirmed by the game server.
-    AppstoreRechargeOrders& getStoreOrders() { return m_storeOrders; }
+    AppstoreRechargeOrders& getStoreOrders();
 
     GameAppFacade* getApp() const { return m_app; }
     void setApp(GameAppFacade* app) { m_app = app; }
 
   private:
     enum Ending { kHideAndBroadcast, kBroadcastOnly, kEndNow };
+    // The data version as the client reports it: at least 18.
+    static uint32_t clientDataVersion();
     void broadcast(tw::Kro::KroNetworkServiceEvent& event, int32_t code);
     void beginLoginServerRequest();
     void send(tw::Kro::KroGameServerCommand* command, bool showWaiting, float delay);
@@ -348,61 +368,30 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     static std::string s_frameTableSetting;
 
     GameAppFacade* m_app;
-    AppstoreRechargeOrders m_storeOrders;
-    uint32_t m_dataVersion = kMinDataVersion;
+    // The protocol client and the records kept from the replies; only the handler's own sources
+    // see inside (KroNetworkHandlerState.h).
+    struct State;
+    std::unique_ptr<State> m_state;
     tw::StringT<char> m_account;
     std::string m_channelUserId;
     std::vector<uint8_t> m_passwordToken;
     uint32_t m_serverId = 0;
-    std::vector<tw::Kro::KroServerInfo> m_serverList;
     int m_loginRequestState = 0;
     uint32_t m_forgeHeroId = 0;
     int m_loginServerIndex = 0;
     uint8_t m_deviceCheckAnswered = 0;
     // 1 after a login starts, 0 once the battle scene owns a live battle.
     uint32_t m_liveBattleFlag = 1;
-    tw::Kro::KroNetworkService m_service;
     uint8_t m_loginServerRequest = 0;
     uint8_t m_registrationReported = 0;
-    tw::Ref<tw::IRunLoopScheduled> m_scheduledLogin;
     uint8_t m_lastEquipSlot = 0;
     uint32_t m_lastEquipHero = 0;
     uint32_t m_goldExchangeAmount = 0;
-    // Filled by the replies' handling; emptied by the list requests.
-    std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>> m_arenaRankList;
-    std::vector<tw::Ref<tw::Kro::KroPvpReplayListInfo>> m_replayList;
-    tw::Ref<tw::Kro::KroPvpReplayListInfo> m_replayListInfo;
-    tw::Ref<tw::Kro::KroPlayerCharacter> m_heroRecord;
-    tw::Ref<tw::Kro::KroStorySectionDetail> m_storySectionDetail;
-    tw::Ref<tw::Kro::KroMailDetail> m_mailDetail;
-    tw::Ref<tw::Kro::KroPveEndStoryDetail> m_storyEndDetail;
     const tw::Kro::KroFriendBaseInfo* m_selectedFriend = nullptr;
-    tw::Ref<tw::Kro::KroPvpRankingInfo> m_arenaRankingInfo;
-    tw::Ref<tw::Kro::KroPvpPlayerInfo> m_arenaPlayer;
-    tw::Ref<tw::Kro::KroPvpActionInfo> m_lastActionNotice;
-    std::vector<tw::Ref<tw::Kro::KroPvpActionInfo>> m_pendingActions;
-    tw::Ref<tw::Kro::KroWorldBossNofifyInfo> m_worldBossNotice;
-    tw::Ref<tw::Kro::KroWorldBossInfo> m_worldBossInfo;
-    std::vector<tw::Ref<tw::Kro::KroMissionDetail>> m_mainMissions;
-    tw::Ref<tw::Kro::KroGuildDetail> m_guildDetails[2];
-    tw::Ref<tw::Kro::KroFieldInfo> m_fieldInfo;
     CommandObserver m_commandObserver;
     const CChapterSection* m_currentSection = nullptr;
     int m_currentInstanceKind = -1;
-    tw::Ref<tw::Kro::KroMailInfo> m_selectedMail;
     uint32_t m_friendListValue = 0;
-    tw::Ref<tw::Kro::KroTrialInfo> m_trialInfo;
-    tw::Ref<tw::Kro::KroTourInfo> m_tourInfo;
-    tw::Ref<tw::Kro::KroTourChanceCardInfo> m_tourChanceCards;
-    std::vector<tw::Ref<tw::Kro::KroWareInfo>> m_wares;
-    tw::Ref<tw::Kro::KroPvpInfo> m_liveBattleInfo;
-    tw::Ref<tw::Kro::KroPvpConfirmInfo> m_liveConfirm;
-    tw::Ref<tw::Kro::KroPvpActionInfo> m_liveAction;
-    tw::Ref<tw::Kro::KroPvpNextTurnInfo> m_liveNextTurn;
-    tw::Ref<tw::Kro::KroPvpEndInfo> m_liveEnd;
-    tw::Ref<tw::Kro::KroPvpReplayData> m_replayData;
-    tw::Ref<tw::Kro::KroPvpPlayerInfo> m_opponent;
-    tw::Ref<tw::Kro::KroPveBeginBattleInfo> m_campaignBattleBegin;
 };
 
 // The override file's "channel", or null when it has none.

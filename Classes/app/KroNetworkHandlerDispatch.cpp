@@ -1,9 +1,8 @@
 // What the handler does with each service event before the screens hear of it.
-#include "Classes/app/KroNetworkHandler.h"
-
 #include <algorithm>
 #include <cstring>
 
+#include "Classes/app/KroNetworkHandlerState.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/app/StatisticsService.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
@@ -88,7 +87,7 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
     // Connection failures: a tip only when something was lost.
     if (result == -6 || result == -5 || result == -4) {
         hideWaitting();
-        if (!m_service.IsConnectedToGameServer() || m_service.isHasCommand()) {
+        if (!m_state->m_service.IsConnectedToGameServer() || m_state->m_service.isHasCommand()) {
             if (m_app) m_app->tipNetworkReconnection(true);
         }
         m_loginRequestState = 0;
@@ -103,8 +102,8 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
     if (type == E::EventTypePvpSynInfoNotify) {
         // A live battle synchronised again: its confirm part and the action it resumes from.
         const auto& sync = static_cast<tw::Kro::KroPvpSynInfoNotifyEvent&>(event).info;
-        m_liveConfirm = sync;
-        m_liveAction = nullptr;
+        m_state->m_liveConfirm = sync;
+        m_state->m_liveAction = nullptr;
         if (sync) {
             tw::Ref<tw::Kro::KroPvpActionInfo> action(new tw::Kro::KroPvpActionInfo());
             action->battleId = sync->battleId;
@@ -112,7 +111,7 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
             action->receivedAtMs = sync->receivedAtMs;
             action->actionKind = sync->currentSide;
             action->actionWord = sync->roundValue;
-            m_liveAction = action;
+            m_state->m_liveAction = action;
         }
         broadcast(event, m_liveBattleFlag == 0 ? kUpdatePvpAction : kUpdatePvpActionLive);
         hideWaitting();
@@ -189,7 +188,7 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
     const int32_t type = event.type;
     switch (type) {
         case E::EventTypeServerList:
-            OnServerList(m_service.GetServerList());
+            OnServerList(m_state->m_service.GetServerList());
             return kHideAndBroadcast;
         case E::EventTypeRegister:
             if (event.result == 0) {
@@ -232,40 +231,40 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             }
             return kHideAndBroadcast;
         case E::EventTypeGetTrial:
-            m_trialInfo = static_cast<tw::Kro::KroGetTrialEvent&>(event).info;
+            m_state->m_trialInfo = static_cast<tw::Kro::KroGetTrialEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypePvpGetSelfInfo:
-            m_liveBattleInfo = static_cast<tw::Kro::KroPvpGetSelfInfoEvent&>(event).info;
+            m_state->m_liveBattleInfo = static_cast<tw::Kro::KroPvpGetSelfInfoEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypePvpConfirm:
-            m_liveConfirm = static_cast<tw::Kro::KroPvpConfirmEvent&>(event).info;
+            m_state->m_liveConfirm = static_cast<tw::Kro::KroPvpConfirmEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypePvpAction:
-            m_liveAction = static_cast<tw::Kro::KroPvpActionEvent&>(event).info;
+            m_state->m_liveAction = static_cast<tw::Kro::KroPvpActionEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypePvpNextTurnNotify:
-            m_liveNextTurn = static_cast<tw::Kro::KroPvpNextTurnNotifyEvent&>(event).info;
+            m_state->m_liveNextTurn = static_cast<tw::Kro::KroPvpNextTurnNotifyEvent&>(event).info;
             return kBroadcastOnly;
         case E::EventTypePvpEnd:
-            m_liveEnd = static_cast<tw::Kro::KroPvpEndNotifyEvent&>(event).info;
+            m_state->m_liveEnd = static_cast<tw::Kro::KroPvpEndNotifyEvent&>(event).info;
             return kBroadcastOnly;
         case E::EventTypePvpGetReplay:
-            m_replayData = static_cast<tw::Kro::KroPvpGetReplayEvent&>(event).data;
+            m_state->m_replayData = static_cast<tw::Kro::KroPvpGetReplayEvent&>(event).data;
             return kHideAndBroadcast;
         case E::EventTypeGetTourEnemyInfo:
-            m_opponent = static_cast<tw::Kro::KroGetTourEnemyInfoEvent&>(event).info;
+            m_state->m_opponent = static_cast<tw::Kro::KroGetTourEnemyInfoEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypePveBeginBattle:
-            m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;
+            m_state->m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypeTourInfoNotify:
-            m_tourInfo = static_cast<tw::Kro::KroGetTourInfoNotifyEvent&>(event).info;
+            m_state->m_tourInfo = static_cast<tw::Kro::KroGetTourInfoNotifyEvent&>(event).info;
             return kBroadcastOnly;
         case E::EventTypeGetTourChanceCardInfo:
-            m_tourChanceCards = static_cast<tw::Kro::KroGetTourChanceCardInfoEvent&>(event).info;
+            m_state->m_tourChanceCards = static_cast<tw::Kro::KroGetTourChanceCardInfoEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypeWaresListNotify:
-            m_wares = static_cast<tw::Kro::KroWaresListNotifyEvent&>(event).wares;
+            m_state->m_wares = static_cast<tw::Kro::KroWaresListNotifyEvent&>(event).wares;
             return kHideAndBroadcast;
         case E::EventTypeKickOff:
             OnKickOff(std::string(event.message.c_str(), event.message.Length()));
@@ -283,14 +282,14 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
                 false, 1.0f);
             return kHideAndBroadcast;
         case E::EventTypeResourceUpdate:
-            m_dataVersion = kMinDataVersion;
+            setDataVersion(kMinDataVersion);
             GameSourceDatas::writeVersion();
             if (m_app && m_app->getLastSceneID() != 1) {
                 m_app->returnLoginView();
                 return kEndNow;
             }
             m_loginRequestState = 0;
-            if (!m_service.GetDownloadList().empty() && m_app) m_app->showDownloadView();
+            if (!m_state->m_service.GetDownloadList().empty() && m_app) m_app->showDownloadView();
             return kHideAndBroadcast;
         case E::EventTypePlayerInfoNotify:
         case E::EventTypePlayerPartialInfoNotify:
@@ -342,9 +341,9 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             onResGetRouletteList(event);
             return kHideAndBroadcast;
         case E::EventTypeFightWithFriend:
-            m_opponent = static_cast<tw::Kro::KroFightWithFriendEvent&>(event).info;
+            m_state->m_opponent = static_cast<tw::Kro::KroFightWithFriendEvent&>(event).info;
             // The friend list knows the friend's level better than the fight reply.
-            if (m_opponent && m_selectedFriend) m_opponent->level = m_selectedFriend->level;
+            if (m_state->m_opponent && m_selectedFriend) m_state->m_opponent->level = m_selectedFriend->level;
             return kHideAndBroadcast;
         case E::EventTypeGetOtherPlayerInfo: {
             const auto& player = static_cast<tw::Kro::KroGetOtherPlayerInfoEvent&>(event).player;
@@ -363,11 +362,11 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             onResPvpRankingGetRankList(event);
             return kHideAndBroadcast;
         case E::EventTypePvpRankingGetEnemyInfo:
-            m_opponent = static_cast<tw::Kro::KroPvpRankingGetEnemyInfoEvent&>(event).info;
+            m_state->m_opponent = static_cast<tw::Kro::KroPvpRankingGetEnemyInfoEvent&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypePvpRankingBuyChance:
-            if (m_arenaRankingInfo)
-                m_arenaRankingInfo->chances =
+            if (m_state->m_arenaRankingInfo)
+                m_state->m_arenaRankingInfo->chances =
                     static_cast<tw::Kro::KroPvpRankingBuyChanceEvent&>(event).chances;
             return kHideAndBroadcast;
         case E::EventTypePvpRankingRefresh:
@@ -382,26 +381,26 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             tw::Ref<tw::Kro::KroPvpActionInfo> action(new tw::Kro::KroPvpActionInfo());
             action->battleId = start.battleId;
             action->actionKind = start.startFlag;
-            if (m_liveConfirm) {
-                action->actionValue = m_liveConfirm->turnTime;
-                action->receivedAtMs = m_liveConfirm->receivedAtMs;
+            if (m_state->m_liveConfirm) {
+                action->actionValue = m_state->m_liveConfirm->turnTime;
+                action->receivedAtMs = m_state->m_liveConfirm->receivedAtMs;
             }
-            m_liveAction = action;
+            m_state->m_liveAction = action;
             return kHideAndBroadcast;
         }
         case E::EventTypePvpActionNotify:
-            m_lastActionNotice = static_cast<tw::Kro::KroPvpActionNotifyEvent&>(event).info;
-            if (m_lastActionNotice) {
-                if (m_lastActionNotice->ownerFlag == kActionEnd)
+            m_state->m_lastActionNotice = static_cast<tw::Kro::KroPvpActionNotifyEvent&>(event).info;
+            if (m_state->m_lastActionNotice) {
+                if (m_state->m_lastActionNotice->ownerFlag == kActionEnd)
                     m_actionEndFlag = 1;
-                else if (m_lastActionNotice->ownerFlag == 0)
-                    m_pendingActions.push_back(m_lastActionNotice);
+                else if (m_state->m_lastActionNotice->ownerFlag == 0)
+                    m_state->m_pendingActions.push_back(m_state->m_lastActionNotice);
             }
             return kBroadcastOnly;
         case E::EventTypePvpListReplays: {
-            if (ReplayListStart(event.payload.Get()) == 0) m_replayList.clear();
+            if (ReplayListStart(event.payload.Get()) == 0) m_state->m_replayList.clear();
             const auto& page = static_cast<tw::Kro::KroPvpListReplaysEvent&>(event).replays;
-            m_replayList.insert(m_replayList.end(), page.begin(), page.end());
+            m_state->m_replayList.insert(m_state->m_replayList.end(), page.begin(), page.end());
             return kHideAndBroadcast;
         }
         case E::EventTypePvpReplayInfo:
@@ -414,10 +413,10 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             onResWaresBuySuccess(event);
             return kBroadcastOnly;
         case E::EventTypeWorldBossInfoNotify:
-            m_worldBossNotice = static_cast<tw::Kro::KroWorldBossInfoNotify&>(event).info;
+            m_state->m_worldBossNotice = static_cast<tw::Kro::KroWorldBossInfoNotify&>(event).info;
             return kHideAndBroadcast;
         case E::EventTypeWorldBossInfo:
-            m_worldBossInfo = static_cast<tw::Kro::KroWorldBossInfoRes&>(event).info;
+            m_state->m_worldBossInfo = static_cast<tw::Kro::KroWorldBossInfoRes&>(event).info;
             return kHideAndBroadcast;
         default:
             break;

@@ -1,10 +1,9 @@
 // Login and account operations and their callbacks.
-#include "Classes/app/KroNetworkHandler.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "Classes/app/KroChannelService.h"
+#include "Classes/app/KroNetworkHandlerState.h"
 #include "Classes/app/SaveDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
@@ -66,7 +65,8 @@ void KroNetworkHandler::OnAccountBound() {
     showMessage(kBoundText, 15);
 }
 
-void KroNetworkHandler::OnGameServerToken(const tw::StringT<char>& address, const void* token, uint32_t length) {
+void KroNetworkHandler::OnGameServerToken(const tw::StringT<char>& address, const void* token,
+                                          uint32_t length) {
     if (m_app) m_app->onLoginGameServerToken(std::string(address.c_str(), address.Length()), token, length);
 }
 
@@ -92,14 +92,14 @@ void KroNetworkHandler::beginLoginServerRequest() {
 void KroNetworkHandler::OnClickKroGetServerList() {
     beginLoginServerRequest();
     m_loginRequestState = 1;
-    m_service.QueryServerList();
+    m_state->m_service.QueryServerList();
 }
 
 void KroNetworkHandler::OnClickKroAutoRegister() {
     if (m_loginRequestState != 0) return;
     m_loginRequestState = 2;
     beginLoginServerRequest();
-    m_service.AutoRegister();
+    m_state->m_service.AutoRegister();
 }
 
 void KroNetworkHandler::OnClickKroLogin(uint32_t serverId, const char* account, const char* password) {
@@ -107,7 +107,7 @@ void KroNetworkHandler::OnClickKroLogin(uint32_t serverId, const char* account, 
     beginLoginServerRequest();
     m_loginRequestState = 4;
     m_serverId = serverId;
-    m_service.Login(serverId, account ? account : "", password ? password : "");
+    m_state->m_service.Login(serverId, account ? account : "", password ? password : "");
 }
 
 void KroNetworkHandler::OnClickKroLoginGame(uint32_t serverId) {
@@ -116,17 +116,18 @@ void KroNetworkHandler::OnClickKroLoginGame(uint32_t serverId) {
     m_serverId = serverId;
     beginLoginServerRequest();
     if (tw::RunLoop* loop = tw::RunLoop::GetCurrent()) {
-        m_scheduledLogin = loop->Schedule(&KroNetworkHandler::OnScheduledLogin, this, nullptr, 0, 0);
+        m_state->m_scheduledLogin = loop->Schedule(&KroNetworkHandler::OnScheduledLogin, this, nullptr, 0, 0);
     }
 }
 
 void KroNetworkHandler::OnScheduledLogin(void* handler, void* /*arg*/) {
     auto* self = static_cast<KroNetworkHandler*>(handler);
-    self->m_scheduledLogin = nullptr;
+    self->m_state->m_scheduledLogin = nullptr;
     unsigned char token[tw::Kro::KroNetworkService::kDigestSize] = {};
     if (self->m_passwordToken.size() == sizeof token)
         std::memcpy(token, self->m_passwordToken.data(), sizeof token);
-    self->m_service.Login(self->m_serverId, self->m_account.c_str(), token, self->m_channelUserId.c_str());
+    self->m_state->m_service.Login(self->m_serverId, self->m_account.c_str(), token,
+                                   self->m_channelUserId.c_str());
     tw::Kro::KroWipe(token, sizeof token);
 }
 
@@ -134,7 +135,7 @@ void KroNetworkHandler::onClickRegister(const std::string& account, const std::s
     if (m_loginRequestState != 0) return;
     m_loginRequestState = 3;
     beginLoginServerRequest();
-    m_service.Register(account.c_str(), password.c_str());
+    m_state->m_service.Register(account.c_str(), password.c_str());
 }
 
 void KroNetworkHandler::onClickBindAccount(const std::string& account, const unsigned char* token16,
@@ -146,20 +147,20 @@ void KroNetworkHandler::onClickBindAccount(const std::string& account, const uns
     beginLoginServerRequest();
     unsigned char current[tw::Kro::KroNetworkService::kDigestSize] = {};
     if (token16) std::memcpy(current, token16, sizeof current);
-    m_service.BindAccount(account.c_str(), current, newAccount.c_str(), newPassword.c_str());
+    m_state->m_service.BindAccount(account.c_str(), current, newAccount.c_str(), newPassword.c_str());
     tw::Kro::KroWipe(current, sizeof current);
 }
 
 void KroNetworkHandler::onClickChangePassword(const std::string& account, const std::string& password,
                                               const std::string& newPassword) {
     beginLoginServerRequest();
-    m_service.ChangeAccountPassword(account.c_str(), password.c_str(), newPassword.c_str());
+    m_state->m_service.ChangeAccountPassword(account.c_str(), password.c_str(), newPassword.c_str());
 }
 
 void KroNetworkHandler::onClickCheckDeviceReg() {
     if (m_deviceCheckAnswered) return;
     beginLoginServerRequest();
-    m_service.CheckDeviceReg();
+    m_state->m_service.CheckDeviceReg();
 }
 
 void KroNetworkHandler::onReqLogout() {
@@ -176,9 +177,9 @@ void KroNetworkHandler::onReqGetRechargeOrderID(uint32_t waresId, uint32_t count
 
 void KroNetworkHandler::OnServerList(const std::vector<tw::Kro::KroServerInfo>& list) {
     m_loginRequestState = 0;
-    m_serverList = list;
+    m_state->m_serverList = list;
     hideWaitting();
-    if (m_app) m_app->onLoginServerList(m_serverList);
+    if (m_app) m_app->onLoginServerList(m_state->m_serverList);
 }
 
 void KroNetworkHandler::OnRegister(const std::string& account, const unsigned char* token16, uint16_t value) {

@@ -1,10 +1,9 @@
 // The game requests the screens send: one command each, through SendCommand.
-#include "Classes/app/KroNetworkHandler.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "Classes/app/BagItems.h"
+#include "Classes/app/KroNetworkHandlerState.h"
 #include "Classes/app/KroNetworkUitls.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
@@ -59,7 +58,7 @@ void KroNetworkHandler::onReqGoldExchange() {
 }
 
 void KroNetworkHandler::onReqPvpRankingGetRankList() {
-    m_arenaRankList.clear();
+    m_state->m_arenaRankList.clear();
     send(new tw::Kro::KroGameServerPvpRankingGetRankListCommand(0, 50), true, 1.0f);
 }
 
@@ -69,7 +68,7 @@ void KroNetworkHandler::onReqPvpNextTurn(uint32_t turn) {
 }
 
 void KroNetworkHandler::onReqPvpReplayList(uint32_t start, uint32_t count) {
-    if (start == 0) m_replayList.clear();
+    if (start == 0) m_state->m_replayList.clear();
     send(new tw::Kro::KroGameServerPvpListReplaysCommand(start, count), true, 1.0f);
 }
 
@@ -132,7 +131,7 @@ void KroNetworkHandler::onReqPveGenericReq(int mode, uint32_t battleKind, uint64
 void KroNetworkHandler::onReqPvpWait() {
     uint32_t seats[4];
     if (!lineUpOf("onReqPvpWait", 1, seats)) return;
-    m_pendingActions.clear();
+    m_state->m_pendingActions.clear();
     tw::Ref<tw::Kro::KroGameServerPvpWaitCommand> c(new tw::Kro::KroGameServerPvpWaitCommand());
     c->SetSeats(seats);
     SendCommand(c, false, 1.0f);
@@ -148,11 +147,11 @@ void KroNetworkHandler::onReqPveMopUp(uint32_t kind, uint32_t chapterId, uint32_
 }
 
 void KroNetworkHandler::onReqReadMail() {
-    if (!m_selectedMail) {
+    if (!m_state->m_selectedMail) {
         tw::Log("KroNetworkHandler::onReqReadMail no selected mail: nothing sent");
         return;
     }
-    send(new tw::Kro::KroGameServerReadMailCommand(m_selectedMail->mailId), true, 1.0f);
+    send(new tw::Kro::KroGameServerReadMailCommand(m_state->m_selectedMail->mailId), true, 1.0f);
 }
 
 void KroNetworkHandler::onReqPVEQueryStory(uint32_t type, uint32_t first, uint32_t second) {
@@ -163,7 +162,7 @@ void KroNetworkHandler::onReqPVEQueryStory(uint32_t type, uint32_t first, uint32
 }
 
 void KroNetworkHandler::onReqGetTrialInfo(uint32_t type) {
-    m_trialInfo = nullptr;
+    m_state->m_trialInfo = nullptr;
     send(new tw::Kro::KroGameServerGetTrialInfoCommand(
              static_cast<tw::Kro::KroGameServerGetTrialInfoCommand::Type>(type)),
          true, 1.0f);
@@ -220,14 +219,15 @@ void KroNetworkHandler::onReqBuyItem(uint32_t storeType, const StoreItemValue* e
 
 void KroNetworkHandler::onReqPVEWorldBossBeginStory() {
     uint32_t seats[4];
-    if (!m_worldBossInfo) {
+    if (!m_state->m_worldBossInfo) {
         tw::Log("KroNetworkHandler::onReqPVEWorldBossBeginStory no world boss info: nothing sent");
         return;
     }
     if (!lineUpOf("onReqPVEWorldBossBeginStory", 7, seats)) return;
     clearBattleEntryRecords();
     tw::Ref<tw::Kro::KroGameServerPVEBeginStoryCommand> c(new tw::Kro::KroGameServerPVEBeginStoryCommand(
-        static_cast<tw::Kro::KroPlayerInfo::InstanceType>(m_currentInstanceKind), m_worldBossInfo->param, 0));
+        static_cast<tw::Kro::KroPlayerInfo::InstanceType>(m_currentInstanceKind),
+        m_state->m_worldBossInfo->param, 0));
     for (int i = 0; i < 3; ++i)
         if (seats[i] != 0) c->AddCharacter(seats[i]);
     c->fourthSeat = seats[3];
@@ -235,13 +235,14 @@ void KroNetworkHandler::onReqPVEWorldBossBeginStory() {
 }
 
 void KroNetworkHandler::onReqPvpAction(uint8_t first, uint8_t actionKind) {
-    if (!m_liveConfirm) {
+    if (!m_state->m_liveConfirm) {
         tw::Log("KroNetworkHandler::onReqPvpAction no live confirm: nothing sent");
         return;
     }
     // The number of the last action travels back with the next one.
-    const uint32_t lastAction = m_liveAction ? m_liveAction->actionWord : 0;
-    send(new tw::Kro::KroGameServerPvpActionCommand(m_liveConfirm->battleId, first, actionKind, lastAction),
+    const uint32_t lastAction = m_state->m_liveAction ? m_state->m_liveAction->actionWord : 0;
+    send(new tw::Kro::KroGameServerPvpActionCommand(m_state->m_liveConfirm->battleId, first, actionKind,
+                                                    lastAction),
          true, 1.0f);
 }
 
@@ -262,12 +263,12 @@ void KroNetworkHandler::onReqShareReplay(ChatMessageData::ChatChannel channel,
 
 bool KroNetworkHandler::onReqAppstoreRechargeFinish(const std::string& purchaseData,
                                                     const std::string& orderId) {
-    return m_storeOrders.onReqAppstoreRechargeFinish(purchaseData, orderId);
+    return m_state->m_storeOrders.onReqAppstoreRechargeFinish(purchaseData, orderId);
 }
 
 void KroNetworkHandler::clearBattleEntryRecords() {
-    m_storySectionDetail = nullptr;
-    m_campaignBattleBegin = nullptr;
+    m_state->m_storySectionDetail = nullptr;
+    m_state->m_campaignBattleBegin = nullptr;
 }
 
 void KroNetworkHandler::onResItemUpdate(const tw::Kro::KroNetworkServiceEvent& event) {

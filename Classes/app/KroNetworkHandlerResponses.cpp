@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Classes/app/ChatMessages.h"
-#include "Classes/app/KroNetworkHandler.h"
+#include "Classes/app/KroNetworkHandlerState.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/app/StatisticsService.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
@@ -95,11 +95,11 @@ void KroNetworkHandler::onResRecvChat(tw::Kro::KroNetworkServiceEvent& event) {
 }
 
 void KroNetworkHandler::onResReadMail(tw::Kro::KroNetworkServiceEvent& event) {
-    m_mailDetail = static_cast<tw::Kro::KroReadMailEvent&>(event).mail;
-    if (!m_selectedMail) return;
+    m_state->m_mailDetail = static_cast<tw::Kro::KroReadMailEvent&>(event).mail;
+    if (!m_state->m_selectedMail) return;
     // The read reply does not carry the list entry's second text.
-    if (m_mailDetail) m_mailDetail->sender = m_selectedMail->sender;
-    m_selectedMail->detail = m_mailDetail;
+    if (m_state->m_mailDetail) m_state->m_mailDetail->sender = m_state->m_selectedMail->sender;
+    m_state->m_selectedMail->detail = m_state->m_mailDetail;
 }
 
 void KroNetworkHandler::onResPVEBeginStory(tw::Kro::KroNetworkServiceEvent&) {
@@ -109,25 +109,26 @@ void KroNetworkHandler::onResPVEBeginStory(tw::Kro::KroNetworkServiceEvent&) {
 }
 
 void KroNetworkHandler::onResPVEEndStory(tw::Kro::KroNetworkServiceEvent& event) {
-    m_storyEndDetail = nullptr;
-    if (event.rawResult == 0) m_storyEndDetail = static_cast<tw::Kro::KroPVEEndStoryEvent&>(event).detail;
+    m_state->m_storyEndDetail = nullptr;
+    if (event.rawResult == 0)
+        m_state->m_storyEndDetail = static_cast<tw::Kro::KroPVEEndStoryEvent&>(event).detail;
 }
 
 void KroNetworkHandler::onResGetPvpCpuInfo(tw::Kro::KroNetworkServiceEvent& event) {
-    m_arenaRankingInfo = static_cast<tw::Kro::KroPvpRankingGetInfoEvent&>(event).info;
+    m_state->m_arenaRankingInfo = static_cast<tw::Kro::KroPvpRankingGetInfoEvent&>(event).info;
 }
 
 void KroNetworkHandler::onResPvpRankingGetRankList(tw::Kro::KroNetworkServiceEvent& event) {
-    m_arenaRankList = static_cast<tw::Kro::KroGetPvpRankingGetRankListEvent&>(event).players;
+    m_state->m_arenaRankList = static_cast<tw::Kro::KroGetPvpRankingGetRankListEvent&>(event).players;
 }
 
 void KroNetworkHandler::onResPvpCpuRefrushVS(tw::Kro::KroNetworkServiceEvent& event) {
-    if (!m_arenaRankingInfo) return;
-    m_arenaRankingInfo->opponents = static_cast<tw::Kro::KroPvpRankingRefreshEvent&>(event).players;
+    if (!m_state->m_arenaRankingInfo) return;
+    m_state->m_arenaRankingInfo->opponents = static_cast<tw::Kro::KroPvpRankingRefreshEvent&>(event).players;
 }
 
 void KroNetworkHandler::onResPvpCpuResetTime(tw::Kro::KroNetworkServiceEvent&) {
-    if (m_arenaRankingInfo) m_arenaRankingInfo->coolDown = 0.0f;
+    if (m_state->m_arenaRankingInfo) m_state->m_arenaRankingInfo->coolDown = 0.0f;
 }
 
 void KroNetworkHandler::onResGetRouletteList(tw::Kro::KroNetworkServiceEvent& event) {
@@ -142,7 +143,7 @@ void KroNetworkHandler::onResRefreshStore(tw::Kro::KroNetworkServiceEvent& event
 }
 
 void KroNetworkHandler::onResAppstoreRechargeFinish(tw::Kro::KroNetworkServiceEvent& event) {
-    m_storeOrders.onResAppstoreRechargeFinish(event);
+    m_state->m_storeOrders.onResAppstoreRechargeFinish(event);
 }
 
 void KroNetworkHandler::onResWaresBuySuccess(tw::Kro::KroNetworkServiceEvent& event) {
@@ -155,10 +156,10 @@ void KroNetworkHandler::onResWaresBuySuccess(tw::Kro::KroNetworkServiceEvent& ev
 void KroNetworkHandler::onResMainMissionList(tw::Kro::KroNetworkServiceEvent& event) {
     auto& list = static_cast<tw::Kro::KroGetMissionList&>(event);
     if (list.listKind != 0) return;  // the daily missions: the mission screen reads the event
-    m_mainMissions.clear();
+    m_state->m_mainMissions.clear();
     for (const auto& mission : list.missions)
-        if (mission && mission->showMode == kMainMissionShowMode) m_mainMissions.push_back(mission);
-    std::sort(m_mainMissions.begin(), m_mainMissions.end(),
+        if (mission && mission->showMode == kMainMissionShowMode) m_state->m_mainMissions.push_back(mission);
+    std::sort(m_state->m_mainMissions.begin(), m_state->m_mainMissions.end(),
               [](const tw::Ref<tw::Kro::KroMissionDetail>& a, const tw::Ref<tw::Kro::KroMissionDetail>& b) {
                   return a->id < b->id;
               });
@@ -170,7 +171,7 @@ void KroNetworkHandler::onResMissionComplete(tw::Kro::KroNetworkServiceEvent& ev
     for (const auto& entry : done) {
         if (!entry) continue;
         if (entry->missionKind == 0) {
-            for (const auto& mission : m_mainMissions)
+            for (const auto& mission : m_state->m_mainMissions)
                 if (mission->id == entry->missionId) mission->done = true;
             if (player) player->setCompleteTask(true);
         } else if (player) {
@@ -183,8 +184,8 @@ void KroNetworkHandler::onResMissionComplete(tw::Kro::KroNetworkServiceEvent& ev
 
 void KroNetworkHandler::setReplayListInfo(const tw::Kro::KroPvpReplayListInfo* info) {
     if (!info) return;
-    if (!m_replayListInfo) m_replayListInfo = new tw::Kro::KroPvpReplayListInfo();
-    tw::Kro::KroPvpReplayListInfo& own = *m_replayListInfo;
+    if (!m_state->m_replayListInfo) m_state->m_replayListInfo = new tw::Kro::KroPvpReplayListInfo();
+    tw::Kro::KroPvpReplayListInfo& own = *m_state->m_replayListInfo;
     if (&own == info) return;
     own.replayId = info->replayId;
     own.time = info->time;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Classes/app/ItemBaseFactory.h"
 #include "Classes/app/ItemValue.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "framework/core/Ref.h"
@@ -12,15 +13,15 @@ namespace tw {
 namespace Kro {
 class KroPvpRankingInfo;
 class ShopItem;
-}
+}  // namespace Kro
 }  // namespace tw
 
 class KroNetworkUitls {
   public:
-    // The definition of (id, kind): a table definition for kinds 0 to 3, the hero pseudo-item
-    // for 4, a currency pseudo-item for 5 to 13 (the id is not used); null for an id missing
-    // from its table or any other kind. A new object on every call.
-    static tw::Ref<ItemBase> createItemBase(uint32_t id, tw::Kro::KroPlayerItemType kind);
+    // The definition of (id, kind), as ItemBaseFactory::fromKind builds it.
+    static tw::Ref<ItemBase> createItemBase(uint32_t id, tw::Kro::KroPlayerItemType kind) {
+        return ItemBaseFactory::fromKind(id, kind);
+    }
 
     // A shop ware (count = the amount per purchase); null without a definition.
     static tw::Ref<StoreItemValue> createStoreItemValue(const tw::Ref<tw::Kro::ShopItem>& slot);

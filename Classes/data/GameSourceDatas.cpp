@@ -34,8 +34,7 @@ namespace {
 
 bool s_reload = true;
 std::string s_resPath;
-uint32_t s_ownVersion = 18;
-uint32_t* s_version = &s_ownVersion;
+uint32_t s_version = 18;
 GameSourceDatas::ExtraLoader s_shieldLoader = nullptr;
 
 }  // namespace
@@ -47,10 +46,10 @@ void GameSourceDatas::readVersion() {
     if (stream.Open(kVersionFile, tw::FileModeRead)) {
         unsigned char b[4];
         if (stream.Read(b, 4, 1) == 4 && !stream.HasError())
-            *s_version = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+            s_version = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                        (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     }
-    if (*s_version < 19) {
+    if (s_version < 19) {
         s_resPath = "res://";
         tw::Log("load dat in app");
     } else {
@@ -61,7 +60,7 @@ void GameSourceDatas::readVersion() {
 }
 
 bool GameSourceDatas::writeVersion() {
-    uint32_t v = *s_version;
+    uint32_t v = s_version;
     unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
                           static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
     int rc = tw::ReplaceFileAtomically(kVersionFile, b, 4);
@@ -78,19 +77,16 @@ bool GameSourceDatas::isReload() { return s_reload; }
 
 const char* GameSourceDatas::getCurrentResPath() { return s_resPath.c_str(); }
 
-void GameSourceDatas::bindDataVersion(uint32_t* field) { s_version = field ? field : &s_ownVersion; }
+uint32_t GameSourceDatas::getDataVersion() { return s_version; }
 
-uint32_t GameSourceDatas::getDataVersion() { return *s_version; }
-
-void GameSourceDatas::setDataVersion(uint32_t version) { *s_version = version; }
+void GameSourceDatas::setDataVersion(uint32_t version) { s_version = version; }
 
 void GameSourceDatas::setShieldLoader(ExtraLoader loader) { s_shieldLoader = loader; }
 
 void GameSourceDatas::resetState() {
     s_reload = true;
     s_resPath.clear();
-    s_ownVersion = 18;
-    s_version = &s_ownVersion;
+    s_version = 18;
 }
 
 void GameSourceDatas::loadSourceDatas() {

@@ -21,9 +21,8 @@ class GameSourceDatas {
     static void loadSourceDatas();
     static const char* getCurrentResPath();
 
-    // The data version lives in the network handler; it binds its field here. Until then (and
-    // after binding null) a field of the loader's own, 18 at start, is used.
-    static void bindDataVersion(uint32_t* field);
+    // The data version, 18 at start. The network handler sets it when it starts and after a
+    // resource update; it keeps no copy of its own.
     static uint32_t getDataVersion();
     static void setDataVersion(uint32_t version);
 
@@ -31,6 +30,6 @@ class GameSourceDatas {
     using ExtraLoader = void (*)(const char* name);
     static void setShieldLoader(ExtraLoader loader);
 
-    // Back to the program-start state: reload flag set, data root empty, own version 18.
+    // Back to the program-start state: reload flag set, data root empty, version 18.
     static void resetState();
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "framework/core/StringT.h"
 
 namespace tw {
 namespace Kro {
+
+class KroNetworkServiceEvent;
 
 // The one receiver of the protocol client's events (the game's network handler). The service calls
 // only HandleServiceEvent, once per event and synchronously; the receiver must not keep the event

@@ -73,18 +73,6 @@ void KroNetworkService::onFightWithFriendRes(uint16_t, uint16_t, tw::PacketReade
     Raise(event);
 }
 
-void KroNetworkService::OnFriendAddedNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroFriendAddedEvent event;
-    ReadFriendAddedNotify(reader, event);
-    Raise(event);
-}
-
-void KroNetworkService::OnFriendDeletedNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroFriendDeletedEvent event;
-    ReadFriendDeletedNotify(reader, event);
-    Raise(event);
-}
-
 void KroNetworkService::OnGetRouletteListRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                              tw::Ref<KroGameServerCommand> command) {
     KroGetRouletteListEvent event;
@@ -106,12 +94,6 @@ void KroNetworkService::OnMapRouletteCountRes(uint16_t, uint16_t, tw::PacketRead
     KroGetMapRouletteCountEvent event;
     event.payload = command;
     ReadMapRouletteCountRes(reader, event);
-    Raise(event);
-}
-
-void KroNetworkService::OnMapRouletteCountNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroGetMapRouletteCountEvent event;
-    ReadMapRouletteCountNotify(reader, event);
     Raise(event);
 }
 

@@ -8,24 +8,12 @@
 namespace tw {
 namespace Kro {
 
-void KroNetworkService::OnChatNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroRecvChatNotify event;
-    ReadChatNotify(reader, event);
-    Raise(event);
-}
-
 void KroNetworkService::OnChatRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand> command) {
     auto* chat = dynamic_cast<KroGameServerChatCommand*>(command.Get());
     if (!chat) return;
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeChatRange0);
     event.payload = command;
     if (ReadChatRes(reader, chat->channel, &chat->freeCount, m_playerInfo, event)) Raise(event);
-}
-
-void KroNetworkService::OnNewMailNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroNewMailNotify event;
-    ReadNewMailNotify(reader, event);
-    Raise(event);
 }
 
 bool KroNetworkService::OnGetMailListRes(uint16_t, uint16_t, tw::PacketReader& reader,
@@ -35,12 +23,6 @@ bool KroNetworkService::OnGetMailListRes(uint16_t, uint16_t, tw::PacketReader& r
     if (!ReadMailListPage(reader, m_playerInfo, event)) return false;
     Raise(event);
     return true;
-}
-
-void KroNetworkService::OnReadMailRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
-    KroReadMailEvent event;
-    ReadReadMailRes(reader, event);
-    Raise(event);
 }
 
 void KroNetworkService::OnMailActionRes(uint16_t, uint16_t, tw::PacketReader& reader,

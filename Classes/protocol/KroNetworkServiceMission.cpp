@@ -13,12 +13,6 @@ void KroNetworkService::OnGetSignInInfoRes(uint16_t, uint16_t, tw::PacketReader&
     Raise(event);
 }
 
-void KroNetworkService::OnSignInNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroSignInEvent event;
-    ReadSignInNotify(reader, event);
-    Raise(event);
-}
-
 void KroNetworkService::OnSignInAward(uint16_t, uint16_t, tw::PacketReader& reader,
                                       tw::Ref<KroGameServerCommand> command) {
     KroSignInAwardEvent event;

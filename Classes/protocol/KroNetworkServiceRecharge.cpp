@@ -6,18 +6,6 @@
 namespace tw {
 namespace Kro {
 
-void KroNetworkService::onFeedbackRes(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroFeedbackEvent event;
-    ReadFeedbackNotify(reader, event);
-    Raise(event);
-}
-
-void KroNetworkService::onGetFeedbackListRes(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroGetFeedbackList event;
-    ReadFeedbackListNotify(reader, event);
-    Raise(event);
-}
-
 void KroNetworkService::onBuyEnergyRes(uint16_t, uint16_t, tw::PacketReader& reader) {
     KroBuyEnergyEvent event;
     ReadBuyEnergyRes(reader, m_playerInfo, event);
@@ -27,12 +15,6 @@ void KroNetworkService::onBuyEnergyRes(uint16_t, uint16_t, tw::PacketReader& rea
 void KroNetworkService::onBuySkillPointRes(uint16_t, uint16_t, tw::PacketReader& reader) {
     KroBuySkillPointEvent event;
     ReadBuySkillPointRes(reader, m_playerInfo, event);
-    Raise(event);
-}
-
-void KroNetworkService::OnGetEnergyRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
-    KroGetEnergyEvent event;
-    ReadGetEnergyRes(reader, event);
     Raise(event);
 }
 
@@ -62,13 +44,6 @@ void KroNetworkService::OnAppstoreRechargeFinishRes(uint16_t, uint16_t, tw::Pack
     Raise(event);
 }
 
-void KroNetworkService::OnGetRechargeOrderIDRes(uint16_t, uint16_t, tw::PacketReader& reader,
-                                                tw::Ref<KroGameServerCommand>) {
-    KroGetRechargeOrderIDEvent event;
-    ReadRechargeOrderIdRes(reader, event);
-    Raise(event);
-}
-
 void KroNetworkService::OnActivityListRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
     KroActivityListEvent event;
     if (ReadActivityList(reader, m_activityList, event) == 0) doActivityData();
@@ -77,26 +52,6 @@ void KroNetworkService::OnActivityListRes(uint16_t, uint16_t, tw::PacketReader& 
 
 void KroNetworkService::doActivityData() {
     ::tw::Kro::doActivityData(m_activityList, m_normalActivityList, m_takeActivityList);
-}
-
-void KroNetworkService::OnActivityForLimitTimeHeroRes(uint16_t, uint16_t, tw::PacketReader& reader,
-                                                      tw::Ref<KroGameServerCommand>) {
-    KroActivityForLimitTimeHerosResEvent event;
-    ReadActivityForLimitTimeHeroRes(reader, event);
-    Raise(event);
-}
-
-void KroNetworkService::OnActivityForLimitTimeHeroNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroActivityForLimitTimeHerosNotify event;
-    ReadActivityForLimitTimeHeroNotify(reader, event);
-    Raise(event);
-}
-
-void KroNetworkService::OnActivityRouletteRes(uint16_t, uint16_t, tw::PacketReader& reader,
-                                              tw::Ref<KroGameServerCommand>) {
-    KroActivityRouletteEvent event;
-    ReadActivityRouletteRes(reader, event);
-    Raise(event);
 }
 
 }  // namespace Kro

@@ -49,12 +49,6 @@ void KroNetworkService::OnShopOpenRes(uint16_t, uint16_t, tw::PacketReader& read
                 command);
 }
 
-void KroNetworkService::OnShopShowStatusNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    KroShopShowStatusEvent event;
-    ReadShopShowStatusNotify(reader, event);
-    Raise(event);
-}
-
 void KroNetworkService::OnUpgradeEquipRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                           tw::Ref<KroGameServerCommand> command) {
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeUpgradeEquip);

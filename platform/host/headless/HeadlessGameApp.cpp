@@ -1,6 +1,7 @@
 #include "platform/host/headless/HeadlessGameApp.h"
 
 #include "Classes/app/KroNetworkHandler.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/protocol/KroBattleRecords.h"
 

@@ -122,10 +122,10 @@ TEST_F(Bag, DefinitionsFromRows) {
     EXPECT_EQ(bag->getItemCountById(999, 0), 0u);
 
     // Equipment that comes whole: its fragment row needs one piece, or it has none.
-    EXPECT_FALSE(bag->getItemById(101, 1)->isEquipNoneFargment());
-    EXPECT_TRUE(bag->getItemById(102, 1)->isEquipNoneFargment());
-    EXPECT_TRUE(bag->getItemById(103, 1)->isEquipNoneFargment());
-    EXPECT_FALSE(bag->getItemById(201, 0)->isEquipNoneFargment());
+    EXPECT_FALSE(bag->isEquipNoneFargment(bag->getItemById(101, 1)));
+    EXPECT_TRUE(bag->isEquipNoneFargment(bag->getItemById(102, 1)));
+    EXPECT_TRUE(bag->isEquipNoneFargment(bag->getItemById(103, 1)));
+    EXPECT_FALSE(bag->isEquipNoneFargment(bag->getItemById(201, 0)));
 
     EXPECT_EQ(ItemValue::getEnchatMaxExp(4, 10), 1000u);
     EXPECT_EQ(ItemValue::getEnchatMaxExp(0, 10), 200u);

@@ -10,6 +10,7 @@
 #include "Classes/app/UpdateListenerEvent.h"
 #include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"

@@ -12,11 +12,12 @@
 #include "Classes/app/SaveDatas.h"
 #include "Classes/app/SystemUpdateDispatcher.h"
 #include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "framework/io/FileSystem.h"
-#include "framework/net/PacketWriter.h"
 #include "framework/net/HostRunLoop.h"
+#include "framework/net/PacketWriter.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
@@ -403,7 +404,9 @@ TEST_F(HandlerLoginTest, RequestBodiesReachTheServerAsWritten) {
     ware->m_slotIndex = 3;
     ware->m_count = 2;
     const std::vector<std::function<void()>> operations = {
-        [&] { h.onReqChat(ChatMessageData::ChannelWorld, 0, "%s%n 你好", 0, 0, ChatMessageData::ChatSubType(0)); },
+        [&] {
+            h.onReqChat(ChatMessageData::ChannelWorld, 0, "%s%n 你好", 0, 0, ChatMessageData::ChatSubType(0));
+        },
         [&] { h.onReqPveGenericReq(2, 5, 0x0102030405060708ULL); },
         [&] { h.onReqPvpReplayList(0, 10); },
         [&] { h.onReqPvpGetReplayInfo(1, 0x1122334455667788ULL); },

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/app/AppShell.h"
+#include "Classes/app/AppstoreRechargeOrders.h"
 #include "Classes/app/EnchatItem.h"
 #include "Classes/app/ItemValue.h"
 #include "Classes/app/KroNetworkHandler.h"
@@ -13,6 +14,7 @@
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroStoryBattle.h"
+#include "Classes/protocol/KroWorldBossReplies.h"
 #include "framework/net/PacketWriter.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"

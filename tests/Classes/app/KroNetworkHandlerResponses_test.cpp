@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/AppstoreRechargeOrders.h"
 #include "Classes/app/ChatMessages.h"
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/PlayerDatas.h"

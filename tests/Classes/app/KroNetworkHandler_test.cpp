@@ -7,6 +7,7 @@
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/RecordingGameApp.h"
@@ -67,14 +68,14 @@ TEST_F(HandlerTest, TheDataVersionIsTheLoadersAndIsRaisedTo18ForTheClient) {
         uint32_t stored, sent;
     } rows[] = {{17, 18}, {0, 18}, {18, 18}, {25, 25}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
     for (const auto& r : rows) {
-        // The version reader writes the handler's own field.
+        // The handler answers with the loader's version.
         GameSourceDatas::setDataVersion(r.stored);
         EXPECT_EQ(h.getDataVersion(), r.stored);
         h.initVersion();
         EXPECT_EQ(h.getKroNetworkService()->GetClientInfo().dataVersion, r.sent) << r.stored;
     }
     handler_.reset();
-    // Unbound again: the loader's own field answers.
+    // Without a handler the loader's version still answers.
     GameSourceDatas::setDataVersion(21);
     EXPECT_EQ(GameSourceDatas::getDataVersion(), 21u);
     GameSourceDatas::resetState();
@@ -232,7 +233,8 @@ TEST_F(HandlerTest, FrameTableFromTheOverrideFileOrTheSetting) {
         const tw::String text = capture.GetText();
         const std::string log(text.c_str(), text.Length());
         int lines = 0;
-        for (size_t at = log.find("frame table"); at != std::string::npos; at = log.find("frame table", at + 1))
+        for (size_t at = log.find("frame table"); at != std::string::npos;
+             at = log.find("frame table", at + 1))
             ++lines;
         EXPECT_EQ(lines, r.logLines) << r.name << ": " << log;
         // The table is the servers': it is never written to the log.
@@ -243,8 +245,8 @@ TEST_F(HandlerTest, FrameTableFromTheOverrideFileOrTheSetting) {
 
 TEST_F(HandlerTest, GameServerTokenGoesToTheLoginControllerUnchanged) {
     KroNetworkHandler& h = Make();
-    const unsigned char token[24] = {0xde, 0xad, 0xbe, 0xef, 1, 2, 3, 4, 5, 6, 7, 8,
-                                     9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0};
+    const unsigned char token[24] = {0xde, 0xad, 0xbe, 0xef, 1,  2,  3,  4,  5,  6,  7,  8,
+                                     9,    10,   11,   12,   13, 14, 15, 16, 17, 18, 19, 0};
     h.OnGameServerToken(tw::StringT<char>("127.0.0.1:7612"), token, sizeof token);
     EXPECT_EQ(app_.calls, (Calls{"gameServerToken:127.0.0.1:7612:24"}));
     EXPECT_EQ(app_.gameServerToken, std::vector<unsigned char>(token, token + sizeof token));

@@ -40,16 +40,15 @@ TEST_F(Loader, VersionFilePicksTheDataRoot) {
     }
 }
 
-TEST_F(Loader, BoundVersionFieldIsReadAndWritten) {
-    uint32_t field = 18;
-    GameSourceDatas::bindDataVersion(&field);
+TEST_F(Loader, TheVersionIsReadAndWrittenAndStartsAt18) {
+    GameSourceDatas::setDataVersion(18);
     writeVersion(21);
     GameSourceDatas::readVersion();
-    EXPECT_EQ(field, 21u);
-    field = 30;
+    EXPECT_EQ(GameSourceDatas::getDataVersion(), 21u);
+    GameSourceDatas::setDataVersion(30);
     EXPECT_TRUE(GameSourceDatas::writeVersion());
     EXPECT_EQ(tw::test::TempDir::ReadFile(m_docs / "version.dat"), datagen::versionBytes(30));
-    GameSourceDatas::bindDataVersion(nullptr);
+    GameSourceDatas::resetState();
     EXPECT_EQ(GameSourceDatas::getDataVersion(), 18u);
 }
 

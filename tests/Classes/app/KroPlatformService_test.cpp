@@ -1,13 +1,14 @@
-#include "Classes/protocol/KroPlatformService.h"
+#include "Classes/app/KroPlatformService.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/core/Director.h"
+#include "platform/engine/resources/ResourceManifest.h"
+#include "platform/engine/resources/TextureCache.h"
+#include "platform/engine/test/Harness.h"
 
 namespace {
-
-int g_removed = 0;
-void CountRemoval() { ++g_removed; }
 
 TEST(KroPlatformService, OneInstanceUntilDestroyed) {
     KroPlatformService* first = nullptr;
@@ -32,12 +33,9 @@ TEST(KroPlatformService, OneInstanceUntilDestroyed) {
     notifications->clearIconBadgeNumber();
     EXPECT_EQ(1u, notifications->getReferenceCount());
 
-    first->removeUnusedMemory();  // no hook yet: nothing
-    g_removed = 0;                // counted afresh on every repetition of the test
-    KroPlatformService::SetRemoveUnusedMemoryHook(&CountRemoval);
-    first->removeUnusedMemory();
-    EXPECT_EQ(1, g_removed);
-    KroPlatformService::SetRemoveUnusedMemoryHook(nullptr);
+    if (eng::Director::hasInstance()) eng::Director::destroyInstance();
+    first->removeUnusedMemory();  // no engine: nothing, and none started
+    EXPECT_FALSE(eng::Director::hasInstance());
 
     KroPlatformService::destroy();
     KroPlatformService::destroy();  // nothing left to release
@@ -47,6 +45,28 @@ TEST(KroPlatformService, OneInstanceUntilDestroyed) {
         ASSERT_NE(nullptr, second);
         EXPECT_NE(nullptr, second->getNotificationService());
     }
+    KroPlatformService::destroy();
+}
+
+TEST(KroPlatformService, RemoveUnusedMemoryDropsTheTexturesNothingUses) {
+    eng::test::Engine engine{eng::test::EngineOptions()};
+    engine.manifest().addImage("common/unused.png", eng::Size(8, 8));
+    engine.manifest().addImage("common/shown.png", eng::Size(8, 8));
+    eng::TextureCache* cache = engine.director()->getTextureCache();
+    ASSERT_NE(cache->addImage("common/unused.png"), nullptr);
+    eng::Texture2D* shown = cache->addImage("common/shown.png");
+    ASSERT_NE(shown, nullptr);
+    shown->retain();
+    engine.runScene();  // a frame: the release pool lets go of what it held
+    KroPlatformService* service = nullptr;
+    {
+        eng::AutoreleasePoolScope pool;
+        service = KroPlatformService::getInstance();
+    }
+    service->removeUnusedMemory();
+    EXPECT_EQ(cache->getTextureForKey("common/unused.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("common/shown.png"), shown);
+    shown->release();
     KroPlatformService::destroy();
 }
 

@@ -1,4 +1,4 @@
-#include "Classes/protocol/KroNotificationService.h"
+#include "Classes/app/KroNotificationService.h"
 
 KroNotificationService* KroNotificationService::create() {
     KroNotificationService* service = new KroNotificationService();

@@ -1,9 +1,11 @@
-#include "Classes/protocol/KroPlatformService.h"
+#include "Classes/app/KroPlatformService.h"
+
+#include "platform/engine/core/Director.h"
+#include "platform/engine/resources/TextureCache.h"
 
 namespace {
 
 KroPlatformService* s_instance = nullptr;  // holds one retain
-KroPlatformService::RemoveUnusedMemoryFn s_removeUnusedMemory = nullptr;
 
 }  // namespace
 
@@ -36,10 +38,8 @@ bool KroPlatformService::init() {
 }
 
 void KroPlatformService::removeUnusedMemory() {
-    if (s_removeUnusedMemory) s_removeUnusedMemory();
+    if (eng::Director::hasInstance()) eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 }
-
-void KroPlatformService::SetRemoveUnusedMemoryHook(RemoveUnusedMemoryFn fn) { s_removeUnusedMemory = fn; }
 
 KroPlatformService::~KroPlatformService() {
     if (m_notificationService) {

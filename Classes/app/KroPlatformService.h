@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/protocol/KroNotificationService.h"
+#include "Classes/app/KroNotificationService.h"
 #include "platform/engine/base/Ref.h"
 
 // Process-wide holder of the platform services; on this platform, the notification service. Used
@@ -17,11 +17,9 @@ class KroPlatformService : public eng::Ref {
     bool init();
     KroNotificationService* getNotificationService() const { return m_notificationService; }
 
-    // Asks the engine to drop the textures nothing uses, through the hook the application shell
-    // installs (the shell sits above this library). Without a hook it does nothing.
+    // Asks the engine's texture cache to drop the textures nothing uses. Before the engine exists
+    // there is nothing to drop, and nothing is started.
     void removeUnusedMemory();
-    using RemoveUnusedMemoryFn = void (*)();
-    static void SetRemoveUnusedMemoryHook(RemoveUnusedMemoryFn fn);
 
     ~KroPlatformService() override;
 
