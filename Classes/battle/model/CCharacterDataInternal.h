@@ -4,16 +4,9 @@
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "Classes/battle/model/EffectValues.h"
 
 namespace fighter {
-
-// Chance and value of a skill's effect at a skill level (growth per level added).
-inline int effChance(const CSkillEffect& e, int level) {
-    return battlemath::add(e.m_chance, battlemath::mul(level, e.m_chanceGrowth));
-}
-inline int effValue(const CSkillEffect& e, int level) {
-    return battlemath::add(e.m_value, battlemath::mul(level, e.m_valueGrowth));
-}
 
 // The always-on effects of the type of a skill: the passive percent kind into percent, the passive
 // flat kind into the sum.

@@ -1,6 +1,7 @@
 #include "Classes/battle/model/PassiveIndex.h"
 
-#include "Classes/battle/model/CCharacterDataInternal.h"
+#include "Classes/battle/model/EffectValues.h"
+#include "Classes/data/SkillKinds.h"
 
 using namespace battlemath;
 
