@@ -1,0 +1,191 @@
+#include "framework/net/XorVB1Transform.h"
+
+#include <cstring>
+
+#include "framework/net/ByteArrayUtils.h"
+
+// An AVX2 build of the same loop where the compiler can make one and the processor runs it.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TW_XORVB1_AVX2 1
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+#define TW_RESTRICT __restrict
+#else
+#define TW_RESTRICT
+#endif
+
+namespace tw {
+namespace {
+
+constexpr int kTable = ByteArrayUtils::kXorVB1TableSize;
+constexpr int kBlock = 16;  // pattern bytes are built 16 at a time
+constexpr int kStep = 32;   // payload bytes are transformed 32 at a time
+static_assert(kTable == kBlock, "one block spans the table once");
+
+// For byte i: t = T[i % 16]; c = key[i % KL] ^ t, stored back into the key; s = (h + i + t + c) % 8.
+// Slot k of the key takes T[i % 16] at every i = k mod KL, so in P = lcm(KL, 16) bytes each slot
+// takes once the table bytes of one residue class mod gcd(KL, 16): c[i + P] = c[i] ^ E[i % 16] for
+// a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes, a multiple
+// of 32.
+constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
+
+// Whole periods of the key stream, as many as fit (or the whole payload when shorter), with each byte's
+// rotation as a 16-bit multiplier M = 0x0101 << s: the high byte of (byte * M) mod 65536 is the byte rotated
+// left by s (the two copies of the shifted byte meet there without a carry).
+struct Pattern {
+    uint8_t key[kLongestPeriod + kBlock];  // room for the last 16-byte store of the first P bytes
+    uint16_t multiplier[kLongestPeriod];
+    int length;
+};
+
+template <bool kReverse>
+inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t h, const uint8_t* table) {
+    // P = lcm(KL, 16), a multiple of 16: gcd(KL, 16) is the lowest set bit of KL, at most 16.
+    const int lowestBit = keyLength & -keyLength;
+    const int gcd = lowestBit < kTable ? lowestBit : kTable;
+    const int half = kTable * keyLength / gcd;
+    p.length = n < 2 * half ? n : 2 * half;
+    // Built 32 bytes at a time, as the transform reads it (a wide load of bytes that narrower stores
+    // wrote a moment ago waits for them); 2P is a multiple of 32.
+    const int end = (p.length + kStep - 1) / kStep * kStep;
+    uint8_t twice[2 * kTable];  // T[(q + r) % 16] is twice[q + r] for r below 16
+    std::memcpy(twice, table, kTable);
+    std::memcpy(twice + kTable, table, kTable);
+
+    // The first P bytes: the working key, KL bytes in a 16-byte block, takes the next KL table bytes
+    // each round. Each round's store runs past its KL bytes into the next round's, which rewrites them.
+    uint8_t* c = p.key;
+    const int first = half < end ? half : end;
+    if (keyLength <= kBlock) {
+        uint8_t w[kBlock] = {};
+        std::memcpy(w, key, static_cast<size_t>(keyLength));
+        for (int at = 0; at < first; at += keyLength) {
+            const uint8_t* t = twice + (at & (kTable - 1));
+            for (int l = 0; l < kBlock; ++l) w[l] ^= t[l];
+            std::memcpy(c + at, w, sizeof(w));
+        }
+    } else {
+        for (int i = 0; i < keyLength; ++i) c[i] = key[i] ^ table[i & (kTable - 1)];
+        for (int i = keyLength; i < first; ++i) c[i] = c[i - keyLength] ^ table[i & (kTable - 1)];
+    }
+    // The second P: the first with E, E[q] the XOR of T[r] over r = q mod gcd.
+    if (end > half) {
+        uint64_t e[2] = {0, 0};  // as two words, where compilers do not fold bytes well
+        for (int r = 0; r < kTable; r += gcd) {
+            uint64_t slice[2];
+            std::memcpy(slice, twice + r, sizeof(slice));
+            e[0] ^= slice[0];
+            e[1] ^= slice[1];
+        }
+        uint8_t fold[kStep];
+        std::memcpy(fold, e, kBlock);
+        std::memcpy(fold + kBlock, e, kBlock);
+        for (int i = half; i < end; i += kStep)
+            for (int j = 0; j < kStep; ++j) c[i + j] = c[i - half + j] ^ fold[j];
+    }
+
+    // Steps start at multiples of 32, so (h + i + t) % 8 is the same in every step.
+    uint8_t base[kStep];
+    for (int j = 0; j < kStep; ++j) base[j] = static_cast<uint8_t>(h + j + table[j & (kTable - 1)]);
+    for (int i = 0; i < end; i += kStep) {
+        for (int j = 0; j < kStep; ++j) {
+            const uint8_t sum = static_cast<uint8_t>(base[j] + c[i + j]);
+            const uint8_t s = static_cast<uint8_t>((kReverse ? 0u - sum : sum) & 7u);  // rotr s is rotl 8 - s
+            uint8_t m = (s & 1) ? 2 : 1;
+            if (s & 2) m = static_cast<uint8_t>(m << 2);
+            if (s & 4) m = static_cast<uint8_t>(m << 4);
+            p.multiplier[i + j] = static_cast<uint16_t>(m * 0x0101u);
+        }
+    }
+}
+
+// After n bytes each slot holds the key stream of the last byte it served: the last KL bytes.
+void StoreKey(const Pattern& p, int n, uint8_t* key, int keyLength) {
+    const int first = n > keyLength ? n - keyLength : 0;
+    int slot = first % keyLength, at = first % p.length;
+    for (int i = first; i < n; ++i) {
+        key[slot] = p.key[at];
+        if (++slot == keyLength) slot = 0;
+        if (++at == p.length) at = 0;
+    }
+}
+
+template <bool kReverse>
+inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
+    if (kReverse) v ^= c;
+    const uint8_t r = static_cast<uint8_t>(static_cast<uint16_t>(v * multiplier) >> 8);
+    return kReverse ? r : static_cast<uint8_t>(r ^ c);
+}
+
+// The payload's whole 32-byte steps against the pattern, which a full period repeats without a
+// step straddling its end; answers the bytes done. In place the bytes are read from out.
+template <bool kReverse, bool kInPlace>
+inline int TransformSteps(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n, const Pattern& p) {
+    const uint8_t* from = kInPlace ? out : in;
+    int i = 0, j = 0;
+    for (; i + kStep <= n; i += kStep) {
+        for (int l = 0; l < kStep; ++l)
+            out[i + l] = TransformByte<kReverse>(from[i + l], p.key[j + l], p.multiplier[j + l]);
+        j += kStep;
+        if (j == p.length) j = 0;
+    }
+    return i;
+}
+
+template <bool kReverse>
+inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+                const uint8_t* table) {
+    Pattern p;
+    Build<kReverse>(p, n, key, keyLength, h, table);
+    int i;
+    if (out + n <= in || in + n <= out) {
+        i = TransformSteps<kReverse, false>(out, in, n, p);
+    } else {
+        if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
+        in = out;
+        i = TransformSteps<kReverse, true>(out, nullptr, n, p);
+    }
+    for (int j = i % p.length; i < n; ++i) {
+        out[i] = TransformByte<kReverse>(in[i], p.key[j], p.multiplier[j]);
+        if (++j == p.length) j = 0;
+    }
+    StoreKey(p, n, key, keyLength);
+}
+
+#ifdef TW_XORVB1_AVX2
+template <bool kReverse>
+// Everything inlined into it, so that all of it is built for AVX2.
+__attribute__((target("avx2"), flatten)) void RunAvx2(uint8_t* out, const uint8_t* in, int n, uint8_t* key,
+                                                      int keyLength, uint8_t h, const uint8_t* table) {
+    Run<kReverse>(out, in, n, key, keyLength, h, table);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+template <bool kReverse>
+void Transform(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+               const uint8_t* table) {
+    if (keyLength < 1 || keyLength > ByteArrayUtils::kXorVB1MaxKeyLength || n <= 0) return;
+#ifdef TW_XORVB1_AVX2
+    if (HasAvx2()) return RunAvx2<kReverse>(out, in, n, key, keyLength, h, table);
+#endif
+    Run<kReverse>(out, in, n, key, keyLength, h, table);
+}
+
+}  // namespace
+
+void XorVB1Transform::Forward(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+                              const uint8_t* table) {
+    Transform<false>(out, in, n, key, keyLength, h, table);
+}
+
+void XorVB1Transform::Reverse(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+                              const uint8_t* table) {
+    Transform<true>(out, in, n, key, keyLength, h, table);
+}
+
+}  // namespace tw
