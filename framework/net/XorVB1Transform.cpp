@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTable = ByteArrayUtils::kXorVB1TableSize;
 constexpr int kBlock = 16;  // pattern bytes are built 16 at a time
-constexpr int kStep = 32;   // payload bytes are transformed 32 at a time
+constexpr int kStep = 32;   // and the multipliers 32 at a time, as wide as AVX2 reads them
 static_assert(kTable == kBlock, "one block spans the table once");
 
 // For byte i: t = T[i % 16]; c = key[i % KL] ^ t, stored back into the key; s = (h + i + t + c) % 8.
@@ -28,6 +28,7 @@ static_assert(kTable == kBlock, "one block spans the table once");
 // a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes, a multiple
 // of 32.
 constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
+constexpr int kShortestPass = 256;
 
 // Whole periods of the key stream, as many as fit (or the whole payload when shorter), with each byte's
 // rotation as a 16-bit multiplier M = 0x0101 << s: the high byte of (byte * M) mod 65536 is the byte rotated
@@ -48,7 +49,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
     // Built 32 bytes at a time, as the transform reads it (a wide load of bytes that narrower stores
     // wrote a moment ago waits for them); 2P is a multiple of 32.
     const int end = (p.length + kStep - 1) / kStep * kStep;
-    uint8_t twice[2 * kTable];  // T[(q + r) % 16] is twice[q + r] for r below 16
+    uint8_t twice[2 * kTable];  // T[(q + r) % 16] is twice[q + r] for q + r below 32
     std::memcpy(twice, table, kTable);
     std::memcpy(twice + kTable, table, kTable);
 
@@ -86,7 +87,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
 
     // Steps start at multiples of 32, so (h + i + t) % 8 is the same in every step.
     uint8_t base[kStep];
-    for (int j = 0; j < kStep; ++j) base[j] = static_cast<uint8_t>(h + j + table[j & (kTable - 1)]);
+    for (int j = 0; j < kStep; ++j) base[j] = static_cast<uint8_t>(h + j + twice[j]);
     for (int i = 0; i < end; i += kStep) {
         for (int j = 0; j < kStep; ++j) {
             const uint8_t sum = static_cast<uint8_t>(base[j] + c[i + j]);
@@ -96,6 +97,13 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
             if (s & 4) m = static_cast<uint8_t>(m << 4);
             p.multiplier[i + j] = static_cast<uint16_t>(m * 0x0101u);
         }
+    }
+    // A short period written out again, so that the passes over the payload are long ones.
+    while (p.length < n && p.length < kShortestPass && 2 * p.length <= kLongestPeriod) {
+        std::memcpy(p.key + p.length, p.key, static_cast<size_t>(p.length));
+        std::memcpy(p.multiplier + p.length, p.multiplier,
+                    static_cast<size_t>(p.length) * sizeof(p.multiplier[0]));
+        p.length *= 2;
     }
 }
 
@@ -117,19 +125,19 @@ inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
     return kReverse ? r : static_cast<uint8_t>(r ^ c);
 }
 
-// The payload's whole 32-byte steps against the pattern, which a full period repeats without a
-// step straddling its end; answers the bytes done. In place the bytes are read from out.
+// The payload against the pattern, pass after pass; one loop per pass the compiler vectorises. In
+// place the bytes are read from out.
 template <bool kReverse, bool kInPlace>
-inline int TransformSteps(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n, const Pattern& p) {
-    const uint8_t* from = kInPlace ? out : in;
-    int i = 0, j = 0;
-    for (; i + kStep <= n; i += kStep) {
-        for (int l = 0; l < kStep; ++l)
-            out[i + l] = TransformByte<kReverse>(from[i + l], p.key[j + l], p.multiplier[j + l]);
-        j += kStep;
-        if (j == p.length) j = 0;
+inline void TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n,
+                            const Pattern& p) {
+    const uint8_t* TW_RESTRICT key = p.key;
+    const uint16_t* TW_RESTRICT multiplier = p.multiplier;
+    for (int at = 0; at < n; at += p.length) {
+        const int count = n - at < p.length ? n - at : p.length;
+        uint8_t* TW_RESTRICT to = out + at;
+        const uint8_t* from = (kInPlace ? out : in) + at;
+        for (int i = 0; i < count; ++i) to[i] = TransformByte<kReverse>(from[i], key[i], multiplier[i]);
     }
-    return i;
 }
 
 template <bool kReverse>
@@ -137,17 +145,11 @@ inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLen
                 const uint8_t* table) {
     Pattern p;
     Build<kReverse>(p, n, key, keyLength, h, table);
-    int i;
     if (out + n <= in || in + n <= out) {
-        i = TransformSteps<kReverse, false>(out, in, n, p);
+        TransformPasses<kReverse, false>(out, in, n, p);
     } else {
         if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
-        in = out;
-        i = TransformSteps<kReverse, true>(out, nullptr, n, p);
-    }
-    for (int j = i % p.length; i < n; ++i) {
-        out[i] = TransformByte<kReverse>(in[i], p.key[j], p.multiplier[j]);
-        if (++j == p.length) j = 0;
+        TransformPasses<kReverse, true>(out, nullptr, n, p);
     }
     StoreKey(p, n, key, keyLength);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -68,7 +68,7 @@ TEST(XorVB1Transform, EveryKeyLengthAndLengthGivesTheByteRule) {
                 ASSERT_EQ(expectedKey, k);
                 // Output overlapping the input a few bytes lower, as a reader moving bytes down does.
                 Bytes shifted(payload.size() + 3);
-                std::memcpy(shifted.data() + 3, payload.data(), payload.size());
+                std::copy(payload.begin(), payload.end(), shifted.begin() + 3);
                 k = key;
                 run(shifted.data(), shifted.data() + 3, k.data());
                 ASSERT_EQ(expected, Bytes(shifted.begin(), shifted.begin() + n));
