@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTable = ByteArrayUtils::kXorVB1TableSize;
 constexpr int kBlock = 16;  // pattern bytes are built 16 at a time
-constexpr int kStep = 32;   // and the multipliers 32 at a time, as wide as AVX2 reads them
+constexpr int kStep = 32;   // and their multipliers 32 at a time
 static_assert(kTable == kBlock, "one block spans the table once");
 
 // For byte i: t = T[i % 16]; c = key[i % KL] ^ t, stored back into the key; s = (h + i + t + c) % 8.
@@ -30,14 +30,35 @@ static_assert(kTable == kBlock, "one block spans the table once");
 constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
 constexpr int kShortestPass = 256;
 
-// Whole periods of the key stream, as many as fit (or the whole payload when shorter), with each byte's
-// rotation as a 16-bit multiplier M = 0x0101 << s: the high byte of (byte * M) mod 65536 is the byte rotated
-// left by s (the two copies of the shifted byte meet there without a carry).
+// The key stream over one period, or over the whole payload when shorter (a short period is
+// written out again up to 256 bytes). Each byte's rotation is a 16-bit multiplier M = 0x0101 << s:
+// the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two copies of the
+// shifted byte meet there without a carry).
 struct Pattern {
     uint8_t key[kLongestPeriod + kBlock];  // room for the last 16-byte store of the first P bytes
-    uint16_t multiplier[kLongestPeriod];
+    // The multipliers by 16-bit lane of the payload: of the byte in each lane's low half and of the
+    // one in its high half (which of the two bytes that is depends on the byte order).
+    uint16_t low[kLongestPeriod / 2];
+    uint16_t high[kLongestPeriod / 2];
     int length;
 };
+
+inline bool LowByteFirst() {
+    const uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// The multiplier of a byte whose rotate sum h + i + t + c is `sum`; rotr by s is rotl by 8 - s.
+template <bool kReverse>
+inline uint8_t Multiplier(uint8_t sum) {
+    const uint8_t s = static_cast<uint8_t>((kReverse ? 0u - sum : sum) & 7u);
+    uint8_t m = (s & 1) ? 2 : 1;
+    if (s & 2) m = static_cast<uint8_t>(m << 2);
+    if (s & 4) m = static_cast<uint8_t>(m << 4);
+    return m;
+}
 
 template <bool kReverse>
 inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t h, const uint8_t* table) {
@@ -89,20 +110,23 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
     uint8_t base[kStep];
     for (int j = 0; j < kStep; ++j) base[j] = static_cast<uint8_t>(h + j + twice[j]);
     for (int i = 0; i < end; i += kStep) {
-        for (int j = 0; j < kStep; ++j) {
-            const uint8_t sum = static_cast<uint8_t>(base[j] + c[i + j]);
-            const uint8_t s = static_cast<uint8_t>((kReverse ? 0u - sum : sum) & 7u);  // rotr s is rotl 8 - s
-            uint8_t m = (s & 1) ? 2 : 1;
-            if (s & 2) m = static_cast<uint8_t>(m << 2);
-            if (s & 4) m = static_cast<uint8_t>(m << 4);
-            p.multiplier[i + j] = static_cast<uint16_t>(m * 0x0101u);
+        uint8_t m[kStep];
+        for (int j = 0; j < kStep; ++j) m[j] = Multiplier<kReverse>(static_cast<uint8_t>(base[j] + c[i + j]));
+        // Read as 16-bit lanes the bytes' multipliers fall into the halves the payload's bytes do.
+        for (int l = 0; l < kStep / 2; ++l) {
+            uint16_t pair;
+            std::memcpy(&pair, m + 2 * l, sizeof(pair));
+            p.low[i / 2 + l] = static_cast<uint16_t>((pair & 0xFF) * 0x0101u);
+            p.high[i / 2 + l] = static_cast<uint16_t>((pair >> 8) * 0x0101u);
         }
     }
     // A short period written out again, so that the passes over the payload are long ones.
     while (p.length < n && p.length < kShortestPass && 2 * p.length <= kLongestPeriod) {
-        std::memcpy(p.key + p.length, p.key, static_cast<size_t>(p.length));
-        std::memcpy(p.multiplier + p.length, p.multiplier,
-                    static_cast<size_t>(p.length) * sizeof(p.multiplier[0]));
+        for (int i = 0; i < p.length; i += kStep) {  // fixed-size copies rather than a call
+            std::memcpy(p.key + p.length + i, p.key + i, kStep);
+            std::memcpy(p.low + (p.length + i) / 2, p.low + i / 2, kStep);
+            std::memcpy(p.high + (p.length + i) / 2, p.high + i / 2, kStep);
+        }
         p.length *= 2;
     }
 }
@@ -125,18 +149,35 @@ inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
     return kReverse ? r : static_cast<uint8_t>(r ^ c);
 }
 
-// The payload against the pattern, pass after pass; one loop per pass the compiler vectorises. In
-// place the bytes are read from out.
+// The payload against the pattern, pass after pass: 16-bit lanes, each byte multiplied in place in
+// its half (no widening and narrowing), in one loop per pass the compiler vectorises. In place the
+// bytes are read from out.
 template <bool kReverse, bool kInPlace>
 inline void TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n,
                             const Pattern& p) {
     const uint8_t* TW_RESTRICT key = p.key;
-    const uint16_t* TW_RESTRICT multiplier = p.multiplier;
+    const uint16_t* TW_RESTRICT low = p.low;
+    const uint16_t* TW_RESTRICT high = p.high;
     for (int at = 0; at < n; at += p.length) {
         const int count = n - at < p.length ? n - at : p.length;
         uint8_t* TW_RESTRICT to = out + at;
-        const uint8_t* from = (kInPlace ? out : in) + at;
-        for (int i = 0; i < count; ++i) to[i] = TransformByte<kReverse>(from[i], key[i], multiplier[i]);
+        const uint8_t* from = kInPlace ? to : in + at;
+        for (int l = 0; l < count / 2; ++l) {
+            uint16_t v, k;
+            std::memcpy(&v, from + 2 * l, sizeof(v));
+            std::memcpy(&k, key + 2 * l, sizeof(k));
+            if (kReverse) v ^= k;
+            const uint16_t a = static_cast<uint16_t>((v & 0xFF) * low[l]);
+            const uint16_t b = static_cast<uint16_t>((v >> 8) * high[l]);
+            uint16_t r = static_cast<uint16_t>((a >> 8) | (b & 0xFF00));
+            if (!kReverse) r ^= k;
+            std::memcpy(to + 2 * l, &r, sizeof(r));
+        }
+        if (count & 1) {  // the last byte alone, the first of its lane
+            const int last = count - 1;
+            const uint16_t m = LowByteFirst() ? low[last / 2] : high[last / 2];
+            to[last] = TransformByte<kReverse>(from[last], key[last], m);
+        }
     }
 }
 
