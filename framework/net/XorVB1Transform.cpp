@@ -25,8 +25,8 @@ static_assert(kTable == kBlock, "one block spans the table once");
 // For byte i: t = T[i % 16]; c = key[i % KL] ^ t, stored back into the key; s = (h + i + t + c) % 8.
 // Slot k of the key takes T[i % 16] at every i = k mod KL, so in P = lcm(KL, 16) bytes each slot
 // takes once the table bytes of one residue class mod gcd(KL, 16): c[i + P] = c[i] ^ E[i % 16] for
-// a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes, a multiple
-// of 32.
+// a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes (a multiple
+// of 32): one period is built, whatever the payload's length.
 constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
 constexpr int kShortestPass = 256;
 
@@ -35,7 +35,7 @@ constexpr int kShortestPass = 256;
 // the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two copies of the
 // shifted byte meet there without a carry).
 struct Pattern {
-    uint8_t key[kLongestPeriod + kBlock];  // room for the last 16-byte store of the first P bytes
+    uint8_t key[kLongestPeriod + kBlock];  // room for the last round's 16-byte store
     // The multipliers by 16-bit lane of the payload: of the byte in each lane's low half and of the
     // one in its high half (which of the two bytes that is depends on the byte order).
     uint16_t low[kLongestPeriod / 2];
@@ -62,48 +62,30 @@ inline uint8_t Multiplier(uint8_t sum) {
 
 template <bool kReverse>
 inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t h, const uint8_t* table) {
-    // P = lcm(KL, 16), a multiple of 16: gcd(KL, 16) is the lowest set bit of KL, at most 16.
+    // 2P = 2 lcm(KL, 16), a multiple of 32: gcd(KL, 16) is the lowest set bit of KL, at most 16.
     const int lowestBit = keyLength & -keyLength;
-    const int gcd = lowestBit < kTable ? lowestBit : kTable;
-    const int half = kTable * keyLength / gcd;
-    p.length = n < 2 * half ? n : 2 * half;
-    // Built 32 bytes at a time, as the transform reads it (a wide load of bytes that narrower stores
-    // wrote a moment ago waits for them); 2P is a multiple of 32.
+    const int period = 2 * kTable * keyLength / (lowestBit < kTable ? lowestBit : kTable);
+    p.length = n < period ? n : period;
     const int end = (p.length + kStep - 1) / kStep * kStep;
     uint8_t twice[2 * kTable];  // T[(q + r) % 16] is twice[q + r] for q + r below 32
     std::memcpy(twice, table, kTable);
     std::memcpy(twice + kTable, table, kTable);
 
-    // The first P bytes: the working key, KL bytes in a 16-byte block, takes the next KL table bytes
-    // each round. Each round's store runs past its KL bytes into the next round's, which rewrites them.
+    // The key stream in rounds: the working key, KL bytes of a 16-byte block, takes the next KL
+    // table bytes. Each round's store runs past its KL bytes into the next round's, which rewrites
+    // them; nothing is read back while the rounds run.
     uint8_t* c = p.key;
-    const int first = half < end ? half : end;
     if (keyLength <= kBlock) {
         uint8_t w[kBlock] = {};
         std::memcpy(w, key, static_cast<size_t>(keyLength));
-        for (int at = 0; at < first; at += keyLength) {
+        for (int at = 0; at < end; at += keyLength) {
             const uint8_t* t = twice + (at & (kTable - 1));
             for (int l = 0; l < kBlock; ++l) w[l] ^= t[l];
             std::memcpy(c + at, w, sizeof(w));
         }
     } else {
         for (int i = 0; i < keyLength; ++i) c[i] = key[i] ^ table[i & (kTable - 1)];
-        for (int i = keyLength; i < first; ++i) c[i] = c[i - keyLength] ^ table[i & (kTable - 1)];
-    }
-    // The second P: the first with E, E[q] the XOR of T[r] over r = q mod gcd.
-    if (end > half) {
-        uint64_t e[2] = {0, 0};  // as two words, where compilers do not fold bytes well
-        for (int r = 0; r < kTable; r += gcd) {
-            uint64_t slice[2];
-            std::memcpy(slice, twice + r, sizeof(slice));
-            e[0] ^= slice[0];
-            e[1] ^= slice[1];
-        }
-        uint8_t fold[kStep];
-        std::memcpy(fold, e, kBlock);
-        std::memcpy(fold + kBlock, e, kBlock);
-        for (int i = half; i < end; i += kStep)
-            for (int j = 0; j < kStep; ++j) c[i + j] = c[i - half + j] ^ fold[j];
+        for (int i = keyLength; i < end; ++i) c[i] = c[i - keyLength] ^ table[i & (kTable - 1)];
     }
 
     // Steps start at multiples of 32, so (h + i + t) % 8 is the same in every step.
