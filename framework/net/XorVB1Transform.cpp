@@ -64,7 +64,8 @@ template <bool kReverse>
 inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t h, const uint8_t* table) {
     // 2P = 2 lcm(KL, 16), a multiple of 32: gcd(KL, 16) is the lowest set bit of KL, at most 16.
     const int lowestBit = keyLength & -keyLength;
-    const int period = 2 * kTable * keyLength / (lowestBit < kTable ? lowestBit : kTable);
+    int period = 2 * kTable * keyLength;
+    for (int bit = lowestBit < kTable ? lowestBit : kTable; bit > 1; bit /= 2) period /= 2;  // not a division
     p.length = n < period ? n : period;
     const int end = (p.length + kStep - 1) / kStep * kStep;
     uint8_t twice[2 * kTable];  // T[(q + r) % 16] is twice[q + r] for q + r below 32
@@ -116,7 +117,9 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
 // After n bytes each slot holds the key stream of the last byte it served: the last KL bytes.
 void StoreKey(const Pattern& p, int n, uint8_t* key, int keyLength) {
     const int first = n > keyLength ? n - keyLength : 0;
-    int slot = first % keyLength, at = first % p.length;
+    // A pattern is the whole payload or whole periods, a multiple of KL either way.
+    int at = first < p.length ? first : first % p.length;
+    int slot = at % keyLength;
     for (int i = first; i < n; ++i) {
         key[slot] = p.key[at];
         if (++slot == keyLength) slot = 0;
