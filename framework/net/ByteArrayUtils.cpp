@@ -57,9 +57,8 @@ int ByteArrayUtils::EncodeXorVB1(void* out, const void* payload, int n, int K, R
     o[0] = h;
     for (int i = 0; i < junk; ++i) o[1 + i] = generator.NextByte();
     uint8_t* key = o + 1 + junk;
-    for (int i = 0; i < keyLength; ++i) key[i] = generator.NextByte();
     uint8_t working[kXorVB1MaxKeyLength];
-    std::memcpy(working, key, keyLength);
+    for (int i = 0; i < keyLength; ++i) key[i] = working[i] = generator.NextByte();
     XorVB1Transform::Forward(key + keyLength, static_cast<const uint8_t*>(payload), n, working, keyLength, h,
                              table);
     return 1 + junk + keyLength + n;
