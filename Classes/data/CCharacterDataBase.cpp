@@ -36,6 +36,7 @@ bool CCharacterDataBase::loadCharacterData(const std::string& name) {
         for (std::string& t : d.m_texts) t = r.str();
         d.m_defByte = r.u8();
         d.m_gradeCount = r.count32(kGradeRowBytes);
+        d.m_grades.reserve(r.reservable(d.m_gradeCount));
         for (uint32_t g = 0; g < d.m_gradeCount && r.ok(); ++g) {
             tw::Ref<CCharacterGradeData> row(new CCharacterGradeData());
             r.u32s(row->m_attrs);

@@ -12,6 +12,7 @@ bool CDestinyCardGroup::loadDestinyCardBase(const std::string& name) {
         r.u32();
         r.str();
         g.m_entryCount = r.count32(16);
+        g.m_cards.reserve(r.reservable(g.m_entryCount));
         for (unsigned i = 0; i < g.m_entryCount && r.ok(); ++i) {
             CSingleDestinyCard c;
             c.m_cardId = r.u32();

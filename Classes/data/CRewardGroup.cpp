@@ -11,6 +11,7 @@ bool CRewardGroup::loadRewardGroups(const std::string& name) {
         g.m_id = r.u32();
         r.str();
         g.m_rewardCount = r.count32(12);
+        g.m_rewards.reserve(r.reservable(g.m_rewardCount));
         for (uint32_t i = 0; i < g.m_rewardCount && r.ok(); ++i) {
             tw::Ref<CReward> w(new CReward());
             w->m_kind = r.u8();

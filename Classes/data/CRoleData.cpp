@@ -10,6 +10,7 @@ bool CRoleData::loadRoleData(const std::string& name) {
     return loadList(name, s_roles, 8, [](TableReader& r, CRoleData& d) {
         d.m_roleId = r.u32();
         uint32_t n = r.count32(4 * 14);
+        d.m_levels.reserve(r.reservable(n));
         for (uint32_t k = 0; k < n && r.ok(); ++k) {
             tw::Ref<CRoleLevelData> row(new CRoleLevelData());
             r.u32s(row->m_attrs);

@@ -16,6 +16,7 @@ bool CSkill::loadSkills(const std::string& name) {
         d.m_hurtChance = r.u32();
         d.m_value16 = r.u16();
         d.m_linkCount = r.count16(4);
+        d.m_links.reserve(r.reservable(d.m_linkCount));
         for (unsigned i = 0; i < d.m_linkCount && r.ok(); ++i) d.m_links.push_back(r.i32());
         d.m_image = r.str();
         d.m_action = r.str();
@@ -27,6 +28,7 @@ bool CSkill::loadSkills(const std::string& name) {
         d.m_targetMarker = r.u8();
         d.m_text = r.str();
         d.m_effectCount = r.count32(4 * 8);
+        d.m_effects.reserve(r.reservable(d.m_effectCount));
         for (unsigned i = 0; i < d.m_effectCount && r.ok(); ++i) {
             tw::Ref<CSkillEffect> e(new CSkillEffect());
             e->m_type = r.u32();

@@ -19,6 +19,7 @@ const unsigned kMinSectionBytes = 4 * 13 + 2 * 5;
 
 void readBattles(TableReader& r, CChapterSection& s) {
     s.m_battleCount = r.count32(kMinBattleBytes);
+    s.m_battles.reserve(r.reservable(s.m_battleCount));
     for (uint32_t b = 0; b < s.m_battleCount && r.ok(); ++b) {
         tw::Ref<CBattle> battle(new CBattle());
         battle->m_id = r.u32();
@@ -84,6 +85,7 @@ bool ChapterData::loadChapters(const std::string& name) {
     s_chapters.clear();
     DataList<ChapterData> chapters;
     bool good = readTableFile(name, 4 * 10 + 2 * 3, [&](TableReader& r, uint32_t n) {
+        chapters.reserve(r.reservable(n));
         for (uint32_t row = 0; row < n && r.ok(); ++row) {
             tw::Ref<ChapterData> ch(new ChapterData());
             ch->m_id = r.u32();
@@ -96,6 +98,7 @@ bool ChapterData::loadChapters(const std::string& name) {
             for (int list = 0; list < ListCount && r.ok(); ++list) {
                 uint32_t count = r.count32(kMinSectionBytes);
                 if (list == NormalList) ch->m_sectionCount = count;
+                ch->m_sections[list].reserve(r.reservable(count));
                 for (uint32_t j = 0; j < count && r.ok(); ++j) {
                     tw::Ref<CChapterSection> s(new CChapterSection());
                     s->m_chapterId = ch->m_id;
@@ -103,6 +106,7 @@ bool ChapterData::loadChapters(const std::string& name) {
                     s->m_index = j;
                     s->m_icon = sectionIcon(ch->m_index, s->m_id, j);
                     uint32_t k = r.count32(4);
+                    s->m_passIds.reserve(r.reservable(k));
                     for (uint32_t p = 0; p < k && r.ok(); ++p) s->m_passIds.push_back(r.u32());
                     s->m_sourceMark = CChapterSection::SourceChapter;
                     if (r.ok()) ch->m_sections[list].push_back(s);

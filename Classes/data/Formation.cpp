@@ -20,6 +20,7 @@ bool Formation::load(const std::string& name) {
 bool Formation::loadPoints(const std::string& name) {
     std::vector<FormationPoint> points;
     bool good = readTableFile(name, 8, [&](TableReader& r, uint32_t n) {
+        points.reserve(r.reservable(n));
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
             FormationPoint p;
             p.m_value = r.u32();

@@ -14,6 +14,7 @@
 #include "Classes/data/ChanceCardData.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/CharacterStarData.h"
+#include "Classes/data/DataRoot.h"
 #include "Classes/data/EquipUpgradeData.h"
 #include "Classes/data/Formation.h"
 #include "Classes/data/HelperInfo.h"
@@ -33,7 +34,6 @@
 namespace {
 
 bool s_reload = true;
-std::string s_resPath;
 uint32_t s_version = 18;
 GameSourceDatas::ExtraLoader s_shieldLoader = nullptr;
 
@@ -50,10 +50,10 @@ void GameSourceDatas::readVersion() {
                         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     }
     if (s_version < 19) {
-        s_resPath = "res://";
+        DataRoot::set("res://");
         tw::Log("load dat in app");
     } else {
-        s_resPath = "vfs://docs/Resources/";
+        DataRoot::set("vfs://docs/Resources/");
         tw::Log("load dat in docs");
     }
     stream.Close();
@@ -75,7 +75,7 @@ void GameSourceDatas::setReload(bool reload) { s_reload = reload; }
 
 bool GameSourceDatas::isReload() { return s_reload; }
 
-const char* GameSourceDatas::getCurrentResPath() { return s_resPath.c_str(); }
+const char* GameSourceDatas::getCurrentResPath() { return DataRoot::get(); }
 
 uint32_t GameSourceDatas::getDataVersion() { return s_version; }
 
@@ -85,7 +85,7 @@ void GameSourceDatas::setShieldLoader(ExtraLoader loader) { s_shieldLoader = loa
 
 void GameSourceDatas::resetState() {
     s_reload = true;
-    s_resPath.clear();
+    DataRoot::set("");
     s_version = 18;
 }
 

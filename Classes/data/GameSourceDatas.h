@@ -19,6 +19,7 @@ class GameSourceDatas {
     // The full load: nothing when the reload flag is clear; otherwise the version, every table in
     // order, the sensitive words, and the flag cleared.
     static void loadSourceDatas();
+    // The data root (kept in DataRoot, which the table readers read).
     static const char* getCurrentResPath();
 
     // The data version, 18 at start. The network handler sets it when it starts and after a

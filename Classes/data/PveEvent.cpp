@@ -10,6 +10,7 @@ bool PveEvent::load(const std::string& name) {
     return loadList(name, s_datas, 8, [](TableReader& r, PveEvent& e) {
         e.m_sectionId = r.u32();
         uint32_t n = r.count32(16);
+        e.m_chars.reserve(r.reservable(n));
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
             PveEventChar c;
             c.m_heroId = r.u32();

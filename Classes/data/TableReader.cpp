@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Classes/data/DataRoot.h"
 #include "Classes/data/Tools.h"
 
 TableReader::TableReader(tw::IStream* stream) : m_stream(stream), m_remaining(-1) {
@@ -32,25 +33,6 @@ bool TableReader::take(void* out, unsigned n) {
     }
     if (m_remaining >= 0) m_remaining -= n;
     return true;
-}
-
-uint8_t TableReader::u8() {
-    uint8_t b = 0;
-    take(&b, 1);
-    return b;
-}
-
-uint16_t TableReader::u16() {
-    unsigned char b[2];
-    take(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t TableReader::u32() {
-    unsigned char b[4];
-    take(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
 uint64_t TableReader::u64() {
@@ -93,18 +75,58 @@ uint32_t TableReader::count(uint32_t n, unsigned minBytes) {
     return n;
 }
 
-TableRows::TableRows(tw::FileStream& file) : m_file(file) {
-    int len = file.GetLength();
-    int pos = file.Tell();
-    if (len < 0 || pos < 0 || pos > len) return;
-    m_bytes.resize(static_cast<size_t>(len - pos));
-    if (!m_bytes.empty() && file.Read(&m_bytes[0], len - pos, 1) != len - pos) m_ok = false;
-    m_inMemory = true;
+namespace {
+
+// The buffer the table loads of one thread share; a load inside another (none does today) gets
+// its own.
+struct SharedTableBuffer {
+    std::vector<char> bytes;
+    bool taken = false;
+};
+thread_local SharedTableBuffer t_buffer;
+
+}  // namespace
+
+TableFile::TableFile() {
+    if (!t_buffer.taken) {
+        t_buffer.taken = true;
+        m_shared = true;
+        m_bytes = &t_buffer.bytes;
+    } else {
+        m_bytes = &m_own;
+    }
 }
 
-TableReader TableRows::reader() {
-    if (!m_inMemory) return TableReader(&m_file);
-    TableReader r(m_bytes.data(), m_bytes.size());
-    if (!m_ok) r.fail();
-    return r;
+TableFile::~TableFile() {
+    m_stream.Close();
+    if (m_shared) t_buffer.taken = false;
+}
+
+bool TableFile::open(const std::string& name) {
+    std::string url(DataRoot::get());
+    url += name;
+    if (!m_stream.Open(url.c_str(), tw::FileModeRead)) return false;
+    // A file just opened stands at its start.
+    const int length = m_stream.GetLength();
+    if (length < 0) {
+        unsigned char h[12];
+        return m_stream.Read(h, 12, 1) == 12 && !m_stream.HasError() && m_head.parse(h);
+    }
+    if (length < 12) return false;
+    m_size = static_cast<size_t>(length);
+    if (m_bytes->size() < m_size) m_bytes->resize(m_size);
+    if (m_stream.Read(m_bytes->data(), length, 1) != length || m_stream.HasError()) return false;
+    m_inMemory = true;
+    return m_head.parse(reinterpret_cast<const unsigned char*>(m_bytes->data()));
+}
+
+TableReader TableFile::rows() {
+    if (!m_inMemory) return TableReader(&m_stream);
+    return TableReader(m_bytes->data() + 12, m_size - 12);
+}
+
+bool TableFile::close(const TableReader& reader) {
+    const bool good = reader.ok() && !m_stream.HasError();
+    m_stream.Close();
+    return good;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Classes/data/DataHead.h"
 #include "Classes/data/DataRecord.h"
@@ -15,9 +16,32 @@ class TableReader {
     // Over bytes in memory (the caller keeps them alive).
     TableReader(const char* data, size_t size);
 
-    uint8_t u8();
-    uint16_t u16();
-    uint32_t u32();
+    // Fields in memory are read in place; from a stream, and on any failure, through take().
+    uint8_t u8() {
+        if (const unsigned char* b = inPlace(1)) return b[0];
+        uint8_t v = 0;
+        take(&v, 1);
+        return v;
+    }
+    uint16_t u16() {
+        unsigned char b[2];
+        const unsigned char* p = inPlace(2);
+        if (!p) {
+            take(b, 2);
+            p = b;
+        }
+        return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    }
+    uint32_t u32() {
+        unsigned char b[4];
+        const unsigned char* p = inPlace(4);
+        if (!p) {
+            take(b, 4);
+            p = b;
+        }
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
     uint64_t u64();
     int32_t i32() { return static_cast<int32_t>(u32()); }
     std::string str();
@@ -32,11 +56,26 @@ class TableReader {
     uint32_t count32(unsigned minBytes) { return count(u32(), minBytes); }
     uint32_t count16(unsigned minBytes) { return count(u16(), minBytes); }
 
+    // What may be reserved for n elements that count() let through: n when the file's size bounded
+    // it, else no more than a few hundred (a stream of unknown length bounds nothing).
+    uint32_t reservable(uint32_t n) const {
+        return m_remaining >= 0 || n < kUnboundedReserve ? n : kUnboundedReserve;
+    }
+
     // No stream error and nothing found damaged so far.
     bool ok() const { return !m_failed; }
     void fail() { m_failed = true; }
 
   private:
+    static constexpr uint32_t kUnboundedReserve = 256;
+    // The next n bytes in memory, consumed; null when reading from a stream, failed or short.
+    const unsigned char* inPlace(unsigned n) {
+        if (!m_data || m_failed || m_remaining < static_cast<int64_t>(n)) return nullptr;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_data);
+        m_data += n;
+        m_remaining -= n;
+        return p;
+    }
     bool take(void* out, unsigned n);
 
     tw::IStream* m_stream;
@@ -45,46 +84,55 @@ class TableReader {
     bool m_failed = false;
 };
 
-// The bytes after a table's header: the rest of the file read at once (its real size, never a
-// count from inside it), or the file stream itself when its size cannot be told.
-class TableRows {
+// One table file, opened once under the data root. When its length is known it is read whole with
+// one call into a buffer the loads of a thread share (sized by the file's real length, never by a
+// count inside it) and parsed from memory; else its rows are read from the stream.
+class TableFile {
   public:
-    explicit TableRows(tw::FileStream& file);
-    TableRows(const TableRows&) = delete;
-    TableRows& operator=(const TableRows&) = delete;
-    // A reader over the bytes in memory, or over the file.
-    TableReader reader();
-    bool ok() const { return m_ok; }
+    TableFile();
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
+    // Opens the file and takes its header. False when it did not open, could not be read or its
+    // header is refused.
+    bool open(const std::string& name);
+    uint32_t rowCount() const { return m_head.m_count; }
+    // A reader standing on the first row.
+    TableReader rows();
+    // Closes the file: true when neither the file nor the reader failed.
+    bool close(const TableReader& reader);
 
   private:
-    tw::FileStream& m_file;
-    std::string m_bytes;
+    tw::FileStream m_stream;
+    DataHead m_head;
+    std::vector<char> m_own;  // when the shared buffer is taken already
+    std::vector<char>* m_bytes = nullptr;
+    size_t m_size = 0;
     bool m_inMemory = false;
-    bool m_ok = true;
+    bool m_shared = false;
 };
 
 // Opens the table file, reads the header and hands the rows to readRows(reader, rowCount).
 // False when the header is refused or anything failed; the caller swaps its temporary table in
 // only on true.
-// The rows are taken from the file with one read when its size is known, and parsed from memory.
 template <class ReadRows>
 bool readTableFile(const std::string& name, unsigned minRowBytes, ReadRows readRows) {
-    tw::FileStream stream;
-    DataHead head;
-    if (!head.read(stream, name)) return false;
-    TableRows rows(stream);
-    TableReader reader = rows.reader();
-    uint32_t n = reader.count(head.m_count, minRowBytes);
+    TableFile file;
+    if (!file.open(name)) return false;
+    TableReader reader = file.rows();
+    uint32_t n = reader.count(file.rowCount(), minRowBytes);
     if (reader.ok()) readRows(reader, n);
-    stream.Close();
-    return reader.ok() && rows.ok() && !stream.HasError();
+    return file.close(reader);
 }
 
-// The usual table: one record per row into a list. readRow fills a fresh record.
+// The usual table: one record per row into a list. readRow fills a fresh record. The list is
+// reserved from the row count, which the file's bytes bound.
 template <class T, class ReadRow>
 bool loadList(const std::string& name, DataList<T>& table, unsigned minRowBytes, ReadRow readRow) {
     DataList<T> rows;
     bool good = readTableFile(name, minRowBytes, [&](TableReader& r, uint32_t n) {
+        rows.reserve(r.reservable(n));
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
             tw::Ref<T> rec(new T());
             readRow(r, *rec);

@@ -1,7 +1,8 @@
 #include "framework/core/Printf.h"
 
+#include <charconv>
 #include <climits>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "framework/core/Utf8.h"
@@ -108,42 +109,66 @@ void PutInt(Sink<C>& o, int64_t value, int width, int base, int flags) {
     if (!(flags & (PrintfZeroPad | PrintfLeft))) o.Fill(' ', pad);
 }
 
-// Appends the decimal text of v (0..999) to p.
-char* AppendSmall(char* p, int v) {
-    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-    *p++ = static_cast<char>('0' + v % 10);
-    return p;
-}
-
+// The C library's "%f" text, written here: digits from std::to_chars (fixed precision rounds
+// exactly as printf does), then the sign and padding by printf's own rules ('-' wins over '0', '+'
+// over ' ', infinities and NaNs padded with spaces). Any text longer than the 63 characters of the
+// engine's float work area is cut.
 template <class C>
 void PutDouble(Sink<C>& o, double value, int width, int precision, int flags) {
-    // Any text longer than the 63 characters of the work area is cut; larger widths and
-    // precisions would only make the C library work for characters that are dropped.
+    constexpr int kWorkArea = 63;
     if (width > 99) width = 99;
     if (precision > 99) precision = 99;
-    char format[16];
-    char* p = format;
-    *p++ = '%';
-    if (flags & PrintfSpace) *p++ = ' ';
-    if (flags & PrintfPlus) *p++ = '+';
-    if (width > 0) {
-        if (flags & PrintfLeft) *p++ = '-';
-        if (flags & PrintfZeroPad) *p++ = '0';
-        p = AppendSmall(p, width);
-    }
-    if (precision > 0) {
-        *p++ = '.';
-        p = AppendSmall(p, precision);
-    }
-    *p++ = 'l';
-    *p++ = 'f';
-    *p = 0;
+    if (precision <= 0) precision = 6;
 
-    char work[64];
-    int n = std::snprintf(work, sizeof(work), format, value);
-    if (n < 0) return;
-    if (n > static_cast<int>(sizeof(work)) - 1) n = sizeof(work) - 1;
+    // The longest text: 309 integer digits, the point and 99 decimals.
+    char digits[320 + 100];
+    int digitCount;
+    const bool finite = std::isfinite(value);
+    if (std::isnan(value)) {
+        std::memcpy(digits, "nan", 3);
+        digitCount = 3;
+    } else if (!finite) {
+        std::memcpy(digits, "inf", 3);
+        digitCount = 3;
+    } else {
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), std::fabs(value),
+                                                     std::chars_format::fixed, precision);
+        digitCount = static_cast<int>(r.ptr - digits);
+    }
+    char sign = 0;
+    if (std::signbit(value)) {
+        sign = '-';
+    } else if (flags & PrintfPlus) {
+        sign = '+';
+    } else if (flags & PrintfSpace) {
+        sign = ' ';
+    }
+
+    char work[kWorkArea];
+    int n = 0;
+    const auto fill = [&](char c, int count) {
+        for (; count > 0 && n < kWorkArea; --count) work[n++] = c;
+    };
+    const auto put = [&](const char* text, int count) {
+        if (count > kWorkArea - n) count = kWorkArea - n;
+        if (count <= 0) return;
+        std::memcpy(work + n, text, static_cast<size_t>(count));
+        n += count;
+    };
+    const int pad = width - digitCount - (sign ? 1 : 0);
+    if (flags & PrintfLeft) {
+        put(&sign, sign ? 1 : 0);
+        put(digits, digitCount);
+        fill(' ', pad);
+    } else if ((flags & PrintfZeroPad) && finite) {
+        put(&sign, sign ? 1 : 0);
+        fill('0', pad);
+        put(digits, digitCount);
+    } else {
+        fill(' ', pad);
+        put(&sign, sign ? 1 : 0);
+        put(digits, digitCount);
+    }
     o.Write(work, n);
 }
 
@@ -303,8 +328,9 @@ int VSNPrintf(C* buffer, int size, const C* format, va_list args) {
                 }
                 case 'p': {
                     const uintptr_t p = reinterpret_cast<uintptr_t>(va_arg(ap, void*));
-                    PutInt(o, static_cast<int64_t>(static_cast<uint64_t>(p)), 2 + 2 * static_cast<int>(sizeof(p)),
-                           16, PrintfUnsigned | PrintfAlternate | PrintfZeroPad);
+                    PutInt(o, static_cast<int64_t>(static_cast<uint64_t>(p)),
+                           2 + 2 * static_cast<int>(sizeof(p)), 16,
+                           PrintfUnsigned | PrintfAlternate | PrintfZeroPad);
                     done = true;
                     break;
                 }
@@ -349,7 +375,8 @@ int VSNPrintf(C* buffer, int size, const C* format, va_list args) {
                 }
                 default:
                     if (ch >= '0' && ch <= '9') {
-                        if (ch == '0' && width == 0 && !precisionMode && !(flags & (PrintfLeft | PrintfZeroPad))) {
+                        if (ch == '0' && width == 0 && !precisionMode &&
+                            !(flags & (PrintfLeft | PrintfZeroPad))) {
                             flags |= PrintfZeroPad;
                         } else if (precisionMode) {
                             precision = AddDigit(precision, ch - '0');

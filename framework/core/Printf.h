@@ -73,8 +73,8 @@ int SNPrintf(C* buffer, int size, const C* format, ...) TW_PRINTF_FORMAT_T(3, 4)
 template <class C>
 C* _itoa(C* out, C* end, int64_t value, int width, int base, int flags);
 
-// Float writer: fixed-point through the C library with a format built from the flags, width and
-// precision (a precision of 0 means the default six decimals). `base` is not consulted.
+// Float writer: the C library's fixed-point text for the flags, width and precision (a precision
+// of 0 means the default six decimals), cut to 63 characters. `base` is not consulted.
 template <class C>
 C* _dtoa(C* out, C* end, double value, int width, int precision, int base, int flags);
 

@@ -1,5 +1,6 @@
 #include "framework/io/File.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,9 +15,18 @@ File::File(FILE* handle, const char* mode) : handle_(handle) {
 
 File::~File() { Close(); }
 
+void File::BeforeOperation(int readLength) {
+    if (used_) return;
+    used_ = true;
+    // Buffering only costs a second copy (and stdio's own length query) when all is read at once.
+    if (ReadOnly() && knownLength_ >= 0 && readLength >= knownLength_)
+        std::setvbuf(handle_, nullptr, _IONBF, 0);
+}
+
 int File::Read(void* buffer, int length) {
     if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
     if (length == 0) return 0;
+    BeforeOperation(length);
     if (last_ == OpWrite && std::fflush(handle_) != 0) return -1;
     last_ = OpRead;
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), handle_));
@@ -25,6 +35,7 @@ int File::Read(void* buffer, int length) {
 int File::Write(const void* buffer, int length) {
     if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
     if (length == 0) return 0;
+    BeforeOperation(-1);
     if (last_ == OpRead && fseeko(handle_, 0, SEEK_CUR) != 0) return -1;
     last_ = OpWrite;
     return static_cast<int>(std::fwrite(buffer, 1, static_cast<size_t>(length), handle_));
@@ -34,6 +45,7 @@ int File::Seek(int offset, int whence) {
     if (!handle_) return -1;
     int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : -1;
     if (w < 0) return -1;
+    BeforeOperation(-1);
     last_ = OpNone;
     return fseeko(handle_, static_cast<off_t>(offset), w) == 0 ? 0 : -1;
 }
@@ -48,18 +60,27 @@ int File::Close() {
 
 int File::Flush() {
     if (!handle_) return -1;
+    BeforeOperation(-1);
     last_ = OpNone;
     return std::fflush(handle_) == 0 ? 0 : -1;
 }
 
 int File::Tell() {
     if (!handle_) return -1;
+    BeforeOperation(-1);
     off_t p = ftello(handle_);
     return p < 0 || p > INT_MAX ? -1 : static_cast<int>(p);
 }
 
 int File::GetLength() {
     if (!handle_) return -1;
+    // A regular file only read through this handle: its size, without moving the stream.
+    struct stat st;
+    if (ReadOnly() && ::fstat(fileno(handle_), &st) == 0 && S_ISREG(st.st_mode)) {
+        knownLength_ = st.st_size > INT_MAX ? -1 : static_cast<int>(st.st_size);
+        return knownLength_;
+    }
+    BeforeOperation(-1);
     off_t here = ftello(handle_);
     if (here < 0) return -1;
     off_t end = -1;
@@ -70,11 +91,13 @@ int File::GetLength() {
 
 int File::IsEOF() {
     if (!handle_) return 1;
+    BeforeOperation(-1);
     return std::feof(handle_) ? 1 : 0;
 }
 
 int File::Truncate() {
     if (!handle_) return -1;
+    BeforeOperation(-1);
     last_ = OpNone;
     if (std::fflush(handle_) != 0) return -1;
     off_t here = ftello(handle_);

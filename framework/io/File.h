@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 
 #include "framework/io/IFile.h"
 
@@ -33,9 +34,15 @@ class File : public RefCountedImpl<IFile> {
     // stdio needs a flush or a seek between writing and reading on one handle.
     enum LastOp { OpNone, OpRead, OpWrite };
 
+    bool ReadOnly() const { return mode_[0] == 'r' && std::strchr(mode_, '+') == nullptr; }
+    // Before the handle's first operation: a read of the whole file skips stdio's buffer.
+    void BeforeOperation(int readLength);
+
     FILE* handle_;
     char mode_[8];
     LastOp last_ = OpNone;
+    bool used_ = false;     // an operation went through the handle
+    int knownLength_ = -1;  // a read-only file's length, once asked for
 };
 
 }  // namespace tw

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/net/XorVB1Transform.h"
+
 namespace tw {
 
 const uint8_t ByteArrayUtils::kXorVB1Table[kXorVB1TableSize] = {
@@ -13,9 +15,6 @@ namespace {
 inline int JunkLength(uint8_t h) { return (h >> 4) % 3; }
 inline int ExtraKeyLength(uint8_t h) { return (h & 0x0F) % 3; }
 inline bool ValidBaseKey(int K) { return K >= 1 && K <= ByteArrayUtils::kXorVB1MaxBaseKeyLength; }
-
-inline uint8_t RotL(uint8_t v, int s) { return static_cast<uint8_t>((v << s) | (v >> ((8 - s) & 7))); }
-inline uint8_t RotR(uint8_t v, int s) { return static_cast<uint8_t>((v >> s) | (v << ((8 - s) & 7))); }
 
 }  // namespace
 
@@ -58,12 +57,10 @@ int ByteArrayUtils::EncodeXorVB1(void* out, const void* payload, int n, int K, R
     o[0] = h;
     for (int i = 0; i < junk; ++i) o[1 + i] = generator.NextByte();
     uint8_t* key = o + 1 + junk;
-    for (int i = 0; i < keyLength; ++i) key[i] = generator.NextByte();
     uint8_t working[kXorVB1MaxKeyLength];
-    std::memcpy(working, key, keyLength);
-    uint8_t* body = key + keyLength;
-    if (n > 0) std::memcpy(body, payload, n);
-    XxorAndRotInplace(body, n, working, keyLength, h, table);
+    for (int i = 0; i < keyLength; ++i) key[i] = working[i] = generator.NextByte();
+    XorVB1Transform::Forward(key + keyLength, static_cast<const uint8_t*>(payload), n, working, keyLength, h,
+                             table);
     return 1 + junk + keyLength + n;
 }
 
@@ -84,51 +81,21 @@ int ByteArrayUtils::DecodeXorVB1(void* out, int outSize, const void* body, int L
     const int keyLength = K + ExtraKeyLength(h);
     uint8_t working[kXorVB1MaxKeyLength];
     std::memcpy(working, b + 1 + junk, keyLength);
-    XxorAndRotR(out, b + 1 + junk + keyLength, n, working, keyLength, h, table);
+    XorVB1Transform::Reverse(static_cast<uint8_t*>(out), b + 1 + junk + keyLength, n, working, keyLength, h,
+                             table);
     return n;
 }
 
-// The working key lives in a local copy while the loop runs, so that stores to the payload
-// cannot alias it and the compiler keeps it in registers.
 void ByteArrayUtils::XxorAndRotInplace(void* buffer, int n, uint8_t* key, int keyLength, uint8_t h,
                                        const uint8_t* table) {
-    if (keyLength < 1 || keyLength > kXorVB1MaxKeyLength) return;
     uint8_t* p = static_cast<uint8_t*>(buffer);
-    uint8_t working[kXorVB1MaxKeyLength];
-    uint8_t t16[kXorVB1TableSize];
-    std::memcpy(working, key, static_cast<size_t>(keyLength));
-    std::memcpy(t16, table, sizeof(t16));
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t t = t16[i & 15];
-        const uint8_t c = static_cast<uint8_t>(working[k] ^ t);
-        working[k] = c;
-        const int s = (h + i + t + c) & 7;
-        p[i] = static_cast<uint8_t>(RotL(p[i], s) ^ c);
-        if (++k == keyLength) k = 0;
-    }
-    std::memcpy(key, working, static_cast<size_t>(keyLength));
+    XorVB1Transform::Forward(p, p, n, key, keyLength, h, table);
 }
 
 void ByteArrayUtils::XxorAndRotR(void* out, const void* in, int n, uint8_t* key, int keyLength, uint8_t h,
                                  const uint8_t* table) {
-    if (keyLength < 1 || keyLength > kXorVB1MaxKeyLength) return;
-    uint8_t* o = static_cast<uint8_t*>(out);
-    const uint8_t* p = static_cast<const uint8_t*>(in);
-    uint8_t working[kXorVB1MaxKeyLength];
-    uint8_t t16[kXorVB1TableSize];
-    std::memcpy(working, key, static_cast<size_t>(keyLength));
-    std::memcpy(t16, table, sizeof(t16));
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t t = t16[i & 15];
-        const uint8_t c = static_cast<uint8_t>(working[k] ^ t);
-        working[k] = c;
-        const int s = (h + i + t + c) & 7;
-        o[i] = RotR(static_cast<uint8_t>(p[i] ^ c), s);
-        if (++k == keyLength) k = 0;
-    }
-    std::memcpy(key, working, static_cast<size_t>(keyLength));
+    XorVB1Transform::Reverse(static_cast<uint8_t*>(out), static_cast<const uint8_t*>(in), n, key, keyLength,
+                             h, table);
 }
 
 }  // namespace tw

@@ -24,9 +24,17 @@ HostAssetFile::HostAssetFile(FILE* handle, int length) : handle_(handle), length
 
 HostAssetFile::~HostAssetFile() { Close(); }
 
+void HostAssetFile::BeforeOperation(int readLength) {
+    if (used_) return;
+    used_ = true;
+    // Buffering only costs a second copy (and stdio's own length query) when all is read at once.
+    if (readLength >= length_) std::setvbuf(handle_, nullptr, _IONBF, 0);
+}
+
 int HostAssetFile::Read(void* buffer, int length) {
     if (!handle_ || length < 0 || (length > 0 && !buffer)) return -1;
     if (length == 0) return 0;
+    BeforeOperation(length);
     size_t n = std::fread(buffer, 1, static_cast<size_t>(length), handle_);
     if (n == 0 && std::ferror(handle_)) return -1;
     return static_cast<int>(n);
@@ -43,6 +51,7 @@ int HostAssetFile::Seek(int offset, int whence) {
     if (base < 0) return -1;
     long long target = base + offset;
     if (target < 0 || target > length_) return -1;
+    BeforeOperation(-1);
     if (fseeko(handle_, static_cast<off_t>(target), SEEK_SET) != 0) return -1;
     return static_cast<int>(target);
 }
@@ -58,6 +67,7 @@ int HostAssetFile::Flush() { return -1; }
 
 int HostAssetFile::Tell() {
     if (!handle_) return -1;
+    BeforeOperation(-1);
     off_t p = ftello(handle_);
     return p < 0 || p > INT_MAX ? -1 : static_cast<int>(p);
 }

@@ -31,8 +31,12 @@ class HostAssetFile : public RefCountedImpl<IFile> {
   private:
     HostAssetFile(FILE* handle, int length);
 
+    // Before the handle's first operation: a read of the whole asset skips stdio's buffer.
+    void BeforeOperation(int readLength);
+
     FILE* handle_;
     int length_;
+    bool used_ = false;
 };
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // Loading every table of the sample world, against reading the same files' bytes with one read()
 // each (the floor: same files, no parsing); and the cost of the by-id look-ups at the sample
-// world's size (linear searches from the front).
+// world's size (linear searches from the front). The load's ratio is printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +15,8 @@
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/ItemData.h"
+#include "bench/AllocationCounter.h"
+#include "bench/Ratios.h"
 #include "framework/core/Log.h"
 #include "framework/io/FileSystem.h"
 #include "platform/host/HostPlatform.h"
@@ -39,10 +41,13 @@ World& world() {
 
 void BM_LoadAllTables(benchmark::State& state) {
     world();
+    const long before = benchsupport::Allocations();
     for (auto _ : state) {
         GameSourceDatas::resetState();
         GameSourceDatas::loadSourceDatas();
     }
+    state.counters["allocs_per_load"] =
+        static_cast<double>(benchsupport::Allocations() - before) / static_cast<double>(state.iterations());
     if (CCharacterDataBase::getAllRoles().size() != 30) state.SkipWithError("sample world not loaded");
 }
 BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMicrosecond);
@@ -137,4 +142,4 @@ BENCHMARK(BM_LookupSection);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_LoadAllTables", "BM_ReadSameBytesOneReadPerFile", 2.0})

@@ -1,4 +1,5 @@
-// The framework printf engine against the C library's snprintf on the same lines, in one run;
+// The framework printf engine against the C library's snprintf on the same lines, in one run
+// (the ratios printed at the end);
 // heap blocks per String::Format (one, by the count-then-write design); String copies against
 // std::string copies.
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/Ratios.h"
 #include "framework/core/StringT.h"
 
 // Every malloc of the process is counted, not only operator new: String buffers are malloc'd.
@@ -55,8 +57,8 @@ void* const kPointer = &g_value;
 void BM_MixedLine_twSPrintf(benchmark::State& state) {
     char buf[256];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            tw::SPrintf(buf, "%0.10f:%04d:%+g:%s:%p:%c:%%", 3.14159265358979, 42, 2.5, "text", kPointer, 'z'));
+        benchmark::DoNotOptimize(tw::SPrintf(buf, "%0.10f:%04d:%+g:%s:%p:%c:%%", 3.14159265358979, 42, 2.5,
+                                             "text", kPointer, 'z'));
         benchmark::ClobberMemory();
     }
 }
@@ -65,12 +67,33 @@ BENCHMARK(BM_MixedLine_twSPrintf);
 void BM_MixedLine_snprintf(benchmark::State& state) {
     char buf[256];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::snprintf(buf, sizeof(buf), "%0.10f:%04d:%+g:%s:%p:%c:%%", 3.14159265358979,
-                                               42, 2.5, "text", kPointer, 'z'));
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof(buf), "%0.10f:%04d:%+g:%s:%p:%c:%%",
+                                               3.14159265358979, 42, 2.5, "text", kPointer, 'z'));
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_MixedLine_snprintf);
+
+// The line of the speed claim: one fixed-point conversion among integers, text and a character.
+void BM_FixedLine_twSPrintf(benchmark::State& state) {
+    char buf[256];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            tw::SPrintf(buf, "%d %s %5.2f %x %c", 1234, "player", 3.14159, 0xBEEFu, 'k'));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FixedLine_twSPrintf);
+
+void BM_FixedLine_snprintf(benchmark::State& state) {
+    char buf[256];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            std::snprintf(buf, sizeof(buf), "%d %s %5.2f %x %c", 1234, "player", 3.14159, 0xBEEFu, 'k'));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FixedLine_snprintf);
 
 // Without floats (which the engine hands to the C library), the engine's own work only.
 void BM_IntegerLine_twSPrintf(benchmark::State& state) {
@@ -115,17 +138,19 @@ void BM_StdStringFromSnprintf(benchmark::State& state) {
     for (auto _ : state) {
         const long before = Mallocs();
         char buf[256];
-        const int n = std::snprintf(buf, sizeof(buf), "%0.10f:%04d:%+g:%s:%p:%c:%%", 3.14159265358979, 42, 2.5,
-                                    "text", kPointer, 'z');
+        const int n = std::snprintf(buf, sizeof(buf), "%0.10f:%04d:%+g:%s:%p:%c:%%", 3.14159265358979, 42,
+                                    2.5, "text", kPointer, 'z');
         std::string s(buf, static_cast<size_t>(n));
         mallocs += Mallocs() - before;
         benchmark::DoNotOptimize(s.data());
     }
-    state.counters["mallocs_per_line"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+    state.counters["mallocs_per_line"] =
+        static_cast<double>(mallocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StdStringFromSnprintf);
 
-const char kLongText[] = "a player name, a chat line or a file URL of a hundred characters or so, copied by value";
+const char kLongText[] =
+    "a player name, a chat line or a file URL of a hundred characters or so, copied by value";
 
 void BM_CopyString(benchmark::State& state) {
     const tw::String source(kLongText);
@@ -147,4 +172,6 @@ BENCHMARK(BM_CopyStdString);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_FixedLine_twSPrintf", "BM_FixedLine_snprintf", 1.0},
+                               {"BM_MixedLine_twSPrintf", "BM_MixedLine_snprintf", 1.0},
+                               {"BM_IntegerLine_twSPrintf", "BM_IntegerLine_snprintf", 1.0})

@@ -1,5 +1,5 @@
 // Frame encode and decode of 1 KiB payloads, against memcpy of the same bytes, counting heap
-// allocations per frame.
+// allocations per frame (the ratio printed at the end).
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/Ratios.h"
 #include "framework/net/XorVB1NWPacketSerialization.h"
 
 namespace {
@@ -68,6 +69,24 @@ void BM_DecodeXorVB1Frame1KiB(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeXorVB1Frame1KiB);
 
+// The speed claim: one frame encoded and decoded again, against one memcpy of its payload.
+void BM_EncodeDecodeXorVB1Frame1KiB(benchmark::State& state) {
+    tw::XorVB1NWPacketSerialization s(4, 12345);
+    std::vector<uint8_t> in = Payload(), out(kPayload);
+    std::vector<uint8_t> frame(s.GetEncodeLength(in.data(), kPayload));
+    long before = benchsupport::Allocations();
+    for (auto _ : state) {
+        const int length = s.Encode(frame.data(), static_cast<int>(frame.size()), in.data(), kPayload);
+        int n = s.Decode(out.data(), kPayload, frame.data(), length);
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    if (std::memcmp(out.data(), in.data(), kPayload) != 0) state.SkipWithError("decoded bytes differ");
+    Report(state, benchsupport::Allocations() - before);
+}
+BENCHMARK(BM_EncodeDecodeXorVB1Frame1KiB);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// At least 1/8 of memcpy's bandwidth: at most eight times its time.
+KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_EncodeDecodeXorVB1Frame1KiB", "BM_Memcpy1KiB", 8.0})

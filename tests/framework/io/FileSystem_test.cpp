@@ -238,6 +238,38 @@ TEST_F(FileSystemTest, ResourcesAreReadOnlyAssets) {
     EXPECT_EQ(TempDir::ReadFile(dir_ / "dat/item.dat"), "0123456789");
 }
 
+// A read-only file or asset read whole at once (unbuffered underneath) or in pieces after its
+// length was asked for reads the same bytes and still tells, seeks and ends alike.
+TEST_F(FileSystemTest, WholeAndPiecewiseReadsAfterTheLengthAgree) {
+    TempDir::WriteFile(dir_ / "dat/whole.dat", "0123456789");
+    for (const std::string& url : {Url("dat/whole.dat"), std::string("res://dat/whole.dat")}) {
+        for (int first : {10, 64, 3}) {
+            SCOPED_TRACE(url + " first read " + std::to_string(first));
+            Ref<IFile> file(OpenFile(url.c_str(), FileModeRead));
+            ASSERT_TRUE(file);
+            ASSERT_EQ(file->GetLength(), 10);
+            char buf[64] = {};
+            const int n = file->Read(buf, first);
+            ASSERT_EQ(n, first < 10 ? first : 10);
+            EXPECT_EQ(std::string(buf, n), std::string("0123456789").substr(0, n));
+            EXPECT_EQ(file->Tell(), n);
+            EXPECT_EQ(file->Read(buf, 64), 10 - n);
+            EXPECT_EQ(file->IsEOF(), 1);
+            file->Seek(2, 0);
+            EXPECT_EQ(file->Tell(), 2);
+            EXPECT_EQ(file->Read(buf, 3), 3);
+            EXPECT_EQ(std::string(buf, 3), "234");
+            EXPECT_EQ(file->GetLength(), 10);
+        }
+    }
+    // A writable file still measures what was written and not yet flushed.
+    Ref<IFile> file(OpenFile(Url("dat/whole.dat").c_str(), FileModeRead | FileModeWrite | FileModeMayExist));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Seek(0, 2), 0);
+    EXPECT_EQ(file->Write("ab", 2), 2);
+    EXPECT_EQ(file->GetLength(), 12);
+}
+
 // Providers of our own to watch the registry's rules.
 class FakeProvider : public RefCountedImpl<IFSProtocolProvider> {
   public:

@@ -1,0 +1,23 @@
+// A benchmark program's main that also prints speed claims as ratios: for each pair the median
+// real time of the subject over the median of its reference, both measured in the same run.
+#pragma once
+
+#include <initializer_list>
+
+namespace benchsupport {
+
+struct Ratio {
+    const char* subject;  // benchmark names as printed
+    const char* reference;
+    double aim;  // the most subject / reference may be
+};
+
+// Runs the selected benchmarks (three repetitions in random interleaving unless the command line
+// says otherwise, so that a busy machine slows subject and reference alike) and then prints one
+// line per ratio whose two benchmarks ran. Answers main's exit code.
+int RunWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios);
+
+}  // namespace benchsupport
+
+#define KRO_BENCHMARK_MAIN_WITH_RATIOS(...) \
+    int main(int argc, char** argv) { return benchsupport::RunWithRatios(argc, argv, {__VA_ARGS__}); }

@@ -1,0 +1,219 @@
+#include "framework/net/XorVB1Transform.h"
+
+#include <cstring>
+
+#include "framework/net/ByteArrayUtils.h"
+
+// An AVX2 build of the same loop where the compiler can make one and the processor runs it.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TW_XORVB1_AVX2 1
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+#define TW_RESTRICT __restrict
+#else
+#define TW_RESTRICT
+#endif
+
+namespace tw {
+namespace {
+
+constexpr int kTable = ByteArrayUtils::kXorVB1TableSize;
+constexpr int kBlock = 16;  // pattern bytes are built 16 at a time
+constexpr int kStep = 32;   // and their multipliers 32 at a time
+static_assert(kTable == kBlock, "one block spans the table once");
+
+// For byte i: t = T[i % 16]; c = key[i % KL] ^ t, stored back into the key; s = (h + i + t + c) % 8.
+// Slot k of the key takes T[i % 16] at every i = k mod KL, so in P = lcm(KL, 16) bytes each slot
+// takes once the table bytes of one residue class mod gcd(KL, 16): c[i + P] = c[i] ^ E[i % 16] for
+// a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes (a multiple
+// of 32): one period is built, whatever the payload's length.
+constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
+constexpr int kShortestPass = 256;
+
+// The key stream over one period, or over the whole payload when shorter (a short period is
+// written out again up to 256 bytes). Each byte's rotation is a 16-bit multiplier M = 0x0101 << s:
+// the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two copies of the
+// shifted byte meet there without a carry).
+struct Pattern {
+    uint8_t key[kLongestPeriod + kBlock];  // room for the last round's 16-byte store
+    // The multipliers by 16-bit lane of the payload: of the byte in each lane's low half and of the
+    // one in its high half (which of the two bytes that is depends on the byte order).
+    uint16_t low[kLongestPeriod / 2];
+    uint16_t high[kLongestPeriod / 2];
+    int length;
+};
+
+inline bool LowByteFirst() {
+    const uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// The multiplier of a byte whose rotate sum h + i + t + c is `sum`; rotr by s is rotl by 8 - s.
+template <bool kReverse>
+inline uint8_t Multiplier(uint8_t sum) {
+    const uint8_t s = static_cast<uint8_t>((kReverse ? 0u - sum : sum) & 7u);
+    uint8_t m = (s & 1) ? 2 : 1;
+    if (s & 2) m = static_cast<uint8_t>(m << 2);
+    if (s & 4) m = static_cast<uint8_t>(m << 4);
+    return m;
+}
+
+template <bool kReverse>
+inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t h, const uint8_t* table) {
+    // 2P = 2 lcm(KL, 16), a multiple of 32: gcd(KL, 16) is the lowest set bit of KL, at most 16.
+    const int lowestBit = keyLength & -keyLength;
+    int period = 2 * kTable * keyLength;
+    for (int bit = lowestBit < kTable ? lowestBit : kTable; bit > 1; bit /= 2) period /= 2;  // not a division
+    p.length = n < period ? n : period;
+    const int end = (p.length + kStep - 1) / kStep * kStep;
+    uint8_t twice[2 * kTable];  // T[(q + r) % 16] is twice[q + r] for q + r below 32
+    std::memcpy(twice, table, kTable);
+    std::memcpy(twice + kTable, table, kTable);
+
+    // The key stream in rounds: the working key, KL bytes of a 16-byte block, takes the next KL
+    // table bytes. Each round's store runs past its KL bytes into the next round's, which rewrites
+    // them; nothing is read back while the rounds run.
+    uint8_t* c = p.key;
+    if (keyLength <= kBlock) {
+        uint8_t w[kBlock] = {};
+        std::memcpy(w, key, static_cast<size_t>(keyLength));
+        for (int at = 0; at < end; at += keyLength) {
+            const uint8_t* t = twice + (at & (kTable - 1));
+            for (int l = 0; l < kBlock; ++l) w[l] ^= t[l];
+            std::memcpy(c + at, w, sizeof(w));
+        }
+    } else {
+        for (int i = 0; i < keyLength; ++i) c[i] = key[i] ^ table[i & (kTable - 1)];
+        for (int i = keyLength; i < end; ++i) c[i] = c[i - keyLength] ^ table[i & (kTable - 1)];
+    }
+
+    // Steps start at multiples of 32, so (h + i + t) % 8 is the same in every step.
+    uint8_t base[kStep];
+    for (int j = 0; j < kStep; ++j) base[j] = static_cast<uint8_t>(h + j + twice[j]);
+    for (int i = 0; i < end; i += kStep) {
+        uint8_t m[kStep];
+        for (int j = 0; j < kStep; ++j) m[j] = Multiplier<kReverse>(static_cast<uint8_t>(base[j] + c[i + j]));
+        // Read as 16-bit lanes the bytes' multipliers fall into the halves the payload's bytes do.
+        for (int l = 0; l < kStep / 2; ++l) {
+            uint16_t pair;
+            std::memcpy(&pair, m + 2 * l, sizeof(pair));
+            p.low[i / 2 + l] = static_cast<uint16_t>((pair & 0xFF) * 0x0101u);
+            p.high[i / 2 + l] = static_cast<uint16_t>((pair >> 8) * 0x0101u);
+        }
+    }
+    // A short period written out again, so that the passes over the payload are long ones.
+    while (p.length < n && p.length < kShortestPass && 2 * p.length <= kLongestPeriod) {
+        for (int i = 0; i < p.length; i += kStep) {  // fixed-size copies rather than a call
+            std::memcpy(p.key + p.length + i, p.key + i, kStep);
+            std::memcpy(p.low + (p.length + i) / 2, p.low + i / 2, kStep);
+            std::memcpy(p.high + (p.length + i) / 2, p.high + i / 2, kStep);
+        }
+        p.length *= 2;
+    }
+}
+
+// After n bytes each slot holds the key stream of the last byte it served: the last KL bytes.
+void StoreKey(const Pattern& p, int n, uint8_t* key, int keyLength) {
+    const int first = n > keyLength ? n - keyLength : 0;
+    // A pattern is the whole payload or whole periods, a multiple of KL either way.
+    int at = first < p.length ? first : first % p.length;
+    int slot = at % keyLength;
+    for (int i = first; i < n; ++i) {
+        key[slot] = p.key[at];
+        if (++slot == keyLength) slot = 0;
+        if (++at == p.length) at = 0;
+    }
+}
+
+template <bool kReverse>
+inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
+    if (kReverse) v ^= c;
+    const uint8_t r = static_cast<uint8_t>(static_cast<uint16_t>(v * multiplier) >> 8);
+    return kReverse ? r : static_cast<uint8_t>(r ^ c);
+}
+
+// The payload against the pattern, pass after pass: 16-bit lanes, each byte multiplied in place in
+// its half (no widening and narrowing), in one loop per pass the compiler vectorises. In place the
+// bytes are read from out.
+template <bool kReverse, bool kInPlace>
+inline void TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n,
+                            const Pattern& p) {
+    const uint8_t* TW_RESTRICT key = p.key;
+    const uint16_t* TW_RESTRICT low = p.low;
+    const uint16_t* TW_RESTRICT high = p.high;
+    for (int at = 0; at < n; at += p.length) {
+        const int count = n - at < p.length ? n - at : p.length;
+        uint8_t* TW_RESTRICT to = out + at;
+        const uint8_t* from = kInPlace ? to : in + at;
+        for (int l = 0; l < count / 2; ++l) {
+            uint16_t v, k;
+            std::memcpy(&v, from + 2 * l, sizeof(v));
+            std::memcpy(&k, key + 2 * l, sizeof(k));
+            if (kReverse) v ^= k;
+            const uint16_t a = static_cast<uint16_t>((v & 0xFF) * low[l]);
+            const uint16_t b = static_cast<uint16_t>((v >> 8) * high[l]);
+            uint16_t r = static_cast<uint16_t>((a >> 8) | (b & 0xFF00));
+            if (!kReverse) r ^= k;
+            std::memcpy(to + 2 * l, &r, sizeof(r));
+        }
+        if (count & 1) {  // the last byte alone, the first of its lane
+            const int last = count - 1;
+            const uint16_t m = LowByteFirst() ? low[last / 2] : high[last / 2];
+            to[last] = TransformByte<kReverse>(from[last], key[last], m);
+        }
+    }
+}
+
+template <bool kReverse>
+inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+                const uint8_t* table) {
+    Pattern p;
+    Build<kReverse>(p, n, key, keyLength, h, table);
+    if (out + n <= in || in + n <= out) {
+        TransformPasses<kReverse, false>(out, in, n, p);
+    } else {
+        if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
+        TransformPasses<kReverse, true>(out, nullptr, n, p);
+    }
+    StoreKey(p, n, key, keyLength);
+}
+
+#ifdef TW_XORVB1_AVX2
+template <bool kReverse>
+// Everything inlined into it, so that all of it is built for AVX2.
+__attribute__((target("avx2"), flatten)) void RunAvx2(uint8_t* out, const uint8_t* in, int n, uint8_t* key,
+                                                      int keyLength, uint8_t h, const uint8_t* table) {
+    Run<kReverse>(out, in, n, key, keyLength, h, table);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+template <bool kReverse>
+void Transform(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+               const uint8_t* table) {
+    if (keyLength < 1 || keyLength > ByteArrayUtils::kXorVB1MaxKeyLength || n <= 0) return;
+#ifdef TW_XORVB1_AVX2
+    if (HasAvx2()) return RunAvx2<kReverse>(out, in, n, key, keyLength, h, table);
+#endif
+    Run<kReverse>(out, in, n, key, keyLength, h, table);
+}
+
+}  // namespace
+
+void XorVB1Transform::Forward(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+                              const uint8_t* table) {
+    Transform<false>(out, in, n, key, keyLength, h, table);
+}
+
+void XorVB1Transform::Reverse(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
+                              const uint8_t* table) {
+    Transform<true>(out, in, n, key, keyLength, h, table);
+}
+
+}  // namespace tw
