@@ -4,22 +4,18 @@
 // Reference in the same run: the same hits with the fighters' battle indexing turned off
 // (CCharacterData::setBattleIndexing(false)), so that every look-up compares the fighter's keys
 // against its resolved rows and walks its open skills, as the model did in every battle before it
-// trusted its rows and indexed its passives. The program prints, per case, the median hits/s of
-// both over the repetitions (three by default, interleaved) and their ratio; the target is 3x.
+// trusted its rows and indexed its passives. The program prints, per case, the ratio of their
+// median times over the repetitions (three by default, interleaved); the target is a third.
 // The four bare draws every hit makes are measured as a floor.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -216,66 +212,9 @@ void BM_ReferenceFourDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceFourDraws);
 
-// The console report, and the items per second of every repetition by benchmark and arguments
-// (or only their median, when the run reports aggregates only).
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    using Rates = std::map<std::string, std::map<std::string, std::vector<double>>>;  // [function][args]
-    Rates rates;
-    Rates medians;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            auto it = r.counters.find("items_per_second");
-            if (it == r.counters.end()) continue;
-            if (r.run_type == Run::RT_Iteration)
-                rates[r.run_name.function_name][r.run_name.args].push_back(it->second);
-            else if (r.aggregate_name == "median")
-                medians[r.run_name.function_name][r.run_name.args].push_back(it->second);
-        }
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-bool hasFlag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Three interleaved repetitions unless asked otherwise: the machine is shared.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (!hasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(&repetitions[0]);
-    if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(&interleave[0]);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    RatioReporter::Rates& source = reporter.rates.empty() ? reporter.medians : reporter.rates;
-    const auto& indexed = source["BM_ResolveHits"];
-    const auto& reference = source["BM_ResolveHitsReference"];
-    for (const auto& [caseArgs, rates] : indexed) {
-        auto ref = reference.find(caseArgs);
-        if (ref == reference.end() || rates.empty() || ref->second.empty()) continue;
-        double now = median(rates);
-        double before = median(ref->second);
-        std::printf(
-            "hits %s: %.2f M/s against %.2f M/s with keys compared and skills walked: %.2fx (target 3x)\n",
-            caseArgs.c_str(), now / 1e6, before / 1e6, now / before);
-    }
-    return 0;
-}
+// A hit in at most a third of the time it takes with keys compared and skills walked.
+KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_ResolveHits/0/0", "BM_ResolveHitsReference/0/0", 1.0 / 3},
+                               {"BM_ResolveHits/300/0", "BM_ResolveHitsReference/300/0", 1.0 / 3},
+                               {"BM_ResolveHits/300/1", "BM_ResolveHitsReference/300/1", 1.0 / 3})
