@@ -1,4 +1,4 @@
-#include "platform/host/headless/HeadlessClient.h"
+#include "apps/headless/client/HeadlessClient.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/headless/HeadlessClient.h"
+#include "apps/headless/client/HeadlessClient.h"
 
 int main(int argc, char** argv) {
     kro::headless::HeadlessOptions options;

@@ -1,4 +1,4 @@
-#include "platform/host/headless/HeadlessGameApp.h"
+#include "apps/headless/client/HeadlessGameApp.h"
 
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/app/PlayerDatas.h"
@@ -100,7 +100,8 @@ void HeadlessGameApp::loadInstances() { out_.Detail("    (campaign progress read
 
 void HeadlessGameApp::showArenaPlayerInfo(tw::Kro::KroPvpPlayerInfo* player) {
     if (!player) return;
-    out_.Line("    popup: player %u %s, level %u", player->playerId, Text(player->name).c_str(), player->level);
+    out_.Line("    popup: player %u %s, level %u", player->playerId, Text(player->name).c_str(),
+              player->level);
 }
 
 void HeadlessGameApp::showOtherPlayerMagnetic(tw::Kro::KroOtherPlayerMagneticData* field) {
@@ -126,8 +127,8 @@ void HeadlessGameApp::queryVipLvUp(unsigned vipLevel) {
 
 void HeadlessGameApp::showAwardItems(const std::string& title, const std::string& second,
                                      const std::vector<tw::Kro::KroMailAttachment>& rewards) {
-    out_.Line("    popup: %s%s%s (%zu rewards)", HeadlessTranscript::Clean(title).c_str(), second.empty() ? "" : ", ",
-              HeadlessTranscript::Clean(second).c_str(), rewards.size());
+    out_.Line("    popup: %s%s%s (%zu rewards)", HeadlessTranscript::Clean(title).c_str(),
+              second.empty() ? "" : ", ", HeadlessTranscript::Clean(second).c_str(), rewards.size());
 }
 
 }  // namespace headless

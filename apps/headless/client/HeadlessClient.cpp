@@ -1,4 +1,4 @@
-#include "platform/host/headless/HeadlessClient.h"
+#include "apps/headless/client/HeadlessClient.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -26,16 +26,16 @@
 #include "Classes/protocol/KroPvpReplays.h"
 #include "Classes/protocol/KroShopReplies.h"
 #include "Classes/protocol/KroSignInRecords.h"
+#include "apps/headless/client/AccountStore.h"
+#include "apps/headless/client/HeadlessChannelSdk.h"
+#include "apps/headless/client/HeadlessGameApp.h"
+#include "apps/headless/client/HeadlessTranscript.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "framework/net/ByteArrayUtils.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
-#include "platform/host/headless/AccountStore.h"
-#include "platform/host/headless/HeadlessChannelSdk.h"
-#include "platform/host/headless/HeadlessGameApp.h"
-#include "platform/host/headless/HeadlessTranscript.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace kro {
@@ -60,10 +60,10 @@ std::string Text(const tw::StringT<char>& s) { return HeadlessTranscript::Clean(
 std::string Count(size_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
 std::string Reward(const tw::Kro::KroMailAttachment& r) {
-    static const char* const kKinds[] = {"item",          "equipment",     "hero fragment", "equipment fragment",
-                                         "hero",          "gold",          "diamonds",      "energy",
-                                         "team exp",      "courage badges", "honour badges", "power badges",
-                                         "protection fee", "team badges"};
+    static const char* const kKinds[] = {
+        "item",          "equipment",    "hero fragment",  "equipment fragment", "hero",
+        "gold",          "diamonds",     "energy",         "team exp",           "courage badges",
+        "honour badges", "power badges", "protection fee", "team badges"};
     const std::string kind =
         r.kind < sizeof kKinds / sizeof kKinds[0] ? kKinds[r.kind] : "kind " + std::to_string(r.kind);
     if (r.kind <= tw::Kro::KroPlayerItemTypeHeroCard)
@@ -80,7 +80,8 @@ std::string Rewards(const std::vector<tw::Kro::KroMailAttachment>& rewards) {
 std::string Currency(uint32_t currency) {
     static const char* const kNames[] = {"gold",        "diamonds",   "ranking points", "pvp points",
                                          "tour points", "guild gold", "guild points"};
-    return currency < sizeof kNames / sizeof kNames[0] ? kNames[currency] : "currency " + std::to_string(currency);
+    return currency < sizeof kNames / sizeof kNames[0] ? kNames[currency]
+                                                       : "currency " + std::to_string(currency);
 }
 
 tw::Kro::KroNetworkServiceEvent* ServiceEvent(UpdateListenerEvent& e) {
@@ -118,8 +119,8 @@ std::vector<GameRequest> GameRequests() {
          [](KroNetworkHandler&, UpdateListenerEvent& e) {
              const auto& list = static_cast<KroGetSignInInfoList&>(*ServiceEvent(e));
              char head[96];
-             std::snprintf(head, sizeof head, "calendar %u-%02u, day %u, %zu days listed", list.year, list.month,
-                           list.signedCount, list.days.size());
+             std::snprintf(head, sizeof head, "calendar %u-%02u, day %u, %zu days listed", list.year,
+                           list.month, list.signedCount, list.days.size());
              std::string line = head;
              if (!list.days.empty() && list.days[0]) line += "; day 1: " + Rewards(list.days[0]->rewards);
              return line;
@@ -129,8 +130,8 @@ std::vector<GameRequest> GameRequests() {
          [](KroNetworkHandler&, UpdateListenerEvent& e) {
              const auto& shop = static_cast<KroGetShopInfoEvent&>(*ServiceEvent(e)).shop;
              if (!shop) return std::string("no shop");
-             std::string line = "shop " + std::to_string(shop->shopId) + " \"" + Text(shop->shopName) + "\", " +
-                                Count(shop->items.size(), "good");
+             std::string line = "shop " + std::to_string(shop->shopId) + " \"" + Text(shop->shopName) +
+                                "\", " + Count(shop->items.size(), "good");
              if (!shop->items.empty() && shop->items[0]) {
                  const ShopItem& g = *shop->items[0];
                  KroMailAttachment what;
@@ -152,7 +153,8 @@ std::vector<GameRequest> GameRequests() {
              for (const auto& m : list.missions) {
                  if (!m || shown++ == 3) break;
                  line += (shown == 1 ? ": " : ", ") + std::to_string(m->id) + " \"" + Text(m->title) + "\" " +
-                         std::to_string(m->progress) + "/" + std::to_string(m->target) + (m->done ? " done" : "");
+                         std::to_string(m->progress) + "/" + std::to_string(m->target) +
+                         (m->done ? " done" : "");
              }
              return line;
          }},
@@ -174,8 +176,8 @@ std::vector<GameRequest> GameRequests() {
              const auto& info = h.getArenaRankingInfo();
              if (!info) return std::string("no ranking info");
              std::string line = "arena rank " + std::to_string(info->rank) + ", challenges " +
-                                std::to_string(info->chances) + "/" + std::to_string(info->chancesMax) + ", " +
-                                Count(info->opponents.size(), "opponent");
+                                std::to_string(info->chances) + "/" + std::to_string(info->chancesMax) +
+                                ", " + Count(info->opponents.size(), "opponent");
              if (!info->opponents.empty() && info->opponents[0])
                  line += "; first " + Text(info->opponents[0]->name) + " (rank " +
                          std::to_string(info->opponents[0]->rank) + ")";
@@ -237,7 +239,11 @@ class HeadlessScript {
   public:
     HeadlessScript(HeadlessTranscript& out, AccountStore& store, HeadlessChannelSdk& sdk,
                    HeadlessChannelHost& channelHost, KroNetworkHandler& handler)
-        : out_(out), store_(store), sdk_(sdk), channelHost_(channelHost), handler_(handler),
+        : out_(out),
+          store_(store),
+          sdk_(sdk),
+          channelHost_(channelHost),
+          handler_(handler),
           requests_(GameRequests()) {
         std::vector<int32_t> codes = {E::EventTypeRegister, E::EventTypeLogin, E::EventTypeUpdateApp,
                                       E::EventTypeResourceUpdate};
@@ -247,7 +253,8 @@ class HeadlessScript {
     }
     ~HeadlessScript() {
         tw::Kro::KroWipe(secret_.data(), secret_.size());
-        if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) bus->removeListenerByTarget(this);
+        if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+            bus->removeListenerByTarget(this);
     }
 
     void Start() {
@@ -318,11 +325,20 @@ class HeadlessScript {
             return;
         }
         switch (e.type) {
-            case E::EventTypeRegister: OnRegistered(static_cast<tw::Kro::KroRegisterEvent&>(*ServiceEvent(e))); break;
-            case E::EventTypeLogin: loggedIn_ = phase_ == kLogin && ServiceEvent(e)->result == 0; break;
-            case E::EventTypeUpdateApp: Fail("the server asks for an application update"); break;
-            case E::EventTypeResourceUpdate: Fail("the server offers a resource download"); break;
-            default: break;
+            case E::EventTypeRegister:
+                OnRegistered(static_cast<tw::Kro::KroRegisterEvent&>(*ServiceEvent(e)));
+                break;
+            case E::EventTypeLogin:
+                loggedIn_ = phase_ == kLogin && ServiceEvent(e)->result == 0;
+                break;
+            case E::EventTypeUpdateApp:
+                Fail("the server asks for an application update");
+                break;
+            case E::EventTypeResourceUpdate:
+                Fail("the server offers a resource download");
+                break;
+            default:
+                break;
         }
     }
 
@@ -342,7 +358,8 @@ class HeadlessScript {
     void StartLogin() {
         out_.Line("[3] %s, %s, %s, %s, %s (server %u)", Name(tw::Kro::PRE_LOGIN_REQ).c_str(),
                   Name(tw::Kro::LOGIN_REQ).c_str(), Name(tw::Kro::LOGIN_GAME_REQ).c_str(),
-                  Name(tw::Kro::GET_CHAR_LIST_REQ).c_str(), Name(tw::Kro::GET_ITEM_LIST_REQ).c_str(), serverId_);
+                  Name(tw::Kro::GET_CHAR_LIST_REQ).c_str(), Name(tw::Kro::GET_ITEM_LIST_REQ).c_str(),
+                  serverId_);
         phase_ = kLogin;
         handler_.setLoginData(account_, secret_.data(), "");
         tw::Kro::KroWipe(secret_.data(), secret_.size());
@@ -353,12 +370,12 @@ class HeadlessScript {
         tw::Kro::KroPlayerInfo& p = *handler_.getKroPlayerInfo();
         out_.Line("    %s: result 0, logged in at %s", Name(tw::Kro::LOGIN_GAME_RES).c_str(),
                   Text(handler_.getKroNetworkService()->GetGameServerAddress()).c_str());
-        out_.Line("player: %s (id %u), level %u, exp %u/%u, VIP %u", Text(p.name).c_str(), p.playerId, p.level + 1,
-                  p.exp, p.expMax, p.vipLevel);
+        out_.Line("player: %s (id %u), level %u, exp %u/%u, VIP %u", Text(p.name).c_str(), p.playerId,
+                  p.level + 1, p.exp, p.expMax, p.vipLevel);
         out_.Line("currencies: gold %llu, diamonds %u, energy %u/%u, skill points %u",
                   static_cast<unsigned long long>(p.gold), p.diamond, p.energy, p.energyMax, p.skillPoints);
-        out_.Line("badges: ranking %u, pvp %u, tour %u, guild gold %u, guild points %u", p.coins[0], p.coins[1],
-                  p.coins[2], p.coins[3], p.coins[4]);
+        out_.Line("badges: ranking %u, pvp %u, tour %u, guild gold %u, guild points %u", p.coins[0],
+                  p.coins[1], p.coins[2], p.coins[3], p.coins[4]);
         out_.Line("heroes: %zu", p.characters.size());
         for (const auto& h : p.characters)
             out_.Line("  hero %u: level %u, grade %u, star %u", h->characterId, h->level, h->grade, h->star);
@@ -443,7 +460,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             options->verbose = true;
         } else {
             *error = "unknown option " + a +
-                     " (options: --server host:port, --world file, --data-dir dir, --key-dir dir, --server-dir dir, "
+                     " (options: --server host:port, --world file, --data-dir dir, --key-dir dir, "
+                     "--server-dir dir, "
                      "--frame-table hex, --verbose)";
             return false;
         }
@@ -473,7 +491,8 @@ int RunHeadless(const HeadlessOptions& options) {
         }
         server.reset(new gs::WorldServer(world));
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
-        if (!options.frameTable.empty() && tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
+        if (!options.frameTable.empty() &&
+            tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
             gs::FrameCodec::Table serverTable;
             std::copy(table, table + sizeof table, serverTable.begin());
             server->SetFrameTable(serverTable);
