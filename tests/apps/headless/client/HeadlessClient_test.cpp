@@ -40,6 +40,8 @@ class HeadlessRunTest : public ::testing::Test {
     int Run(std::string* transcript) {
         EXPECT_TRUE(server_->Start());
         kro::headless::HeadlessOptions options;
+        options.scriptFile = KRO_HEADLESS_SCRIPT;
+        options.clockMode = clockMode_;
         options.serverAddress = server_->Address();
         options.dataDir = dir_ / "data";
         options.keyDir = dir_ / "keys";
@@ -61,6 +63,7 @@ class HeadlessRunTest : public ::testing::Test {
         return transcript.find(line) != std::string::npos;
     }
 
+    kro::headless::HeadlessClockMode clockMode_ = kro::headless::HeadlessClockMode::Fast;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
 };
@@ -75,8 +78,12 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
     EXPECT_TRUE(Has(t, "REGISTER_RES: result 0")) << t;
     EXPECT_TRUE(Has(t, "GET_SIGN_IN_INFO_RES: result 0")) << t;
     EXPECT_TRUE(Has(t, "    toast: 商店未开放")) << t;
-    EXPECT_TRUE(Has(t, "FAILED: GET_SHOP_INFO_REQ ended without its reply")) << t;
+    EXPECT_TRUE(Has(
+        t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: GET_SHOP_INFO_REQ ended without its reply"))
+        << t;
     EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
+    // What the screen held: the toast was on it.
+    EXPECT_TRUE(Has(t, "\nlast toast: \"商店未开放\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
 }
 
@@ -87,10 +94,10 @@ TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
     });
     std::string t;
     EXPECT_EQ(Run(&t), 1);
-    EXPECT_TRUE(Has(t, "[3] PRE_LOGIN_REQ")) << t;
+    EXPECT_TRUE(Has(t, "    PRE_LOGIN_REQ, LOGIN_REQ")) << t;
     EXPECT_TRUE(Has(t, "(server 5)")) << t;
     EXPECT_TRUE(Has(t, "toast: 账号或密码错误")) << t;
-    EXPECT_TRUE(Has(t, "FAILED: the login did not go through")) << t;
+    EXPECT_TRUE(Has(t, "FAILED: step 1 (line 4) login: the login did not go through")) << t;
     EXPECT_FALSE(Has(t, "player: ")) << t;
     EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
 }
@@ -98,7 +105,7 @@ TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
 TEST_F(HeadlessRunTest, AWholeRunLeavesTheGameWithTheLogoutNotice) {
     std::string t;
     EXPECT_EQ(Run(&t), 0) << t;
-    EXPECT_TRUE(Has(t, "done: 7 game requests answered")) << t;
+    EXPECT_TRUE(Has(t, "done: 8 steps, 7 game requests answered")) << t;
     // The server thread may still be reading it.
     for (int i = 0; i < 400 && server_->Count(gs::code::kLogoutNotify) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
