@@ -157,32 +157,32 @@ std::string ScreenPlayer::Wait(const PlayerStep& s) {
     if (s.args.size() == 3) Count(s.args[2], &frames);
     const std::string& what = s.args[1];
     std::function<bool()> holds;
-    std::string missing;
+    std::string unmet;
     if (kind == "scene") {
         holds = [&] { return screen_.sceneName() == what; };
-        missing = "the scene " + Quoted(what);
+        unmet = "no scene " + Quoted(what);
     } else if (kind == "popup") {
         holds = [&] {
             std::vector<std::string> open = screen_.openPopups();
             return std::find(open.begin(), open.end(), what) != open.end();
         };
-        missing = "the popup " + Quoted(what);
+        unmet = "no popup " + Quoted(what);
     } else if (kind == "toast") {
         holds = [&] { return screen_.lastToast().find(what) != std::string::npos; };
-        missing = "a toast with " + Quoted(what);
+        unmet = "no toast with " + Quoted(what);
     } else if (kind == "shown") {
         holds = [&] { return screen_.isShown(what); };
-        missing = Quoted(what) + " shown";
+        unmet = Quoted(what) + " not shown";
     } else {
         int32_t code = 0;
         BusCodeOf(what, &code);
         holds = [&, code] { return std::find(seen_.begin(), seen_.end(), code) != seen_.end(); };
-        missing = "the bus code " + BusCodeName(code);
+        unmet = "no bus code " + BusCodeName(code);
     }
     bool expired = false;
     if (RunUntil(holds, frames, &expired)) return "";
-    if (expired) return "the run's time is up while waiting for " + missing;
-    return "no " + missing + " within " + std::to_string(frames) + " frames";
+    if (expired) return "the run's time is up: " + unmet;
+    return unmet + " within " + std::to_string(frames) + " frames";
 }
 
 std::string ScreenPlayer::Play(const PlayerStep& s) {
