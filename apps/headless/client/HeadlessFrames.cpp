@@ -23,8 +23,10 @@ void HeadlessFrames::RunFrame() {
             loop->WaitAndRunPending(static_cast<int>(nextDueMs_ - tw::SystemMonotonicMillis()));
         nextDueMs_ += intervalMs;
     } else {
-        // Without the shared clock a fast frame gives the network a moment to answer.
-        loop->WaitAndRunPending(1);
+        // Without the shared clock a fast frame cannot tell whether a reply is on its way: it waits
+        // for run-loop work up to a frame interval and goes on at the first that comes, so it is
+        // never slower than a paced one and never runs past a loopback reply.
+        loop->WaitAndRunPending(intervalMs);
     }
     loop->RunPending();
     director->mainLoop();

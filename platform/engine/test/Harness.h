@@ -14,7 +14,6 @@
 namespace eng {
 
 class Director;
-class EventListener;
 class Node;
 class ResourceManifest;
 class Scene;
