@@ -36,9 +36,12 @@ class HeadlessRunTest : public ::testing::Test {
     void TearDown() override {
         if (server_) server_->Stop();
     }
-    // Runs once; the transcript goes to `*transcript`.
+    // Runs once (a second run logs in with the stored account); the transcript goes to `*transcript`.
     int Run(std::string* transcript) {
-        EXPECT_TRUE(server_->Start());
+        if (!started_) {
+            started_ = server_->Start();
+            EXPECT_TRUE(started_);
+        }
         kro::headless::HeadlessOptions options;
         options.scriptFile = KRO_HEADLESS_SCRIPT;
         options.clockMode = clockMode_;
@@ -63,6 +66,7 @@ class HeadlessRunTest : public ::testing::Test {
         return transcript.find(line) != std::string::npos;
     }
 
+    bool started_ = false;
     kro::headless::HeadlessClockMode clockMode_ = kro::headless::HeadlessClockMode::Fast;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
@@ -102,14 +106,20 @@ TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
     EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
 }
 
-TEST_F(HeadlessRunTest, AWholeRunLeavesTheGameWithTheLogoutNotice) {
-    std::string t;
-    EXPECT_EQ(Run(&t), 0) << t;
-    EXPECT_TRUE(Has(t, "done: 8 steps, 7 game requests answered")) << t;
-    // The server thread may still be reading it.
-    for (int i = 0; i < 400 && server_->Count(gs::code::kLogoutNotify) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(server_->Count(gs::code::kLogoutNotify), 1);
+TEST_F(HeadlessRunTest, AWholeRunUnderEitherClockLeavesTheGameWithTheLogoutNotice) {
+    for (auto mode : {kro::headless::HeadlessClockMode::Paced, kro::headless::HeadlessClockMode::Fast}) {
+        SCOPED_TRACE(mode == kro::headless::HeadlessClockMode::Paced ? "paced" : "fast");
+        clockMode_ = mode;
+        const int logouts = server_->Count(gs::code::kLogoutNotify);
+        std::string t;
+        EXPECT_EQ(Run(&t), 0) << t;
+        EXPECT_TRUE(Has(t, "[1] login\n")) << t;
+        EXPECT_TRUE(Has(t, "done: 8 steps, 7 game requests answered")) << t;
+        // The server thread may still be reading it.
+        for (int i = 0; i < 400 && server_->Count(gs::code::kLogoutNotify) == logouts; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(server_->Count(gs::code::kLogoutNotify), logouts + 1);
+    }
 }
 
 }  // namespace
