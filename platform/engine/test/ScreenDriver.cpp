@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,7 +113,11 @@ Node* ScreenDriver::row(Node* list, int index, std::string* why, bool scroll) {
         return nullptr;
     }
     Node* r = all[static_cast<size_t>(index)];
-    if (scroll) scrollIntoView(r);
+    if (scroll) {
+        // Items changed since the last frame stand where the next visit puts them.
+        if (auto* lv = dynamic_cast<ui::ListView*>(list)) lv->refreshView();
+        scrollIntoView(r);
+    }
     return r;
 }
 
