@@ -208,9 +208,9 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
         if (!f) return f.error;
         std::string text;
         if (!eng::test::ScreenDriver::textOf(f.node, &text, &why)) return why;
-        if (text != s.args[1])
-            return Quoted(s.args[0]) + " shows " + Quoted(text) + ", not " + Quoted(s.args[1]);
-        return "";
+        if (text == s.args[1]) return "";
+        if (eng::test::ScreenDriver::isSecret(f.node)) return Quoted(s.args[0]) + " holds another text";
+        return Quoted(s.args[0]) + " shows " + Quoted(text) + ", not " + Quoted(s.args[1]);
     } else {
         PlayerCommand* command = commands_.at(s.verb);
         command->Start(s.args);
@@ -234,12 +234,21 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
     return "";
 }
 
+std::string ScreenPlayer::Shown(const PlayerStep& s) const {
+    // Text typed into, or expected of, a password field stays out of the transcript.
+    if ((s.verb == "type" || s.verb == "expect") && s.args.size() == 2 &&
+        eng::test::ScreenDriver::isSecret(screen_.find(s.args[0]))) {
+        return s.verb + " " + s.args[0] + " (hidden)";
+    }
+    return s.source;
+}
+
 void ScreenPlayer::Fail(const PlayerStep& s, int number, const std::string& why) {
     std::string target;
     if (s.verb == "tap" || s.verb == "type" || s.verb == "drag" || s.verb == "expect") target = s.args[0];
     if (s.verb == "wait" && s.args[0] == "shown") target = s.args[1];
     failure_ = "FAILED: step " + std::to_string(number) + " (line " + std::to_string(s.line) + ") " +
-               s.source + ": " + why + "\n" + screen_.describeScreen(target);
+               Shown(s) + ": " + why + "\n" + screen_.describeScreen(target);
     // One transcript line each.
     size_t start = 0;
     while (start < failure_.size()) {
@@ -260,7 +269,7 @@ bool ScreenPlayer::Run(const PlayerScript& script) {
         return false;
     }
     for (const PlayerStep& s : script.steps) {
-        print_("[" + std::to_string(done_ + 1) + "] " + s.source);
+        print_("[" + std::to_string(done_ + 1) + "] " + Shown(s));
         why = Play(s);
         if (!why.empty()) {
             Fail(s, done_ + 1, why);

@@ -75,6 +75,8 @@ class ScreenPlayer {
     // Runs frames until `condition` holds (asked before each frame); false after `frames`.
     bool RunUntil(const std::function<bool()>& condition, int frames, bool* expired);
     void Fail(const PlayerStep& step, int number, const std::string& why);
+    // The step as the transcript shows it.
+    std::string Shown(const PlayerStep& step) const;
 
     eng::test::ScreenDriver& screen_;
     FrameRunner runFrame_;

@@ -254,6 +254,13 @@ bool ScreenDriver::textOf(const Node* n, std::string* text, std::string* why) {
     return true;
 }
 
+bool ScreenDriver::isSecret(const Node* n) {
+    if (auto* f = dynamic_cast<const ui::TextField*>(n)) return f->isPasswordEnabled();
+    if (auto* e = dynamic_cast<const ui::EditBox*>(n))
+        return e->getInputFlag() == ui::EditBox::InputFlag::PASSWORD;
+    return false;
+}
+
 bool ScreenDriver::isShown(const Node* n) {
     if (!n) return false;
     for (; n; n = n->getParent()) {

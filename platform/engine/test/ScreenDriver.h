@@ -86,6 +86,9 @@ class ScreenDriver {
     // The text of a Text, Button title, TextField, EditBox, TextBMFont, TextAtlas or RichText;
     // false with the reason in `why` when the node has none.
     static bool textOf(const Node* node, std::string* text, std::string* why = nullptr);
+    // A password field (a text field in password mode, an edit box with the password flag): what
+    // it holds is never printed.
+    static bool isSecret(const Node* node);
     // The node exists and it and all its parents are visible.
     bool isShown(const std::string& path, Node* root = nullptr) const;
     static bool isShown(const Node* node);

@@ -25,6 +25,7 @@ class ScreenPlayerTest : public eng::test::ScreenTest {
                                                    R"({"root": {"type": "Layout", "size": [640, 1136],
           "children": [
             {"type": "TextField", "name": "tf_account", "position": [320, 700], "size": [300, 40], "maxLength": 8},
+            {"type": "TextField", "name": "tf_password", "position": [320, 640], "size": [300, 40], "password": true},
             {"type": "Button", "name": "btn_login", "position": [320, 500], "size": [200, 80], "text": "登录"},
             {"type": "Text", "name": "txt_bought", "text": "", "position": [320, 400]}
           ]}})");
@@ -137,6 +138,17 @@ TEST_F(ScreenPlayerTest, AFailedStepNamesItsTargetAndWhatTheScreenHeld) {
                   "tap btn_login: the tap went to ListView \"list\" < Layout \"popup_shop\" < Scene"),
               std::string::npos)
         << player->FailureReport();
+}
+
+TEST_F(ScreenPlayerTest, WhatGoesIntoAPasswordFieldStaysOutOfTheTranscript) {
+    EXPECT_FALSE(Run("type tf_password \"hunter2\"\nexpect tf_password \"hunter3\""));
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    EXPECT_EQ(all.find("hunter"), std::string::npos) << all;
+    EXPECT_EQ(lines[0], "[1] type tf_password (hidden)");
+    EXPECT_EQ(lines[2],
+              "FAILED: step 2 (line 2) expect tf_password (hidden): \"tf_password\" holds another text");
+    EXPECT_EQ(find<eng::ui::TextField*>("tf_password")->getString(), "hunter2");
 }
 
 TEST_F(ScreenPlayerTest, WaitsAreBoundedInFrames) {
