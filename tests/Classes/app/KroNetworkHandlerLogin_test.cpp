@@ -15,13 +15,14 @@
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "framework/io/FileSystem.h"
-#include "framework/net/PacketWriter.h"
 #include "framework/net/HostRunLoop.h"
+#include "framework/net/PacketWriter.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -40,7 +41,7 @@ const char* kWorld = R"({
 })";
 
 // The handler against the in-repo server, reached through the override file (with `extraKeys`
-// added to it).
+// added to it), under the clock KRO_TEST_CLOCK chooses.
 class HandlerLoginTest : public ::testing::Test {
   protected:
     void SetUp() override { Start(""); }
@@ -66,14 +67,7 @@ class HandlerLoginTest : public ::testing::Test {
         eng::FileUtils::destroyInstance();
     }
     static tw::HostRunLoop* Loop() { return tw::HostRunLoop::GetMainLoop(); }
-    bool PumpUntil(const std::function<bool()>& done) {
-        const int64_t end = tw::SystemMonotonicMillis() + 20000;
-        while (!done()) {
-            if (tw::SystemMonotonicMillis() > end) return false;
-            Loop()->WaitAndRunPending(10);
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return clock_.PumpUntil(done); }
     // The token login of the world's account on server 7, until the game is entered.
     bool LogInAsDemo() {
         unsigned char token[16];
@@ -86,6 +80,7 @@ class HandlerLoginTest : public ::testing::Test {
         return std::find(app_.calls.begin(), app_.calls.end(), call) != app_.calls.end();
     }
 
+    tw::test::TestClock clock_;  // the system clock or the engine's virtual one
     tw::test::TempDir root_;
     SystemUpdateDispatcher bus_;
     apptest::RecordingGameApp app_;
@@ -403,7 +398,9 @@ TEST_F(HandlerLoginTest, RequestBodiesReachTheServerAsWritten) {
     ware->m_slotIndex = 3;
     ware->m_count = 2;
     const std::vector<std::function<void()>> operations = {
-        [&] { h.onReqChat(ChatMessageData::ChannelWorld, 0, "%s%n 你好", 0, 0, ChatMessageData::ChatSubType(0)); },
+        [&] {
+            h.onReqChat(ChatMessageData::ChannelWorld, 0, "%s%n 你好", 0, 0, ChatMessageData::ChatSubType(0));
+        },
         [&] { h.onReqPveGenericReq(2, 5, 0x0102030405060708ULL); },
         [&] { h.onReqPvpReplayList(0, 10); },
         [&] { h.onReqPvpGetReplayInfo(1, 0x1122334455667788ULL); },
