@@ -18,7 +18,6 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
-#include "apps/headless/client/HeadlessFrames.h"
 #include "apps/headless/client/HeadlessGameApp.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/ProtocolSteps.h"
@@ -40,6 +39,18 @@ namespace headless {
 namespace {
 
 void QuietSink(int, const char*, const char*) {}
+
+// One frame of the player. A fast frame while the game awaits a reply (a login under way, a
+// request without its answer) first gives the poller up to the driver's network wait of real time,
+// going on at the first thing posted: the driver itself waits only where a time-out would fall
+// due, and a step's frame bound would be spent long before that.
+void RunFrame(tw::platform::host::HostFrameDriver& frames, KroNetworkHandler& handler) {
+    const bool awaited =
+        handler.getLoginRequestState() != 0 || handler.getKroNetworkService()->isHasCommand();
+    if (frames.GetMode() == tw::platform::host::HostClockMode::Virtual && awaited)
+        tw::HostRunLoop::GetMainLoop()->WaitAndRunPending(frames.GetNetworkWaitLimit());
+    frames.RunFrame();
+}
 
 // The override file that points the network handler at the server, in a folder of its own on
 // the engine's search paths for the run.
@@ -110,9 +121,9 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
         } else if (a == "--script") {
             if (!value(&options->scriptFile)) return false;
         } else if (a == "--fast") {
-            options->clockMode = HeadlessClockMode::Fast;
+            options->clockMode = tw::platform::host::HostClockMode::Virtual;
         } else if (a == "--paced") {
-            options->clockMode = HeadlessClockMode::Paced;
+            options->clockMode = tw::platform::host::HostClockMode::Paced;
         } else if (a == "--verbose") {
             options->verbose = true;
         } else {
@@ -195,14 +206,15 @@ int RunHeadless(const HeadlessOptions& options) {
         HeadlessGameApp app(out);
         AppShell* previousShell = AppShell::set(&app);
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
-        HeadlessFrames frames(options.clockMode);
+        // The host layer's frames: the main run loop drained in each, under the chosen clock.
+        tw::platform::host::HostFrameDriver frames(options.clockMode);
         {
             KroNetworkHandler handler(&app);
             app.SetHandler(&handler);
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenPlayer player(
-                    screen, [&frames] { frames.RunFrame(); },
+                    screen, [&frames, &handler] { RunFrame(frames, handler); },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 steps.AddTo(player);

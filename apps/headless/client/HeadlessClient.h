@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "apps/headless/client/HeadlessFrames.h"
+#include "platform/host/HostFrameDriver.h"
 
 namespace kro {
 namespace headless {
@@ -11,7 +11,9 @@ namespace headless {
 struct HeadlessOptions {
     // The player script to run (README.md, "The headless player").
     std::string scriptFile;
-    HeadlessClockMode clockMode = HeadlessClockMode::Paced;
+    // Paced (frames follow real time) or Virtual (--fast: the engine's clock drives the run loops
+    // and protocol time-outs, frames run as fast as they can, waiting only for the network).
+    tw::platform::host::HostClockMode clockMode = tw::platform::host::HostClockMode::Paced;
     // host:port of a server to use; empty: start the in-repo server with `worldFile`.
     std::string serverAddress;
     std::string worldFile;

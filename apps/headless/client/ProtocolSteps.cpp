@@ -193,6 +193,14 @@ class ProtocolSteps::Login : public PlayerCommand {
         p_.handler_.OnClickKroGetServerList();
     }
     StepStatus Poll(std::string* why) override;
+    std::string Waiting() const override {
+        const char* what = p_.phase_ == kServerList ? "the server list"
+                           : p_.phase_ == kRegister ? "the registration"
+                           : p_.phase_ == kLogin    ? "the token login"
+                                                    : "nothing";
+        return std::string(what) + ", login request state " +
+               std::to_string(p_.handler_.getLoginRequestState());
+    }
 
   private:
     ProtocolSteps& p_;
@@ -218,6 +226,9 @@ class ProtocolSteps::Request : public PlayerCommand {
         p_.answered_ = false;
         p_.phase_ = kRequest;
         p_.awaited_->send(p_.handler_);
+    }
+    std::string Waiting() const override {
+        return p_.awaited_ ? Name(p_.awaited_->reply) : std::string("nothing");
     }
     StepStatus Poll(std::string* why) override {
         if (!p_.failure_.empty()) {

@@ -227,7 +227,9 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
                     break;
             }
         }
-        return "not done within " + std::to_string(frames) + " frames";
+        const std::string waiting = command->Waiting();
+        return "not done within " + std::to_string(frames) + " frames" +
+               (waiting.empty() ? std::string() : " (waiting for " + waiting + ")");
     }
     // What the touch or key set going shows from the next frame.
     runFrame_();

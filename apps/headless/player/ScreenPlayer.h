@@ -34,6 +34,8 @@ class PlayerCommand {
     virtual StepStatus Poll(std::string* why) = 0;
     // Frames the step may take.
     virtual int MaxFrames() const { return 3600; }
+    // What the step still waits for, for the report of one that took too long ("" for nothing).
+    virtual std::string Waiting() const { return ""; }
 };
 
 class ScreenPlayer {

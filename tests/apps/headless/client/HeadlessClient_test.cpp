@@ -67,7 +67,7 @@ class HeadlessRunTest : public ::testing::Test {
     }
 
     bool started_ = false;
-    kro::headless::HeadlessClockMode clockMode_ = kro::headless::HeadlessClockMode::Fast;
+    tw::platform::host::HostClockMode clockMode_ = tw::platform::host::HostClockMode::Virtual;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
 };
@@ -107,8 +107,8 @@ TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
 }
 
 TEST_F(HeadlessRunTest, AWholeRunUnderEitherClockLeavesTheGameWithTheLogoutNotice) {
-    for (auto mode : {kro::headless::HeadlessClockMode::Paced, kro::headless::HeadlessClockMode::Fast}) {
-        SCOPED_TRACE(mode == kro::headless::HeadlessClockMode::Paced ? "paced" : "fast");
+    for (auto mode : {tw::platform::host::HostClockMode::Paced, tw::platform::host::HostClockMode::Virtual}) {
+        SCOPED_TRACE(tw::platform::host::HostClockModeName(mode));
         clockMode_ = mode;
         const int logouts = server_->Count(gs::code::kLogoutNotify);
         std::string t;
