@@ -121,14 +121,17 @@ TEST_F(ScreenDriverTest, TheTreeMatchesItsGoldenAndAMismatchWritesTheNewTextBesi
 TEST_F(ScreenDriverTest, TheDumpHidesHiddenNodesAndWidgetPartsOnRequest) {
     const std::string plain = engine->dumpTree(find("popup_shop"));
     EXPECT_EQ(plain.find("btn_close"), std::string::npos);
-    EXPECT_NE(plain.find("    Layout pos="), std::string::npos) << plain;  // the list's container
+    // A button's renderers and its title label are there.
+    EXPECT_NE(plain.find("Sprite pos=(50,30) size=(0,0) z=-2\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("Text pos=(50,30) size=(40,20) z=-1 \"购买\"\n"), std::string::npos) << plain;
     test::DumpOptions options;
     options.hidden = true;
     options.internals = false;
     const std::string full = engine->dumpTree(find("popup_shop"), options);
     EXPECT_NE(full.find("\"btn_close\""), std::string::npos);
     EXPECT_NE(full.find(" hidden\n"), std::string::npos);
-    EXPECT_EQ(full.find("    Layout pos="), std::string::npos) << full;
+    EXPECT_EQ(full.find("Sprite"), std::string::npos) << full;
+    EXPECT_EQ(full.find("Text pos="), std::string::npos) << full;
 }
 
 }  // namespace
