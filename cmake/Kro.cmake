@@ -41,12 +41,15 @@ function(kro_add_library name)
   endif()
 endfunction()
 
-# kro_add_tests(<name> DIRS <dir>... LIBS <target>... [TSAN] [JVM] [ENV <k=v>...] [LABELS <l>...] [EXCLUDE <regex>...])
+# kro_add_tests(<name> DIRS <dir>... LIBS <target>... [TSAN] [JVM] [ENV <k=v>...] [LABELS <l>...] [EXCLUDE <regex>...]
+#               [VIRTUAL_CLOCK <gtest filter>])
 #   One GoogleTest program from every *_test.cpp under the given test folders.
 #   TSAN marks a set that also runs in the ThreadSanitizer stage; JVM one that starts a Java VM in
 #   the test process (left out without KRO_JVM_TESTS).
+#   VIRTUAL_CLOCK runs the tests the filter selects a second time, named "virtual_clock.<test>",
+#   with KRO_TEST_CLOCK=virtual (tests/support/TestClock.h: the engine's clock drives them).
 function(kro_add_tests name)
-  cmake_parse_arguments(A "TSAN;NO_TSAN;JVM" "" "DIRS;LIBS;ENV;LABELS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "TSAN;NO_TSAN;JVM" "VIRTUAL_CLOCK" "DIRS;LIBS;ENV;LABELS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   if((KRO_TSAN_ONLY AND NOT A_TSAN) OR (A_JVM AND NOT KRO_JVM_TESTS))
     return()
   endif()
@@ -78,6 +81,21 @@ function(kro_add_tests name)
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props} TIMEOUT 300)
+  if(A_VIRTUAL_CLOCK)
+    set(venv ${A_ENV})
+    list(APPEND venv KRO_TEST_CLOCK=virtual)
+    set(vprops ENVIRONMENT "${venv}")
+    if(labels)
+      list(APPEND vprops LABELS "${labels}")
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "virtual_clock."
+      TEST_FILTER "${A_VIRTUAL_CLOCK}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ${vprops} TIMEOUT 300)
+  endif()
 endfunction()
 
 # kro_add_bench(<name> SOURCES <file>... LIBS <target>...)

@@ -7,6 +7,7 @@
 
 #include "framework/core/ErrorCodes.h"
 #include "framework/core/Log.h"
+#include "framework/core/Time.h"
 
 namespace tw {
 
@@ -30,9 +31,15 @@ NWClientService::NWClientService()
       m_sentBytes(0),
       m_connectTimeout(kDefaultConnectTimeout),
       m_dataTimeout(kDefaultDataTimeout),
-      m_loop(nullptr) {}
+      m_connectDue(-1),
+      m_dataDue(-1),
+      m_inputDeadline(-1),
+      m_loop(nullptr) {
+    AddNetworkAwaiter(this);
+}
 
 NWClientService::~NWClientService() {
+    RemoveNetworkAwaiter(this);
     CancelTimers();
     m_socket.Close();
     DropQueue();
@@ -213,15 +220,30 @@ void NWClientService::SendPacket(NWPacket* packet) {
 void NWClientService::ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientService::*callback)(void*),
                                int ms) {
     if (*timer) (*timer)->Cancel();
+    // Read before scheduling, so that the published deadline is never later than the time-out.
+    const int64_t now = GetSteadyMillis();
+    const int64_t delay = RunLoop::ClampDelay(ms);
+    *timer = RunLoop::GetCurrent()->Schedule(this, callback, delay, 0);
+    DueOf(timer) = *timer ? now + delay : -1;
+    PublishDeadline();
+}
+
+void NWClientService::CancelTimer(Ref<IRunLoopScheduled>* timer) {
+    if (*timer) (*timer)->Cancel();
     timer->Reset();
-    *timer = RunLoop::GetCurrent()->Schedule(this, callback, static_cast<int64_t>(ms), 0);
+    DueOf(timer) = -1;
+    PublishDeadline();
 }
 
 void NWClientService::CancelTimers() {
-    if (m_dataTimer) m_dataTimer->Cancel();
-    m_dataTimer.Reset();
-    if (m_connectTimer) m_connectTimer->Cancel();
-    m_connectTimer.Reset();
+    CancelTimer(&m_dataTimer);
+    CancelTimer(&m_connectTimer);
+}
+
+void NWClientService::PublishDeadline() {
+    int64_t d = m_connectDue;
+    if (m_dataDue >= 0 && (d < 0 || m_dataDue < d)) d = m_dataDue;
+    m_inputDeadline.store(d, std::memory_order_release);
 }
 
 void NWClientService::DropQueue() {
@@ -268,8 +290,7 @@ void NWClientService::OnDataTimeout(void*) {
 
 void NWClientService::OnConnectDone(AsyncSocket*, int result) {
     Ref<NWClientService> hold(this);
-    if (m_connectTimer) m_connectTimer->Cancel();
-    m_connectTimer.Reset();
+    CancelTimer(&m_connectTimer);
     if (m_state != StateConnecting) return;
     if (result != 0) {
         CloseWithEvent(INWClient::EventErrorSocketError);
@@ -294,8 +315,7 @@ void NWClientService::OnWritable(void*) {
 }
 
 void NWClientService::Receive() {
-    if (m_dataTimer) m_dataTimer->Cancel();
-    m_dataTimer.Reset();
+    CancelTimer(&m_dataTimer);
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
     for (;;) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 #include "framework/core/StringT.h"
 #include "framework/net/AsyncSocket.h"
 #include "framework/net/INWClientService.h"
+#include "framework/net/NetworkAwaiter.h"
 #include "framework/net/RunLoop.h"
 
 namespace tw {
@@ -15,8 +17,9 @@ namespace tw {
 // The TCP client: resolves and connects, cuts the received stream into frames through the
 // serialization, queues outgoing frames, guards the link with a connect and a data time-out and
 // reports everything to one INWClient. Used from one thread: its socket callbacks and timers run
-// on the current loop of the thread that called Connect.
-class NWClientService : public RefCountedImpl<INWClientService> {
+// on the current loop of the thread that called Connect. Its time-outs are network deadlines that
+// a virtual clock does not run past without first waiting on the network (tw::INetworkAwaiter).
+class NWClientService : public RefCountedImpl<INWClientService>, public INetworkAwaiter {
   public:
     static constexpr int kDefaultConnectTimeout = 30000;
     static constexpr int kDefaultDataTimeout = 120000;
@@ -53,6 +56,8 @@ class NWClientService : public RefCountedImpl<INWClientService> {
     int GetQueuedCount() const { return m_queueCount; }
     bool HasConnectTimer() const { return static_cast<bool>(m_connectTimer); }
     bool HasDataTimer() const { return static_cast<bool>(m_dataTimer); }
+    // The earlier of the armed connect and data time-outs (steady milliseconds), -1 for none.
+    int64_t GetInputDeadline() const override { return m_inputDeadline.load(std::memory_order_acquire); }
 
     // "host:port" into host and port; false (outputs untouched) without ':' or a number after it.
     static bool ParseAddress(const char* address, String* host, uint16_t* port);
@@ -69,7 +74,12 @@ class NWClientService : public RefCountedImpl<INWClientService> {
     bool DeliverFrames();
     void TrySend();
     void ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientService::*callback)(void*), int ms);
+    void CancelTimer(Ref<IRunLoopScheduled>* timer);
     void CancelTimers();
+    int64_t& DueOf(const Ref<IRunLoopScheduled>* timer) {
+        return timer == &m_dataTimer ? m_dataDue : m_connectDue;
+    }
+    void PublishDeadline();
     void DropQueue();
     void CloseWithEvent(INWClient::EventType event);
     void RaiseEvent(INWClient::EventType event, const void* data, unsigned length);
@@ -100,6 +110,9 @@ class NWClientService : public RefCountedImpl<INWClientService> {
     int m_dataTimeout;
     Ref<IRunLoopScheduled> m_connectTimer;
     Ref<IRunLoopScheduled> m_dataTimer;
+    int64_t m_connectDue;  // steady milliseconds, -1 when not armed
+    int64_t m_dataDue;
+    std::atomic<int64_t> m_inputDeadline;  // the earlier of the two, for other threads
     // The loop of the thread that called Connect: socket callbacks and completions run there.
     RunLoop* m_loop;
 };

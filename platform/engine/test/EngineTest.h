@@ -19,7 +19,8 @@ class EngineTest : public ::testing::Test {
     void TearDown() override {
         engine.reset();
         EXPECT_EQ(Engine::liveObjectCount(), 0u) << "objects left alive:\n" << Engine::liveObjectReport();
-        for (const std::string& d : ui::LayoutDiagnostics::unexpected()) ADD_FAILURE() << "layout diagnostic: " << d;
+        for (const std::string& d : ui::LayoutDiagnostics::unexpected())
+            ADD_FAILURE() << "layout diagnostic: " << d;
         ui::LayoutDiagnostics::clear();
     }
     virtual EngineOptions options() const { return EngineOptions(); }

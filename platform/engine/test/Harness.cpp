@@ -1,22 +1,43 @@
 #include "platform/engine/test/Harness.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <typeinfo>
 
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/input/EventDispatcher.h"
+#include "platform/engine/input/EventListener.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/ui/LayoutDiagnostics.h"
 #include "platform/engine/ui/LayoutReader.h"
+#include "platform/engine/ui/Widget.h"
 
 namespace eng {
 namespace test {
+
+namespace {
+std::string pointText(const Vec2& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%g, %g)", p.x, p.y);
+    return buf;
+}
+}  // namespace
+
+bool TapResult::tookIt(const Node* node) const {
+    for (const Node* c : claimers) {
+        if (c && c == node) return true;
+    }
+    return false;
+}
 
 Engine::Engine(const EngineOptions& options) : _options(options) {
     // Whatever an earlier user left behind goes first.
@@ -39,6 +60,12 @@ Engine::Engine(const EngineOptions& options) : _options(options) {
     fu->setWritablePath(options.writablePath);
     d->getTextureCache()->setAsyncLoadFrames(options.asyncLoadFrames);
     PoolManager::getInstance()->getCurrentPool()->clear();
+    d->getEventDispatcher()->setTouchClaimObserver([this](EventListener* l, Touch* t) {
+        if (t != _beginning) return;
+        _claimers.push_back(l->getAssociatedNode());
+        _claimerNames.push_back(l->getAssociatedNode() ? describe(l->getAssociatedNode())
+                                                       : "a listener of no node");
+    });
 }
 
 Engine::~Engine() { shutdown(); }
@@ -49,7 +76,8 @@ void Engine::shutdown() {
     if (ui::LayoutReader::isRecordMode()) {
         for (const std::string& csb : ui::LayoutReader::recordedLayouts()) {
             std::fprintf(stderr, "layout skeleton of %s (save as %s):\n%s", csb.c_str(),
-                         ui::LayoutReader::descriptionFileName(csb).c_str(), ui::LayoutReader::skeleton(csb).c_str());
+                         ui::LayoutReader::descriptionFileName(csb).c_str(),
+                         ui::LayoutReader::skeleton(csb).c_str());
         }
         ui::LayoutReader::clearRecorded();
     }
@@ -111,7 +139,13 @@ void Engine::sendTouch(int code, int id, const Vec2& point) {
     EventTouch ev;
     ev.setEventCode(static_cast<EventTouch::EventCode>(code));
     ev.setTouches({touch});
+    if (code == 0) {
+        _claimers.clear();
+        _claimerNames.clear();
+        _beginning = touch;
+    }
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&ev);
+    if (code == 0) _beginning = nullptr;
     if (code == 2 || code == 3) {
         _touches.erase(id);
         touch->release();
@@ -123,16 +157,30 @@ void Engine::touchMove(const Vec2& point, int id) { sendTouch(1, id, point); }
 void Engine::touchUp(const Vec2& point, int id) { sendTouch(2, id, point); }
 void Engine::touchCancel(int id) { sendTouch(3, id, Vec2::ZERO); }
 
-void Engine::tap(const Vec2& point, int id) {
+TapResult Engine::tap(const Vec2& point, int id) {
+    TapResult r;
+    r.found = true;
+    r.point = point;
     touchDown(point, id);
+    r.claimers = _claimers;
+    r.claimerNames = _claimerNames;
     touchUp(point, id);
+    r.report = r.claimers.empty() ? "nobody took the touch at " + pointText(point) : r.claimerNames.front();
+    return r;
 }
 
-bool Engine::tapNode(Node* node) {
-    if (!node) return false;
+Vec2 Engine::centreOf(const Node* node) {
     const Size& s = node->getContentSize();
-    tap(node->convertToWorldSpace(Vec2(s.width / 2.0f, s.height / 2.0f)));
-    return true;
+    return node->convertToWorldSpace(Vec2(s.width / 2.0f, s.height / 2.0f));
+}
+
+TapResult Engine::tapNode(Node* node) {
+    if (!node) {
+        TapResult r;
+        r.report = "no node to tap";
+        return r;
+    }
+    return tap(centreOf(node));
 }
 
 void Engine::pressKey(KeyCode key) {
@@ -156,8 +204,23 @@ const std::vector<TextureCache::JournalEntry>& Engine::textureJournal() const {
 ResourceManifest& Engine::manifest() const { return FileUtils::getInstance()->getManifest(); }
 
 namespace {
-void dumpNode(const Node* n, int depth, std::ostringstream& out) {
-    if (!n->isVisible()) return;
+// A widget's own part: a child it marks internal (a button's title, a scroll view's container),
+// or an unnamed plain node under a widget (its renderers: what screens add is named or a widget).
+bool isInternal(const Node* n) {
+    auto* w = dynamic_cast<const ui::Widget*>(n);
+    if (w) return w->isInternalChild();
+    return n->getName().empty() && n->getTag() == Node::INVALID_TAG &&
+           dynamic_cast<const ui::Widget*>(n->getParent());
+}
+
+void dumpNode(const Node* n, int depth, const DumpOptions& options, std::ostringstream& out) {
+    if (!n->isVisible() && !options.hidden) return;
+    const_cast<Node*>(n)->sortAllChildren();
+    if (!options.internals && isInternal(n) && depth > 0) {
+        // Its own children stand in its place.
+        for (const Node* c : n->getChildren()) dumpNode(c, depth, options, out);
+        return;
+    }
     char buf[256];
     const Vec2& p = n->getPosition();
     const Size& s = n->getContentSize();
@@ -178,17 +241,37 @@ void dumpNode(const Node* n, int depth, std::ostringstream& out) {
     if (n->getOpacity() != 255) out << " opacity=" << int(n->getOpacity());
     std::string details = n->getDescriptionDetails();
     if (!details.empty()) out << " " << details;
+    if (!n->isVisible()) out << " hidden";
     out << "\n";
-    const_cast<Node*>(n)->sortAllChildren();
-    for (const Node* c : n->getChildren()) dumpNode(c, depth + 1, out);
+    for (const Node* c : n->getChildren()) dumpNode(c, depth + 1, options, out);
 }
 }  // namespace
 
-std::string Engine::dumpTree(Node* root) const {
+std::string Engine::dumpTree(Node* root, const DumpOptions& options) const {
     const Node* n = root ? root : runningScene();
     std::ostringstream out;
-    if (n) dumpNode(n, 0, out);
+    if (n) dumpNode(n, 0, options, out);
     return out.str();
+}
+
+std::string Engine::className(const Node* n) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(*n).name(), nullptr, nullptr, &status);
+    std::string s = status == 0 && d ? d : typeid(*n).name();
+    std::free(d);
+    size_t p = s.rfind("::");
+    return p == std::string::npos ? s : s.substr(p + 2);
+}
+
+std::string Engine::describe(const Node* node) {
+    if (!node) return "nobody";
+    std::string s;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (!s.empty()) s += " < ";
+        s += className(n);
+        if (!n->getName().empty()) s += " \"" + n->getName() + "\"";
+    }
+    return s;
 }
 
 size_t Engine::liveObjectCount() { return debug::liveObjectCount(); }

@@ -3,95 +3,162 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/Director.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/engine/test/EngineTest.h"
-#include "platform/engine/ui/Helper.h"
+#include "platform/engine/test/Golden.h"
+#include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/ui/LayoutDiagnostics.h"
+#include "platform/engine/ui/LayoutReader.h"
 
 namespace eng {
 namespace test {
 
-// What a tap found: whether the node exists and who claimed the touch.
-struct TapResult {
-    bool found = false;
-    Vec2 point;
-    // Every listener's node that claimed the beginning touch, first asked first (for identity
-    // only: a callback may have freed them since), and what they were when they claimed it.
-    std::vector<Node*> claimers;
-    std::vector<std::string> claimerNames;
-    std::string report;  // "Button \"btn_ok\" < Layout \"root\" < Scene", or why nothing was tapped
-};
-
 // Screen tests: a fresh engine per test (EngineTest: leaks and unexpected layout diagnostics fail
-// the test at teardown) with look-ups by layout name over the running scene.
-// Popups are the running scene's direct children with a local z order in [POPUP_Z, TIP_Z) (where
-// the game shows them); toasts those at TOAST_Z; both can be changed by setPopupMatcher and
-// setToastZ. The last toast's text is sampled after every frame (and when asked).
+// the test at teardown) played through a ScreenDriver; these wrappers turn its answers into test
+// failures. Paths are the driver's ("popup_shop/list/2/btn_buy").
 class ScreenTest : public EngineTest {
   public:
-    static const int POPUP_Z = 800000;
-    static const int TIP_Z = 900000;
-    static const int TOAST_Z = 1000000;
+    static const int POPUP_Z = ScreenDriver::POPUP_Z;
+    static const int TIP_Z = ScreenDriver::TIP_Z;
+    static const int TOAST_Z = ScreenDriver::TOAST_Z;
 
   protected:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp() override {
+        EngineTest::SetUp();
+        screen = std::make_unique<ScreenDriver>(*engine);
+    }
+    void TearDown() override {
+        screen.reset();
+        EngineTest::TearDown();
+    }
 
     // Loads the layout by its ".csb" name into the running scene (a new one when none runs) and
     // steps a frame; null (and a test failure) when the description does not load.
-    Node* loadScreen(const std::string& csbName);
+    Node* loadScreen(const std::string& csbName) {
+        std::string error;
+        Node* n = ui::LayoutReader::createNode(csbName, &error);
+        if (!n) {
+            ADD_FAILURE() << "the layout \"" << csbName << "\" does not load: " << error;
+            return nullptr;
+        }
+        return showScreen(n);
+    }
     // Runs the scene, or adds the node to the running scene, and steps a frame.
-    Node* showScreen(Node* screen);
-
-    // Depth-first look-up by name in the running scene (or under the given root); null on a miss.
-    Node* find(const std::string& name, Node* root = nullptr) const;
-    template <class T>
-    T find(const std::string& name, Node* root = nullptr) const {
-        return dynamic_cast<T>(find(name, root));
+    Node* showScreen(Node* node) {
+        if (!node) return nullptr;
+        if (auto* scene = dynamic_cast<Scene*>(node)) {
+            if (!engine->runningScene()) {
+                engine->runScene(scene);
+            } else {
+                Director::getInstance()->replaceScene(scene);
+                engine->step(1);
+            }
+            return node;
+        }
+        // Starting a scene runs a frame, which drains the pool the node may still be in.
+        node->retain();
+        if (!engine->runningScene()) engine->runScene();
+        engine->runningScene()->addChild(node);
+        node->release();
+        engine->step(1);
+        return node;
     }
 
-    // Taps the centre of the named node through the real dispatcher.
-    TapResult tapResult(const std::string& name);
-    // Succeeds when the named widget itself took the tap; the failure says who took it instead.
-    ::testing::AssertionResult tap(const std::string& name);
-    ::testing::AssertionResult tapAt(const Vec2& point);
-    // Down on the named node's centre, moves by delta in steps, up.
-    ::testing::AssertionResult drag(const std::string& name, const Vec2& delta, int steps = 5);
-    // Opens the named edit box or text field, types the text and closes it (began, changed, ended,
-    // return for an edit box; attach, insert, detach for a text field).
-    ::testing::AssertionResult typeInto(const std::string& name, const std::string& text);
+    // The node at the path, or null (no failure: for checks that something is gone).
+    Node* find(const std::string& path, Node* root = nullptr) const { return screen->find(path, root); }
+    // The typed look-up: a miss, or a node of another type, fails the test and answers null.
+    template <class T>
+    T find(const std::string& path, Node* root = nullptr) const {
+        std::string why;
+        T found = screen->find<T>(path, root, &why);
+        if (!found) ADD_FAILURE() << why;
+        return found;
+    }
+    // The row of the list at the path, scrolled into view; null with a failure when there is none.
+    Node* row(const std::string& listPath, int index) {
+        std::string why;
+        Node* r = ScreenDriver::row(screen->resolve(listPath).node, index, &why);
+        if (!r) ADD_FAILURE() << "\"" << listPath << "\": " << why;
+        return r;
+    }
 
-    // The text of a Text, Button title, TextField, EditBox, TextBMFont, TextAtlas or RichText;
-    // "" with a test failure when there is no such node.
-    std::string textOf(const std::string& name, Node* root = nullptr) const;
-    // The node exists and it and all its parents are visible.
-    bool isShown(const std::string& name, Node* root = nullptr) const;
-    // Open popups, top first: their names, or their class names when they have none.
-    std::vector<std::string> openPopups() const;
-    std::vector<Node*> popupNodes() const;
-    // The last toast text seen ("" when none).
-    std::string lastToast();
+    // Taps the centre of the node at the path through the real dispatcher (rows scrolled in).
+    TapResult tapResult(const std::string& path) { return screen->tap(path); }
+    // Succeed when the node itself took the tap; the failure says who took it instead.
+    ::testing::AssertionResult tap(const std::string& path) {
+        Found f = screen->resolve(path, nullptr, true);
+        if (!f) return ::testing::AssertionFailure() << f.error;
+        return tookIt(path, f.node, screen->tapNode(f.node));
+    }
+    ::testing::AssertionResult tapNode(Node* node) {
+        if (!node) return ::testing::AssertionFailure() << "no node to tap";
+        return tookIt(Engine::describe(node), node, screen->tapNode(node));
+    }
+    ::testing::AssertionResult tapAt(const Vec2& point) {
+        TapResult r = engine->tap(point);
+        if (r.claimers.empty()) return ::testing::AssertionFailure() << r.report;
+        return ::testing::AssertionSuccess() << r.report;
+    }
+    ::testing::AssertionResult drag(const std::string& path, const Vec2& delta, int steps = 5) {
+        std::string why;
+        if (!screen->drag(path, delta, steps, &why)) return ::testing::AssertionFailure() << why;
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult typeInto(const std::string& path, const std::string& text) {
+        std::string why;
+        if (!screen->typeInto(path, text, &why)) return ::testing::AssertionFailure() << why;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The node's text; "" with a test failure when there is no such node or it has none.
+    std::string textOf(const std::string& path, Node* root = nullptr) const {
+        Found f = screen->resolve(path, root);
+        std::string text, why;
+        if (!f) {
+            ADD_FAILURE() << f.error;
+        } else if (!ScreenDriver::textOf(f.node, &text, &why)) {
+            ADD_FAILURE() << why;
+        }
+        return text;
+    }
+    bool isShown(const std::string& path, Node* root = nullptr) const { return screen->isShown(path, root); }
+    std::vector<std::string> openPopups() const { return screen->openPopups(); }
+    std::vector<Node*> popupNodes() const { return screen->popupNodes(); }
+    std::string lastToast() { return screen->lastToast(); }
     bool runUntil(const std::function<bool()>& condition, int maxFrames = 600) {
         return engine->runUntil(condition, maxFrames);
     }
-    bool runUntilShown(const std::string& name, int maxFrames = 600);
-    void expectDiagnostic(const std::string& messagePart);
+    bool runUntilShown(const std::string& path, int maxFrames = 600) {
+        return engine->runUntil([&]() { return isShown(path); }, maxFrames);
+    }
+    void expectDiagnostic(const std::string& messagePart) { ui::LayoutDiagnostics::expect(messagePart); }
 
-    void setPopupMatcher(const std::function<bool(Node*)>& matcher) { _popupMatcher = matcher; }
-    void setToastZ(int z) { _toastZ = z; }
+    // The tree (the running scene's by default) against the golden file; on a mismatch the new
+    // text is written beside it (see Golden.h).
+    ::testing::AssertionResult matchesGolden(const std::string& goldenPath, const std::string& text) {
+        GoldenResult r = compareWithGolden(goldenPath, text);
+        if (!r.matches) return ::testing::AssertionFailure() << r.message;
+        return ::testing::AssertionSuccess();
+    }
 
-    static std::string describe(const Node* node);
+    void setPopupMatcher(const std::function<bool(Node*)>& matcher) { screen->setPopupMatcher(matcher); }
+    void setToastZ(int z) { screen->setToastZ(z); }
+
+    static std::string describe(const Node* node) { return Engine::describe(node); }
+
+    std::unique_ptr<ScreenDriver> screen;
 
   private:
-    void sampleToast();
-
-    std::function<bool(Node*)> _popupMatcher;
-    int _toastZ = TOAST_Z;
-    std::string _lastToast;
-    std::vector<Node*> _claimers;
-    std::vector<std::string> _claimerNames;
-    int _hook = -1;
+    static ::testing::AssertionResult tookIt(const std::string& what, Node* target, const TapResult& r) {
+        if (r.tookIt(target)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tap on \"" << what << "\" at (" << r.point.x << ", "
+                                             << r.point.y << ") went to " << r.report;
+    }
 };
 
 }  // namespace test

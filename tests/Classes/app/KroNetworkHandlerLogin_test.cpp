@@ -23,6 +23,7 @@
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/app/RecordingGameApp.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestClock.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -41,7 +42,7 @@ const char* kWorld = R"({
 })";
 
 // The handler against the in-repo server, reached through the override file (with `extraKeys`
-// added to it).
+// added to it), under the clock KRO_TEST_CLOCK chooses.
 class HandlerLoginTest : public ::testing::Test {
   protected:
     void SetUp() override { Start(""); }
@@ -67,14 +68,7 @@ class HandlerLoginTest : public ::testing::Test {
         eng::FileUtils::destroyInstance();
     }
     static tw::HostRunLoop* Loop() { return tw::HostRunLoop::GetMainLoop(); }
-    bool PumpUntil(const std::function<bool()>& done) {
-        const int64_t end = tw::SystemMonotonicMillis() + 20000;
-        while (!done()) {
-            if (tw::SystemMonotonicMillis() > end) return false;
-            Loop()->WaitAndRunPending(10);
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return clock_.PumpUntil(done); }
     // The token login of the world's account on server 7, until the game is entered.
     bool LogInAsDemo() {
         unsigned char token[16];
@@ -87,6 +81,7 @@ class HandlerLoginTest : public ::testing::Test {
         return std::find(app_.calls.begin(), app_.calls.end(), call) != app_.calls.end();
     }
 
+    tw::test::TestClock clock_;  // the system clock or the engine's virtual one
     tw::test::TempDir root_;
     SystemUpdateDispatcher bus_;
     apptest::RecordingGameApp app_;

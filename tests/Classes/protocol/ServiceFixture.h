@@ -1,7 +1,8 @@
 #pragma once
 
 // The protocol client against the in-repo game server on 127.0.0.1: a fixture that logs in, records
-// every event and pumps the main run loop (time-outs on the virtual clock).
+// every event and pumps the main run loop, under the system clock or the engine's virtual clock
+// (tests/support/TestClock.h).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "framework/core/Time.h"
 #include "framework/net/HostRunLoop.h"
+#include "tests/support/TestClock.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -94,21 +96,12 @@ class ServiceTest : public testing::Test {
 
     static tw::HostRunLoop* Loop() { return tw::HostRunLoop::GetMainLoop(); }
     bool PumpUntil(const std::function<bool()>& done, int64_t realMs = 20000) {
-        const int64_t end = tw::SystemMonotonicMillis() + realMs;
-        while (!done()) {
-            if (tw::SystemMonotonicMillis() > end) return false;
-            Loop()->WaitAndRunPending(10);
-        }
-        return true;
+        return clock_.PumpUntil(done, realMs);
     }
-    void PumpFor(int64_t realMs) {
-        const int64_t end = tw::SystemMonotonicMillis() + realMs;
-        while (tw::SystemMonotonicMillis() < end) Loop()->WaitAndRunPending(5);
-    }
+    void PumpFor(int64_t realMs) { clock_.PumpFor(realMs); }
     void Advance(int64_t ms) {
         PumpFor(20);
         clock_.Advance(ms);
-        Loop()->RunPending();
     }
 
     // Logs in as the demo account; the first login's list refresh included.
@@ -132,7 +125,7 @@ class ServiceTest : public testing::Test {
         return out;
     }
 
-    tw::ManualClock clock_;
+    tw::test::TestClock clock_;
     std::unique_ptr<gs::WorldServer> server_;
     Recorder recorder_;
     KroNetworkService service_;

@@ -171,7 +171,8 @@ TEST_F(TouchTest, LayerHandlersAndKeys) {
     target->setContentSize(Size(40, 20));
     target->setPosition(100, 200);
     scene->addChild(target);
-    EXPECT_TRUE(engine->tapNode(target));
+    // The layer took the touch, not the plain node under it.
+    EXPECT_EQ(engine->tapNode(target).taker(), layer);
     ASSERT_EQ(layer->began.size(), 1u);
     EXPECT_EQ(layer->began[0], Vec2(120, 210));
     layer->setTouchEnabled(false);

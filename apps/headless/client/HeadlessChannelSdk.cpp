@@ -1,4 +1,4 @@
-#include "platform/host/headless/HeadlessChannelSdk.h"
+#include "apps/headless/client/HeadlessChannelSdk.h"
 
 namespace kro {
 namespace headless {
@@ -15,8 +15,8 @@ void HeadlessChannelSdk::pay(int serverId, int playerId, int waresId, int money,
            orderId + ", extra " + rechargeExtra);
 }
 
-void HeadlessChannelSdk::submitRoleInfo(int serverId, int playerId, int playerLevel, const std::string& playerName,
-                                        bool roleCreated, bool levelUp) {
+void HeadlessChannelSdk::submitRoleInfo(int serverId, int playerId, int playerLevel,
+                                        const std::string& playerName, bool roleCreated, bool levelUp) {
     Record("submitRoleInfo server " + std::to_string(serverId) + ", player " + std::to_string(playerId) +
            ", level " + std::to_string(playerLevel) + ", name " + playerName + ", created " +
            (roleCreated ? "true" : "false") + ", level up " + (levelUp ? "true" : "false"));

@@ -1,9 +1,16 @@
-#include "platform/host/headless/HeadlessGameApp.h"
+#include "apps/headless/client/HeadlessGameApp.h"
 
 #include "Classes/app/KroNetworkHandler.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/app/PlayerDatas.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/core/Director.h"
+#include "platform/engine/scene/Scene.h"
+#include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/Text.h"
 
 namespace kro {
 namespace headless {
@@ -26,6 +33,16 @@ void HeadlessGameApp::showWaiting(bool show, float delay) {
 
 void HeadlessGameApp::showMessage(const std::string& text, int duration) {
     out_.Line("    toast: %s (%.1f s)", HeadlessTranscript::Clean(text).c_str(), duration / 10.0);
+    // On the running scene too, where the game shows its toasts, for the player's waits and reports.
+    eng::Scene* scene =
+        eng::Director::hasInstance() ? eng::Director::getInstance()->getRunningScene() : nullptr;
+    if (!scene) return;
+    eng::ui::Layout* toast = eng::ui::Layout::create();
+    toast->setName("toast");
+    toast->addChild(eng::ui::Text::create(text, "Arial", 25));
+    scene->addChild(toast, eng::test::ScreenDriver::TOAST_Z);
+    toast->runAction(eng::Sequence::create(eng::DelayTime::create(duration > 0 ? duration / 10.0f : 1.5f),
+                                           eng::RemoveSelf::create(), nullptr));
 }
 
 void HeadlessGameApp::Tip(const char* what, const std::string& text) {
@@ -101,7 +118,8 @@ void HeadlessGameApp::loadInstances() { out_.Detail("    (campaign progress read
 
 void HeadlessGameApp::showArenaPlayerInfo(tw::Kro::KroPvpPlayerInfo* player) {
     if (!player) return;
-    out_.Line("    popup: player %u %s, level %u", player->playerId, Text(player->name).c_str(), player->level);
+    out_.Line("    popup: player %u %s, level %u", player->playerId, Text(player->name).c_str(),
+              player->level);
 }
 
 void HeadlessGameApp::showOtherPlayerMagnetic(tw::Kro::KroOtherPlayerMagneticData* field) {
@@ -127,8 +145,8 @@ void HeadlessGameApp::queryVipLvUp(unsigned vipLevel) {
 
 void HeadlessGameApp::showAwardItems(const std::string& title, const std::string& second,
                                      const std::vector<tw::Kro::KroMailAttachment>& rewards) {
-    out_.Line("    popup: %s%s%s (%zu rewards)", HeadlessTranscript::Clean(title).c_str(), second.empty() ? "" : ", ",
-              HeadlessTranscript::Clean(second).c_str(), rewards.size());
+    out_.Line("    popup: %s%s%s (%zu rewards)", HeadlessTranscript::Clean(title).c_str(),
+              second.empty() ? "" : ", ", HeadlessTranscript::Clean(second).c_str(), rewards.size());
 }
 
 }  // namespace headless

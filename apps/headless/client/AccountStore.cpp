@@ -1,4 +1,4 @@
-#include "platform/host/headless/AccountStore.h"
+#include "apps/headless/client/AccountStore.h"
 
 #include <sys/stat.h>
 

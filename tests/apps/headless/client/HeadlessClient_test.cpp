@@ -1,4 +1,4 @@
-#include "platform/host/headless/HeadlessClient.h"
+#include "apps/headless/client/HeadlessClient.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,15 @@ class HeadlessRunTest : public ::testing::Test {
     void TearDown() override {
         if (server_) server_->Stop();
     }
-    // Runs once; the transcript goes to `*transcript`.
+    // Runs once (a second run logs in with the stored account); the transcript goes to `*transcript`.
     int Run(std::string* transcript) {
-        EXPECT_TRUE(server_->Start());
+        if (!started_) {
+            started_ = server_->Start();
+            EXPECT_TRUE(started_);
+        }
         kro::headless::HeadlessOptions options;
+        options.scriptFile = KRO_HEADLESS_SCRIPT;
+        options.clockMode = clockMode_;
         options.serverAddress = server_->Address();
         options.dataDir = dir_ / "data";
         options.keyDir = dir_ / "keys";
@@ -61,6 +66,8 @@ class HeadlessRunTest : public ::testing::Test {
         return transcript.find(line) != std::string::npos;
     }
 
+    bool started_ = false;
+    tw::platform::host::HostClockMode clockMode_ = tw::platform::host::HostClockMode::Virtual;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
 };
@@ -75,8 +82,12 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
     EXPECT_TRUE(Has(t, "REGISTER_RES: result 0")) << t;
     EXPECT_TRUE(Has(t, "GET_SIGN_IN_INFO_RES: result 0")) << t;
     EXPECT_TRUE(Has(t, "    toast: 商店未开放")) << t;
-    EXPECT_TRUE(Has(t, "FAILED: GET_SHOP_INFO_REQ ended without its reply")) << t;
+    EXPECT_TRUE(Has(
+        t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: GET_SHOP_INFO_REQ ended without its reply"))
+        << t;
     EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
+    // What the screen held: the toast was on it.
+    EXPECT_TRUE(Has(t, "\nlast toast: \"商店未开放\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
 }
 
@@ -87,22 +98,28 @@ TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
     });
     std::string t;
     EXPECT_EQ(Run(&t), 1);
-    EXPECT_TRUE(Has(t, "[3] PRE_LOGIN_REQ")) << t;
+    EXPECT_TRUE(Has(t, "    PRE_LOGIN_REQ, LOGIN_REQ")) << t;
     EXPECT_TRUE(Has(t, "(server 5)")) << t;
     EXPECT_TRUE(Has(t, "toast: 账号或密码错误")) << t;
-    EXPECT_TRUE(Has(t, "FAILED: the login did not go through")) << t;
+    EXPECT_TRUE(Has(t, "FAILED: step 1 (line 4) login: the login did not go through")) << t;
     EXPECT_FALSE(Has(t, "player: ")) << t;
     EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
 }
 
-TEST_F(HeadlessRunTest, AWholeRunLeavesTheGameWithTheLogoutNotice) {
-    std::string t;
-    EXPECT_EQ(Run(&t), 0) << t;
-    EXPECT_TRUE(Has(t, "done: 7 game requests answered")) << t;
-    // The server thread may still be reading it.
-    for (int i = 0; i < 400 && server_->Count(gs::code::kLogoutNotify) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(server_->Count(gs::code::kLogoutNotify), 1);
+TEST_F(HeadlessRunTest, AWholeRunUnderEitherClockLeavesTheGameWithTheLogoutNotice) {
+    for (auto mode : {tw::platform::host::HostClockMode::Paced, tw::platform::host::HostClockMode::Virtual}) {
+        SCOPED_TRACE(tw::platform::host::HostClockModeName(mode));
+        clockMode_ = mode;
+        const int logouts = server_->Count(gs::code::kLogoutNotify);
+        std::string t;
+        EXPECT_EQ(Run(&t), 0) << t;
+        EXPECT_TRUE(Has(t, "[1] login\n")) << t;
+        EXPECT_TRUE(Has(t, "done: 8 steps, 7 game requests answered")) << t;
+        // The server thread may still be reading it.
+        for (int i = 0; i < 400 && server_->Count(gs::code::kLogoutNotify) == logouts; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(server_->Count(gs::code::kLogoutNotify), logouts + 1);
+    }
 }
 
 }  // namespace

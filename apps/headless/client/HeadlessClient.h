@@ -3,10 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host/HostFrameDriver.h"
+
 namespace kro {
 namespace headless {
 
 struct HeadlessOptions {
+    // The player script to run (README.md, "The headless player").
+    std::string scriptFile;
+    // Paced (frames follow real time) or Virtual (--fast: the engine's clock drives the run loops
+    // and protocol time-outs, frames run as fast as they can, waiting only for the network).
+    tw::platform::host::HostClockMode clockMode = tw::platform::host::HostClockMode::Paced;
     // host:port of a server to use; empty: start the in-repo server with `worldFile`.
     std::string serverAddress;
     std::string worldFile;
@@ -25,13 +32,13 @@ struct HeadlessOptions {
     FILE* out = stdout;
 };
 
-// Plays the login scene through the game's network handler: the server list, an account registered
-// on the first run (the stored one on later runs), the token login on the first server; prints the
-// player, heroes and items and reports the role to the channel as the login does (the channel
-// SDK's calls are printed too); then sends a few game requests (mail, sign-in, shop, missions,
-// world chat, arena, replays) and prints what each reply brought. What the game would show
-// (toasts, tips, popups; the waiting layer with `verbose`) goes into the transcript. 0 when every
-// step succeeded, 1 otherwise.
+// Runs the game on the engine stand-in and plays the script with the headless player, frame by
+// frame. Today's default script plays the login scene through the game's network handler (the
+// server list, an account registered on the first run or the stored one, the token login on the
+// first server; the player, heroes and items; the role report to the channel, whose SDK calls are
+// printed) and then a few game requests (mail, sign-in, shop, missions, world chat, arena,
+// replays), printing what each reply brought. What the game would show (toasts, tips, popups; the
+// waiting layer with `verbose`) goes into the transcript. 0 when every step held, 1 otherwise.
 int RunHeadless(const HeadlessOptions& options);
 
 // Parses the command line into options; false (with a message in `error`) for an unknown option.

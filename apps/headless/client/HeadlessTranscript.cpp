@@ -1,4 +1,4 @@
-#include "platform/host/headless/HeadlessTranscript.h"
+#include "apps/headless/client/HeadlessTranscript.h"
 
 #include <cstdarg>
 

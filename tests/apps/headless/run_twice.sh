@@ -1,6 +1,7 @@
 #!/bin/sh
-# The headless client against its embedded server: registers on the first run, logs in with the
-# stored account on the second; both runs go on to the game requests and must succeed.
+# The headless client against its embedded server: registers on the first run (paced, the
+# default), logs in with the stored account on the second (fast); both runs play the default
+# script through the player, go on to the game requests and must succeed.
 set -e
 exe=$1
 dir=$(mktemp -d)
@@ -31,14 +32,15 @@ requests() {
   grep -q "CHAT_RES: result 0, world chat 林风战队: 大家好！; 1 in the world channel" "$1"
   grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
   grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
-  grep -q "^done: 7 game requests answered" "$1"
+  grep -q "^done: 8 steps, 7 game requests answered" "$1"
   absent "FAILED" "$1"
 }
 run "$dir/first.txt"
 grep -q "REGISTER_RES: result 0, account guest[0-9]* (stored)" "$dir/first.txt"
 grep -q "heroes: 3" "$dir/first.txt"
 requests "$dir/first.txt"
-run "$dir/second.txt"
+grep -q "^\[1\] login$" "$dir/first.txt"
+run "$dir/second.txt" --fast
 grep -q "stored account guest" "$dir/second.txt"
 absent "REGISTER" "$dir/second.txt"
 grep -q "player: " "$dir/second.txt"
@@ -51,7 +53,7 @@ grep -q "channel: submitRoleInfo server 1, player [0-9]*, level [0-9]*, name .*,
 # The waiting layer shows only with --verbose.
 absent "waiting layer" "$dir/second.txt"
 # Another frame table on both ends still logs in; a malformed one is refused at the command line.
-run "$dir/table.txt" --verbose --frame-table 00112233445566778899aabbccddeeff 2> "$dir/table.log"
+run "$dir/table.txt" --paced --verbose --frame-table 00112233445566778899aabbccddeeff 2> "$dir/table.log"
 grep -q "player: " "$dir/table.txt"
 grep -q "(waiting layer after 1.0 s)" "$dir/table.txt"
 grep -q "GET_MAIL_LIST_REQ" "$dir/table.log"
@@ -72,5 +74,17 @@ grep -q "frame-table needs 32 hex digits" "$dir/bad.txt"
 if "$exe" --server 127.0.0.1:1 --data-dir "$dir/data" --key-dir "$dir/keys" > "$dir/third.txt"; then exit 1; fi
 grep -q "tip: the connection was lost" "$dir/third.txt"
 grep -q "FAILED" "$dir/third.txt"
+# A script step that fails names the step, its line and target, says what was on the screen, and
+# the run fails; so does a script that does not read, before anything is played.
+printf '# a screen that does not exist yet\nlogin\ntap "popup_shop/list/2/btn_buy"\n' > "$dir/tap.txt"
+if run "$dir/failed.txt" --fast --script "$dir/tap.txt"; then exit 1; fi
+grep -q '^FAILED: step 2 (line 3) tap "popup_shop/list/2/btn_buy": no node named "popup_shop" in Scene$' \
+  "$dir/failed.txt"
+grep -q "^open popups: none$" "$dir/failed.txt"
+grep -q "^tree around the target (below Scene):$" "$dir/failed.txt"
+printf 'login\nwait bus NoSuchCode\n' > "$dir/bad-script.txt"
+if run "$dir/bad.txt" --script "$dir/bad-script.txt"; then exit 1; fi
+grep -q 'FAILED: the script: line 2: "NoSuchCode" is no bus code' "$dir/bad.txt"
+absent "login" "$dir/bad.txt"
 # Each run took its override folder away again.
 [ -z "$(ls -A "$dir/tmp")" ]

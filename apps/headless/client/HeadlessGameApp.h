@@ -10,7 +10,7 @@
 
 #include "Classes/app/AppShell.h"
 #include "Classes/app/GameAppFacade.h"
-#include "platform/host/headless/HeadlessTranscript.h"
+#include "apps/headless/client/HeadlessTranscript.h"
 
 class KroNetworkHandler;
 class PlayerDatas;

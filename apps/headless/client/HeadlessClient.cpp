@@ -1,0 +1,259 @@
+#include "apps/headless/client/HeadlessClient.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Classes/app/ChatMessages.h"
+#include "Classes/app/KroChannelService.h"
+#include "Classes/app/KroNetworkHandler.h"
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/protocol/KroNetworkService.h"
+#include "apps/headless/client/AccountStore.h"
+#include "apps/headless/client/HeadlessChannelSdk.h"
+#include "apps/headless/client/HeadlessGameApp.h"
+#include "apps/headless/client/HeadlessTranscript.h"
+#include "apps/headless/client/ProtocolSteps.h"
+#include "apps/headless/player/PlayerScript.h"
+#include "apps/headless/player/ScreenPlayer.h"
+#include "framework/core/Log.h"
+#include "framework/core/Time.h"
+#include "framework/net/ByteArrayUtils.h"
+#include "framework/net/HostRunLoop.h"
+#include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/test/Harness.h"
+#include "platform/engine/test/ScreenDriver.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace kro {
+namespace headless {
+
+namespace {
+
+void QuietSink(int, const char*, const char*) {}
+
+// One frame of the player. A fast frame while the game awaits a reply (a login under way, a
+// request without its answer) first gives the poller up to the driver's network wait of real time,
+// going on at the first thing posted: the driver itself waits only where a time-out would fall
+// due, and a step's frame bound would be spent long before that.
+void RunFrame(tw::platform::host::HostFrameDriver& frames, KroNetworkHandler& handler) {
+    const bool awaited =
+        handler.getLoginRequestState() != 0 || handler.getKroNetworkService()->isHasCommand();
+    if (frames.GetMode() == tw::platform::host::HostClockMode::Virtual && awaited)
+        tw::HostRunLoop::GetMainLoop()->WaitAndRunPending(frames.GetNetworkWaitLimit());
+    frames.RunFrame();
+}
+
+// The override file that points the network handler at the server, in a folder of its own on
+// the engine's search paths for the run.
+class DebugUrlFolder {
+  public:
+    ~DebugUrlFolder() {
+        if (dir_.empty()) return;
+        unlink((dir_ + "/debugUrl.json").c_str());
+        rmdir(dir_.c_str());
+    }
+    bool Make(const std::string& address) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kro-headless-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (!mkdtemp(name.data())) return false;
+        dir_ = name.data();
+        // Written by a JSON writer: the address (from the command line) cannot change the document.
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> w(text);
+        w.StartObject();
+        w.Key("url");
+        w.String(address.c_str(), static_cast<rapidjson::SizeType>(address.size()));
+        w.EndObject();
+        const std::string path = dir_ + "/debugUrl.json";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        const bool written = std::fwrite(text.GetString(), 1, text.GetSize(), f) == text.GetSize();
+        if (std::fclose(f) != 0 || !written) return false;
+        eng::FileUtils::getInstance()->addSearchPath(dir_ + "/", true);
+        return true;
+    }
+
+  private:
+    std::string dir_;
+};
+
+}  // namespace
+
+bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        if (a == "--server") {
+            if (!value(&options->serverAddress)) return false;
+        } else if (a == "--world") {
+            if (!value(&options->worldFile)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(&options->dataDir)) return false;
+        } else if (a == "--server-dir") {
+            if (!value(&options->serverDir)) return false;
+        } else if (a == "--key-dir") {
+            if (!value(&options->keyDir)) return false;
+        } else if (a == "--frame-table") {
+            if (!value(&options->frameTable)) return false;
+            uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
+            if (!tw::ByteArrayUtils::ParseXorVB1Table(options->frameTable.c_str(), table)) {
+                *error = "--frame-table needs 32 hex digits";
+                return false;
+            }
+        } else if (a == "--script") {
+            if (!value(&options->scriptFile)) return false;
+        } else if (a == "--fast") {
+            options->clockMode = tw::platform::host::HostClockMode::Virtual;
+        } else if (a == "--paced") {
+            options->clockMode = tw::platform::host::HostClockMode::Paced;
+        } else if (a == "--verbose") {
+            options->verbose = true;
+        } else {
+            *error = "unknown option " + a +
+                     " (options: --script file, --fast, --paced, --server host:port, --world file, "
+                     "--data-dir dir, "
+                     "--key-dir dir, --server-dir dir, --frame-table hex, --verbose)";
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunHeadless(const HeadlessOptions& options) {
+    PlayerScript script;
+    std::string scriptError;
+    if (!PlayerScript::Load(options.scriptFile, &script, &scriptError)) {
+        std::fprintf(options.out, "FAILED: %s\n", scriptError.c_str());
+        return 1;
+    }
+    AccountStore store(options.dataDir, options.keyDir);
+    // Before the log sink is chosen: the host platform installs its own.
+    const bool prepared = store.PrepareDataDir();
+    tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
+    if (!prepared) {
+        std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
+        tw::SetLogSink(previous);
+        return 1;
+    }
+    std::unique_ptr<gs::WorldServer> server;
+    std::string address = options.serverAddress;
+    if (address.empty()) {
+        gs::World world;
+        std::string error;
+        if (!world.LoadFile(options.worldFile, &error)) {
+            std::fprintf(options.out, "FAILED: %s\n", error.c_str());
+            tw::SetLogSink(previous);
+            return 1;
+        }
+        server.reset(new gs::WorldServer(world));
+        uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
+        if (!options.frameTable.empty() &&
+            tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
+            gs::FrameCodec::Table serverTable;
+            std::copy(table, table + sizeof table, serverTable.begin());
+            server->SetFrameTable(serverTable);
+        }
+        if (!options.serverDir.empty()) {
+            mkdir(options.serverDir.c_str(), 0700);
+            server->SetAccountStore(options.serverDir + "/accounts.json");
+        }
+        if (!server->Start()) {
+            std::fprintf(options.out, "FAILED: the embedded server cannot listen\n");
+            tw::SetLogSink(previous);
+            return 1;
+        }
+        address = server->Address();
+        std::fprintf(options.out, "kro-headless: embedded game server on %s (world %s)\n", address.c_str(),
+                     options.worldFile.c_str());
+    } else {
+        std::fprintf(options.out, "kro-headless: server %s\n", address.c_str());
+    }
+
+    int result = 1;
+    // The engine the screens run on; its director's frames carry the whole run.
+    eng::test::Engine engine;
+    engine.runScene();
+    DebugUrlFolder debugUrl;
+    if (!debugUrl.Make(address)) {
+        std::fprintf(options.out, "FAILED: cannot write the server address for the network handler\n");
+    } else {
+        // The engine's objects (channel service, player model) need a pool.
+        eng::AutoreleasePoolScope pool;
+        HeadlessTranscript out(options.out, options.verbose);
+        SystemUpdateDispatcher bus;
+        HeadlessChannelSdk sdk;
+        HeadlessChannelHost channelHost;
+        KroChannelService::setSdk(&sdk);
+        KroChannelService::setHost(&channelHost);
+        HeadlessGameApp app(out);
+        AppShell* previousShell = AppShell::set(&app);
+        KroNetworkHandler::setFrameTableSetting(options.frameTable);
+        // The host layer's frames: the main run loop drained in each, under the chosen clock.
+        tw::platform::host::HostFrameDriver frames(options.clockMode);
+        {
+            KroNetworkHandler handler(&app);
+            app.SetHandler(&handler);
+            {
+                eng::test::ScreenDriver screen(engine);
+                ScreenPlayer player(
+                    screen, [&frames, &handler] { RunFrame(frames, handler); },
+                    [&out](const std::string& line) { out.Line("%s", line.c_str()); });
+                ProtocolSteps steps(out, store, sdk, channelHost, handler);
+                steps.AddTo(player);
+                const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
+                player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
+                if (player.Run(script)) {
+                    out.Line("done: %zu steps, %d game requests answered", script.steps.size(),
+                             steps.RequestsAnswered());
+                    result = 0;
+                }
+            }
+            // Leaving the game, as the game does on exit: the notice has no reply, but closing drops
+            // what the client has not written yet, so the queue is let out first (briefly).
+            tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
+            if (service->IsConnectedToGameServer()) {
+                handler.onReqLogout();
+                const int64_t until = tw::SystemMonotonicMillis() + 1000;
+                tw::NWClientService* client = service->GetClient();
+                while (client && client->GetQueuedCount() > 0 && tw::SystemMonotonicMillis() < until)
+                    tw::HostRunLoop::GetMainLoop()->WaitAndRunPending(10);
+            }
+            service->disconnect();
+            // Closing items of the client drain before it goes.
+            tw::HostRunLoop::GetMainLoop()->RunPending();
+            app.SetHandler(nullptr);
+        }
+        KroNetworkHandler::resetDebugUrl();
+        AppShell::set(previousShell);
+        ChatMessages::destroy();
+        KroChannelService::destroyInstance();
+        KroChannelService::setHost(nullptr);
+        KroChannelService::setSdk(nullptr);
+    }
+    tw::HostRunLoop::GetMainLoop()->RunPending();
+    engine.shutdown();
+    if (server) server->Stop();
+    tw::SetLogSink(previous);
+    return result;
+}
+
+}  // namespace headless
+}  // namespace kro

@@ -1,0 +1,76 @@
+// Today's flow as player steps, played through the game's network handler until the login screen
+// exists: "login" (the login scene's requests: the server list, an account registered on the first
+// run or the stored one, the token login on the first server; then the player and the role report
+// to the channel) and "request NAME" (one game request, its answer awaited on the bus and told).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/headless/player/ScreenPlayer.h"
+
+class KroNetworkHandler;
+class UpdateListenerEvent;
+
+namespace kro {
+namespace headless {
+
+class AccountStore;
+class HeadlessChannelHost;
+class HeadlessChannelSdk;
+class HeadlessTranscript;
+struct GameRequest;
+
+class ProtocolSteps {
+  public:
+    ProtocolSteps(HeadlessTranscript& out, AccountStore& store, HeadlessChannelSdk& sdk,
+                  HeadlessChannelHost& channelHost, KroNetworkHandler& handler);
+    ~ProtocolSteps();
+    ProtocolSteps(const ProtocolSteps&) = delete;
+    ProtocolSteps& operator=(const ProtocolSteps&) = delete;
+
+    // Adds "login" and "request" to the player.
+    void AddTo(ScreenPlayer& player);
+    int RequestsAnswered() const { return answeredCount_; }
+
+  private:
+    class Login;
+    class Request;
+    friend class Login;
+    friend class Request;
+
+    void OnBus(UpdateListenerEvent& e);
+    void OnRegistered(UpdateListenerEvent& e);
+    void StartLogin();
+    void EnterGame();
+    void Fail(const std::string& why) {
+        if (failure_.empty()) failure_ = why;
+    }
+
+    HeadlessTranscript& out_;
+    AccountStore& store_;
+    HeadlessChannelSdk& sdk_;
+    HeadlessChannelHost& channelHost_;
+    KroNetworkHandler& handler_;
+    const std::vector<GameRequest>& requests_;
+    std::unique_ptr<Login> login_;
+    std::unique_ptr<Request> request_;
+
+    enum Phase { kIdle, kServerList, kRegister, kLogin, kRequest };
+    Phase phase_ = kIdle;
+    const GameRequest* awaited_ = nullptr;
+    bool answered_ = false;
+    bool registered_ = false;
+    bool loggedIn_ = false;
+    int answeredCount_ = 0;
+    uint32_t serverId_ = 0;
+    std::string account_;
+    std::array<uint8_t, 16> secret_{};
+    std::string failure_;  // what went wrong in a bus callback, told by the step's next poll
+};
+
+}  // namespace headless
+}  // namespace kro

@@ -1,0 +1,286 @@
+#include "apps/headless/player/ScreenPlayer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "platform/engine/test/ScreenDriver.h"
+
+namespace kro {
+namespace headless {
+
+namespace {
+// Every code the bus carries: the service-event types with a name, then the client's own codes.
+const std::vector<int32_t>& BusCodes() {
+    static const std::vector<int32_t> codes = [] {
+        std::vector<int32_t> all;
+        for (int32_t v = 0; v < kUpdateFirstClientCode; ++v) {
+            if (*tw::Kro::GetEventTypeName(v)) all.push_back(v);
+        }
+        for (int32_t v = kUpdateFirstClientCode; v <= kUpdateLastClientCode; ++v) all.push_back(v);
+        return all;
+    }();
+    return codes;
+}
+
+std::string BusCodeName(int32_t code) {
+    const char* name =
+        code < kUpdateFirstClientCode ? tw::Kro::GetEventTypeName(code) : getUpdateCodeName(code);
+    return *name ? name : std::to_string(code);
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// A whole number of at most 7 digits into `out`.
+bool Count(const std::string& text, int* out) {
+    if (text.empty() || text.size() > 7) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    *out = std::atoi(text.c_str());
+    return true;
+}
+
+// A coordinate of a drag: an optional sign, digits, an optional fraction.
+bool Distance(const std::string& text, float* out) {
+    if (text.empty() || text.size() > 12) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || text.find_first_not_of("+-.0123456789") != std::string::npos)
+        return false;
+    *out = static_cast<float>(v);
+    return true;
+}
+
+const char* const kWaitKinds[] = {"scene", "popup", "toast", "shown", "bus", "frames"};
+}  // namespace
+
+ScreenPlayer::ScreenPlayer(eng::test::ScreenDriver& screen, FrameRunner runFrame, Printer print)
+    : screen_(screen), runFrame_(std::move(runFrame)), print_(std::move(print)) {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
+        bus->addListener(
+            this, [this](void*, UpdateListenerEvent& e) { seen_.push_back(e.type); }, BusCodes());
+    }
+}
+
+ScreenPlayer::~ScreenPlayer() {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->removeListenerByTarget(this);
+}
+
+bool ScreenPlayer::BusCodeOf(const std::string& name, int32_t* code) {
+    int number = 0;
+    if (Count(name, &number)) {
+        if (number >= kUpdateListEnd) return false;
+        *code = number;
+        return true;
+    }
+    for (int32_t c : BusCodes()) {
+        if (BusCodeName(c) == name) {
+            *code = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
+    const size_t n = s.args.size();
+    auto arity = [&](size_t want, const char* form) -> std::string {
+        return n == want ? std::string() : "\"" + s.verb + "\" takes " + form;
+    };
+    if (s.verb == "tap") return arity(1, "a path");
+    if (s.verb == "type") return arity(2, "a path and a text");
+    if (s.verb == "expect") return arity(2, "a path and a text");
+    if (s.verb == "back") return arity(0, "nothing");
+    if (s.verb == "drag") {
+        std::string why = arity(3, "a path and a distance in x and y");
+        float d;
+        if (why.empty() && (!Distance(s.args[1], &d) || !Distance(s.args[2], &d)))
+            why = "a drag's distance is two numbers";
+        return why;
+    }
+    if (s.verb == "wait") {
+        if (n == 0) return "\"wait\" takes what to wait for (scene, popup, toast, shown, bus or frames)";
+        const std::string& kind = s.args[0];
+        if (std::find(std::begin(kWaitKinds), std::end(kWaitKinds), kind) == std::end(kWaitKinds))
+            return "cannot wait for " + Quoted(kind) + " (scene, popup, toast, shown, bus or frames)";
+        int frames;
+        if (kind == "frames")
+            return n == 2 && Count(s.args[1], &frames) ? "" : "\"wait frames\" takes a count";
+        if (n < 2 || n > 3)
+            return "\"wait " + kind + "\" takes what to wait for and, if it likes, a count of frames";
+        if (n == 3 && !Count(s.args[2], &frames)) return Quoted(s.args[2]) + " is not a count of frames";
+        int32_t code;
+        if (kind == "bus" && !BusCodeOf(s.args[1], &code)) return Quoted(s.args[1]) + " is no bus code";
+        return "";
+    }
+    auto it = commands_.find(s.verb);
+    if (it != commands_.end()) return it->second->Check(s.args);
+    return "unknown step " + Quoted(s.verb);
+}
+
+std::string ScreenPlayer::Check(const PlayerScript& script) const {
+    for (const PlayerStep& s : script.steps) {
+        std::string why = CheckStep(s);
+        if (!why.empty()) return "line " + std::to_string(s.line) + ": " + why;
+    }
+    return "";
+}
+
+bool ScreenPlayer::RunUntil(const std::function<bool()>& condition, int frames, bool* expired) {
+    *expired = false;
+    for (int i = 0; i < frames; ++i) {
+        if (condition()) return true;
+        if (expired_ && expired_()) {
+            *expired = true;
+            return false;
+        }
+        runFrame_();
+    }
+    return condition();
+}
+
+std::string ScreenPlayer::Wait(const PlayerStep& s) {
+    const std::string& kind = s.args[0];
+    int frames = kDefaultWaitFrames;
+    if (kind == "frames") {
+        Count(s.args[1], &frames);
+        for (int i = 0; i < frames; ++i) {
+            if (expired_ && expired_()) return "the run's time is up";
+            runFrame_();
+        }
+        return "";
+    }
+    if (s.args.size() == 3) Count(s.args[2], &frames);
+    const std::string& what = s.args[1];
+    std::function<bool()> holds;
+    std::string unmet;
+    if (kind == "scene") {
+        holds = [&] { return screen_.sceneName() == what; };
+        unmet = "no scene " + Quoted(what);
+    } else if (kind == "popup") {
+        holds = [&] {
+            std::vector<std::string> open = screen_.openPopups();
+            return std::find(open.begin(), open.end(), what) != open.end();
+        };
+        unmet = "no popup " + Quoted(what);
+    } else if (kind == "toast") {
+        holds = [&] { return screen_.lastToast().find(what) != std::string::npos; };
+        unmet = "no toast with " + Quoted(what);
+    } else if (kind == "shown") {
+        holds = [&] { return screen_.isShown(what); };
+        unmet = Quoted(what) + " not shown";
+    } else {
+        int32_t code = 0;
+        BusCodeOf(what, &code);
+        holds = [&, code] { return std::find(seen_.begin(), seen_.end(), code) != seen_.end(); };
+        unmet = "no bus code " + BusCodeName(code);
+    }
+    bool expired = false;
+    if (RunUntil(holds, frames, &expired)) return "";
+    if (expired) return "the run's time is up: " + unmet;
+    return unmet + " within " + std::to_string(frames) + " frames";
+}
+
+std::string ScreenPlayer::Play(const PlayerStep& s) {
+    if (s.verb == "wait") return Wait(s);
+    seen_.clear();
+    std::string why;
+    if (s.verb == "tap") {
+        eng::test::Found f = screen_.resolve(s.args[0], nullptr, true);
+        if (!f) return f.error;
+        eng::test::TapResult r = screen_.tapNode(f.node);
+        if (!r.tookIt(f.node)) return "the tap went to " + r.report;
+    } else if (s.verb == "type") {
+        if (!screen_.typeInto(s.args[0], s.args[1], &why)) return why;
+    } else if (s.verb == "drag") {
+        float dx = 0, dy = 0;
+        Distance(s.args[1], &dx);
+        Distance(s.args[2], &dy);
+        if (!screen_.drag(s.args[0], eng::Vec2(dx, dy), 5, &why)) return why;
+    } else if (s.verb == "back") {
+        screen_.pressBack();
+    } else if (s.verb == "expect") {
+        eng::test::Found f = screen_.resolve(s.args[0]);
+        if (!f) return f.error;
+        std::string text;
+        if (!eng::test::ScreenDriver::textOf(f.node, &text, &why)) return why;
+        if (text == s.args[1]) return "";
+        if (eng::test::ScreenDriver::isSecret(f.node)) return Quoted(s.args[0]) + " holds another text";
+        return Quoted(s.args[0]) + " shows " + Quoted(text) + ", not " + Quoted(s.args[1]);
+    } else {
+        PlayerCommand* command = commands_.at(s.verb);
+        command->Start(s.args);
+        const int frames = command->MaxFrames();
+        for (int i = 0; i < frames; ++i) {
+            if (expired_ && expired_()) return "the run's time is up";
+            runFrame_();
+            switch (command->Poll(&why)) {
+                case StepStatus::Done:
+                    return "";
+                case StepStatus::Failed:
+                    return why.empty() ? "failed" : why;
+                case StepStatus::Running:
+                    break;
+            }
+        }
+        const std::string waiting = command->Waiting();
+        return "not done within " + std::to_string(frames) + " frames" +
+               (waiting.empty() ? std::string() : " (waiting for " + waiting + ")");
+    }
+    // What the touch or key set going shows from the next frame.
+    runFrame_();
+    return "";
+}
+
+std::string ScreenPlayer::Shown(const PlayerStep& s) const {
+    // Text typed into, or expected of, a password field stays out of the transcript.
+    if ((s.verb == "type" || s.verb == "expect") && s.args.size() == 2 &&
+        eng::test::ScreenDriver::isSecret(screen_.find(s.args[0]))) {
+        return s.verb + " " + s.args[0] + " (hidden)";
+    }
+    return s.source;
+}
+
+void ScreenPlayer::Fail(const PlayerStep& s, int number, const std::string& why) {
+    std::string target;
+    if (s.verb == "tap" || s.verb == "type" || s.verb == "drag" || s.verb == "expect") target = s.args[0];
+    if (s.verb == "wait" && s.args[0] == "shown") target = s.args[1];
+    failure_ = "FAILED: step " + std::to_string(number) + " (line " + std::to_string(s.line) + ") " +
+               Shown(s) + ": " + why + "\n" + screen_.describeScreen(target);
+    // One transcript line each.
+    size_t start = 0;
+    while (start < failure_.size()) {
+        size_t nl = failure_.find('\n', start);
+        print_(failure_.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+}
+
+bool ScreenPlayer::Run(const PlayerScript& script) {
+    failure_.clear();
+    done_ = 0;
+    std::string why = Check(script);
+    if (!why.empty()) {
+        failure_ = "FAILED: the script: " + why;
+        print_(failure_);
+        return false;
+    }
+    for (const PlayerStep& s : script.steps) {
+        print_("[" + std::to_string(done_ + 1) + "] " + Shown(s));
+        why = Play(s);
+        if (!why.empty()) {
+            Fail(s, done_ + 1, why);
+            return false;
+        }
+        ++done_;
+    }
+    return true;
+}
+
+}  // namespace headless
+}  // namespace kro

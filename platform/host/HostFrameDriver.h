@@ -1,0 +1,98 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "framework/core/Time.h"
+
+namespace eng {
+class Director;
+}
+
+namespace tw {
+namespace platform {
+namespace host {
+
+// How the engine's frames relate to time on the host.
+enum class HostClockMode {
+    // Frames follow real time at the frame interval; run loops keep the system clock.
+    Paced,
+    // The engine's virtual clock is the one time source: run-loop timers, protocol time-outs,
+    // countdowns (the wall clock too) and animations move with frames only. Frames run as fast as
+    // they are called. A frame that would move the clock past a time-out guarding network input
+    // (tw::NextNetworkInputDeadline) first waits on the poller, running what it delivers, until
+    // the deadline has moved on or the network wait limit of real time is spent; so the clock
+    // never times out a reply that is on its way, and stops for the network only then.
+    Virtual,
+};
+
+// "paced" and "fast" (the headless program's names for the modes).
+const char* HostClockModeName(HostClockMode mode);
+// Reads "paced" or "fast" (also "virtual"); false, `mode` untouched, for anything else.
+bool ParseHostClockMode(const char* text, HostClockMode* mode);
+
+// The host layer's engine glue. While it lives, a frame hook on the director drains the
+// framework's main run loop each frame (so network callbacks and run-loop timers reach the engine
+// thread inside frames, FRAME.md step 2), and in Virtual mode the framework's clocks read the
+// engine's. One at a time per process, on the engine thread, made after the director and gone
+// before it is destroyed.
+//   HostFrameDriver frames(HostClockMode::Virtual);
+//   frames.RunFramesUntil([&] { return script.done(); }, 100000);
+class HostFrameDriver {
+  public:
+    // `virtualWallMillis` is the wall clock at the first frame in Virtual mode (negative: the
+    // current wall clock); the monotonic clock goes on from where it is.
+    explicit HostFrameDriver(HostClockMode mode, int64_t virtualWallMillis = -1);
+    ~HostFrameDriver();
+    HostFrameDriver(const HostFrameDriver&) = delete;
+    HostFrameDriver& operator=(const HostFrameDriver&) = delete;
+
+    HostClockMode GetMode() const { return m_mode; }
+
+    // One frame of the director's frame interval; Paced first sleeps until the frame is due (a
+    // driver far behind starts afresh from now rather than rushing frames to catch up).
+    void RunFrame();
+    // One frame of `seconds` (Virtual: moves every clock by that much at once); no pacing.
+    void RunFrame(float seconds);
+    // Runs frames until `done` answers true (asked before each frame) or `maxFrames` have run;
+    // answers whether `done` was reached.
+    bool RunFramesUntil(const std::function<bool()>& done, uint64_t maxFrames);
+
+    // Real time a Virtual frame waits at most for the network before it lets a time-out fall due.
+    static const int64_t kDefaultNetworkWaitLimitMs = 1000;
+    void SetNetworkWaitLimit(int64_t millis) { m_waitLimitMs = millis; }
+    int64_t GetNetworkWaitLimit() const { return m_waitLimitMs; }
+    // Whether a frame of the frame interval (or of `seconds`) would move the virtual clock to or
+    // past a time-out guarding network input, so that it would wait on the network first. A
+    // caller with conditions of its own (a test) may wait for them first.
+    bool ReachesNetworkDeadline() const;
+    bool ReachesNetworkDeadline(float seconds) const;
+    // Frames that waited for the network so far.
+    uint64_t GetNetworkWaits() const { return m_networkWaits; }
+
+  private:
+    void OnFrame();
+    // Milliseconds the framework's clocks move in a frame that brings the engine to `totalTime`.
+    int64_t StepTo(double totalTime) const;
+    // Waits on the main loop while a network deadline is at or before `target` (steady ms).
+    void AwaitNetworkUntil(int64_t target);
+
+    const HostClockMode m_mode;
+    eng::Director* m_director;
+    int m_hook;
+    std::unique_ptr<ManualClock> m_clock;  // Virtual mode only
+    int64_t m_wallStart = 0;
+    int64_t m_monotonicStart = 0;
+    double m_engineStart = 0.0;
+    int64_t m_elapsed = 0;  // milliseconds of engine time the framework's clocks have taken
+    int64_t m_waitLimitMs = kDefaultNetworkWaitLimitMs;
+    uint64_t m_networkWaits = 0;
+    std::chrono::steady_clock::time_point m_nextDue;
+    bool m_paced = false;  // a paced frame has run
+};
+
+}  // namespace host
+}  // namespace platform
+}  // namespace tw

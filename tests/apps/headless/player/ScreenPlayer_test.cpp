@@ -1,0 +1,257 @@
+#include "apps/headless/player/ScreenPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "platform/engine/eng.h"
+#include "platform/engine/test/ScreenTest.h"
+
+namespace kro {
+namespace headless {
+namespace {
+
+// A tiny login screen: the login button answers after a moment with a bus code, a toast and a
+// shop popup whose rows can be bought; the back key closes the popup and goes to the lobby.
+class ScreenPlayerTest : public eng::test::ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        eng::ui::LayoutReader::registerDescription("ui/Login.csb",
+                                                   R"({"root": {"type": "Layout", "size": [640, 1136],
+          "children": [
+            {"type": "TextField", "name": "tf_account", "position": [320, 700], "size": [300, 40], "maxLength": 8},
+            {"type": "TextField", "name": "tf_password", "position": [320, 640], "size": [300, 40], "password": true},
+            {"type": "Button", "name": "btn_login", "position": [320, 500], "size": [200, 80], "text": "登录"},
+            {"type": "Text", "name": "txt_bought", "text": "", "position": [320, 400]}
+          ]}})");
+        eng::ui::LayoutReader::registerDescription("ui/Shop.csb",
+                                                   R"({"root": {"type": "Layout", "name": "popup_shop",
+          "size": [640, 1136], "touch": true, "children": [
+            {"type": "ListView", "name": "list", "position": [120, 300], "size": [400, 300], "children": [
+              {"type": "Layout", "size": [400, 120], "children": [{"type": "Button", "name": "btn_buy", "position": [320, 60], "size": [100, 60]}]},
+              {"type": "Layout", "size": [400, 120], "children": [{"type": "Button", "name": "btn_buy", "position": [320, 60], "size": [100, 60]}]},
+              {"type": "Layout", "size": [400, 120], "children": [{"type": "Button", "name": "btn_buy", "position": [320, 60], "size": [100, 60]}]},
+              {"type": "Layout", "size": [400, 120], "children": [{"type": "Button", "name": "btn_buy", "position": [320, 60], "size": [100, 60]}]}
+            ]}]}})");
+        ASSERT_NE(loadScreen("ui/Login.csb"), nullptr);
+        find<eng::ui::Button*>("btn_login")->addClickEventListener([this](eng::Ref*) {
+            engine->runningScene()->scheduleOnce([this](float) { LoggedIn(); }, 0.2f, "login");
+        });
+        player.reset(new ScreenPlayer(
+            *screen, [this] { engine->step(1); },
+            [this](const std::string& line) { lines.push_back(line); }));
+    }
+    void TearDown() override {
+        player.reset();
+        ScreenTest::TearDown();
+    }
+
+    void LoggedIn() {
+        const std::string account = find<eng::ui::TextField*>("tf_account")->getString();
+        SystemUpdateDispatcher::getInstance()->dispatchListener(kUpdatePlayerInfo);
+        eng::ui::Layout* toast = eng::ui::Layout::create();
+        toast->addChild(eng::ui::Text::create("欢迎 " + account, "Arial", 25));
+        engine->runningScene()->addChild(toast, TOAST_Z);
+        toast->runAction(
+            eng::Sequence::create(eng::DelayTime::create(1.5f), eng::RemoveSelf::create(), nullptr));
+        eng::Node* shop = eng::ui::LayoutReader::createNode("ui/Shop.csb");
+        ASSERT_NE(shop, nullptr);
+        engine->runningScene()->addChild(shop, POPUP_Z);
+        auto* list = find<eng::ui::ListView*>("list", shop);
+        for (int i = 0; i < 4; ++i) {
+            find<eng::ui::Button*>("btn_buy", list->getItem(i))->addClickEventListener([this, i](eng::Ref*) {
+                find<eng::ui::Text*>("txt_bought")->setString("bought " + std::to_string(i));
+            });
+        }
+        auto* keys = eng::EventListenerKeyboard::create();
+        keys->onKeyReleased = [shop](eng::KeyCode key, eng::Event*) {
+            if (key != eng::KeyCode::KEY_BACK) return;
+            eng::Scene* lobby = eng::Scene::create();
+            lobby->setName("LobbyScene");
+            eng::Director::getInstance()->replaceScene(lobby);
+            shop->removeFromParent();
+        };
+        engine->director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, shop);
+    }
+
+    bool Run(const std::string& text) {
+        PlayerScript script;
+        std::string error;
+        EXPECT_TRUE(PlayerScript::Parse(text, &script, &error)) << error;
+        return player->Run(script);
+    }
+
+    SystemUpdateDispatcher bus;
+    std::unique_ptr<ScreenPlayer> player;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ScreenPlayerTest, PlaysAScreenAsAPersonWould) {
+    const bool ok = Run(R"(# log in, buy the last good, leave
+type tf_account "player123"
+tap btn_login
+wait bus kUpdatePlayerInfo 60
+wait popup popup_shop
+wait toast "欢迎 player12"
+expect tf_account player12
+tap popup_shop/list/3/btn_buy   # below the list's window at first
+expect txt_bought "bought 3"
+drag popup_shop/list 0 -400
+back
+wait scene LobbyScene 5
+)");
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    ASSERT_TRUE(ok) << all;
+    EXPECT_EQ(player->StepsDone(), 11);
+    EXPECT_EQ(lines.front(), "[1] type tf_account \"player123\"");
+    EXPECT_EQ(lines[6], "[7] tap popup_shop/list/3/btn_buy");
+    EXPECT_EQ(screen->sceneName(), "LobbyScene");
+}
+
+TEST_F(ScreenPlayerTest, AFailedStepNamesItsTargetAndWhatTheScreenHeld) {
+    EXPECT_FALSE(
+        Run("tap btn_login\nwait popup popup_shop 30\n\ntap popup_shop/list/9/btn_buy\ntap btn_login\n"));
+    EXPECT_EQ(player->StepsDone(), 2);
+    const std::string& r = player->FailureReport();
+    EXPECT_EQ(r.substr(0, r.find('\n')),
+              "FAILED: step 3 (line 4) tap popup_shop/list/9/btn_buy: no row 9 in \"list\" (4 rows)");
+    EXPECT_NE(r.find("\nscene: Scene\nopen popups: popup_shop\nlast toast: \"欢迎 \"\n"), std::string::npos)
+        << r;
+    EXPECT_NE(r.find("tree around the target (below Layout \"popup_shop\" < Scene):\nLayout \"popup_shop\""),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("\n  ListView \"list\""), std::string::npos) << r;
+    // The report went to the transcript, a line each; the step after it never ran.
+    EXPECT_EQ(lines[3],
+              "FAILED: step 3 (line 4) tap popup_shop/list/9/btn_buy: no row 9 in \"list\" (4 rows)");
+    EXPECT_EQ(lines.back().find("[4]"), std::string::npos);
+
+    // A tap that another node took: the popup's list lies over the login button.
+    EXPECT_FALSE(Run("tap btn_login"));
+    EXPECT_NE(player->FailureReport().find(
+                  "tap btn_login: the tap went to ListView \"list\" < Layout \"popup_shop\" < Scene"),
+              std::string::npos)
+        << player->FailureReport();
+}
+
+TEST_F(ScreenPlayerTest, WhatGoesIntoAPasswordFieldStaysOutOfTheTranscript) {
+    EXPECT_FALSE(Run("type tf_password \"hunter2\"\nexpect tf_password \"hunter3\""));
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    EXPECT_EQ(all.find("hunter"), std::string::npos) << all;
+    EXPECT_EQ(lines[0], "[1] type tf_password (hidden)");
+    EXPECT_EQ(lines[2],
+              "FAILED: step 2 (line 2) expect tf_password (hidden): \"tf_password\" holds another text");
+    EXPECT_EQ(find<eng::ui::TextField*>("tf_password")->getString(), "hunter2");
+}
+
+TEST_F(ScreenPlayerTest, WaitsAreBoundedInFrames) {
+    const unsigned long long start = engine->director()->getTotalFrames();
+    EXPECT_FALSE(Run("wait shown txt_never 5"));
+    EXPECT_EQ(engine->director()->getTotalFrames() - start, 5u);
+    EXPECT_NE(player->FailureReport().find("wait shown txt_never 5: \"txt_never\" not shown within 5 frames"),
+              std::string::npos);
+    // A bus code sent before the step that waits for it counts only if no other action came between.
+    EXPECT_FALSE(Run("tap btn_login\nwait frames 20\ntype tf_account x\nwait bus kUpdatePlayerInfo 3"));
+    EXPECT_NE(player->FailureReport().find("no bus code kUpdatePlayerInfo within 3 frames"),
+              std::string::npos)
+        << player->FailureReport();
+    // A run out of time stops at once.
+    player->SetExpired([] { return true; });
+    EXPECT_FALSE(Run("wait frames 600"));
+    EXPECT_NE(player->FailureReport().find("the run's time is up"), std::string::npos);
+}
+
+TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"tap", "line 1: \"tap\" takes a path"},
+        {"back now", "line 1: \"back\" takes nothing"},
+        {"\n\nfly away", "line 3: unknown step \"fly\""},
+        {"type tf_account", "line 1: \"type\" takes a path and a text"},
+        {"drag list up down", "line 1: a drag's distance is two numbers"},
+        {"wait", "line 1: \"wait\" takes what to wait for (scene, popup, toast, shown, bus or frames)"},
+        {"wait sunrise x", "line 1: cannot wait for \"sunrise\" (scene, popup, toast, shown, bus or frames)"},
+        {"wait frames -3", "line 1: \"wait frames\" takes a count"},
+        {"wait shown x soon", "line 1: \"soon\" is not a count of frames"},
+        {"wait bus kUpdateNothing", "line 1: \"kUpdateNothing\" is no bus code"},
+        {"wait bus 30000", "line 1: \"30000\" is no bus code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const unsigned long long start = engine->director()->getTotalFrames();
+        EXPECT_FALSE(Run(std::string("tap btn_login\n") + c.script));
+        EXPECT_EQ(engine->director()->getTotalFrames(), start);
+        std::string expected = c.error;
+        // The first line is the tap: every case's line is one further down.
+        expected = "FAILED: the script: line " + std::to_string(std::stoi(expected.substr(5)) + 1) +
+                   expected.substr(expected.find(':'));
+        EXPECT_EQ(player->FailureReport(), expected);
+    }
+}
+
+// A step of the program's own: done after a few frames, or failing with its reason.
+class CountingCommand : public PlayerCommand {
+  public:
+    std::string Check(const std::vector<std::string>& args) const override {
+        return args.size() == 1 ? "" : "\"count\" takes a number";
+    }
+    void Start(const std::vector<std::string>& args) override {
+        left_ = std::stoi(args[0]);
+        ++started;
+    }
+    StepStatus Poll(std::string* why) override {
+        if (left_ < 0) {
+            *why = "cannot count backwards";
+            return StepStatus::Failed;
+        }
+        return --left_ <= 0 ? StepStatus::Done : StepStatus::Running;
+    }
+    int MaxFrames() const override { return 10; }
+    int started = 0;
+
+  private:
+    int left_ = 0;
+};
+
+TEST_F(ScreenPlayerTest, CommandsOfTheProgramRunOverFrames) {
+    CountingCommand count;
+    player->AddCommand("count", &count);
+    const unsigned long long start = engine->director()->getTotalFrames();
+    EXPECT_TRUE(Run("count 3\ncount 1"));
+    EXPECT_EQ(engine->director()->getTotalFrames() - start, 4u);
+    EXPECT_FALSE(Run("count"));
+    EXPECT_EQ(player->FailureReport(), "FAILED: the script: line 1: \"count\" takes a number");
+    EXPECT_FALSE(Run("count -1"));
+    EXPECT_NE(player->FailureReport().find("FAILED: step 1 (line 1) count -1: cannot count backwards"),
+              std::string::npos);
+    EXPECT_FALSE(Run("count 50"));
+    EXPECT_NE(player->FailureReport().find("count 50: not done within 10 frames"), std::string::npos);
+    EXPECT_EQ(count.started, 4);
+}
+
+TEST(ScreenPlayerBusCodes, NamesAndNumbers) {
+    int32_t code = -1;
+    EXPECT_TRUE(ScreenPlayer::BusCodeOf("EventTypeLogin", &code));
+    EXPECT_EQ(code, tw::Kro::KroNetworkServiceEvent::EventTypeLogin);
+    EXPECT_TRUE(ScreenPlayer::BusCodeOf("kUpdateRedDot", &code));
+    EXPECT_EQ(code, kUpdateRedDot);
+    EXPECT_TRUE(ScreenPlayer::BusCodeOf("10008", &code));
+    EXPECT_EQ(code, kUpdateRecvChatMessage);
+    for (const char* bad : {"", "EventTypeNothing", "30000", "-1", "12345678"}) {
+        EXPECT_FALSE(ScreenPlayer::BusCodeOf(bad, &code)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace headless
+}  // namespace kro
