@@ -1,0 +1,27 @@
+// What every target links: the finding stop and a log sink that keeps the fuzzer's output readable
+// (lines are still formatted, so outside text still goes through the log's formatter).
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/core/Log.h"
+#include "tests/fuzz/FuzzInput.h"
+
+namespace kro_fuzz {
+
+void Finding(const char* what) {
+    std::fprintf(stderr, "kro fuzz finding: %s\n", what);
+    std::abort();
+}
+
+namespace {
+
+void QuietSink(int, const char*, const char*) {}
+
+struct QuietLog {
+    QuietLog() {
+        if (!std::getenv("KRO_FUZZ_LOG")) tw::SetLogSink(&QuietSink);
+    }
+} g_quietLog;
+
+}  // namespace
+}  // namespace kro_fuzz

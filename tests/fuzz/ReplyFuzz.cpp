@@ -1,0 +1,73 @@
+// Every parser of the game-server dispatch table, and the login dialogue's replies, through the
+// protocol client's receive entry point (HandleNWEvent with a decoded packet), as on a live link.
+// The code comes from the input, so a parser added to the table later is fuzzed with no change here.
+//   input: code (u16, big-endian), flags (u8), the body
+//   flags bit 0: a request awaiting the code is in flight
+//         bit 1: the login dialogue (login server) instead of the game link
+//         bits 2-4: the game link (or login) state, below
+// A code of the game link without a row of the table is taken as a row number.
+#include "Classes/protocol/KroGameServerCommand.h"
+#include "Classes/protocol/KroNetworkService.h"
+#include "framework/net/HostRunLoop.h"
+#include "tests/fuzz/FuzzInput.h"
+
+namespace {
+
+using tw::Kro::KroNetworkService;
+
+class Silent : public tw::Kro::IKroNerworkServiceHandler {
+  public:
+    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
+    void OnAccoundBound(tw::StringT<char>, const void*) override {}
+    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
+};
+
+const int kGameLinks[] = {KroNetworkService::GameLinkReady,      KroNetworkService::GameLinkFirstLogin,
+                          KroNetworkService::GameLinkConnecting, KroNetworkService::GameLinkRelogin,
+                          KroNetworkService::GameLinkLost,       KroNetworkService::GameLinkReady,
+                          KroNetworkService::GameLinkReady,      KroNetworkService::GameLinkReady};
+const int kLoginStates[] = {
+    KroNetworkService::LoginStateWaitPreLogin,       KroNetworkService::LoginStateWaitLogin,
+    KroNetworkService::LoginStateWaitRegister,       KroNetworkService::LoginStateWaitAutoRegister,
+    KroNetworkService::LoginStateWaitServerList,     KroNetworkService::LoginStateWaitBindAccount,
+    KroNetworkService::LoginStateWaitCheckDeviceReg, KroNetworkService::LoginStateWaitLoginGame};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kro_fuzz::FuzzInput in(data, size);
+    uint16_t code = in.U16();
+    const uint8_t flags = in.U8();
+    const bool awaiting = flags & 1;
+    const bool login = flags & 2;
+    const int state = (flags >> 2) & 7;
+    if (!login && !KroNetworkService::IsDispatched(code))
+        code = KroNetworkService::GetDispatchCode(code % KroNetworkService::GetDispatchRowCount());
+
+    // The packet as the TCP client hands it over: code, sequence, body.
+    std::string packet;
+    packet += static_cast<char>(code >> 8);
+    packet += static_cast<char>(code & 0xff);
+    packet += std::string(2, '\0');
+    packet += in.Rest();
+
+    Silent handler;
+    {
+        KroNetworkService service;
+        service.SetProtocolHandler(&handler);
+        service.Init("IWWJ77", "IWWJ77", "fuzz-device", 100010028, 18, "xy-tw");
+        tw::Ref<tw::Kro::KroGameServerCommand> command;
+        if (awaiting) command = new tw::Kro::KroGameServerCommand(0, code);
+        if (login) {
+            service.EnterStateForReplay(kLoginStates[state], KroNetworkService::GameLinkNone, command.Get());
+        } else {
+            service.EnterStateForReplay(KroNetworkService::LoginStateInGame, kGameLinks[state],
+                                        command.Get());
+        }
+        service.HandleNWEvent(tw::INWClient::EventPacketData, packet.data(),
+                              static_cast<unsigned>(packet.size()));
+    }
+    // Steps the parsers deferred were cancelled with the service; none may pile up.
+    tw::HostRunLoop::GetMainLoop()->RunPending();
+    return 0;
+}
