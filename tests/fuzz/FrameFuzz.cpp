@@ -107,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             KRO_FUZZ_CHECK(codec.GetDecodeLength(received.data(), length) == n);
             held -= length;
             std::memmove(received.data(), received.data() + length, static_cast<size_t>(held));
-            ReadAll(decoded.data(), n);
+            // The payload in a block of its exact size: a read past its end is a sanitizer report.
+            const std::vector<uint8_t> payload(decoded.begin(), decoded.begin() + n);
+            ReadAll(payload.data(), n);
         }
     }
     return 0;

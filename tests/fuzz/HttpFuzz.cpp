@@ -58,13 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buffer.insert(buffer.end(), response.begin() + static_cast<long>(fed),
                       response.begin() + static_cast<long>(fed + piece));
         fed += piece;
-        headerEnd = FindHeaderEnd(buffer.data(), static_cast<int>(buffer.size()), first - 3);
+        // Searched in a block of the exact size held, so that a read past it is a sanitizer report.
+        const std::vector<char> held(buffer);
+        headerEnd = FindHeaderEnd(held.data(), static_cast<int>(held.size()), first - 3);
         KRO_FUZZ_CHECK(headerEnd <= static_cast<int>(buffer.size()));
     }
     if (headerEnd < 0) return 0;
+    const std::vector<char> header(buffer.begin(), buffer.begin() + headerEnd);
     ResponseHead head;
-    if (ParseResponseHead(buffer.data(), headerEnd, &head) != 0) return 0;
-    ReadHeaders(buffer.data(), headerEnd);
+    if (ParseResponseHead(header.data(), headerEnd, &head) != 0) return 0;
+    ReadHeaders(header.data(), headerEnd);
 
     // The body: what came with the header, then the rest in pieces.
     std::vector<char> body(buffer.begin() + headerEnd, buffer.end());
@@ -83,14 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             KRO_FUZZ_CHECK(chunks.TotalDecoded() == total);
             if (r != HttpChunkDecoder::kMore || fed == response.size()) break;
             const size_t n = nextPiece(response.size() - fed);
-            piece.assign(response.begin() + static_cast<long>(fed),
-                         response.begin() + static_cast<long>(fed + n));
+            piece = std::vector<char>(response.begin() + static_cast<long>(fed),
+                                      response.begin() + static_cast<long>(fed + n));  // exact size
             fed += n;
         }
     } else {
-        const int64_t have = static_cast<int64_t>(response.size() - static_cast<size_t>(headerEnd));
         KRO_FUZZ_CHECK(head.contentLength >= -1);
-        (void)have;
     }
     return 0;
 }

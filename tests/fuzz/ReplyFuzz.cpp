@@ -6,6 +6,9 @@
 //         bit 1: the login dialogue (login server) instead of the game link
 //         bits 2-4: the game link (or login) state, below
 // A code of the game link without a row of the table is taken as a row number.
+#include <algorithm>
+#include <vector>
+
 #include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "framework/net/HostRunLoop.h"
@@ -44,12 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!login && !KroNetworkService::IsDispatched(code))
         code = KroNetworkService::GetDispatchCode(code % KroNetworkService::GetDispatchRowCount());
 
-    // The packet as the TCP client hands it over: code, sequence, body.
-    std::string packet;
-    packet += static_cast<char>(code >> 8);
-    packet += static_cast<char>(code & 0xff);
-    packet += std::string(2, '\0');
-    packet += in.Rest();
+    // The packet as the TCP client hands it over: code, sequence, body; in a block of its exact
+    // size, so that a read past its end is a sanitizer report.
+    const std::string body = in.Rest();
+    std::vector<uint8_t> packet(4 + body.size());
+    packet[0] = static_cast<uint8_t>(code >> 8);
+    packet[1] = static_cast<uint8_t>(code & 0xff);
+    std::copy(body.begin(), body.end(), packet.begin() + 4);
 
     Silent handler;
     {
