@@ -30,6 +30,8 @@ std::string loweredPattern(const std::string& p) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+const int64_t kMaxMemory = 1 << 20;
+
 }  // namespace
 
 struct RegexMatcher::Impl {
@@ -51,6 +53,9 @@ bool RegexMatcher::compile(const std::string& pattern, bool ignoreCase) {
     options.set_log_errors(false);
     options.set_case_sensitive(true);
     options.set_longest_match(false);
+    // Bounds what one expression may hold (program and match states) whatever the list asks for; a
+    // group of words needs a small part of it.
+    options.set_max_mem(kMaxMemory);
     std::unique_ptr<Impl> impl(new Impl(ignoreCase ? loweredPattern(pattern) : pattern, options));
     if (!impl->re.ok()) {
         m_error = impl->re.error();
