@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,15 +32,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no inputs\n", argv[0]);
         return 1;
     }
+    std::vector<std::vector<uint8_t>> inputs;
     for (const auto& f : files) {
         std::ifstream in(f, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        inputs.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.eof() && in.fail()) {
             std::fprintf(stderr, "%s: cannot read %s\n", argv[0], f.c_str());
             return 1;
         }
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
+    // KRO_FUZZ_REPEAT=n replays the corpus n times in one process: memory that grows with n is
+    // state a reader keeps without bound.
+    const char* repeat = std::getenv("KRO_FUZZ_REPEAT");
+    const long rounds = repeat && std::atol(repeat) > 0 ? std::atol(repeat) : 1;
+    for (long r = 0; r < rounds; ++r)
+        for (const auto& bytes : inputs) {
+            // Each run gets a block of exactly the input's size, as under libFuzzer.
+            std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
+            std::copy(bytes.begin(), bytes.end(), copy.get());
+            LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+        }
     std::printf("%s: %zu inputs replayed\n", argv[0], files.size());
     return 0;
 }
