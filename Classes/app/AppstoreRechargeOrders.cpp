@@ -62,7 +62,7 @@ bool AppstoreRechargeOrders::saveAppstoreRechargeOrder() {
     const std::string path = orderFilePath(currentPlayerId());
     if (m_pending.size() > 0xFFFF) return false;
     tw::Ref<tw::AtomicFileStream> out(new tw::AtomicFileStream());
-    int rc = out->Open(path.c_str());
+    int rc = out->Open(path.c_str(), tw::AtomicFileStream::kModePrivate);
     if (rc == 0) {
         const uint32_t n = static_cast<uint32_t>(m_pending.size());
         const uint8_t head[6] = {kMagic & 0xFF, (kMagic >> 8) & 0xFF,           (kMagic >> 16) & 0xFF,

@@ -58,7 +58,8 @@ class SaveWriter {
         return true;
     }
     bool commit(const std::string& url) {
-        int rc = tw::ReplaceFileAtomically(url.c_str(), m_bytes.data(), static_cast<int>(m_bytes.size()));
+        int rc = tw::ReplaceFileAtomically(url.c_str(), m_bytes.data(), static_cast<int>(m_bytes.size()),
+                                           tw::AtomicFileStream::kModePrivate);
         if (rc != 0) tw::Log("SaveDatas: %s was not written (%d); the old file stays", url.c_str(), rc);
         return rc == 0;
     }

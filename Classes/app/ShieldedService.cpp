@@ -5,6 +5,7 @@
 #include "Classes/data/RegexMatcher.h"
 #include "Classes/data/SubString.h"
 #include "Classes/data/Tools.h"
+#include "framework/core/Log.h"
 #include "framework/io/FileStream.h"
 
 namespace {
@@ -29,15 +30,18 @@ std::vector<std::string> splitWords(const std::string& group) {
 }
 
 void addMatcher(const std::string& pattern) {
-    if (RegexMatcher::hasNestedRepeat(pattern)) return;  // could stall the chat on a crafted text
     RegexMatcher m;
-    if (m.compile(pattern, true)) s_compiled.push_back(std::move(m));
+    if (m.compile(pattern, true)) {
+        s_compiled.push_back(std::move(m));
+        return;
+    }
+    tw::Log("ShieldedService: word skipped (%s): %s", m.error().c_str(), pattern.c_str());
 }
 
 // An empty word would match between every two characters; it is left out. A group that does not
-// compile as a whole (the list may use expression syntax), or that repeats a repeating group (which
-// a backtracking matcher may take exponential time on), is taken word by word, so that only the
-// offending word is lost.
+// compile as a whole (the list may use expression syntax the matcher refuses) is taken word by
+// word, so that only the offending word is lost. Matching takes time linear in the text whatever
+// the list holds.
 void compileAll() {
     s_compiled.clear();
     for (const std::string& group : s_patterns) {
@@ -51,7 +55,7 @@ void compileAll() {
         }
         if (words.empty()) continue;
         RegexMatcher m;
-        if (!RegexMatcher::hasNestedRepeat(joined) && m.compile(joined, true)) {
+        if (m.compile(joined, true)) {
             s_compiled.push_back(std::move(m));
             continue;
         }

@@ -170,6 +170,12 @@ class KroNetworkService : public tw::INWClient {
     static int GetDispatchRowCount();
     // Whether a code has a row of the dispatch table.
     static bool IsDispatched(uint16_t code);
+    // The code of a row of the dispatch table (0 <= row < GetDispatchRowCount()).
+    static uint16_t GetDispatchCode(int row);
+    // Puts the client in a login and game-link state without a connection, `awaiting` (when given)
+    // in flight, so that a packet handed to HandleNWEvent is routed as on a live link (the fuzz
+    // targets replay received packets this way).
+    void EnterStateForReplay(int loginState, int gameLink, KroGameServerCommand* awaiting);
 
     // The dispatch table's parsers (declared from its rows).
 #define KRO_REPLY(code, parser) void parser(uint16_t, uint16_t, tw::PacketReader&, tw::Ref<KroGameServerCommand>);

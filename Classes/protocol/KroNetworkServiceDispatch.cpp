@@ -24,6 +24,10 @@ int KroNetworkService::GetDispatchRowCount() {
     return static_cast<int>(sizeof kDispatchedCodes / sizeof kDispatchedCodes[0]);
 }
 
+uint16_t KroNetworkService::GetDispatchCode(int row) {
+    return row >= 0 && row < GetDispatchRowCount() ? kDispatchedCodes[row] : 0;
+}
+
 bool KroNetworkService::IsDispatched(uint16_t code) {
     for (uint16_t c : kDispatchedCodes)
         if (c == code) return true;

@@ -1,6 +1,8 @@
 #include "framework/io/AtomicFileStream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,46 @@ int SyncFolderOf(const String& path) {
     return rc;
 }
 
+const char kTempMark[] = ".tmp-";
+
+// Whether name is "<base>.tmp-<pid>-<n>" (the temporary name Open makes); *pid gets the pid.
+bool IsTempOf(const char* name, const char* base, long* pid) {
+    size_t n = std::strlen(base);
+    if (std::strncmp(name, base, n) != 0 || std::strncmp(name + n, kTempMark, sizeof kTempMark - 1) != 0)
+        return false;
+    const char* p = name + n + sizeof kTempMark - 1;
+    long value = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) value = value * 10 + (*p++ - '0');
+    if (p == digits || *p++ != '-') return false;
+    const char* counter = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == counter || *p != 0) return false;
+    *pid = value;
+    return true;
+}
+
+// Temporary files of the target whose writer has gone: a kill between creating one and its rename
+// leaves it behind. A live writer's (this process's or another's) is left alone.
+void RemoveStaleTemporaries(const String& path) {
+    const char* text = path.c_str();
+    const char* slash = std::strrchr(text, '/');
+    String folder = slash ? String(text, static_cast<int>(slash - text) + 1) : String("./");
+    const char* base = slash ? slash + 1 : text;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const long self = static_cast<long>(::getpid());
+    while (struct dirent* e = ::readdir(dir)) {
+        long pid = 0;
+        if (!IsTempOf(e->d_name, base, &pid) || pid == self) continue;
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) continue;
+        if (pid > 0 && errno != ESRCH) continue;  // alive but not ours to signal
+        String stale = folder + e->d_name;
+        ::unlink(stale.c_str());
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 AtomicFileStream::AtomicFileStream() {}
@@ -58,7 +100,7 @@ void AtomicFileStream::Fail(int code) {
     if (errorCode_ == 0) errorCode_ = code < 0 ? code : -1;
 }
 
-int AtomicFileStream::Open(const char* url) {
+int AtomicFileStream::Open(const char* url, int mode) {
     Close();
     errorCode_ = 0;
     error_ = false;
@@ -71,7 +113,7 @@ int AtomicFileStream::Open(const char* url) {
     target_ = path;
     temp_ = String::Format("%s.tmp-%d-%u", path.c_str(), static_cast<int>(::getpid()),
                            g_tempCounter.fetch_add(1) + 1);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode & 0777));
     if (fd_ < 0) {
         Fail(ErrnoCode());
         temp_.Clear();
@@ -134,6 +176,7 @@ int AtomicFileStream::Commit() {
     temp_.Clear();
     int rc = SyncFolderOf(target_);
     if (rc < 0) Fail(rc);
+    RemoveStaleTemporaries(target_);
     return rc;
 }
 
@@ -162,9 +205,9 @@ int AtomicFileStream::Tell() { return written_; }
 bool AtomicFileStream::HasError() { return error_; }
 void AtomicFileStream::ClearError() { error_ = false; }
 
-int ReplaceFileAtomically(const char* url, const void* data, int length) {
+int ReplaceFileAtomically(const char* url, const void* data, int length, int mode) {
     AtomicFileStream out;
-    int rc = out.Open(url);
+    int rc = out.Open(url, mode);
     if (rc < 0) return rc;
     if (out.Write(data, length, 1) != length) return out.GetErrorCode() < 0 ? out.GetErrorCode() : -1;
     return out.Commit();

@@ -19,10 +19,17 @@ class AtomicFileStream : public RefCountedImpl<IStream> {
     AtomicFileStream(const AtomicFileStream&) = delete;
     AtomicFileStream& operator=(const AtomicFileStream&) = delete;
 
-    // Target as "vfs://..." or "file://..." URL or as a plain path. 0, or a negative framework
-    // error code (-1 for a URL that names no writable file).
-    int Open(const char* url);
+    // Modes of the published file: kModePrivate for saves (the owner alone reads them).
+    static constexpr int kModeShared = 0644;
+    static constexpr int kModePrivate = 0600;
+
+    // Target as "vfs://..." or "file://..." URL or as a plain path; the temporary file is made with
+    // the mode the target gets (the umask applies). 0, or a negative framework error code (-1 for a
+    // URL that names no writable file).
+    int Open(const char* url, int mode = kModeShared);
     // Publishes the bytes written: 0, or the negative error code of the first step that failed.
+    // Once published, temporary files of the same target left by a process that has gone (one
+    // killed before its rename) are removed.
     int Commit();
     // Any error code recorded so far (0 when none).
     int GetErrorCode() const { return errorCode_; }
@@ -55,6 +62,7 @@ class AtomicFileStream : public RefCountedImpl<IStream> {
 
 // Writes data as the whole new content of the target (see AtomicFileStream::Open):
 // 0, or a negative framework error code with the old file kept.
-int ReplaceFileAtomically(const char* url, const void* data, int length);
+int ReplaceFileAtomically(const char* url, const void* data, int length,
+                          int mode = AtomicFileStream::kModeShared);
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/LayoutDiagnostics.h"
 
+#include <algorithm>
+
 #include "platform/engine/base/Log.h"
 
 namespace eng {
@@ -17,7 +19,9 @@ State& state() {
 }  // namespace
 
 void LayoutDiagnostics::record(const std::string& message) {
-    state().messages.push_back(message);
+    std::vector<std::string>& kept = state().messages;
+    if (kept.size() < kMaxMessages && std::find(kept.begin(), kept.end(), message) == kept.end())
+        kept.push_back(message);
     log("layout: %s", message.c_str());
 }
 

@@ -11,6 +11,10 @@ namespace ui {
 // (the engine test fixtures check at teardown); expect() marks a message part as expected.
 class LayoutDiagnostics {
   public:
+    // A running game meets the same problem each time a screen comes back: a message is kept once,
+    // and no more than this many are kept (the log still gets every one).
+    static constexpr size_t kMaxMessages = 256;
+
     static void record(const std::string& message);
     static void expect(const std::string& messagePart);
     static const std::vector<std::string>& all();

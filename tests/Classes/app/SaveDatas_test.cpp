@@ -240,6 +240,8 @@ TEST_F(SaveTest, AccountsAreWrittenSealedInTheFileLayout) {
     struct stat st;
     ASSERT_EQ(stat((m_keys / "kro/token.key").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(dataFile("login.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the save is the owner's alone, like the key
 
     std::string expected = "1 0 3\n";
     expected += "3 " + hex("alice") + " " + sealedWithKey(key, "alice", a) + "\n";  // low byte of 0x0103

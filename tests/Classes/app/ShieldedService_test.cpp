@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Classes/data/GameSourceDatas.h"
-#include "Classes/data/RegexMatcher.h"
 #include "framework/io/FileSystem.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/TempDir.h"
@@ -199,22 +198,40 @@ TEST_F(ShieldTest, PlainCasesFromTheGame) {
     EXPECT_FALSE(ShieldedService::isContains("abc"));
 }
 
-TEST_F(ShieldTest, WordsThatCouldStallTheMatcherAreSkipped) {
-    struct {
-        const char* pattern;
-        bool nested;
-    } cases[] = {
-        {"(a+)+z", true},   {"(a|aa)*b", true},   {"((ab)*c)+", true},  {"(x*){3}", true},
-        {"(?:a+)*", true},  {"(ab)+", false},     {"(a|b)?c", false},   {"a+b*c{2,}", false},
-        {"[(a+)]+", false}, {"\\(a+\\)+", false}, {"fu+ck|s.x", false}, {"(a)(b+)", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(RegexMatcher::hasNestedRepeat(c.pattern), c.nested) << c.pattern;
-
-    // the rest of the group still filters, and a long crafted text comes back at once
-    ShieldedService::setWordList("bad|(a+)+z|word");
+// Words a backtracking matcher takes exponential time on are matched in time linear in the text
+// (the long text below would stall one for hours); words the matcher refuses (stacked repeats, a
+// repeat count past its limit, back-references, look-ahead) are skipped alone, with a log line, and
+// the rest of their group still filters.
+TEST_F(ShieldTest, MatchingIsLinearAndRefusedWordsAreSkipped) {
+    ShieldedService::setWordList("bad|(a+)+z|word|(a|aa)*b");
     std::string text(ShieldedService::kMaxFilterBytes, 'a');
     EXPECT_EQ(ShieldedService::filter(text.c_str()), text);
-    EXPECT_EQ(ShieldedService::filter("bad word aaaz"), "* * aaaz");
+    EXPECT_EQ(ShieldedService::filter("bad word aaaz aab"), "* * * *");
+
+    struct {
+        const char* word;
+        const char* text;
+        const char* filtered;  // of the text, then " BAD Word" gives " * *"
+        bool refused;
+    } cases[] = {
+        {"a***b", "aaaaaaaab", "aaaaaaaab", true},
+        {"a+*b", "aaab", "aaab", true},
+        {"a**b", "ab", "ab", true},
+        {"a{1001}", "aaa", "aaa", true},
+        {"(x)\\1", "xx", "xx", true},
+        {"x(?=y)", "xy", "xy", true},
+        // a count that does not fit is no repeat: the braces are plain characters
+        {"a{99999999999999999999}", "aaa a{99999999999999999999}", "aaa *", false},
+    };
+    for (const auto& c : cases) {
+        tw::platform::host::LogCapture log(false);
+        ShieldedService::setWordList(std::string("bad|") + c.word + "|word");
+        EXPECT_EQ(ShieldedService::filter((std::string(c.text) + " BAD Word").c_str()),
+                  std::string(c.filtered) + " * *")
+            << c.word;
+        EXPECT_EQ(log.Contains("word skipped"), c.refused) << c.word;
+        EXPECT_EQ(log.Contains(c.word), c.refused) << c.word;
+    }
 }
 
 TEST_F(ShieldTest, LongTextsAreCutAtACharacter) {

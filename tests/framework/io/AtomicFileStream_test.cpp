@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -97,6 +100,65 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndReports) {
     EXPECT_LT(out.Commit(), 0);
     EXPECT_EQ(TempDir::ReadFile(dir_ / "data/save.dat"), "old");
     EXPECT_EQ(EntryCount(dir_ / "data"), 1);
+}
+
+// The temporary file never has wider rights than the file it becomes.
+TEST_F(AtomicFileTest, TemporaryFileHasTheTargetsMode) {
+    const mode_t savedMask = ::umask(022);
+    struct {
+        int mode;
+        int expected;
+    } cases[] = {{AtomicFileStream::kModePrivate, 0600}, {AtomicFileStream::kModeShared, 0644}, {0666, 0644}};
+    for (const auto& c : cases) {
+        AtomicFileStream out;
+        ASSERT_EQ(out.Open("vfs://data/login.dat", c.mode), 0);
+        ASSERT_EQ(EntryCount(dir_ / "data"), 1);
+        for (auto& e : std::filesystem::directory_iterator(dir_ / "data")) {
+            struct stat st {};
+            ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+            EXPECT_EQ(static_cast<int>(st.st_mode & 0777), c.expected) << e.path();
+        }
+        out.Write("x", 1, 1);
+        ASSERT_EQ(out.Commit(), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir_ / "data/login.dat").c_str(), &st), 0);
+        EXPECT_EQ(static_cast<int>(st.st_mode & 0777), c.expected);
+        ::unlink((dir_ / "data/login.dat").c_str());
+    }
+    ::umask(savedMask);
+}
+
+// A kill between the temporary file and its rename leaves it behind: the next successful write of
+// the same target removes it, and leaves live writers' files and other targets' alone.
+TEST_F(AtomicFileTest, NextWriteRemovesStaleTemporariesOfItsTarget) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a pid whose process has gone
+    const std::string gone = std::to_string(child);
+    const std::string stale[] = {"login.dat.tmp-" + gone + "-1", "login.dat.tmp-" + gone + "-12"};
+    const std::string kept[] = {
+        "login.dat.tmp-" + std::to_string(::getpid()) + "-99999",  // this process's own
+        "login.dat.tmp-" + std::to_string(::getppid()) + "-3",     // a live process's
+        "other.dat.tmp-" + gone + "-1",                            // another target's
+        "xlogin.dat.tmp-" + gone + "-1",
+        "login.dat.tmp-" + gone + "-1x",
+        "login.dat.tmp-" + gone,
+        "login.dat.tmp-",
+    };
+    for (const std::string& n : stale) TempDir::WriteFile(dir_ / ("data/" + n), "stale");
+    for (const std::string& n : kept) TempDir::WriteFile(dir_ / ("data/" + n), "keep");
+
+    // A failed write removes nothing.
+    AtomicFileStream failed;
+    ASSERT_EQ(failed.Open("vfs://data/login.dat"), 0);
+    failed.Close();
+    for (const std::string& n : stale) EXPECT_TRUE(TempDir::Exists(dir_ / ("data/" + n))) << n;
+
+    ASSERT_EQ(ReplaceFileAtomically("vfs://data/login.dat", "new", 3, AtomicFileStream::kModePrivate), 0);
+    EXPECT_EQ(TempDir::ReadFile(dir_ / "data/login.dat"), "new");
+    for (const std::string& n : stale) EXPECT_FALSE(TempDir::Exists(dir_ / ("data/" + n))) << n;
+    for (const std::string& n : kept) EXPECT_TRUE(TempDir::Exists(dir_ / ("data/" + n))) << n;
 }
 
 TEST_F(AtomicFileTest, RefusesWhatItCannotWrite) {

@@ -248,6 +248,19 @@ TEST_F(LayoutReaderTest, StrictLookUpsRecordMissesAgainstTheLayout) {
     EXPECT_TRUE(ui::LayoutDiagnostics::unexpected().empty());
 }
 
+// A screen that comes back with the same broken description records nothing new; and however many
+// problems a long run meets, what is kept stays bounded.
+TEST_F(LayoutReaderTest, DiagnosticsStayBoundedInALongRun) {
+    ui::LayoutReader::registerDescription("ui/Broken.csb", "{");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ui::LayoutReader::createNode("ui/Broken.csb"), nullptr);
+    EXPECT_EQ(ui::LayoutDiagnostics::all().size(), 1u);
+    for (size_t i = 0; i < 2 * ui::LayoutDiagnostics::kMaxMessages; ++i)
+        ui::LayoutReader::createNodeFromString("ui/Other" + std::to_string(i) + ".csb", "[", nullptr);
+    EXPECT_EQ(ui::LayoutDiagnostics::all().size(), ui::LayoutDiagnostics::kMaxMessages);
+    EXPECT_EQ(ui::LayoutDiagnostics::all()[0].find("ui/Broken.csb"), 0u);
+    ui::LayoutDiagnostics::clear();
+}
+
 TEST_F(LayoutReaderTest, RecordModeStartsFromNothingAndPrintsTheSkeleton) {
     ui::LayoutReader::setRecordMode(true);
     Node* root = loadScreen("ui/New.csb");
