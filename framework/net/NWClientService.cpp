@@ -328,6 +328,12 @@ void NWClientService::Receive() {
         if (n > 0) {
             m_received += n;
             if (!DeliverFrames()) return;
+            // A short read took all there was: the poller reports what comes next, so the read
+            // that would only answer "would block" is saved.
+            if (n < room && m_state == StateConnected) {
+                ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
+                return;
+            }
             continue;
         }
         if (n == 0 || n == ErrorConnectionReset) {
@@ -367,7 +373,8 @@ bool NWClientService::DeliverFrames() {
 void NWClientService::TrySend() {
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
-    m_socket.SetWriteCallback(Callback1<void*>(this, &NWClientService::OnWritable), m_loop);
+    // Sent at once while the socket takes the bytes; write interest (a change the poller must
+    // hear of) only when it does not.
     for (;;) {
         NWPacket* packet = m_sending;
         if (packet == nullptr) {
@@ -395,6 +402,8 @@ void NWClientService::TrySend() {
                 if (m_state != StateConnected) return;
             }
         } else if (n == ErrorWouldBlock) {
+            if (!(m_socket.GetInterest() & AsyncSocket::kInterestWrite))
+                m_socket.SetWriteCallback(Callback1<void*>(this, &NWClientService::OnWritable), m_loop);
             ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
             return;
         } else {
@@ -402,7 +411,7 @@ void NWClientService::TrySend() {
             return;
         }
     }
-    m_socket.ClearWriteCallback();
+    if (m_socket.GetInterest() & AsyncSocket::kInterestWrite) m_socket.ClearWriteCallback();
     if (!m_dataTimer) ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
 }
 
