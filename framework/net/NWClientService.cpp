@@ -33,6 +33,7 @@ NWClientService::NWClientService()
       m_dataTimeout(kDefaultDataTimeout),
       m_connectDue(-1),
       m_dataDue(-1),
+      m_dataScheduled(-1),
       m_inputDeadline(-1),
       m_loop(nullptr) {
     AddNetworkAwaiter(this);
@@ -225,7 +226,20 @@ void NWClientService::ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientServ
     const int64_t delay = RunLoop::ClampDelay(ms);
     *timer = RunLoop::GetCurrent()->Schedule(this, callback, delay, 0);
     DueOf(timer) = *timer ? now + delay : -1;
+    if (timer == &m_dataTimer) m_dataScheduled = DueOf(timer);
     PublishDeadline();
+}
+
+void NWClientService::RestartDataTimer() {
+    // Moving the deadline of an armed timer is enough while it lies later than the timer's run:
+    // the timer then waits out the rest. This spares a cancel and a schedule on every receive.
+    const int64_t due = GetSteadyMillis() + RunLoop::ClampDelay(m_dataTimeout);
+    if (m_dataTimer && due >= m_dataScheduled) {
+        m_dataDue = due;
+        PublishDeadline();
+        return;
+    }
+    ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
 }
 
 void NWClientService::CancelTimer(Ref<IRunLoopScheduled>* timer) {
@@ -284,6 +298,12 @@ void NWClientService::OnConnectTimeout(void*) {
 
 void NWClientService::OnDataTimeout(void*) {
     Ref<NWClientService> hold(this);
+    // Activity since the timer was set moved the deadline on (RestartDataTimer): wait out the rest.
+    const int64_t left = m_dataDue - GetSteadyMillis();
+    if (left > 0) {
+        ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, static_cast<int>(left));
+        return;
+    }
     Log("~~ OnDataTimeout");
     CloseWithEvent(INWClient::EventErrorDataTimeout);
 }
@@ -315,7 +335,6 @@ void NWClientService::OnWritable(void*) {
 }
 
 void NWClientService::Receive() {
-    CancelTimer(&m_dataTimer);
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
     for (;;) {
@@ -331,7 +350,7 @@ void NWClientService::Receive() {
             // A short read took all there was: the poller reports what comes next, so the read
             // that would only answer "would block" is saved.
             if (n < room && m_state == StateConnected) {
-                ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
+                RestartDataTimer();
                 return;
             }
             continue;
@@ -339,7 +358,7 @@ void NWClientService::Receive() {
         if (n == 0 || n == ErrorConnectionReset) {
             CloseWithEvent(INWClient::EventErrorRemoteClose);
         } else if (n == ErrorWouldBlock) {
-            ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
+            RestartDataTimer();
         } else {
             CloseWithEvent(INWClient::EventErrorSocketError);
         }
@@ -404,7 +423,7 @@ void NWClientService::TrySend() {
         } else if (n == ErrorWouldBlock) {
             if (!(m_socket.GetInterest() & AsyncSocket::kInterestWrite))
                 m_socket.SetWriteCallback(Callback1<void*>(this, &NWClientService::OnWritable), m_loop);
-            ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
+            RestartDataTimer();
             return;
         } else {
             CloseWithEvent(INWClient::EventErrorSocketError);
