@@ -35,6 +35,7 @@ NWClientService::NWClientService()
       m_dataDue(-1),
       m_dataScheduled(-1),
       m_inputDeadline(-1),
+      m_writeInterest(false),
       m_loop(nullptr) {
     AddNetworkAwaiter(this);
 }
@@ -154,6 +155,7 @@ void NWClientService::Close() {
     CancelTimers();
     DropQueue();
     m_socket.Close();
+    m_writeInterest = false;  // closing dropped the callbacks
     m_state = StateIdle;
 }
 
@@ -285,6 +287,7 @@ void NWClientService::CloseWithEvent(INWClient::EventType event) {
     CancelTimers();
     DropQueue();
     m_socket.Close();
+    m_writeInterest = false;  // closing dropped the callbacks
     m_received = 0;
     m_state = StateIdle;
     RaiseEvent(event, nullptr, 0);
@@ -421,8 +424,10 @@ void NWClientService::TrySend() {
                 if (m_state != StateConnected) return;
             }
         } else if (n == ErrorWouldBlock) {
-            if (!(m_socket.GetInterest() & AsyncSocket::kInterestWrite))
+            if (!m_writeInterest) {
+                m_writeInterest = true;
                 m_socket.SetWriteCallback(Callback1<void*>(this, &NWClientService::OnWritable), m_loop);
+            }
             RestartDataTimer();
             return;
         } else {
@@ -430,7 +435,10 @@ void NWClientService::TrySend() {
             return;
         }
     }
-    if (m_socket.GetInterest() & AsyncSocket::kInterestWrite) m_socket.ClearWriteCallback();
+    if (m_writeInterest) {
+        m_writeInterest = false;
+        m_socket.ClearWriteCallback();
+    }
     if (!m_dataTimer) ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
 }
 

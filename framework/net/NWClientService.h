@@ -116,6 +116,7 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
     int64_t m_dataDue;
     int64_t m_dataScheduled;  // when the data timer's run-loop item is due (m_dataDue may be later)
     std::atomic<int64_t> m_inputDeadline;  // the earlier of the two, for other threads
+    bool m_writeInterest;                  // a write callback is set on the socket
     // The loop of the thread that called Connect: socket callbacks and completions run there.
     RunLoop* m_loop;
 };
