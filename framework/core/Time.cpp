@@ -19,13 +19,16 @@ int64_t ManualWall() { return g_manualWall.load(std::memory_order_acquire); }
 
 int64_t ManualMonotonic() { return g_manualMonotonic.load(std::memory_order_acquire); }
 
-// Guards the source change and the offset that keeps the steady clock continuous across it.
-// Never destroyed: loop threads may read the clock while the process exits.
+// Serialises source changes. Never destroyed: loop threads may read the clock while the process
+// exits.
 std::mutex& SteadyMutex() {
     static std::mutex* m = new std::mutex();
     return *m;
 }
-int64_t g_steadyOffset = 0;
+// The offset that keeps the steady clock continuous across a change, published with a sequence
+// count (odd while a change is under way) so that readers, on every loop's hot path, take no lock.
+std::atomic<int64_t> g_steadyOffset{0};
+std::atomic<uint64_t> g_steadySequence{0};
 
 }  // namespace
 
@@ -57,16 +60,23 @@ int64_t GetMonotonicMillis() {
 
 MillisSource SetMonotonicSource(MillisSource source) {
     std::lock_guard<std::mutex> lock(SteadyMutex());
-    const int64_t before = GetMonotonicMillis() + g_steadyOffset;
+    g_steadySequence.fetch_add(1, std::memory_order_acq_rel);
+    const int64_t before = GetMonotonicMillis() + g_steadyOffset.load(std::memory_order_relaxed);
     MillisSource previous = g_monotonicSource.exchange(source, std::memory_order_acq_rel);
-    g_steadyOffset = before - GetMonotonicMillis();
+    g_steadyOffset.store(before - GetMonotonicMillis(), std::memory_order_relaxed);
+    g_steadySequence.fetch_add(1, std::memory_order_acq_rel);
     return previous;
 }
 
 int64_t GetSteadyMillis() {
-    // Source and offset are read together: a change between the two would give a jump.
-    std::lock_guard<std::mutex> lock(SteadyMutex());
-    return GetMonotonicMillis() + g_steadyOffset;
+    // Source and offset are read together: a change between the two would give a jump, so a read
+    // that overlapped one is made again.
+    for (;;) {
+        const uint64_t seq = g_steadySequence.load(std::memory_order_acquire);
+        if (seq & 1) continue;
+        const int64_t value = GetMonotonicMillis() + g_steadyOffset.load(std::memory_order_acquire);
+        if (g_steadySequence.load(std::memory_order_acquire) == seq) return value;
+    }
 }
 
 ManualClock::ManualClock(int64_t wallMillis, int64_t monotonicMillis) {

@@ -57,7 +57,8 @@ AsyncSocket::AsyncSocket()
       m_writeLoop(nullptr),
       m_readLoop(nullptr),
       m_registration(0),
-      m_registeredFd(-1) {}
+      m_registeredFd(-1),
+      m_leftOut(0) {}
 
 AsyncSocket::~AsyncSocket() { Close(); }
 
@@ -296,9 +297,15 @@ void AsyncSocket::Deliver(void* context, bool read) {
         s = lock.Poller().FindRegistration(id);
         if (!s) return;  // closed, or re-created, since the readiness was posted
         (read ? s->m_readPost : s->m_writePost).Reset();
-        if (!(s->m_interest & (read ? kInterestRead : kInterestWrite))) return;
+        const uint8_t bit = read ? kInterestRead : kInterestWrite;
+        if (!(s->m_interest & bit)) return;
         cb = read ? s->m_readCallback : s->m_writeCallback;
-        lock.Poller().Wake();  // watch this direction again
+        // Watched again from the poller's next set; only a select under way that left this
+        // direction out has to be woken for it.
+        if (s->m_leftOut & bit) {
+            s->m_leftOut &= static_cast<uint8_t>(~bit);
+            lock.Poller().Wake();
+        }
     }
     cb.Call(s);
 }
@@ -309,18 +316,23 @@ void AsyncSocket::SetCallbackLocked(bool read, const Callback1<void*>& callback,
     Ref<IRunLoopScheduled>& post = read ? m_readPost : m_writePost;
     uint8_t bit = read ? kInterestRead : kInterestWrite;
     RunLoop* target = callback.IsEmpty() ? nullptr : (loop ? loop : DefaultLoop());
+    bool withdrawn = false;
     if (post && target != where) {  // a readiness waiting on another loop
         post->Cancel();
         post.Reset();
+        withdrawn = true;  // the direction is watched again
     }
     cb = callback;
     where = target;
+    const uint8_t before = m_interest;
     if (callback.IsEmpty()) {
         m_interest &= static_cast<uint8_t>(~bit);
     } else {
         m_interest |= bit;
     }
-    SocketPoller::Get().Wake();
+    // The poller's sets follow the interest bits and the outstanding posts: only a change of
+    // them needs a wake.
+    if (m_interest != before || withdrawn) SocketPoller::Get().Wake();
 }
 
 void AsyncSocket::SetWriteCallback(const Callback1<void*>& callback, RunLoop* loop) {

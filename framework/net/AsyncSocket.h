@@ -112,6 +112,7 @@ class AsyncSocket : public Socket {
     int m_registeredFd;
     Ref<IRunLoopScheduled> m_readPost;  // outstanding posts, withdrawn on close
     Ref<IRunLoopScheduled> m_writePost;
+    uint8_t m_leftOut;  // interest bits the select under way leaves out (their post is outstanding)
 };
 
 // The resolution callback of AsyncSocket::ConnectByName (context: the connect operation).

@@ -33,7 +33,9 @@ NWClientService::NWClientService()
       m_dataTimeout(kDefaultDataTimeout),
       m_connectDue(-1),
       m_dataDue(-1),
+      m_dataScheduled(-1),
       m_inputDeadline(-1),
+      m_writeInterest(false),
       m_loop(nullptr) {
     AddNetworkAwaiter(this);
 }
@@ -153,6 +155,7 @@ void NWClientService::Close() {
     CancelTimers();
     DropQueue();
     m_socket.Close();
+    m_writeInterest = false;  // closing dropped the callbacks
     m_state = StateIdle;
 }
 
@@ -225,7 +228,20 @@ void NWClientService::ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientServ
     const int64_t delay = RunLoop::ClampDelay(ms);
     *timer = RunLoop::GetCurrent()->Schedule(this, callback, delay, 0);
     DueOf(timer) = *timer ? now + delay : -1;
+    if (timer == &m_dataTimer) m_dataScheduled = DueOf(timer);
     PublishDeadline();
+}
+
+void NWClientService::RestartDataTimer() {
+    // Moving the deadline of an armed timer is enough while it lies later than the timer's run:
+    // the timer then waits out the rest. This spares a cancel and a schedule on every receive.
+    const int64_t due = GetSteadyMillis() + RunLoop::ClampDelay(m_dataTimeout);
+    if (m_dataTimer && due >= m_dataScheduled) {
+        m_dataDue = due;
+        PublishDeadline();
+        return;
+    }
+    ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
 }
 
 void NWClientService::CancelTimer(Ref<IRunLoopScheduled>* timer) {
@@ -271,6 +287,7 @@ void NWClientService::CloseWithEvent(INWClient::EventType event) {
     CancelTimers();
     DropQueue();
     m_socket.Close();
+    m_writeInterest = false;  // closing dropped the callbacks
     m_received = 0;
     m_state = StateIdle;
     RaiseEvent(event, nullptr, 0);
@@ -284,6 +301,12 @@ void NWClientService::OnConnectTimeout(void*) {
 
 void NWClientService::OnDataTimeout(void*) {
     Ref<NWClientService> hold(this);
+    // Activity since the timer was set moved the deadline on (RestartDataTimer): wait out the rest.
+    const int64_t left = m_dataDue - GetSteadyMillis();
+    if (left > 0) {
+        ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, static_cast<int>(left));
+        return;
+    }
     Log("~~ OnDataTimeout");
     CloseWithEvent(INWClient::EventErrorDataTimeout);
 }
@@ -315,7 +338,6 @@ void NWClientService::OnWritable(void*) {
 }
 
 void NWClientService::Receive() {
-    CancelTimer(&m_dataTimer);
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
     for (;;) {
@@ -328,12 +350,18 @@ void NWClientService::Receive() {
         if (n > 0) {
             m_received += n;
             if (!DeliverFrames()) return;
+            // A short read took all there was: the poller reports what comes next, so the read
+            // that would only answer "would block" is saved.
+            if (n < room && m_state == StateConnected) {
+                RestartDataTimer();
+                return;
+            }
             continue;
         }
         if (n == 0 || n == ErrorConnectionReset) {
             CloseWithEvent(INWClient::EventErrorRemoteClose);
         } else if (n == ErrorWouldBlock) {
-            ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
+            RestartDataTimer();
         } else {
             CloseWithEvent(INWClient::EventErrorSocketError);
         }
@@ -367,7 +395,8 @@ bool NWClientService::DeliverFrames() {
 void NWClientService::TrySend() {
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
-    m_socket.SetWriteCallback(Callback1<void*>(this, &NWClientService::OnWritable), m_loop);
+    // Sent at once while the socket takes the bytes; write interest (a change the poller must
+    // hear of) only when it does not.
     for (;;) {
         NWPacket* packet = m_sending;
         if (packet == nullptr) {
@@ -395,14 +424,21 @@ void NWClientService::TrySend() {
                 if (m_state != StateConnected) return;
             }
         } else if (n == ErrorWouldBlock) {
-            ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
+            if (!m_writeInterest) {
+                m_writeInterest = true;
+                m_socket.SetWriteCallback(Callback1<void*>(this, &NWClientService::OnWritable), m_loop);
+            }
+            RestartDataTimer();
             return;
         } else {
             CloseWithEvent(INWClient::EventErrorSocketError);
             return;
         }
     }
-    m_socket.ClearWriteCallback();
+    if (m_writeInterest) {
+        m_writeInterest = false;
+        m_socket.ClearWriteCallback();
+    }
     if (!m_dataTimer) ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
 }
 

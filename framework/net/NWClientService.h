@@ -75,6 +75,8 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
     void TrySend();
     void ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientService::*callback)(void*), int ms);
     void CancelTimer(Ref<IRunLoopScheduled>* timer);
+    // The data time-out counted afresh from now.
+    void RestartDataTimer();
     void CancelTimers();
     int64_t& DueOf(const Ref<IRunLoopScheduled>* timer) {
         return timer == &m_dataTimer ? m_dataDue : m_connectDue;
@@ -112,7 +114,9 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
     Ref<IRunLoopScheduled> m_dataTimer;
     int64_t m_connectDue;  // steady milliseconds, -1 when not armed
     int64_t m_dataDue;
+    int64_t m_dataScheduled;  // when the data timer's run-loop item is due (m_dataDue may be later)
     std::atomic<int64_t> m_inputDeadline;  // the earlier of the two, for other threads
+    bool m_writeInterest;                  // a write callback is set on the socket
     // The loop of the thread that called Connect: socket callbacks and completions run there.
     RunLoop* m_loop;
 };

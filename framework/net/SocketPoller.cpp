@@ -79,6 +79,10 @@ void SocketPoller::SelectPass(long timeoutMicros) {
             // poller would only see the same readiness again and spin.
             bool read = (s->m_interest & AsyncSocket::kInterestRead) && !s->m_readPost;
             bool write = (s->m_interest & AsyncSocket::kInterestWrite) && !s->m_writePost;
+            // Whose delivery must wake this select to be watched again.
+            s->m_leftOut = static_cast<uint8_t>(
+                (s->m_interest & AsyncSocket::kInterestRead && !read ? AsyncSocket::kInterestRead : 0) |
+                (s->m_interest & AsyncSocket::kInterestWrite && !write ? AsyncSocket::kInterestWrite : 0));
             if (!read && !write) continue;
             if (read) {
                 FD_SET(fd, &m_read);
@@ -100,8 +104,9 @@ void SocketPoller::SelectPass(long timeoutMicros) {
     }
     if (m_wakeRead >= 0 && FD_ISSET(m_wakeRead, &m_read)) {
         --ready;
+        // A short read emptied the pipe; a full one may have left bytes behind.
         char buf[64];
-        while (read(m_wakeRead, buf, sizeof(buf)) > 0) {
+        while (read(m_wakeRead, buf, sizeof(buf)) == static_cast<ssize_t>(sizeof(buf))) {
         }
         // Cleared only after the drain: a wake that lands between the two then either finds
         // its byte drained with the flag still set (its change is seen by the next pass, which

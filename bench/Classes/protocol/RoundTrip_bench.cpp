@@ -1,6 +1,7 @@
 // One request/reply round trip through the whole client stack (queue, body, frame, TCP client,
 // run loop, dispatch, parser, event) against the in-repo server, beside a bare blocking socket
-// ping-pong of the same frame sizes over loopback in the same run.
+// ping-pong of the same frame sizes over loopback in the same run. Each runs three times; the
+// program prints the ratio of the medians (aim: at most 1.5x).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -8,10 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkService.h"
@@ -77,14 +82,14 @@ void BM_ClientRoundTrip(benchmark::State& state) {
             tw::Kro::KroGameServerUseItemCommand::UsageUse, 1, tw::Kro::KroPlayerItemTypeItem, 201, 1)));
         while (counter.replies < want) loop->WaitAndRunPending(100);
     }
-    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     service.disconnect();
     loop->RunPending();
     server.Stop();
     tw::SetLogSink(previous);
 }
-BENCHMARK(BM_ClientRoundTrip)->UseRealTime();
+BENCHMARK(BM_ClientRoundTrip)->UseRealTime()->Repetitions(3);
 
 // The reference: one blocking write of the request's size, one blocking read of the reply's size.
 void BM_BareSocketPingPong(benchmark::State& state) {
@@ -129,14 +134,46 @@ void BM_BareSocketPingPong(benchmark::State& state) {
             got += static_cast<size_t>(n);
         }
     }
-    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     close(fd);
     echo.join();
     close(listener);
 }
-BENCHMARK(BM_BareSocketPingPong)->UseRealTime();
+BENCHMARK(BM_BareSocketPingPong)->UseRealTime()->Repetitions(3);
+
+// Keeps the real time per iteration of every repetition, by benchmark.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+                times[r.run_name.function_name].push_back(r.real_accumulated_time /
+                                                          static_cast<double>(r.iterations));
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& name) {
+        std::vector<double>& v = times[name];
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double client = reporter.Median("BM_ClientRoundTrip");
+    const double bare = reporter.Median("BM_BareSocketPingPong");
+    if (client > 0 && bare > 0)
+        std::printf(
+            "client round trip / bare socket ping-pong: %.2fx (medians of three: %.1f us / %.1f us; aim at "
+            "most 1.5x)\n",
+            client / bare, client * 1e6, bare * 1e6);
+    benchmark::Shutdown();
+    return 0;
+}
