@@ -5,6 +5,7 @@
 
 #include "Classes/app/DebugUrl.h"
 #include "Classes/app/KroNetworkHandler.h"
+#include "framework/net/XorVB1NWPacketSerialization.h"
 #include "platform/engine/eng.h"
 #include "tests/fuzz/FuzzFolders.h"
 #include "tests/fuzz/FuzzInput.h"
