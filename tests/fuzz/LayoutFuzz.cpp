@@ -3,8 +3,8 @@
 //   input: kind (u8), then the description or the file
 #include <string>
 
-#include "Classes/app/DebugUrl.h"
-#include "Classes/app/KroNetworkHandler.h"
+#include "Classes/app/net/DebugUrl.h"
+#include "Classes/app/net/KroNetworkHandler.h"
 #include "framework/net/XorVB1NWPacketSerialization.h"
 #include "platform/engine/eng.h"
 #include "tests/fuzz/FuzzFolders.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Classes/app/SaveDatas.h"
-#include "Classes/app/TokenKeyStore.h"
+#include "Classes/app/model/SaveDatas.h"
+#include "Classes/app/seal/TokenKeyStore.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "tests/fuzz/FuzzFolders.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -4,7 +4,7 @@
 //   input: kind (u8, an index into kTables), the file
 #include <cstdio>
 
-#include "Classes/app/ShieldedService.h"
+#include "Classes/app/services/ShieldedService.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "tests/fuzz/FuzzFolders.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -97,7 +97,7 @@ def main(build):
                 put('layout', (b'\x01' if b'"armatures"' in s else b'\x00') + s)
     for n in sorted(os.listdir(os.path.join(engine, 'layouts'))):
         put('layout', b'\x00' + open(os.path.join(engine, 'layouts', n), 'rb').read())
-    for s in raw_strings(os.path.join(ROOT, 'tests/Classes/app/DebugUrl_test.cpp')):
+    for s in raw_strings(os.path.join(ROOT, 'tests/Classes/app/net/DebugUrl_test.cpp')):
         put('layout', b'\x02' + s)
     put('layout', b'\x02' + b'{"url":"127.0.0.1:7611","channel":"XY","frameTable":"0123456789abcdef0123456789ABCDEF"}')
 

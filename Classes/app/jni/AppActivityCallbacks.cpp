@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Classes/app/KroChannelService.h"
 #include "Classes/app/jni/JniTools.h"
+#include "Classes/app/services/KroChannelService.h"
 #include "framework/core/Log.h"
 
 extern "C" JNIEXPORT void JNICALL Java_org_mirelle_cpp_AppActivity_loginCallBack(JNIEnv* env, jobject,

@@ -2,7 +2,7 @@
 // KroChannelService::setSdk.
 #pragma once
 
-#include "Classes/app/KroChannelSdk.h"
+#include "Classes/app/services/KroChannelSdk.h"
 
 class JniChannelSdk : public KroChannelSdk {
   public:

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "Classes/app/SaveDatas.h"
-#include "Classes/app/TokenKeyStore.h"
+#include "Classes/app/model/SaveDatas.h"
+#include "Classes/app/seal/TokenKeyStore.h"
 #include "framework/io/FileSystem.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/host/HostPlatform.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/KroChannelHost.h"
-#include "Classes/app/KroChannelSdk.h"
+#include "Classes/app/services/KroChannelHost.h"
+#include "Classes/app/services/KroChannelSdk.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 
 namespace kro {

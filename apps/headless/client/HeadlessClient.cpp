@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/app/ChatMessages.h"
-#include "Classes/app/KroChannelService.h"
-#include "Classes/app/KroNetworkHandler.h"
-#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/model/ChatMessages.h"
+#include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/KroChannelService.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"

@@ -1,9 +1,9 @@
 #include "apps/headless/client/HeadlessGameApp.h"
 
-#include "Classes/app/KroNetworkHandler.h"
-#include "Classes/protocol/KroNetworkService.h"
-#include "Classes/app/PlayerDatas.h"
+#include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/core/Director.h"

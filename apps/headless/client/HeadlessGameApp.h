@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/AppShell.h"
-#include "Classes/app/GameAppFacade.h"
+#include "Classes/app/shell/AppShell.h"
+#include "Classes/app/shell/GameAppFacade.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 
 class KroNetworkHandler;

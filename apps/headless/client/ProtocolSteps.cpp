@@ -4,11 +4,11 @@
 #include <cstring>
 #include <functional>
 
-#include "Classes/app/ChatMessages.h"
-#include "Classes/app/KroChannelService.h"
-#include "Classes/app/KroNetworkHandler.h"
-#include "Classes/app/SystemUpdateDispatcher.h"
-#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/app/model/ChatMessages.h"
+#include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/KroChannelService.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPvpRanking.h"

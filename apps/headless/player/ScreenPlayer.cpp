@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Classes/app/SystemUpdateDispatcher.h"
-#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "platform/engine/test/ScreenDriver.h"
 

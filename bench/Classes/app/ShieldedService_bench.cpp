@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/ShieldedService.h"
+#include "Classes/app/services/ShieldedService.h"
 #include "Classes/data/RegexMatcher.h"
 
 namespace {

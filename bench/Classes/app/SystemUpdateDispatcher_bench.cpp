@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "bench/AllocationCounter.h"
 
 namespace {

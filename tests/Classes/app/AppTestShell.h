@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/AppShell.h"
-#include "Classes/app/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/shell/AppShell.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 
 namespace apptest {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Classes/app/PlayerDatas.h"
+#include "Classes/app/model/PlayerDatas.h"
 
 namespace handlertest {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/GameAppFacade.h"
-#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/app/shell/GameAppFacade.h"
 #include "Classes/protocol/KroBattleRecords.h"
 
 namespace apptest {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/KroChannelService.h"
 #include "Classes/app/jni/JniChannelSdk.h"
+#include "Classes/app/services/KroChannelService.h"
 #include "framework/platform/android/AndroidHelper.h"
 #include "tests/Classes/app/ChannelRecorders.h"
 #include "tests/support/TestJvm.h"

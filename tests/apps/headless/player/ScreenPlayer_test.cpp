@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/SystemUpdateDispatcher.h"
-#include "Classes/app/UpdateListenerEvent.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "platform/engine/eng.h"
 #include "platform/engine/test/ScreenTest.h"
