@@ -1,3 +1,4 @@
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,26 @@ TEST_F(KroUITextTest, ShadowByNameFindsTheTextOrDoesNothing) {
     KroUI::setTextShadowByName("Panel", root, colour, eng::Size(2, -2), 1);
     KroUI::setTextShadowByName("missing", root, colour, eng::Size(2, -2), 1);
     KroUI::setTextShadowByName("lbl_name", nullptr, colour, eng::Size(2, -2), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Chat from other players: broken UTF-8 and stray marks are laid out at a fixed width like any text.
+TEST_F(KroUITextTest, AnyBytesAreLaidOutAtTheWidgetsWidth) {
+    const char pieces[] = {'[', '\\',   'c',    ']',    '\n',   'f',    '0', ' ',
+                           'a', '\xe4', '\xb8', '\xad', '\xff', '\x80', '\0'};
+    std::mt19937 rng(77);
+    for (int round = 0; round < 300; ++round) {
+        std::string s(rng() % 60, ' ');
+        for (char& ch : s) ch = pieces[rng() % sizeof pieces];
+        RichText* rt = RichText::create();
+        rt->setContentSize(eng::Size(rng() % 3 == 0 ? 1.0f : 120.0f, 40));
+        KroUI::initRichText(rt, s, 20, 0xFFFFFF);
+        EXPECT_LE(rt->getContentSize().width, 120.0f);
+        EXPECT_GE(rt->getLineCount(), 0);
+    }
 }
 
 }  // namespace
