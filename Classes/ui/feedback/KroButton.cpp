@@ -1,6 +1,6 @@
 #include "Classes/ui/feedback/KroButton.h"
 
-#include "Classes/app/SoundService.h"
+#include "Classes/app/services/SoundService.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/scene/Sprite.h"

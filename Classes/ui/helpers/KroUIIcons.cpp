@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Classes/app/ItemBase.h"
-#include "Classes/app/ItemValue.h"
+#include "Classes/app/model/ItemBase.h"
+#include "Classes/app/model/ItemValue.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/ui/KroUI.h"

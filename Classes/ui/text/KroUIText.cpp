@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "Classes/app/ItemBase.h"
-#include "Classes/app/ItemValue.h"
+#include "Classes/app/model/ItemBase.h"
+#include "Classes/app/model/ItemValue.h"
 #include "Classes/data/Tools.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/text/RichMarkup.h"

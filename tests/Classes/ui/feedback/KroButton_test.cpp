@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/app/SoundService.h"
+#include "Classes/app/services/SoundService.h"
 #include "platform/engine/audio/AudioEngine.h"
 #include "platform/engine/resources/ResourceManifest.h"
 #include "platform/engine/scene/Scene.h"

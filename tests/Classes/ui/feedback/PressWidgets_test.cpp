@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/app/SoundService.h"
+#include "Classes/app/services/SoundService.h"
 #include "Classes/ui/feedback/ChangeButton.h"
 #include "Classes/ui/feedback/KroButton.h"
 #include "Classes/ui/feedback/TouchTip.h"
@@ -100,7 +100,7 @@ TEST_F(PressWidgetsTest, ChangeButtonFindsItsLooksAndSelectsWithoutTheClick) {
     std::vector<Widget::TouchEventType> events;
     cb->m_callback = [&](eng::Ref*, Widget::TouchEventType t) { events.push_back(t); };
     engine->step();
-    EXPECT_TRUE(engine->tapNode(button));
+    EXPECT_TRUE(engine->tapNode(button).tookIt(button));
     EXPECT_EQ(events, (std::vector<Widget::TouchEventType>{Widget::TouchEventType::BEGAN,
                                                            Widget::TouchEventType::ENDED}));
     size_t sounds = engine->audioJournal().size();

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/ItemBase.h"
-#include "Classes/app/ItemValue.h"
+#include "Classes/app/model/ItemBase.h"
+#include "Classes/app/model/ItemValue.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/GameSourceDatas.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/ItemBase.h"
-#include "Classes/app/ItemValue.h"
+#include "Classes/app/model/ItemBase.h"
+#include "Classes/app/model/ItemValue.h"
 #include "Classes/ui/KroUI.h"
 #include "platform/engine/eng.h"
 #include "platform/engine/test/EngineTest.h"
