@@ -7,6 +7,7 @@
 #include "platform/engine/scene/Node.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/test/EngineTest.h"
+#include "tests/platform/engine/DeathProbe.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ENG_TEST_ASAN 1
@@ -19,20 +20,7 @@
 namespace eng {
 namespace {
 
-// Counts destructions so a test sees exactly when an object goes.
-class Probe : public Ref {
-  public:
-    static Probe* create(int* deaths) {
-        Probe* p = new Probe(deaths);
-        p->autorelease();
-        return p;
-    }
-    ~Probe() override { ++*_deaths; }
-
-  private:
-    explicit Probe(int* deaths) : _deaths(deaths) {}
-    int* _deaths;
-};
+using test::Probe;
 
 class RefPtrTest : public test::EngineTest {
   protected:

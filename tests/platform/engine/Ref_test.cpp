@@ -6,24 +6,12 @@
 #include "platform/engine/base/Vector.h"
 #include "platform/engine/scene/Node.h"
 #include "platform/engine/test/EngineTest.h"
+#include "tests/platform/engine/DeathProbe.h"
 
 namespace eng {
 namespace {
 
-// Counts destructions so a test can see exactly when an object goes.
-class Probe : public Ref {
-  public:
-    static Probe* create(int* deaths) {
-        Probe* p = new Probe(deaths);
-        p->autorelease();
-        return p;
-    }
-    ~Probe() override { ++*_deaths; }
-
-  private:
-    explicit Probe(int* deaths) : _deaths(deaths) {}
-    int* _deaths;
-};
+using test::Probe;
 
 class RefTest : public test::EngineTest {
   protected:
