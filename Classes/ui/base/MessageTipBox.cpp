@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Classes/ui/base/TextWrap.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Helper.h"
@@ -102,9 +103,7 @@ void MessageTipBox::fitText(eng::Node* layout, const std::string& text) {
     eng::Size frame = inner->getContentSize();
     float room = frame.width - kTextMargin;
     if (label->getContentSize().width > room) {
-        // Wrapped at the room's width, as high as its lines (a free height grows with the text).
-        label->setTextAreaSize(eng::Size(room, 0));
-        label->setContentSize(eng::Size(room, label->getAutoRenderSize().height));
+        wrapTextAt(label, room);
     }
     label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     label->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
