@@ -79,7 +79,7 @@ bool MessageTipBox::init(std::string text, MessageBoxTipType type, Callback call
         // The box never takes a guide; it shows the confirm steps on its own confirm button.
         guide->pushListener(
             this, [](NewhandGuide*) { return false; },
-            [this, ok](GuideStep* step, bool hidden) {
+            [ok](GuideStep* step, bool hidden) {
                 UiGuide* g = UiGuide::get();
                 if (!g) return false;
                 int stepType = g->getStepType(step);

@@ -31,6 +31,7 @@ class MessageTipBox : public PopBox {
     static MessageTipBox* createQuery(std::string text, Callback callback);
     static MessageTipBox* createTip(std::string text, Callback callback);
 
+    using PopBox::init;
     bool init(std::string text, MessageBoxTipType type, Callback callback);
     void setTitle(const char* title);
     // Caption images of the confirm and the cancel button, each only where the button is in use.

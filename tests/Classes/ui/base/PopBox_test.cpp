@@ -29,6 +29,7 @@ class SamplePop : public PopBox {
         p->autorelease();
         return p;
     }
+    using PopBox::init;
     bool init(bool withContent) {
         if (!PopBox::init()) return false;
         auto* root = eng::ui::Layout::create();
