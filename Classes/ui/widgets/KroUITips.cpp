@@ -6,7 +6,7 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/data/CSkill.h"
 #include "Classes/data/Tools.h"
-#include "Classes/ui/KroUIWidgets.h"
+#include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/TextWrap.h"
 #include "Classes/ui/widgets/SkillTipText.h"
 #include "platform/engine/ui/Helper.h"
@@ -24,8 +24,8 @@ const char* const kTipFont = "hk.TTF";
 const float kItemInfoMinHeight = 50.0f;
 const float kRowGap = 10.0f;
 
-KroUIWidgets::ItemIconMaker& iconMaker() {
-    static KroUIWidgets::ItemIconMaker maker;
+KroUI::ItemIconMaker& iconMaker() {
+    static KroUI::ItemIconMaker maker;
     return maker;
 }
 
@@ -56,11 +56,11 @@ void setText(eng::ui::Text* label, const std::string& text) {
 
 }  // namespace
 
-void KroUIWidgets::setItemIconMaker(const ItemIconMaker& maker) { iconMaker() = maker; }
+void KroUI::setItemIconMaker(const ItemIconMaker& maker) { iconMaker() = maker; }
 
-eng::ui::Widget* KroUIWidgets::createItemTip(ItemValue* item) { return createItemTip(item, std::string()); }
+eng::ui::Widget* KroUI::createItemTip(ItemValue* item) { return createItemTip(item, std::string()); }
 
-eng::ui::Widget* KroUIWidgets::createItemTip(ItemValue* item, const std::string& extra) {
+eng::ui::Widget* KroUI::createItemTip(ItemValue* item, const std::string& extra) {
     if (!item || !item->getItem()) return nullptr;
     auto* root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kItemTipLayout));
     if (!root) return nullptr;
@@ -109,7 +109,7 @@ eng::ui::Widget* KroUIWidgets::createItemTip(ItemValue* item, const std::string&
     return root;
 }
 
-eng::ui::Widget* KroUIWidgets::createBoxItemTip(std::vector<tw::Kro::KroMailAttachment>& rewards) {
+eng::ui::Widget* KroUI::createBoxItemTip(std::vector<tw::Kro::KroMailAttachment>& rewards) {
     eng::Node* layout = eng::ui::LayoutReader::createNode(kBoxTipLayout);
     auto* model = seek<eng::ui::Widget*>(layout, "Image_reward");
     if (!model) return nullptr;
@@ -137,7 +137,7 @@ eng::ui::Widget* KroUIWidgets::createBoxItemTip(std::vector<tw::Kro::KroMailAtta
     return panel;
 }
 
-eng::Node* KroUIWidgets::createSkillTip(const CSkill* skill) {
+eng::Node* KroUI::createSkillTip(const CSkill* skill) {
     if (!skill) return nullptr;
     eng::Node* root = eng::ui::LayoutReader::createNode(kSkillTipLayout);
     auto* background = seek<eng::Node*>(root, "Image_1");

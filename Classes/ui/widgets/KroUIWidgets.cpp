@@ -1,4 +1,4 @@
-#include "Classes/ui/KroUIWidgets.h"
+#include "Classes/ui/KroUI.h"
 
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -26,7 +26,7 @@ const float kListRefreshDelay = 0.01f;
 
 }  // namespace
 
-eng::Layer* KroUIWidgets::netWaittingLayerCreate() {
+eng::Layer* KroUI::netWaittingLayerCreate() {
     eng::Layer* layer = eng::Layer::create();
     auto* listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -48,7 +48,7 @@ eng::Layer* KroUIWidgets::netWaittingLayerCreate() {
     return layer;
 }
 
-eng::ui::EditBox* KroUIWidgets::createEditBox(eng::ui::TextField* field) {
+eng::ui::EditBox* KroUI::createEditBox(eng::ui::TextField* field) {
     if (!field) return nullptr;
     eng::ui::EditBox* box = eng::ui::EditBox::create(field->getContentSize(), kEditBoxBackground);
     if (!box) return nullptr;
@@ -69,7 +69,7 @@ eng::ui::EditBox* KroUIWidgets::createEditBox(eng::ui::TextField* field) {
     return box;
 }
 
-eng::ui::Widget* KroUIWidgets::findChildByLastString(eng::ui::Widget* widget, std::string text) {
+eng::ui::Widget* KroUI::findChildByLastString(eng::ui::Widget* widget, std::string text) {
     if (!widget) return nullptr;
     for (eng::Node* child : widget->getChildren()) {
         if (child->getName().find(text) == std::string::npos) continue;
@@ -78,19 +78,19 @@ eng::ui::Widget* KroUIWidgets::findChildByLastString(eng::ui::Widget* widget, st
     return nullptr;
 }
 
-void KroUIWidgets::selectedBtn(eng::ui::Widget* widget, bool selected) {
+void KroUI::selectedBtn(eng::ui::Widget* widget, bool selected) {
     eng::ui::Widget* normal = findChildByLastString(widget, "normal");
     eng::ui::Widget* chosen = findChildByLastString(widget, "selected");
     if (chosen) chosen->setVisible(selected);
     if (normal) normal->setVisible(!selected);
 }
 
-void KroUIWidgets::checkInButton(int index, const std::vector<eng::ui::Widget*>& buttons) {
+void KroUI::checkInButton(int index, const std::vector<eng::ui::Widget*>& buttons) {
     for (size_t i = 0; i < buttons.size(); ++i)
         selectedBtn(buttons[i], index >= 0 && static_cast<size_t>(index) == i);
 }
 
-void KroUIWidgets::listFreshInsertItem(eng::ui::ListView* list) {
+void KroUI::listFreshInsertItem(eng::ui::ListView* list) {
     if (!list) return;
     auto* relayout = eng::CallFunc::create([list]() {
         list->requestDoLayout();
@@ -100,7 +100,7 @@ void KroUIWidgets::listFreshInsertItem(eng::ui::ListView* list) {
     list->runAction(eng::Sequence::create(eng::DelayTime::create(kListRefreshDelay), relayout, nullptr));
 }
 
-uint16_t KroUIWidgets::listPushBackLoadingItem(eng::ui::ListView* list,
+uint16_t KroUI::listPushBackLoadingItem(eng::ui::ListView* list,
                                                const eng::ui::Widget::ccWidgetTouchCallback& callback) {
     if (!list) return 0;
     eng::ui::Layout* row = eng::ui::Layout::create();

@@ -1,4 +1,4 @@
-#include "Classes/ui/KroUIWidgets.h"
+#include "Classes/ui/KroUI.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class KroUIWidgetsTest : public kro_ui_test::SamplePackageTest {
         SamplePackageTest::SetUp();
         engine->runScene();
         // The bag icons stand in as plain widgets of the icon's size.
-        KroUIWidgets::setItemIconMaker([this](ItemValue* item) {
+        KroUI::setItemIconMaker([this](ItemValue* item) {
             iconsFor.push_back(item);
             auto* w = Widget::create();
             w->setName("icon");
@@ -33,7 +33,7 @@ class KroUIWidgetsTest : public kro_ui_test::SamplePackageTest {
         });
     }
     void TearDown() override {
-        KroUIWidgets::setItemIconMaker(nullptr);
+        KroUI::setItemIconMaker(nullptr);
         SamplePackageTest::TearDown();
     }
     static tw::Ref<ItemValue> item(ItemBase* definition, unsigned count = 1) {
@@ -51,7 +51,7 @@ TEST_F(KroUIWidgetsTest, AnItemTipOfAPlainItemWithoutPrice) {
     def->m_name = "体力药水";
     def->m_desc = "恢复体力";
     tw::Ref<ItemValue> potion = item(def.Get());
-    eng::RefPtr<Widget> tip = KroUIWidgets::createItemTip(potion.Get());
+    eng::RefPtr<Widget> tip = KroUI::createItemTip(potion.Get());
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(textOf("Label_name", tip.get()), "体力药水");
     EXPECT_FALSE(find("Label_lv", tip.get())->isVisible());
@@ -66,7 +66,7 @@ TEST_F(KroUIWidgetsTest, AnItemTipOfAPlainItemWithoutPrice) {
     EXPECT_FLOAT_EQ(height(find("Image_info_bg", tip.get())), 150);
     EXPECT_FLOAT_EQ(height(find("Image_bg", tip.get())), 310);
 
-    EXPECT_EQ(KroUIWidgets::createItemTip(nullptr), nullptr);
+    EXPECT_EQ(KroUI::createItemTip(nullptr), nullptr);
 }
 
 TEST_F(KroUIWidgetsTest, AnEquipmentTipShowsLevelPriceAndTheExtraLine) {
@@ -77,7 +77,7 @@ TEST_F(KroUIWidgetsTest, AnEquipmentTipShowsLevelPriceAndTheExtraLine) {
     def->m_levelNeed = 15;
     def->m_desc = std::string(17 * 3, 'a') + "b";  // 52 narrow characters: 10 points each, 340 a line
     tw::Ref<ItemValue> glove = item(def.Get());
-    eng::RefPtr<Widget> tip = KroUIWidgets::createItemTip(glove.Get(), "已装备");
+    eng::RefPtr<Widget> tip = KroUI::createItemTip(glove.Get(), "已装备");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(textOf("Label_lv", tip.get()), "需求等级：15");
     EXPECT_EQ(textOf("Label_money", tip.get()), "120");
@@ -105,7 +105,7 @@ TEST_F(KroUIWidgetsTest, AnEquipmentTipShowsLevelPriceAndTheExtraLine) {
 TEST_F(KroUIWidgetsTest, ABoxTipHasOneRowAStepApartPerReward) {
     std::vector<tw::Kro::KroMailAttachment> rewards = {
         {tw::Kro::KroPlayerItemTypeGold, 0, 500}, {tw::Kro::KroPlayerItemTypeDiamond, 0, 20}, {99, 1, 1}};
-    eng::RefPtr<Widget> tip = KroUIWidgets::createBoxItemTip(rewards);
+    eng::RefPtr<Widget> tip = KroUI::createBoxItemTip(rewards);
     ASSERT_NE(tip, nullptr);
     // The row is 90 high: a step of 100; three rows make the 120 panel two steps taller.
     EXPECT_FLOAT_EQ(height(tip.get()), 320);
@@ -127,7 +127,7 @@ TEST_F(KroUIWidgetsTest, ABoxTipHasOneRowAStepApartPerReward) {
 
 TEST_F(KroUIWidgetsTest, AnEmptyBoxTipKeepsThePanel) {
     std::vector<tw::Kro::KroMailAttachment> none;
-    eng::RefPtr<Widget> tip = KroUIWidgets::createBoxItemTip(none);
+    eng::RefPtr<Widget> tip = KroUI::createBoxItemTip(none);
     ASSERT_NE(tip, nullptr);
     EXPECT_FLOAT_EQ(height(tip.get()), 120);
     EXPECT_EQ(find("Panel_item", tip.get()), nullptr);
@@ -143,7 +143,7 @@ TEST_F(KroUIWidgetsTest, TheSkillTipFitsItsBackgroundToTheTexts) {
     e->m_valueKind = 1;
     e->m_value = 3000;
     skill.m_effects.push_back(e);
-    eng::RefPtr<eng::Node> tip = KroUIWidgets::createSkillTip(&skill);
+    eng::RefPtr<eng::Node> tip = KroUI::createSkillTip(&skill);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(textOf("Label_2", tip.get()), "旋风腿");
     std::string description = textOf("Label_3", tip.get());
@@ -156,7 +156,7 @@ TEST_F(KroUIWidgetsTest, TheSkillTipFitsItsBackgroundToTheTexts) {
     EXPECT_FLOAT_EQ(height(find("Image_1", tip.get())), 24 + 40 + 40);
     EXPECT_FLOAT_EQ(tip->getPositionY(), -20);
 
-    EXPECT_EQ(KroUIWidgets::createSkillTip(nullptr), nullptr);
+    EXPECT_EQ(KroUI::createSkillTip(nullptr), nullptr);
 }
 
 TEST_F(KroUIWidgetsTest, TheWaitingLayerTakesEveryTouch) {
@@ -170,7 +170,7 @@ TEST_F(KroUIWidgetsTest, TheWaitingLayerTakesEveryTouch) {
         if (t == Widget::TouchEventType::ENDED) ++presses;
     });
     engine->runningScene()->addChild(under);
-    eng::Layer* layer = KroUIWidgets::netWaittingLayerCreate();
+    eng::Layer* layer = KroUI::netWaittingLayerCreate();
     engine->runningScene()->addChild(layer, 9000000);
     engine->step(1);
     engine->tap(Vec2(320, 568));
@@ -195,7 +195,7 @@ TEST_F(KroUIWidgetsTest, AnEditBoxTakesTheTextFieldsPlace) {
     field->setTextColor(eng::Color4B(10, 20, 30, 255));
     parent->addChild(field);
     engine->runningScene()->addChild(parent);
-    eng::ui::EditBox* box = KroUIWidgets::createEditBox(field);
+    eng::ui::EditBox* box = KroUI::createEditBox(field);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getParent(), parent);
     EXPECT_EQ(parent->getChildrenCount(), 1);
@@ -207,7 +207,7 @@ TEST_F(KroUIWidgetsTest, AnEditBoxTakesTheTextFieldsPlace) {
     EXPECT_EQ(box->getFontName(), std::string("hk.TTF"));
     EXPECT_EQ(box->getFontColor(), eng::Color3B(10, 20, 30));
     EXPECT_EQ(box->getReturnType(), eng::ui::EditBox::KeyboardReturnType::DONE);
-    EXPECT_EQ(KroUIWidgets::createEditBox(nullptr), nullptr);
+    EXPECT_EQ(KroUI::createEditBox(nullptr), nullptr);
 }
 
 TEST_F(KroUIWidgetsTest, TwoStateButtonsAndATabBar) {
@@ -223,21 +223,21 @@ TEST_F(KroUIWidgetsTest, TwoStateButtonsAndATabBar) {
         engine->runningScene()->addChild(tab);
     }
     auto shown = [&](int i, const char* part) {
-        return KroUIWidgets::findChildByLastString(tabs[i], part)->isVisible();
+        return KroUI::findChildByLastString(tabs[i], part)->isVisible();
     };
-    KroUIWidgets::checkInButton(1, tabs);
+    KroUI::checkInButton(1, tabs);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(shown(i, "selected"), i == 1) << i;
         EXPECT_EQ(shown(i, "normal"), i != 1) << i;
     }
     for (int outside : {3, -1}) {
-        KroUIWidgets::checkInButton(outside, tabs);
+        KroUI::checkInButton(outside, tabs);
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(shown(i, "selected")) << outside << " " << i;
     }
-    EXPECT_EQ(KroUIWidgets::findChildByLastString(tabs[0], "sel")->getName(), "btn_selected");
-    EXPECT_EQ(KroUIWidgets::findChildByLastString(tabs[0], "missing"), nullptr);
-    EXPECT_EQ(KroUIWidgets::findChildByLastString(nullptr, "normal"), nullptr);
-    KroUIWidgets::selectedBtn(Widget::create(), true);  // without its two children: nothing happens
+    EXPECT_EQ(KroUI::findChildByLastString(tabs[0], "sel")->getName(), "btn_selected");
+    EXPECT_EQ(KroUI::findChildByLastString(tabs[0], "missing"), nullptr);
+    EXPECT_EQ(KroUI::findChildByLastString(nullptr, "normal"), nullptr);
+    KroUI::selectedBtn(Widget::create(), true);  // without its two children: nothing happens
 }
 
 TEST_F(KroUIWidgetsTest, TheLoadingRowOfAList) {
@@ -246,7 +246,7 @@ TEST_F(KroUIWidgetsTest, TheLoadingRowOfAList) {
     engine->runningScene()->addChild(list);
     list->pushBackCustomItem(Widget::create());
     int touches = 0;
-    uint16_t index = KroUIWidgets::listPushBackLoadingItem(
+    uint16_t index = KroUI::listPushBackLoadingItem(
         list, [&touches](eng::Ref*, Widget::TouchEventType) { ++touches; });
     EXPECT_EQ(index, 1);
     auto* row = dynamic_cast<eng::ui::Layout*>(list->getItems().at(1));
@@ -262,7 +262,7 @@ TEST_F(KroUIWidgetsTest, TheLoadingRowOfAList) {
     row->getTouchEventListener()(row, Widget::TouchEventType::ENDED);
     EXPECT_EQ(touches, 1);
 
-    KroUIWidgets::listFreshInsertItem(list);
+    KroUI::listFreshInsertItem(list);
     EXPECT_EQ(list->getNumberOfRunningActions(), 1);
     engine->step(2);
     EXPECT_EQ(list->getNumberOfRunningActions(), 0);
