@@ -5,7 +5,11 @@
 SoundService::SoundService() : m_engine(SoundEngine::getEngineAudio()) {}
 
 SoundService* SoundService::getInstance() {
-    static SoundService* s_instance = new SoundService();
+    static SoundService* s_instance = [] {
+        auto* s = new SoundService();
+        eng::debug::keepForProcess(s);  // lives for the process: no leak of a screen test
+        return s;
+    }();
     return s_instance;
 }
 

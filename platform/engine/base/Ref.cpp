@@ -19,6 +19,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::unordered_set<const Ref*> live;
+    std::unordered_set<const Ref*> permanent;  // live ones that stay for the process
 };
 
 Registry& registry() {
@@ -42,6 +43,7 @@ Ref::~Ref() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.live.erase(this);
+    r.permanent.erase(this);
 #endif
 }
 
@@ -74,7 +76,7 @@ size_t liveObjectCount() {
 #if ENG_LIVE_OBJECTS
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    return r.live.size();
+    return r.live.size() - r.permanent.size();
 #else
     return 0;
 #endif
@@ -86,6 +88,7 @@ std::vector<std::string> liveObjectReport() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (const Ref* ref : r.live) {
+        if (r.permanent.count(ref)) continue;
         const char* mangled = typeid(*ref).name();
         int status = 0;
         char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -97,6 +100,16 @@ std::vector<std::string> liveObjectReport() {
     }
 #endif
     return out;
+}
+
+void keepForProcess(const Ref* ref) {
+#if ENG_LIVE_OBJECTS
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.live.count(ref)) r.permanent.insert(ref);
+#else
+    (void)ref;
+#endif
 }
 
 bool isLive(const Ref* ref) {

@@ -41,10 +41,13 @@ class Ref {
 
 namespace debug {
 
-// Number of Ref objects alive now.
+// Number of Ref objects alive now, leaving out those kept for the process.
 size_t liveObjectCount();
-// One line per live object: its dynamic type and reference count.
+// One line per live object (but those kept for the process): its dynamic type and reference count.
 std::vector<std::string> liveObjectReport();
+// A service object made once that lives until the process ends (a singleton of the game): it is no
+// leak, so liveObjectCount and liveObjectReport leave it out while it lives.
+void keepForProcess(const Ref* ref);
 // True when the pointer is a live Ref (always true when the registry is off).
 bool isLive(const Ref* ref);
 

@@ -120,6 +120,22 @@ TEST_F(RefTest, RegistryReportsLiveObjects) {
     p->release();
 }
 
+TEST_F(RefTest, AnObjectKeptForTheProcessIsNoLeak) {
+    size_t before = test::Engine::liveObjectCount();
+    Probe* p = Probe::create(&deaths);
+    p->retain();
+    debug::keepForProcess(p);
+    EXPECT_EQ(test::Engine::liveObjectCount(), before);
+    EXPECT_EQ(test::Engine::liveObjectReport().find("Probe"), std::string::npos);
+    EXPECT_TRUE(debug::isLive(p));
+    p->release();
+    EXPECT_EQ(test::Engine::liveObjectCount(), before);
+    Probe* q = Probe::create(&deaths);  // may reuse the address: counted again
+    q->retain();
+    EXPECT_EQ(test::Engine::liveObjectCount(), before + 1);
+    q->release();
+}
+
 using RefDeathTest = RefTest;
 
 TEST_F(RefDeathTest, OverReleaseAsserts) {
