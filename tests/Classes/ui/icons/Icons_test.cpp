@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "Classes/app/BagItems.h"
 #include "Classes/app/ItemBase.h"
 #include "Classes/app/ItemValue.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/ui/base/CommonUIS.h"
+#include "Classes/ui/icons/CharacterItemIcon.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "platform/engine/eng.h"
@@ -23,6 +25,8 @@ class IconsTest : public kro_ui_test::SamplePackageTest {
         engine->runScene();
         m_store = new CommonUIS();
         m_store->loadRes();
+        // The pictures of the test items.
+        engine->manifest().addImage("icon/item/z001.png", eng::Size(90, 90));
     }
     void TearDown() override {
         m_store->release();
@@ -32,6 +36,7 @@ class IconsTest : public kro_ui_test::SamplePackageTest {
         tw::Ref<ItemBase> base(new ItemBase());
         base->m_id = 0;  // no table row: the fragment keeps its own quality
         base->m_name = "item";
+        base->m_iconName = "z001.png";
         base->m_mainType = static_cast<int32_t>(type);
         base->m_quality = static_cast<uint8_t>(quality);
         tw::Ref<ItemValue> v = ItemValue::create(base.Get());
@@ -221,6 +226,36 @@ TEST_F(IconsTest, AlternateLooksUseTheirOwnHeadAndFrame) {
     tw::Ref<CCharacterData> h = hero(512, 0, 0);
     EXPECT_EQ(RoleIconLayer::headName(*h), "p012");
     EXPECT_EQ(RoleIconLayer::headName(*hero(12, 0, 0)), "h01");
+}
+
+struct SlotHero : EquipSlotHero {
+    unsigned level = 0;
+    unsigned getSlotHeroLevel() const override { return level; }
+};
+
+TEST_F(IconsTest, EquipmentSlotsShowTheWornPiecesStarsOrTheMarkOfTheWantedPieceInGray) {
+    SlotHero h;
+    tw::Ref<ItemValue> worn = item(tw::Kro::KroPlayerItemTypeEquipment, 2, 1);
+    worn->getItem()->m_enchantLevel = 2;
+    eng::RefPtr<CharacterItemIcon> slot = CharacterItemIcon::create(worn.Get(), &h);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->getChildByTag(CharacterItemIcon::kIconTag), slot->getIconNode());
+    EXPECT_TRUE(slot->getStar(0)->isVisible());
+    EXPECT_TRUE(slot->getStar(1)->isVisible());
+    EXPECT_FALSE(slot->getStar(2)->isVisible());
+    EXPECT_FALSE(slot->isIconGray());
+    EXPECT_FALSE(slot->getNoEquipMark()->isVisible());
+
+    // Nothing of the wanted piece in the bag: the no-equipment mark over the gray picture.
+    tw::Ref<ItemValue> wanted = item(tw::Kro::KroPlayerItemTypeEquipment, 2, 0);
+    slot->updateData(wanted.Get(), &h, true);
+    EXPECT_TRUE(slot->getNoEquipMark()->isVisible());
+    EXPECT_FALSE(slot->getCanEquipMark()->isVisible());
+    EXPECT_EQ(slot->getNoEquipMark()->getChildByTag(CharacterItemIcon::kIconTag), slot->getIconNode());
+    EXPECT_EQ(slot->getChildByTag(CharacterItemIcon::kIconTag), nullptr);
+    EXPECT_FALSE(slot->getStar(0)->isVisible());
+    EXPECT_TRUE(slot->isIconGray());
+    BagItems::destroy();
 }
 
 }  // namespace
