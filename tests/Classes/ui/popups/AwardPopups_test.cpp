@@ -5,6 +5,7 @@
 
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/ui/base/CommonUIS.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/base/UiShell.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
@@ -123,6 +124,62 @@ TEST_F(AwardPopupsTest, TheSecondListComesUnderItsHeading) {
                 heading = heading || t->getString() == "额外奖励";
     EXPECT_TRUE(heading);
     closeAll(box.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A guide that records what the popups report.
+class RecordingGuide : public UiGuide {
+  public:
+    void pauseOther(eng::Ref*) override {}
+    void resumeOther() override {}
+    void pushListener(eng::Ref* owner, const GuideCallback&, const StepCallback& onStep) override {
+        listeners.push_back(owner);
+        stepCallback = onStep;
+    }
+    void removeListener(eng::Ref* owner) override { removed.push_back(owner); }
+    void doStep(int stepType, int flag) override { steps.push_back(stepType * 10 + flag); }
+    bool isSuspend() const override { return false; }
+    void setSuspend(bool) override {}
+    bool isGuideWithStep(int guideType, int stepType) const override {
+        return guideType == currentGuide && stepType == currentStep;
+    }
+    int getStepType(const GuideStep*) const override { return currentStep; }
+    void showStep(GuideStep*, eng::Node* node) override { shownOn = node; }
+
+    std::vector<eng::Ref*> listeners, removed;
+    std::vector<int> steps;
+    StepCallback stepCallback;
+    int currentGuide = 0;
+    int currentStep = 0;
+    eng::Node* shownOn = nullptr;
+};
+
+TEST_F(AwardPopupsTest, TheRewardPopupPointsTheGuideAtItsCloseButtonAndAdvancesItWhenGone) {
+    RecordingGuide guide;
+    UiGuide* previous = UiGuide::set(&guide);
+    Rewards rewards = {reward(tw::Kro::KroPlayerItemTypeGold, 5)};
+    eng::RefPtr<AwardItemsMessagePopBox> box = AwardItemsMessagePopBox::create("奖励", rewards);
+    ASSERT_EQ(guide.listeners.size(), 1u);
+    UiShell::showPopBox(box.get(), false);
+    engine->step();
+    guide.currentStep = 87;
+    EXPECT_FALSE(guide.stepCallback(nullptr, false));
+    EXPECT_EQ(guide.shownOn, eng::ui::Helper::seekNodeByName(box->getLayoutRoot(), "Button_7"));
+    // The reward guide (7) waiting for the popup to go is advanced on exit.
+    guide.currentGuide = 7;
+    guide.currentStep = 85;
+    eng::Ref* owner = box.get();
+    box->close(true);
+    engine->step(2);
+    EXPECT_EQ(guide.steps, (std::vector<int>{851}));
+    box = nullptr;
+    engine->step();
+    EXPECT_EQ(guide.steps, (std::vector<int>{851, 851, 871}));
+    EXPECT_EQ(guide.removed, (std::vector<eng::Ref*>{owner}));
+    UiGuide::set(previous);
 }
 
 }  // namespace
