@@ -252,9 +252,11 @@ eng::Node* RoleIconLayer::createHeroTip() {
     for (const char* hidden : {"Image_gold", "Label_money"})
         if (eng::ui::Widget* w = eng::ui::Helper::seekWidgetByName(tip, hidden)) w->setVisible(false);
     if (auto* info = dynamic_cast<eng::ui::Text*>(eng::ui::Helper::seekWidgetByName(tip, "Label_info"))) {
-        float oldHeight = info->getContentSize().height;
-        info->setTextAreaSize(eng::Size(info->getContentSize().width, 0));
+        const eng::Size old = info->getContentSize();
+        info->setTextAreaSize(eng::Size(old.width, 0));
         info->setString(m_hero->m_desc);
+        info->setContentSize(eng::Size(old.width, info->getAutoRenderSize().height));
+        float oldHeight = old.height;
         float growth = info->getContentSize().height - oldHeight;
         for (const char* grown : {"Image_info_bg", "Image_bg"}) {
             if (eng::ui::Widget* w = eng::ui::Helper::seekWidgetByName(tip, grown)) {

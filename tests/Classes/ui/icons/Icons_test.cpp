@@ -8,6 +8,7 @@
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/ui/base/CommonUIS.h"
+#include "Classes/ui/feedback/TouchTip.h"
 #include "Classes/ui/icons/CharacterItemIcon.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
@@ -226,6 +227,66 @@ TEST_F(IconsTest, AlternateLooksUseTheirOwnHeadAndFrame) {
     tw::Ref<CCharacterData> h = hero(512, 0, 0);
     EXPECT_EQ(RoleIconLayer::headName(*h), "p012");
     EXPECT_EQ(RoleIconLayer::headName(*hero(12, 0, 0)), "h01");
+}
+
+// The hero tip's layout as the widget tables give it (the package's own copy comes with the tips).
+const char* const kItemTip =
+    R"({"root": {"type": "Layout", "name": "item_tip", "size": [400, 300], "children": [
+  {"type": "ImageView", "name": "Image_bg", "size": [400, 300], "anchor": [0, 0]},
+  {"type": "ImageView", "name": "Image_head", "size": [100, 100], "position": [70, 230]},
+  {"type": "Text", "name": "Label_name", "fontName": "hk.TTF", "fontSize": 24, "position": [140, 260]},
+  {"type": "Text", "name": "Label_lv", "fontName": "hk.TTF", "fontSize": 20, "position": [140, 225]},
+  {"type": "ImageView", "name": "Image_gold", "size": [30, 30], "position": [155, 195]},
+  {"type": "Text", "name": "Label_money", "fontName": "hk.TTF", "fontSize": 20, "position": [175, 195]},
+  {"type": "ImageView", "name": "Image_info_bg", "size": [360, 140], "position": [200, 160], "children": [
+    {"type": "Text", "name": "Label_info", "fontName": "hk.TTF", "fontSize": 20, "size": [340, 20],
+     "position": [180, 130]}]}]}})";
+
+TEST_F(IconsTest, HoldingAHeroIconShowsItsTipWithVoiceAndGrowsTheTipWithTheDescription) {
+    eng::ui::LayoutReader::registerDescription("item_tip.csb", kItemTip);
+    tw::Ref<CCharacterData> h = hero(12, 0, 0);
+    h->m_name = "阿强";
+    h->m_level = 4;
+    h->m_desc = std::string(40, 'a');  // 40 narrow characters of 10 units: two lines of 340
+    eng::RefPtr<RoleIconLayer> icon = RoleIconLayer::create(h.Get());
+    icon->setPosition(eng::Vec2(320, 300));
+    icon->showTouchTip(true, true);
+    engine->runningScene()->addChild(icon.get());
+    engine->step();
+    engine->touchDown(icon->convertToWorldSpace(eng::Vec2(54, 54)));
+    eng::Node* tip = nullptr;
+    for (eng::Node* child : engine->runningScene()->getChildren())
+        if (child->getLocalZOrder() == TouchTip::TIP_Z) tip = child;
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(textOf("Label_name", tip), "阿强");
+    EXPECT_EQ(textOf("Label_lv", tip), "LV.5");
+    EXPECT_FALSE(find<eng::ui::Widget*>("Image_gold", tip)->isVisible());
+    EXPECT_FLOAT_EQ(find<eng::ui::Widget*>("Image_info_bg", tip)->getContentSize().height, 140 + 20);
+    eng::Node* head = find("Image_head", tip);
+    ASSERT_EQ(head->getChildrenCount(), 2u);  // its image, then the icon
+    auto* copy = dynamic_cast<RoleIconLayer*>(head->getChildren().back());
+    ASSERT_TRUE(copy);
+    EXPECT_FLOAT_EQ(copy->getScale(), 0.8f);
+    bool voiced = false;
+    for (const auto& call : engine->audioJournal()) voiced = voiced || call.path == "sound/h01_2.mp3";
+    EXPECT_TRUE(voiced);
+    engine->touchUp(icon->convertToWorldSpace(eng::Vec2(54, 54)));
+    EXPECT_EQ(tip->getParent(), nullptr);
+    icon->removeFromParent();
+}
+
+TEST_F(IconsTest, GrayIconsSwitchTheirProgramsOnlyWhenAsked) {
+    eng::RefPtr<BagItemIconWidget> icon =
+        BagItemIconWidget::create(item(tw::Kro::KroPlayerItemTypeEquipment, 1, 1).Get());
+    ASSERT_TRUE(icon->getIconNode());
+    eng::GLProgram* normal = icon->getIconNode()->getGLProgram();
+    icon->setIconGray(true, true);
+    eng::GLProgram* gray = icon->getIconNode()->getGLProgram();
+    EXPECT_NE(gray, normal);
+    icon->setIconGray(true, true);
+    EXPECT_EQ(icon->getIconNode()->getGLProgram(), gray);
+    icon->setIconGray(false, true);
+    EXPECT_NE(icon->getIconNode()->getGLProgram(), gray);
 }
 
 struct SlotHero : EquipSlotHero {
