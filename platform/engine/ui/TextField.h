@@ -27,6 +27,7 @@ class TextField : public Widget {
     void setFontName(const std::string& name) { _fontName = name; }
     const std::string& getFontName() const { return _fontName; }
     void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& getTextColor() const { return _textColor; }
     // Code points; 0 or disabled for no limit.
     void setMaxLengthEnabled(bool enabled) { _maxLengthEnabled = enabled; }
     bool isMaxLengthEnabled() const { return _maxLengthEnabled; }
