@@ -132,6 +132,21 @@ TEST_F(MessageTipBoxTest, ATipWithoutCallbackClosesOnItsButton) {
     EXPECT_FALSE(onStage(box.get()));
 }
 
+// The layout's root takes the taps beside the buttons: a tip whose confirm button retries must not
+// vanish under a stray tap without its callback.
+TEST_F(MessageTipBoxTest, ATapBesideTheButtonsNeitherClosesNorAnswers) {
+    std::vector<Event> events;
+    bool answer = true;
+    eng::RefPtr<MessageTipBox> box = show(MessageTipBox::createTip("重新连接", recorder(&events, &answer)));
+    engine->tap(eng::Vec2(320, 100));
+    engine->tap(eng::Vec2(320, 640));
+    engine->advance(0.5f);
+    EXPECT_TRUE(onStage(box.get()));
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(tap("Button_ok_center"));
+    EXPECT_EQ(events, std::vector<Event>{MessageTipBox::MessageBoxEventConfirm});
+}
+
 TEST_F(MessageTipBoxTest, WhileItStandsTheGuideIsSuspended) {
     kro_ui_test::FakeGuide guide;
     eng::RefPtr<MessageTipBox> box = MessageTipBox::createQuery("?", nullptr);
