@@ -4,9 +4,7 @@
 #include <functional>
 #include <string>
 
-// PopBox.h holds a touch listener that it only declares.
 #include "Classes/ui/base/PopBox.h"
-#include "platform/engine/input/EventListener.h"
 #include "platform/engine/ui/Widget.h"
 
 class HelpTipPopBox : public PopBox {

@@ -2,9 +2,7 @@
 #pragma once
 
 #include "Classes/app/ItemValue.h"
-// PopBox.h holds a touch listener that it only declares.
 #include "Classes/ui/base/PopBox.h"
-#include "platform/engine/input/EventListener.h"
 
 class ItemTipPopBox : public PopBox {
   public:

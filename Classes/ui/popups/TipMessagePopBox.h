@@ -4,10 +4,8 @@
 
 #include <functional>
 
-// PopBox.h holds a touch listener that it only declares.
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
-#include "platform/engine/input/EventListener.h"
 #include "platform/engine/ui/Widget.h"
 
 class TipMessagePopBox : public PopBox {
