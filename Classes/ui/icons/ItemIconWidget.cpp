@@ -84,6 +84,7 @@ void ItemIconWidget::updateData(ItemValue* item) {
             m_icon->removeFromParent();
             m_icon = nullptr;
         }
+        m_gray = false;
         if (m_countLabel) m_countLabel->setString("");
         if (m_frame) m_frame->setVisible(false);
         return;
@@ -108,6 +109,8 @@ void ItemIconWidget::updateData(ItemValue* item) {
         m_icon = nullptr;
     }
     m_icon = createIcon();
+    // A new picture comes with the normal program, whatever the old one had.
+    m_gray = false;
     if (!m_icon) {
         char text[48];
         std::snprintf(text, sizeof text, "createIcon() error [%u]", item->getItemId());

@@ -316,6 +316,12 @@ TEST_F(IconsTest, EquipmentSlotsShowTheWornPiecesStarsOrTheMarkOfTheWantedPieceI
     EXPECT_EQ(slot->getChildByTag(CharacterItemIcon::kIconTag), nullptr);
     EXPECT_FALSE(slot->getStar(0)->isVisible());
     EXPECT_TRUE(slot->isIconGray());
+    eng::GLProgram* gray = slot->getIconNode()->getGLProgram();
+    // A refresh of the empty slot makes a new picture: it is gray again, not left in colour.
+    slot->updateData(wanted.Get(), &h, true);
+    EXPECT_TRUE(slot->isIconGray());
+    ASSERT_TRUE(slot->getIconNode()->getGLProgram());
+    EXPECT_EQ(slot->getIconNode()->getGLProgram()->getFragmentSource(), gray->getFragmentSource());
     BagItems::destroy();
 }
 
