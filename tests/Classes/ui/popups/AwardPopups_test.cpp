@@ -3,14 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "Classes/data/CCharacterDataBase.h"
+#include "Classes/data/CCharacterFragmentData.h"
+#include "Classes/data/GameSourceDatas.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/base/UiShell.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/popups/RewardHeroCards.h"
+#include "framework/io/FileSystem.h"
 #include "platform/engine/eng.h"
+#include "platform/host/HostPlatform.h"
 #include "tests/Classes/ui/base/SamplePackage.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -180,6 +187,73 @@ TEST_F(AwardPopupsTest, TheRewardPopupPointsTheGuideAtItsCloseButtonAndAdvancesI
     EXPECT_EQ(guide.steps, (std::vector<int>{851, 851, 871}));
     EXPECT_EQ(guide.removed, (std::vector<eng::Ref*>{owner}));
     UiGuide::set(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// The hero screens' side of a hero reward.
+class RecordingCards : public RewardHeroCards {
+  public:
+    bool isHeroOwned(unsigned heroId) override { return owned && heroId != 0; }
+    void showHeroCard(unsigned heroId, bool isOwned, eng::Node* rowIcon) override {
+        shown.push_back(heroId);
+        lastOwned = isOwned;
+        lastIcon = rowIcon;
+    }
+    bool owned = false;
+    std::vector<unsigned> shown;
+    bool lastOwned = false;
+    eng::Node* lastIcon = nullptr;
+};
+
+// The sample world's hero and fragment tables: hero 1 (林风) starts at star 1 and takes 18
+// fragments (林风魂魄).
+class HeroRewardTest : public AwardPopupsTest {
+  protected:
+    void SetUp() override {
+        AwardPopupsTest::SetUp();
+        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, "", m_data.Path().c_str(),
+                                               m_docs.Path().c_str());
+        tw::RegisterDefaultProtocolProviders();
+        GameSourceDatas::resetState();
+        GameSourceDatas::readVersion();
+        ASSERT_TRUE(CCharacterDataBase::loadCharacterData("dat/char.dat"));
+        ASSERT_TRUE(CCharacterFragmentData::load("dat/charfrag.dat"));
+        m_previous = RewardHeroCards::set(&m_cards);
+    }
+    void TearDown() override {
+        RewardHeroCards::set(m_previous);
+        GameSourceDatas::resetState();
+        tw::platform::host::HostPlatform::Finalize();
+        AwardPopupsTest::TearDown();
+    }
+    std::vector<std::string> rowsFor(unsigned heroId) {
+        Rewards rewards = {reward(tw::Kro::KroPlayerItemTypeHeroCard, 1)};
+        rewards[0].id = heroId;
+        eng::RefPtr<AwardItemsMessagePopBox> box = AwardItemsMessagePopBox::create("奖励", rewards);
+        UiShell::showPopBox(box.get(), false);
+        engine->step();
+        std::vector<std::string> rows = labelsOf(panelOf(box.get()));
+        closeAll(box.get());
+        return rows;
+    }
+
+    tw::test::TempDir m_data, m_docs;
+    RecordingCards m_cards;
+    RewardHeroCards* m_previous = nullptr;
+};
+
+TEST_F(HeroRewardTest, AnOwnedHeroTurnsIntoItsFragmentsAndANewOneShowsItsCard) {
+    EXPECT_EQ(rowsFor(1), (std::vector<std::string>{"林风 ×1"}));
+    EXPECT_EQ(m_cards.shown, (std::vector<unsigned>{1}));
+    EXPECT_FALSE(m_cards.lastOwned);
+    EXPECT_EQ(m_cards.lastIcon, nullptr);
+    m_cards.owned = true;
+    EXPECT_EQ(rowsFor(1), (std::vector<std::string>{"林风魂魄 ×18"}));
+    EXPECT_TRUE(m_cards.lastOwned);
+    EXPECT_NE(m_cards.lastIcon, nullptr);
 }
 
 }  // namespace
