@@ -106,7 +106,7 @@ class KroUI {
     static const char* const kGrayFragmentSource;
 
     // Tips, waiting layer and widgets -----------------------------------------------------------
-    // The bag item icon the tips show (the icons install it: BagItemIconWidget::create).
+    // The item icon the tips show: BagItemIconWidget::create, unless a maker is set (null: again).
     using ItemIconMaker = std::function<eng::ui::Widget*(ItemValue*)>;
     static void setItemIconMaker(const ItemIconMaker& maker);
 

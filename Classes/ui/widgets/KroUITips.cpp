@@ -8,6 +8,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/TextWrap.h"
+#include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/widgets/SkillTipText.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
@@ -24,9 +25,15 @@ const char* const kTipFont = "hk.TTF";
 const float kItemInfoMinHeight = 50.0f;
 const float kRowGap = 10.0f;
 
+// The bag icon unless a caller (a test) puts another maker in its place.
 KroUI::ItemIconMaker& iconMaker() {
     static KroUI::ItemIconMaker maker;
     return maker;
+}
+
+eng::ui::Widget* makeIcon(ItemValue* item) {
+    if (iconMaker()) return iconMaker()(item);
+    return BagItemIconWidget::create(item);
 }
 
 template <class T>
@@ -42,8 +49,8 @@ void growHeight(eng::Node* node, float delta) {
 
 // The bag icon of the item, in the middle of the holder.
 void putIcon(eng::Node* holder, ItemValue* item) {
-    if (!holder || !iconMaker()) return;
-    eng::ui::Widget* icon = iconMaker()(item);
+    if (!holder) return;
+    eng::ui::Widget* icon = makeIcon(item);
     if (!icon) return;
     eng::Size size = holder->getContentSize();
     icon->setPosition(eng::Vec2(size.width / 2, size.height / 2));

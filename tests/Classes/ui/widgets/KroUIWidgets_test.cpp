@@ -1,5 +1,3 @@
-#include "Classes/ui/KroUI.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,8 @@
 #include "Classes/app/model/ItemBase.h"
 #include "Classes/app/model/ItemValue.h"
 #include "Classes/data/CSkill.h"
+#include "Classes/ui/KroUI.h"
+#include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/widgets/SkillTipText.h"
 #include "platform/engine/eng.h"
 #include "tests/Classes/ui/base/SamplePackage.h"
@@ -67,6 +67,20 @@ TEST_F(KroUIWidgetsTest, AnItemTipOfAPlainItemWithoutPrice) {
     EXPECT_FLOAT_EQ(height(find("Image_bg", tip.get())), 310);
 
     EXPECT_EQ(KroUI::createItemTip(nullptr), nullptr);
+}
+
+TEST_F(KroUIWidgetsTest, WithoutAMakerTheTipShowsTheBagIcon) {
+    KroUI::setItemIconMaker(nullptr);
+    tw::Ref<ItemBase> def(new ItemBase());
+    def->m_mainType = 0;
+    def->m_name = "体力药水";
+    tw::Ref<ItemValue> potion = item(def.Get());
+    eng::RefPtr<Widget> tip = KroUI::createItemTip(potion.Get());
+    ASSERT_NE(tip, nullptr);
+    int bagIcons = 0;
+    for (eng::Node* child : find("Image_head", tip.get())->getChildren())
+        if (dynamic_cast<BagItemIconWidget*>(child)) ++bagIcons;
+    EXPECT_EQ(bagIcons, 1);
 }
 
 TEST_F(KroUIWidgetsTest, AnEquipmentTipShowsLevelPriceAndTheExtraLine) {
@@ -246,8 +260,8 @@ TEST_F(KroUIWidgetsTest, TheLoadingRowOfAList) {
     engine->runningScene()->addChild(list);
     list->pushBackCustomItem(Widget::create());
     int touches = 0;
-    uint16_t index = KroUI::listPushBackLoadingItem(
-        list, [&touches](eng::Ref*, Widget::TouchEventType) { ++touches; });
+    uint16_t index =
+        KroUI::listPushBackLoadingItem(list, [&touches](eng::Ref*, Widget::TouchEventType) { ++touches; });
     EXPECT_EQ(index, 1);
     auto* row = dynamic_cast<eng::ui::Layout*>(list->getItems().at(1));
     ASSERT_NE(row, nullptr);
