@@ -10,6 +10,7 @@
 #endif
 #if defined(__GNUC__) || defined(__clang__)
 #define TW_RESTRICT __restrict
+#define TW_XORVB1_VECTORS 1
 #else
 #define TW_RESTRICT
 #endif
@@ -29,6 +30,11 @@ static_assert(kTable == kBlock, "one block spans the table once");
 // of 32): one period is built, whatever the payload's length.
 constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
 constexpr int kShortestPass = 256;
+
+#ifdef TW_XORVB1_VECTORS
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Words2 __attribute__((vector_size(16)));
+#endif
 
 // The key stream over one period, or over the whole payload when shorter (a short period is
 // written out again up to 256 bytes). Each byte's rotation is a 16-bit multiplier M = 0x0101 << s:
@@ -77,6 +83,27 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
     // them; nothing is read back while the rounds run.
     uint8_t* c = p.key;
     if (keyLength <= kBlock) {
+#ifdef TW_XORVB1_VECTORS
+        // The working key was just written a byte at a time: a 16-byte load of it would wait for
+        // those stores to reach the cache. Byte loads assembled in registers do not.
+        uint64_t first = 0, second = 0;
+        for (int i = 0; i < keyLength; ++i) {
+            const uint64_t b = static_cast<uint64_t>(key[i]) << 8 * (LowByteFirst() ? i % 8 : 7 - i % 8);
+            if (i < 8) {
+                first |= b;
+            } else {
+                second |= b;
+            }
+        }
+        const Words2 words = {first, second};
+        Bytes16 w = (Bytes16)words;  // a bit cast between vectors of one size
+        for (int at = 0; at < end; at += keyLength) {
+            Bytes16 t;
+            std::memcpy(&t, twice + (at & (kTable - 1)), sizeof(t));
+            w ^= t;
+            std::memcpy(c + at, &w, sizeof(w));
+        }
+#else
         uint8_t w[kBlock] = {};
         std::memcpy(w, key, static_cast<size_t>(keyLength));
         for (int at = 0; at < end; at += keyLength) {
@@ -84,6 +111,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
             for (int l = 0; l < kBlock; ++l) w[l] ^= t[l];
             std::memcpy(c + at, w, sizeof(w));
         }
+#endif
     } else {
         for (int i = 0; i < keyLength; ++i) c[i] = key[i] ^ table[i & (kTable - 1)];
         for (int i = keyLength; i < end; ++i) c[i] = c[i - keyLength] ^ table[i & (kTable - 1)];
@@ -114,12 +142,31 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
     }
 }
 
+// x % d for 0 <= x and 1 <= d <= 36 by a multiply instead of a division (a few cycles against
+// tens): with M = floor(2^32 / d) + 1, floor(x M / 2^32) is x / d for every x below 2^32 / 36.
+struct Reciprocals {
+    uint64_t of[ByteArrayUtils::kXorVB1MaxKeyLength + 1];
+    constexpr Reciprocals() : of() {
+        for (int d = 1; d <= ByteArrayUtils::kXorVB1MaxKeyLength; ++d) of[d] = (uint64_t{1} << 32) / d + 1;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+inline int KeySlot(int x, int d) {
+    if (x >= (1 << 26)) return x % d;
+    const int q = static_cast<int>((static_cast<uint64_t>(x) * kReciprocals.of[d]) >> 32);
+    return x - q * d;
+}
+
 // After n bytes each slot holds the key stream of the last byte it served: the last KL bytes.
-void StoreKey(const Pattern& p, int n, uint8_t* key, int keyLength) {
+// The last pass over the payload started at lastPass.
+void StoreKey(const Pattern& p, int n, int lastPass, uint8_t* key, int keyLength) {
     const int first = n > keyLength ? n - keyLength : 0;
-    // A pattern is the whole payload or whole periods, a multiple of KL either way.
-    int at = first < p.length ? first : first % p.length;
-    int slot = at % keyLength;
+    // A pattern is the whole payload or whole periods (longer than KL), a multiple of KL either
+    // way: the first of the last KL bytes lies in the last pass or the one before.
+    int at = first - lastPass;
+    if (at < 0) at += p.length;
+    int slot = KeySlot(first, keyLength);
     for (int i = first; i < n; ++i) {
         key[slot] = p.key[at];
         if (++slot == keyLength) slot = 0;
@@ -138,12 +185,13 @@ inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
 // its half (no widening and narrowing), in one loop per pass the compiler vectorises. In place the
 // bytes are read from out.
 template <bool kReverse, bool kInPlace>
-inline void TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n,
-                            const Pattern& p) {
+inline int TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n, const Pattern& p) {
     const uint8_t* TW_RESTRICT key = p.key;
     const uint16_t* TW_RESTRICT low = p.low;
     const uint16_t* TW_RESTRICT high = p.high;
+    int lastPass = 0;
     for (int at = 0; at < n; at += p.length) {
+        lastPass = at;
         const int count = n - at < p.length ? n - at : p.length;
         uint8_t* TW_RESTRICT to = out + at;
         const uint8_t* from = kInPlace ? to : in + at;
@@ -164,6 +212,7 @@ inline void TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT
             to[last] = TransformByte<kReverse>(from[last], key[last], m);
         }
     }
+    return lastPass;
 }
 
 template <bool kReverse>
@@ -171,13 +220,14 @@ inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLen
                 const uint8_t* table) {
     Pattern p;
     Build<kReverse>(p, n, key, keyLength, h, table);
+    int lastPass;
     if (out + n <= in || in + n <= out) {
-        TransformPasses<kReverse, false>(out, in, n, p);
+        lastPass = TransformPasses<kReverse, false>(out, in, n, p);
     } else {
         if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
-        TransformPasses<kReverse, true>(out, nullptr, n, p);
+        lastPass = TransformPasses<kReverse, true>(out, nullptr, n, p);
     }
-    StoreKey(p, n, key, keyLength);
+    StoreKey(p, n, lastPass, key, keyLength);
 }
 
 #ifdef TW_XORVB1_AVX2
