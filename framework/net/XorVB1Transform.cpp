@@ -34,6 +34,7 @@ constexpr int kShortestPass = 256;
 #ifdef TW_XORVB1_VECTORS
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint64_t Words2 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
 #endif
 
 // The key stream over one period, or over the whole payload when shorter (a short period is
@@ -131,6 +132,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
             p.high[i / 2 + l] = static_cast<uint16_t>((pair >> 8) * 0x0101u);
         }
     }
+#ifndef TW_XORVB1_VECTORS
     // A short period written out again, so that the passes over the payload are long ones.
     while (p.length < n && p.length < kShortestPass && 2 * p.length <= kLongestPeriod) {
         for (int i = 0; i < p.length; i += kStep) {  // fixed-size copies rather than a call
@@ -140,6 +142,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
         }
         p.length *= 2;
     }
+#endif
 }
 
 // x % d for 0 <= x and 1 <= d <= 36 by a multiply instead of a division (a few cycles against
@@ -159,12 +162,12 @@ inline int KeySlot(int x, int d) {
 }
 
 // After n bytes each slot holds the key stream of the last byte it served: the last KL bytes.
-// The last pass over the payload started at lastPass.
-void StoreKey(const Pattern& p, int n, int lastPass, uint8_t* key, int keyLength) {
+// The last byte was the pattern's byte end - 1.
+void StoreKey(const Pattern& p, int n, int end, uint8_t* key, int keyLength) {
     const int first = n > keyLength ? n - keyLength : 0;
-    // A pattern is the whole payload or whole periods (longer than KL), a multiple of KL either
-    // way: the first of the last KL bytes lies in the last pass or the one before.
-    int at = first - lastPass;
+    // A pattern is the whole payload or whole periods (longer than KL): the first of the last KL
+    // bytes lies at most one wrap of the pattern back.
+    int at = end - (n - first);
     if (at < 0) at += p.length;
     int slot = KeySlot(first, keyLength);
     for (int i = first; i < n; ++i) {
@@ -181,38 +184,64 @@ inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
     return kReverse ? r : static_cast<uint8_t>(r ^ c);
 }
 
-// The payload against the pattern, pass after pass: 16-bit lanes, each byte multiplied in place in
-// its half (no widening and narrowing), in one loop per pass the compiler vectorises. In place the
-// bytes are read from out.
+// The payload against the pattern: 16-bit lanes, each byte multiplied in place in its half (no
+// widening and narrowing). In place the bytes are read from out. Answers the pattern index after
+// the last byte.
 template <bool kReverse, bool kInPlace>
 inline int TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n, const Pattern& p) {
     const uint8_t* TW_RESTRICT key = p.key;
     const uint16_t* TW_RESTRICT low = p.low;
     const uint16_t* TW_RESTRICT high = p.high;
-    int lastPass = 0;
-    for (int at = 0; at < n; at += p.length) {
-        lastPass = at;
-        const int count = n - at < p.length ? n - at : p.length;
-        uint8_t* TW_RESTRICT to = out + at;
-        const uint8_t* from = kInPlace ? to : in + at;
+    int done = 0, j = 0;  // payload bytes done, pattern index
+#ifdef TW_XORVB1_VECTORS
+    // One loop of 32-byte steps over the whole payload, the pattern index wrapping without a
+    // branch: its trip count does not depend on the key length, which changes frame by frame.
+    const int length = p.length;
+    for (; done + kStep <= n; done += kStep) {
+        Lanes16 v, k, lo, hi;
+        std::memcpy(&v, (kInPlace ? out : in) + done, sizeof(v));
+        std::memcpy(&k, key + j, sizeof(k));
+        std::memcpy(&lo, low + (j >> 1), sizeof(lo));
+        std::memcpy(&hi, high + (j >> 1), sizeof(hi));
+        if (kReverse) v ^= k;
+        Lanes16 r = (((v & 0xFF) * lo) >> 8) | (((v >> 8) * hi) & 0xFF00);
+        if (!kReverse) r ^= k;
+        std::memcpy(out + done, &r, sizeof(r));
+        j += kStep;
+        j = j == length ? 0 : j;
+    }
+#endif
+    // The rest pass after pass, in one loop per pass the compiler vectorises. After a 32-byte
+    // step the pattern index is a multiple of 32 short of a whole period, or the payload is all
+    // of the pattern: what is left does not run past the pattern's end.
+    while (done < n) {
+        const int count = n - done < p.length - j ? n - done : p.length - j;
+        uint8_t* TW_RESTRICT to = out + done;
+        const uint8_t* from = kInPlace ? to : in + done;
+        const uint8_t* k = key + j;
+        const uint16_t* lo = low + j / 2;
+        const uint16_t* hi = high + j / 2;
         for (int l = 0; l < count / 2; ++l) {
-            uint16_t v, k;
+            uint16_t v, c;
             std::memcpy(&v, from + 2 * l, sizeof(v));
-            std::memcpy(&k, key + 2 * l, sizeof(k));
-            if (kReverse) v ^= k;
-            const uint16_t a = static_cast<uint16_t>((v & 0xFF) * low[l]);
-            const uint16_t b = static_cast<uint16_t>((v >> 8) * high[l]);
+            std::memcpy(&c, k + 2 * l, sizeof(c));
+            if (kReverse) v ^= c;
+            const uint16_t a = static_cast<uint16_t>((v & 0xFF) * lo[l]);
+            const uint16_t b = static_cast<uint16_t>((v >> 8) * hi[l]);
             uint16_t r = static_cast<uint16_t>((a >> 8) | (b & 0xFF00));
-            if (!kReverse) r ^= k;
+            if (!kReverse) r ^= c;
             std::memcpy(to + 2 * l, &r, sizeof(r));
         }
         if (count & 1) {  // the last byte alone, the first of its lane
             const int last = count - 1;
-            const uint16_t m = LowByteFirst() ? low[last / 2] : high[last / 2];
-            to[last] = TransformByte<kReverse>(from[last], key[last], m);
+            const uint16_t m = LowByteFirst() ? lo[last / 2] : hi[last / 2];
+            to[last] = TransformByte<kReverse>(from[last], k[last], m);
         }
+        done += count;
+        j += count;
+        if (j == p.length) j = 0;
     }
-    return lastPass;
+    return j == 0 ? p.length : j;
 }
 
 template <bool kReverse>
@@ -220,14 +249,14 @@ inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLen
                 const uint8_t* table) {
     Pattern p;
     Build<kReverse>(p, n, key, keyLength, h, table);
-    int lastPass;
+    int end;
     if (out + n <= in || in + n <= out) {
-        lastPass = TransformPasses<kReverse, false>(out, in, n, p);
+        end = TransformPasses<kReverse, false>(out, in, n, p);
     } else {
         if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
-        lastPass = TransformPasses<kReverse, true>(out, nullptr, n, p);
+        end = TransformPasses<kReverse, true>(out, nullptr, n, p);
     }
-    StoreKey(p, n, lastPass, key, keyLength);
+    StoreKey(p, n, end, key, keyLength);
 }
 
 #ifdef TW_XORVB1_AVX2
