@@ -194,21 +194,31 @@ inline int TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT 
     const uint16_t* TW_RESTRICT high = p.high;
     int done = 0, j = 0;  // payload bytes done, pattern index
 #ifdef TW_XORVB1_VECTORS
-    // One loop of 32-byte steps over the whole payload, the pattern index wrapping without a
-    // branch: its trip count does not depend on the key length, which changes frame by frame.
-    const int length = p.length;
-    for (; done + kStep <= n; done += kStep) {
-        Lanes16 v, k, lo, hi;
-        std::memcpy(&v, (kInPlace ? out : in) + done, sizeof(v));
-        std::memcpy(&k, key + j, sizeof(k));
-        std::memcpy(&lo, low + (j >> 1), sizeof(lo));
-        std::memcpy(&hi, high + (j >> 1), sizeof(hi));
-        if (kReverse) v ^= k;
-        Lanes16 r = (((v & 0xFF) * lo) >> 8) | (((v >> 8) * hi) & 0xFF00);
-        if (!kReverse) r ^= k;
-        std::memcpy(out + done, &r, sizeof(r));
-        j += kStep;
-        j = j == length ? 0 : j;
+    {
+        // One loop of 32-byte steps over the whole payload, the pattern index wrapping: its trip
+        // count does not depend on the key length, which changes frame by frame. A lane's
+        // multipliers lie at the same byte offset in low and high as the lane in the payload.
+        const uint8_t* lowBytes = reinterpret_cast<const uint8_t*>(low);
+        const uint8_t* highBytes = reinterpret_cast<const uint8_t*>(high);
+        const uint8_t* from = kInPlace ? out : in;
+        const size_t length = static_cast<size_t>(p.length);
+        const size_t steps = static_cast<size_t>(n) / kStep * kStep;
+        size_t at = 0, i = 0;
+        for (; i < steps; i += kStep) {
+            Lanes16 v, k, lo, hi;
+            std::memcpy(&v, from + i, sizeof(v));
+            std::memcpy(&k, key + at, sizeof(k));
+            std::memcpy(&lo, lowBytes + at, sizeof(lo));
+            std::memcpy(&hi, highBytes + at, sizeof(hi));
+            if (kReverse) v ^= k;
+            Lanes16 r = (((v & 0xFF) * lo) >> 8) | (((v >> 8) * hi) & 0xFF00);
+            if (!kReverse) r ^= k;
+            std::memcpy(out + i, &r, sizeof(r));
+            at += kStep;
+            at = at == length ? 0 : at;
+        }
+        done = static_cast<int>(steps);
+        j = static_cast<int>(at);
     }
 #endif
     // The rest pass after pass, in one loop per pass the compiler vectorises. After a 32-byte
