@@ -29,7 +29,6 @@ static_assert(kTable == kBlock, "one block spans the table once");
 // a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes (a multiple
 // of 32): one period is built, whatever the payload's length.
 constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
-constexpr int kShortestPass = 256;
 
 #ifdef TW_XORVB1_VECTORS
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
@@ -37,10 +36,10 @@ typedef uint64_t Words2 __attribute__((vector_size(16)));
 typedef uint16_t Lanes16 __attribute__((vector_size(32)));
 #endif
 
-// The key stream over one period, or over the whole payload when shorter (a short period is
-// written out again up to 256 bytes). Each byte's rotation is a 16-bit multiplier M = 0x0101 << s:
-// the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two copies of the
-// shifted byte meet there without a carry).
+// The key stream over one period, or over the whole payload when shorter (without vector types a
+// short period is written out again up to 256 bytes, for long passes). Each byte's rotation is a 16-bit
+// multiplier M = 0x0101 << s: the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two
+// copies of the shifted byte meet there without a carry).
 struct Pattern {
     uint8_t key[kLongestPeriod + kBlock];  // room for the last round's 16-byte store
     // The multipliers by 16-bit lane of the payload: of the byte in each lane's low half and of the
@@ -134,6 +133,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
     }
 #ifndef TW_XORVB1_VECTORS
     // A short period written out again, so that the passes over the payload are long ones.
+    constexpr int kShortestPass = 256;
     while (p.length < n && p.length < kShortestPass && 2 * p.length <= kLongestPeriod) {
         for (int i = 0; i < p.length; i += kStep) {  // fixed-size copies rather than a call
             std::memcpy(p.key + p.length + i, p.key + i, kStep);
