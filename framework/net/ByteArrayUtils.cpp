@@ -54,11 +54,16 @@ int ByteArrayUtils::EncodeXorVB1(void* out, const void* payload, int n, int K, R
     const uint8_t h = generator.NextByte();
     const int junk = JunkLength(h);
     const int keyLength = K + ExtraKeyLength(h);
+    static_assert(2 + kXorVB1MaxKeyLength <= Rand::kLookahead, "junk and key drawn side by side");
     o[0] = h;
-    for (int i = 0; i < junk; ++i) o[1 + i] = generator.NextByte();
+    // As many draws as the longest junk and key take, whatever h says (loops whose length the
+    // branch predictor knows): the payload overwrites those past the key, within out's room.
+    const int draws = 2 + K + 2;
+    for (int i = 0; i < draws; ++i) o[1 + i] = generator.PeekByte(1 + i);
     uint8_t* key = o + 1 + junk;
     uint8_t working[kXorVB1MaxKeyLength];
-    for (int i = 0; i < keyLength; ++i) key[i] = working[i] = generator.NextByte();
+    for (int i = 0; i < K + 2; ++i) working[i] = key[i];
+    generator.Skip(junk + keyLength);
     XorVB1Transform::Forward(key + keyLength, static_cast<const uint8_t*>(payload), n, working, keyLength, h,
                              table);
     return 1 + junk + keyLength + n;

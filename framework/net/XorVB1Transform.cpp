@@ -10,6 +10,7 @@
 #endif
 #if defined(__GNUC__) || defined(__clang__)
 #define TW_RESTRICT __restrict
+#define TW_XORVB1_VECTORS 1
 #else
 #define TW_RESTRICT
 #endif
@@ -28,12 +29,17 @@ static_assert(kTable == kBlock, "one block spans the table once");
 // a fixed E, which cancels when applied twice. c, and with it s, repeat every 2P bytes (a multiple
 // of 32): one period is built, whatever the payload's length.
 constexpr int kLongestPeriod = 2 * kTable * ByteArrayUtils::kXorVB1MaxKeyLength;
-constexpr int kShortestPass = 256;
 
-// The key stream over one period, or over the whole payload when shorter (a short period is
-// written out again up to 256 bytes). Each byte's rotation is a 16-bit multiplier M = 0x0101 << s:
-// the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two copies of the
-// shifted byte meet there without a carry).
+#ifdef TW_XORVB1_VECTORS
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Words2 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
+#endif
+
+// The key stream over one period, or over the whole payload when shorter (without vector types a
+// short period is written out again up to 256 bytes, for long passes). Each byte's rotation is a 16-bit
+// multiplier M = 0x0101 << s: the high byte of (byte * M) mod 65536 is the byte rotated left by s (the two
+// copies of the shifted byte meet there without a carry).
 struct Pattern {
     uint8_t key[kLongestPeriod + kBlock];  // room for the last round's 16-byte store
     // The multipliers by 16-bit lane of the payload: of the byte in each lane's low half and of the
@@ -77,6 +83,27 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
     // them; nothing is read back while the rounds run.
     uint8_t* c = p.key;
     if (keyLength <= kBlock) {
+#ifdef TW_XORVB1_VECTORS
+        // The working key was just written a byte at a time: a 16-byte load of it would wait for
+        // those stores to reach the cache. Byte loads assembled in registers do not.
+        uint64_t first = 0, second = 0;
+        for (int i = 0; i < keyLength; ++i) {
+            const uint64_t b = static_cast<uint64_t>(key[i]) << 8 * (LowByteFirst() ? i % 8 : 7 - i % 8);
+            if (i < 8) {
+                first |= b;
+            } else {
+                second |= b;
+            }
+        }
+        const Words2 words = {first, second};
+        Bytes16 w = (Bytes16)words;  // a bit cast between vectors of one size
+        for (int at = 0; at < end; at += keyLength) {
+            Bytes16 t;
+            std::memcpy(&t, twice + (at & (kTable - 1)), sizeof(t));
+            w ^= t;
+            std::memcpy(c + at, &w, sizeof(w));
+        }
+#else
         uint8_t w[kBlock] = {};
         std::memcpy(w, key, static_cast<size_t>(keyLength));
         for (int at = 0; at < end; at += keyLength) {
@@ -84,6 +111,7 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
             for (int l = 0; l < kBlock; ++l) w[l] ^= t[l];
             std::memcpy(c + at, w, sizeof(w));
         }
+#endif
     } else {
         for (int i = 0; i < keyLength; ++i) c[i] = key[i] ^ table[i & (kTable - 1)];
         for (int i = keyLength; i < end; ++i) c[i] = c[i - keyLength] ^ table[i & (kTable - 1)];
@@ -103,7 +131,9 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
             p.high[i / 2 + l] = static_cast<uint16_t>((pair >> 8) * 0x0101u);
         }
     }
+#ifndef TW_XORVB1_VECTORS
     // A short period written out again, so that the passes over the payload are long ones.
+    constexpr int kShortestPass = 256;
     while (p.length < n && p.length < kShortestPass && 2 * p.length <= kLongestPeriod) {
         for (int i = 0; i < p.length; i += kStep) {  // fixed-size copies rather than a call
             std::memcpy(p.key + p.length + i, p.key + i, kStep);
@@ -112,14 +142,34 @@ inline void Build(Pattern& p, int n, const uint8_t* key, int keyLength, uint8_t 
         }
         p.length *= 2;
     }
+#endif
+}
+
+// x % d for 0 <= x and 1 <= d <= 36 by a multiply instead of a division (a few cycles against
+// tens): with M = floor(2^32 / d) + 1, floor(x M / 2^32) is x / d for every x below 2^32 / 36.
+struct Reciprocals {
+    uint64_t of[ByteArrayUtils::kXorVB1MaxKeyLength + 1];
+    constexpr Reciprocals() : of() {
+        for (int d = 1; d <= ByteArrayUtils::kXorVB1MaxKeyLength; ++d) of[d] = (uint64_t{1} << 32) / d + 1;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+inline int KeySlot(int x, int d) {
+    if (x >= (1 << 26)) return x % d;
+    const int q = static_cast<int>((static_cast<uint64_t>(x) * kReciprocals.of[d]) >> 32);
+    return x - q * d;
 }
 
 // After n bytes each slot holds the key stream of the last byte it served: the last KL bytes.
-void StoreKey(const Pattern& p, int n, uint8_t* key, int keyLength) {
+// The last byte was the pattern's byte end - 1.
+void StoreKey(const Pattern& p, int n, int end, uint8_t* key, int keyLength) {
     const int first = n > keyLength ? n - keyLength : 0;
-    // A pattern is the whole payload or whole periods, a multiple of KL either way.
-    int at = first < p.length ? first : first % p.length;
-    int slot = at % keyLength;
+    // A pattern is the whole payload or whole periods (longer than KL): the first of the last KL
+    // bytes lies at most one wrap of the pattern back.
+    int at = end - (n - first);
+    if (at < 0) at += p.length;
+    int slot = KeySlot(first, keyLength);
     for (int i = first; i < n; ++i) {
         key[slot] = p.key[at];
         if (++slot == keyLength) slot = 0;
@@ -134,36 +184,74 @@ inline uint8_t TransformByte(uint8_t v, uint8_t c, uint16_t multiplier) {
     return kReverse ? r : static_cast<uint8_t>(r ^ c);
 }
 
-// The payload against the pattern, pass after pass: 16-bit lanes, each byte multiplied in place in
-// its half (no widening and narrowing), in one loop per pass the compiler vectorises. In place the
-// bytes are read from out.
+// The payload against the pattern: 16-bit lanes, each byte multiplied in place in its half (no
+// widening and narrowing). In place the bytes are read from out. Answers the pattern index after
+// the last byte.
 template <bool kReverse, bool kInPlace>
-inline void TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n,
-                            const Pattern& p) {
+inline int TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT in, int n, const Pattern& p) {
     const uint8_t* TW_RESTRICT key = p.key;
     const uint16_t* TW_RESTRICT low = p.low;
     const uint16_t* TW_RESTRICT high = p.high;
-    for (int at = 0; at < n; at += p.length) {
-        const int count = n - at < p.length ? n - at : p.length;
-        uint8_t* TW_RESTRICT to = out + at;
-        const uint8_t* from = kInPlace ? to : in + at;
-        for (int l = 0; l < count / 2; ++l) {
-            uint16_t v, k;
-            std::memcpy(&v, from + 2 * l, sizeof(v));
-            std::memcpy(&k, key + 2 * l, sizeof(k));
+    int done = 0, j = 0;  // payload bytes done, pattern index
+#ifdef TW_XORVB1_VECTORS
+    {
+        // One loop of 32-byte steps over the whole payload, the pattern index wrapping: its trip
+        // count does not depend on the key length, which changes frame by frame. A lane's
+        // multipliers lie at the same byte offset in low and high as the lane in the payload.
+        const uint8_t* lowBytes = reinterpret_cast<const uint8_t*>(low);
+        const uint8_t* highBytes = reinterpret_cast<const uint8_t*>(high);
+        const uint8_t* from = kInPlace ? out : in;
+        const size_t length = static_cast<size_t>(p.length);
+        const size_t steps = static_cast<size_t>(n) / kStep * kStep;
+        size_t at = 0, i = 0;
+        for (; i < steps; i += kStep) {
+            Lanes16 v, k, lo, hi;
+            std::memcpy(&v, from + i, sizeof(v));
+            std::memcpy(&k, key + at, sizeof(k));
+            std::memcpy(&lo, lowBytes + at, sizeof(lo));
+            std::memcpy(&hi, highBytes + at, sizeof(hi));
             if (kReverse) v ^= k;
-            const uint16_t a = static_cast<uint16_t>((v & 0xFF) * low[l]);
-            const uint16_t b = static_cast<uint16_t>((v >> 8) * high[l]);
-            uint16_t r = static_cast<uint16_t>((a >> 8) | (b & 0xFF00));
+            Lanes16 r = (((v & 0xFF) * lo) >> 8) | (((v >> 8) * hi) & 0xFF00);
             if (!kReverse) r ^= k;
+            std::memcpy(out + i, &r, sizeof(r));
+            at += kStep;
+            at = at == length ? 0 : at;
+        }
+        done = static_cast<int>(steps);
+        j = static_cast<int>(at);
+    }
+#endif
+    // The rest pass after pass, in one loop per pass the compiler vectorises. After a 32-byte
+    // step the pattern index is a multiple of 32 short of a whole period, or the payload is all
+    // of the pattern: what is left does not run past the pattern's end.
+    while (done < n) {
+        const int count = n - done < p.length - j ? n - done : p.length - j;
+        uint8_t* TW_RESTRICT to = out + done;
+        const uint8_t* from = kInPlace ? to : in + done;
+        const uint8_t* k = key + j;
+        const uint16_t* lo = low + j / 2;
+        const uint16_t* hi = high + j / 2;
+        for (int l = 0; l < count / 2; ++l) {
+            uint16_t v, c;
+            std::memcpy(&v, from + 2 * l, sizeof(v));
+            std::memcpy(&c, k + 2 * l, sizeof(c));
+            if (kReverse) v ^= c;
+            const uint16_t a = static_cast<uint16_t>((v & 0xFF) * lo[l]);
+            const uint16_t b = static_cast<uint16_t>((v >> 8) * hi[l]);
+            uint16_t r = static_cast<uint16_t>((a >> 8) | (b & 0xFF00));
+            if (!kReverse) r ^= c;
             std::memcpy(to + 2 * l, &r, sizeof(r));
         }
         if (count & 1) {  // the last byte alone, the first of its lane
             const int last = count - 1;
-            const uint16_t m = LowByteFirst() ? low[last / 2] : high[last / 2];
-            to[last] = TransformByte<kReverse>(from[last], key[last], m);
+            const uint16_t m = LowByteFirst() ? lo[last / 2] : hi[last / 2];
+            to[last] = TransformByte<kReverse>(from[last], k[last], m);
         }
+        done += count;
+        j += count;
+        if (j == p.length) j = 0;
     }
+    return j == 0 ? p.length : j;
 }
 
 template <bool kReverse>
@@ -171,13 +259,14 @@ inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLen
                 const uint8_t* table) {
     Pattern p;
     Build<kReverse>(p, n, key, keyLength, h, table);
+    int end;
     if (out + n <= in || in + n <= out) {
-        TransformPasses<kReverse, false>(out, in, n, p);
+        end = TransformPasses<kReverse, false>(out, in, n, p);
     } else {
         if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
-        TransformPasses<kReverse, true>(out, nullptr, n, p);
+        end = TransformPasses<kReverse, true>(out, nullptr, n, p);
     }
-    StoreKey(p, n, key, keyLength);
+    StoreKey(p, n, end, key, keyLength);
 }
 
 #ifdef TW_XORVB1_AVX2

@@ -1,6 +1,6 @@
 // The XorVB1 byte transform, many bytes at a time. The key stream and the rotate amounts do not
-// depend on the payload: one period of them is built first, then the payload is transformed 16
-// bytes per step by code the compiler turns into vector instructions.
+// depend on the payload: one period of them is built first, then the payload is transformed 32
+// bytes per step in vector instructions.
 #pragma once
 
 #include <cstdint>

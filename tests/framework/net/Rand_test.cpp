@@ -1,7 +1,5 @@
 #include "framework/net/Rand.h"
 
-#include "tests/support/JavaNumbers.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/JavaNumbers.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ std::vector<std::vector<int32_t>> JavaDraws() {
     std::string args = std::to_string(kDraws);
     for (int64_t seed : kSeeds) args += " " + std::to_string(seed);
     std::vector<std::vector<int32_t>> draws;
-    for (const auto& line : kro_test::RunJavaNumbers(KRO_JAVAC, KRO_JAVA,
-                                                     std::string(KRO_TEST_SOURCE_DIR) + "/framework/net/java/RandVectors.java",
-                                                     "RandVectors", args)) {
+    for (const auto& line : kro_test::RunJavaNumbers(
+             KRO_JAVAC, KRO_JAVA, std::string(KRO_TEST_SOURCE_DIR) + "/framework/net/java/RandVectors.java",
+             "RandVectors", args)) {
         if (!line.empty()) draws.emplace_back(line.begin() + 1, line.end());  // after the seed
     }
     return draws;
@@ -58,6 +58,27 @@ TEST(Rand, NextBytesTakesOneStepPerByte) {
     tw::Rand::NextBytes(a, buffer, 13);
     for (uint8_t v : buffer) EXPECT_EQ(b.NextByte(), v);
     EXPECT_EQ(b.GetState(), a.GetState());
+}
+
+TEST(Rand, LookingAheadGivesTheStepsOneAfterAnother) {
+    for (int64_t seed : kSeeds) {
+        tw::Rand stepped(seed);
+        std::vector<uint64_t> states;
+        for (int k = 0; k <= tw::Rand::kLookahead; ++k) {
+            states.push_back(stepped.GetState());
+            stepped.NextByte();
+        }
+        for (int k = 1; k <= tw::Rand::kLookahead; ++k) {
+            tw::Rand ahead(seed);
+            tw::Rand serial(seed);
+            uint8_t last = 0;
+            for (int i = 0; i < k; ++i) last = serial.NextByte();
+            EXPECT_EQ(last, ahead.PeekByte(k)) << "seed " << seed << " k " << k;
+            EXPECT_EQ(states[0], ahead.GetState());  // peeking takes no step
+            ahead.Skip(k);
+            EXPECT_EQ(states[k], ahead.GetState()) << "seed " << seed << " k " << k;
+        }
+    }
 }
 
 TEST(Rand, DefaultGeneratorStartsFromTheFixedSeed) {
