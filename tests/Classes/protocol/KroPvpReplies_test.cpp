@@ -175,6 +175,7 @@ TEST(KroPvpRepliesTest, ConfirmAndSyncBodies) {
 TEST(KroPvpRepliesTest, ConfirmWithALyingDeckCountStopsAtTheEnd) {
     BodyWriter b = ConfirmBody();
     std::vector<uint8_t> bytes = b.bytes();
+    ASSERT_GT(bytes.size(), 13u);
     bytes[bytes.size() - 13] = 255;  // the deck count
     tw::PacketReader r(bytes.data(), static_cast<uint32_t>(bytes.size()));
     tw::Ref<KroPvpConfirmInfo> c(new KroPvpConfirmInfo());
