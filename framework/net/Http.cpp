@@ -144,21 +144,18 @@ void Http::Connect() {
     m_connectionPort = port;
     m_socket.ConnectByName(host.c_str(), port, AsyncSocketConnectCallback(this, &Http::OnConnected),
                            m_eventLoop);
-    m_connectTimer = m_eventLoop->Schedule(this, &Http::OnConnectTimeout, m_connectTimeout, 0);
+    ArmConnectTimer();
 }
 
 void Http::OnConnectTimeout(void*) {
-    m_connectTimer = nullptr;
+    CancelConnectTimer();
     if (m_state != HttpStateConnecting) return;
     CloseSocket();
     Fail(HttpErrorConnect);
 }
 
 void Http::OnConnected(AsyncSocket*, int result) {
-    if (m_connectTimer) {
-        m_connectTimer->Cancel();
-        m_connectTimer = nullptr;
-    }
+    CancelConnectTimer();
     if (m_state != HttpStateConnecting) return;
     if (result != 0) {
         Fail(HttpErrorConnect);
@@ -322,25 +319,43 @@ void Http::CloseSocket() {
     m_connectionPort = 0;
 }
 
+// The deadlines are read before the timers are scheduled, so that they are never later than the
+// time-outs.
+void Http::ArmConnectTimer() {
+    if (m_connectTimer) m_connectTimer->Cancel();
+    const int64_t now = GetSteadyMillis();
+    m_connectTimer = m_eventLoop->Schedule(this, &Http::OnConnectTimeout, m_connectTimeout, 0);
+    m_deadlines.Set(InputDeadlines::Connect, m_connectTimer ? now + m_connectTimeout : -1);
+}
+
 void Http::ArmDataTimer() {
     if (m_dataTimer) m_dataTimer->Cancel();
+    const int64_t now = GetSteadyMillis();
     m_dataTimer = m_eventLoop->Schedule(this, &Http::OnDataTimeout, m_dataTimeout, 0);
+    m_deadlines.Set(InputDeadlines::Data, m_dataTimer ? now + m_dataTimeout : -1);
 }
 
-void Http::OnDataTimeout(void*) {
-    m_dataTimer = nullptr;
-    if (m_state >= HttpStateSendingHeader && m_state <= HttpStateReceivingBody) Fail(HttpErrorTimeout);
-}
-
-void Http::CancelTimers() {
+void Http::CancelConnectTimer() {
     if (m_connectTimer) {
         m_connectTimer->Cancel();
         m_connectTimer = nullptr;
     }
+    m_deadlines.Clear(InputDeadlines::Connect);
+}
+
+void Http::OnDataTimeout(void*) {
+    m_dataTimer = nullptr;
+    m_deadlines.Clear(InputDeadlines::Data);
+    if (m_state >= HttpStateSendingHeader && m_state <= HttpStateReceivingBody) Fail(HttpErrorTimeout);
+}
+
+void Http::CancelTimers() {
+    CancelConnectTimer();
     if (m_dataTimer) {
         m_dataTimer->Cancel();
         m_dataTimer = nullptr;
     }
+    m_deadlines.Clear(InputDeadlines::Data);
 }
 
 bool Http::ReserveBuffer(int capacity) {

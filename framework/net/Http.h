@@ -7,6 +7,7 @@
 #include "framework/net/HttpChunkDecoder.h"
 #include "framework/net/HttpText.h"
 #include "framework/net/IHttp.h"
+#include "framework/net/NetworkAwaiter.h"
 #include "framework/net/Url.h"
 
 namespace tw {
@@ -33,6 +34,8 @@ class HttpAsyncStream : public IAsyncStream {
 
 // HTTP/1.0 and 1.1 over plain TCP: one request, the response in a growing buffer (chunked
 // bodies decoded in place), redirects, retries and time-outs; events posted to the event loop.
+// Its connect and data time-outs are network deadlines that a virtual clock does not run past
+// without first waiting on the network (tw::InputDeadlines).
 class Http : public RefCountedImpl<IHttp> {
   public:
     // Flag bits.
@@ -94,6 +97,8 @@ class Http : public RefCountedImpl<IHttp> {
     const String& GetCurrentUrl() const { return m_currentUrl; }
     // True while an open connection may carry the next exchange (drained, kept open by the peer).
     bool HasReusableConnection() const { return m_reusable && m_socket.IsValid(); }
+    // The earlier of the armed connect and data time-outs (steady milliseconds), -1 for none.
+    int64_t GetInputDeadline() const { return m_deadlines.GetInputDeadline(); }
 
   protected:
     ~Http() override;
@@ -121,7 +126,9 @@ class Http : public RefCountedImpl<IHttp> {
     void FinishConnection(bool drained);
     void Fail(int code, bool mayRetry = true);
     void CloseSocket();
+    void ArmConnectTimer();
     void ArmDataTimer();
+    void CancelConnectTimer();
     void CancelTimers();
     bool ReserveBuffer(int capacity);
     void FreeBuffer();
@@ -195,6 +202,7 @@ class Http : public RefCountedImpl<IHttp> {
     Ref<IRunLoopScheduled> m_connectTimer;
     Ref<IRunLoopScheduled> m_dataTimer;
     Ref<IRunLoopScheduled> m_retryTimer;
+    InputDeadlines m_deadlines;  // when the connect and data timers fall due
 
     String m_requestText;
     int m_requestSent;

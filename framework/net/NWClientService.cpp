@@ -31,17 +31,11 @@ NWClientService::NWClientService()
       m_sentBytes(0),
       m_connectTimeout(kDefaultConnectTimeout),
       m_dataTimeout(kDefaultDataTimeout),
-      m_connectDue(-1),
-      m_dataDue(-1),
       m_dataScheduled(-1),
-      m_inputDeadline(-1),
       m_writeInterest(false),
-      m_loop(nullptr) {
-    AddNetworkAwaiter(this);
-}
+      m_loop(nullptr) {}
 
 NWClientService::~NWClientService() {
-    RemoveNetworkAwaiter(this);
     CancelTimers();
     m_socket.Close();
     DropQueue();
@@ -227,9 +221,8 @@ void NWClientService::ArmTimer(Ref<IRunLoopScheduled>* timer, void (NWClientServ
     const int64_t now = GetSteadyMillis();
     const int64_t delay = RunLoop::ClampDelay(ms);
     *timer = RunLoop::GetCurrent()->Schedule(this, callback, delay, 0);
-    DueOf(timer) = *timer ? now + delay : -1;
-    if (timer == &m_dataTimer) m_dataScheduled = DueOf(timer);
-    PublishDeadline();
+    m_deadlines.Set(KindOf(timer), *timer ? now + delay : -1);
+    if (timer == &m_dataTimer) m_dataScheduled = m_deadlines.Due(InputDeadlines::Data);
 }
 
 void NWClientService::RestartDataTimer() {
@@ -237,8 +230,7 @@ void NWClientService::RestartDataTimer() {
     // the timer then waits out the rest. This spares a cancel and a schedule on every receive.
     const int64_t due = GetSteadyMillis() + RunLoop::ClampDelay(m_dataTimeout);
     if (m_dataTimer && due >= m_dataScheduled) {
-        m_dataDue = due;
-        PublishDeadline();
+        m_deadlines.Set(InputDeadlines::Data, due);
         return;
     }
     ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, m_dataTimeout);
@@ -247,19 +239,12 @@ void NWClientService::RestartDataTimer() {
 void NWClientService::CancelTimer(Ref<IRunLoopScheduled>* timer) {
     if (*timer) (*timer)->Cancel();
     timer->Reset();
-    DueOf(timer) = -1;
-    PublishDeadline();
+    m_deadlines.Clear(KindOf(timer));
 }
 
 void NWClientService::CancelTimers() {
     CancelTimer(&m_dataTimer);
     CancelTimer(&m_connectTimer);
-}
-
-void NWClientService::PublishDeadline() {
-    int64_t d = m_connectDue;
-    if (m_dataDue >= 0 && (d < 0 || m_dataDue < d)) d = m_dataDue;
-    m_inputDeadline.store(d, std::memory_order_release);
 }
 
 void NWClientService::DropQueue() {
@@ -302,7 +287,7 @@ void NWClientService::OnConnectTimeout(void*) {
 void NWClientService::OnDataTimeout(void*) {
     Ref<NWClientService> hold(this);
     // Activity since the timer was set moved the deadline on (RestartDataTimer): wait out the rest.
-    const int64_t left = m_dataDue - GetSteadyMillis();
+    const int64_t left = m_deadlines.Due(InputDeadlines::Data) - GetSteadyMillis();
     if (left > 0) {
         ArmTimer(&m_dataTimer, &NWClientService::OnDataTimeout, static_cast<int>(left));
         return;

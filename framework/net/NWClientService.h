@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -18,8 +17,8 @@ namespace tw {
 // serialization, queues outgoing frames, guards the link with a connect and a data time-out and
 // reports everything to one INWClient. Used from one thread: its socket callbacks and timers run
 // on the current loop of the thread that called Connect. Its time-outs are network deadlines that
-// a virtual clock does not run past without first waiting on the network (tw::INetworkAwaiter).
-class NWClientService : public RefCountedImpl<INWClientService>, public INetworkAwaiter {
+// a virtual clock does not run past without first waiting on the network (tw::InputDeadlines).
+class NWClientService : public RefCountedImpl<INWClientService> {
   public:
     static constexpr int kDefaultConnectTimeout = 30000;
     static constexpr int kDefaultDataTimeout = 120000;
@@ -57,7 +56,7 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
     bool HasConnectTimer() const { return static_cast<bool>(m_connectTimer); }
     bool HasDataTimer() const { return static_cast<bool>(m_dataTimer); }
     // The earlier of the armed connect and data time-outs (steady milliseconds), -1 for none.
-    int64_t GetInputDeadline() const override { return m_inputDeadline.load(std::memory_order_acquire); }
+    int64_t GetInputDeadline() const { return m_deadlines.GetInputDeadline(); }
 
     // "host:port" into host and port; false (outputs untouched) without ':' or a number after it.
     static bool ParseAddress(const char* address, String* host, uint16_t* port);
@@ -78,10 +77,9 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
     // The data time-out counted afresh from now.
     void RestartDataTimer();
     void CancelTimers();
-    int64_t& DueOf(const Ref<IRunLoopScheduled>* timer) {
-        return timer == &m_dataTimer ? m_dataDue : m_connectDue;
+    InputDeadlines::Kind KindOf(const Ref<IRunLoopScheduled>* timer) const {
+        return timer == &m_dataTimer ? InputDeadlines::Data : InputDeadlines::Connect;
     }
-    void PublishDeadline();
     void DropQueue();
     void CloseWithEvent(INWClient::EventType event);
     void RaiseEvent(INWClient::EventType event, const void* data, unsigned length);
@@ -112,11 +110,9 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
     int m_dataTimeout;
     Ref<IRunLoopScheduled> m_connectTimer;
     Ref<IRunLoopScheduled> m_dataTimer;
-    int64_t m_connectDue;  // steady milliseconds, -1 when not armed
-    int64_t m_dataDue;
-    int64_t m_dataScheduled;  // when the data timer's run-loop item is due (m_dataDue may be later)
-    std::atomic<int64_t> m_inputDeadline;  // the earlier of the two, for other threads
-    bool m_writeInterest;                  // a write callback is set on the socket
+    InputDeadlines m_deadlines;  // when the armed time-outs fall due
+    int64_t m_dataScheduled;     // when the data timer's run-loop item is due (its deadline may be later)
+    bool m_writeInterest;        // a write callback is set on the socket
     // The loop of the thread that called Connect: socket callbacks and completions run there.
     RunLoop* m_loop;
 };

@@ -46,4 +46,20 @@ int64_t NextNetworkInputDeadline() {
     return earliest;
 }
 
+InputDeadlines::InputDeadlines() : m_earliest(-1) {
+    for (int64_t& d : m_due) d = -1;
+    AddNetworkAwaiter(this);
+}
+
+InputDeadlines::~InputDeadlines() { RemoveNetworkAwaiter(this); }
+
+void InputDeadlines::Set(Kind kind, int64_t due) {
+    m_due[kind] = due;
+    int64_t earliest = -1;
+    for (int64_t d : m_due) {
+        if (d >= 0 && (earliest < 0 || d < earliest)) earliest = d;
+    }
+    m_earliest.store(earliest, std::memory_order_release);
+}
+
 }  // namespace tw

@@ -71,6 +71,7 @@ void HostFrameDriver::OnFrame() {
     HostRunLoop* loop = HostRunLoop::GetMainLoop();
     if (m_clock) {
         const int64_t step = StepTo(m_director->getTotalTime());
+        AwaitReply();
         AwaitNetworkUntil(GetSteadyMillis() + step);
         const int64_t elapsed = m_elapsed + step;
         m_elapsed = elapsed;
@@ -78,6 +79,12 @@ void HostFrameDriver::OnFrame() {
         m_clock->SetMonotonicMillis(m_monotonicStart + elapsed);
     }
     loop->RunPending();
+}
+
+void HostFrameDriver::AwaitReply() {
+    if (!m_awaiting || !m_awaiting()) return;
+    ++m_networkWaits;
+    HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
 }
 
 void HostFrameDriver::AwaitNetworkUntil(int64_t target) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "framework/core/Time.h"
 
@@ -69,6 +70,13 @@ class HostFrameDriver {
     // caller with conditions of its own (a test) may wait for them first.
     bool ReachesNetworkDeadline() const;
     bool ReachesNetworkDeadline(float seconds) const;
+    // Whether the program awaits a reply (a request without its answer). The time-outs alone make
+    // a frame wait only where one would fall due, and a caller counting frames (a script step's
+    // bound) would spend them long before that; so while this answers true, a Virtual frame first
+    // waits on the poller, up to the network wait limit of real time, and goes on at the first
+    // thing delivered. Asked once a frame, inside it; none by default. Clear it (nullptr) before
+    // what it reads goes.
+    void SetAwaiting(std::function<bool()> awaiting) { m_awaiting = std::move(awaiting); }
     // Frames that waited for the network so far.
     uint64_t GetNetworkWaits() const { return m_networkWaits; }
 
@@ -76,6 +84,8 @@ class HostFrameDriver {
     void OnFrame();
     // Milliseconds the framework's clocks move in a frame that brings the engine to `totalTime`.
     int64_t StepTo(double totalTime) const;
+    // Waits on the main loop for the first delivery while the program awaits a reply.
+    void AwaitReply();
     // Waits on the main loop while a network deadline is at or before `target` (steady ms).
     void AwaitNetworkUntil(int64_t target);
 
@@ -88,6 +98,7 @@ class HostFrameDriver {
     double m_engineStart = 0.0;
     int64_t m_elapsed = 0;  // milliseconds of engine time the framework's clocks have taken
     int64_t m_waitLimitMs = kDefaultNetworkWaitLimitMs;
+    std::function<bool()> m_awaiting;
     uint64_t m_networkWaits = 0;
     std::chrono::steady_clock::time_point m_nextDue;
     bool m_paced = false;  // a paced frame has run

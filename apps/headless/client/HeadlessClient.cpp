@@ -40,18 +40,6 @@ namespace {
 
 void QuietSink(int, const char*, const char*) {}
 
-// One frame of the player. A fast frame while the game awaits a reply (a login under way, a
-// request without its answer) first gives the poller up to the driver's network wait of real time,
-// going on at the first thing posted: the driver itself waits only where a time-out would fall
-// due, and a step's frame bound would be spent long before that.
-void RunFrame(tw::platform::host::HostFrameDriver& frames, KroNetworkHandler& handler) {
-    const bool awaited =
-        handler.getLoginRequestState() != 0 || handler.getKroNetworkService()->isHasCommand();
-    if (frames.GetMode() == tw::platform::host::HostClockMode::Virtual && awaited)
-        tw::HostRunLoop::GetMainLoop()->WaitAndRunPending(frames.GetNetworkWaitLimit());
-    frames.RunFrame();
-}
-
 // The override file that points the network handler at the server, in a folder of its own on
 // the engine's search paths for the run.
 class DebugUrlFolder {
@@ -211,10 +199,15 @@ int RunHeadless(const HeadlessOptions& options) {
         {
             KroNetworkHandler handler(&app);
             app.SetHandler(&handler);
+            // A fast frame waits for the network while a login is under way or a request lacks
+            // its answer, so a step's frame bound is not spent before a loopback reply.
+            frames.SetAwaiting([&handler] {
+                return handler.getLoginRequestState() != 0 || handler.getKroNetworkService()->isHasCommand();
+            });
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenPlayer player(
-                    screen, [&frames, &handler] { RunFrame(frames, handler); },
+                    screen, [&frames] { frames.RunFrame(); },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 steps.AddTo(player);
@@ -240,6 +233,7 @@ int RunHeadless(const HeadlessOptions& options) {
             // Closing items of the client drain before it goes.
             tw::HostRunLoop::GetMainLoop()->RunPending();
             app.SetHandler(nullptr);
+            frames.SetAwaiting(nullptr);
         }
         KroNetworkHandler::resetDebugUrl();
         AppShell::set(previousShell);

@@ -106,6 +106,56 @@ TEST_F(FrameDriverTest, TheClockWaitsForTheNetworkOnlyBeforePassingAnInputDeadli
     RemoveNetworkAwaiter(&timeout);
 }
 
+TEST_F(FrameDriverTest, WhileTheProgramAwaitsAReplyAFrameWaitsForTheFirstDelivery) {
+    HostFrameDriver frames(HostClockMode::Virtual);
+    bool awaiting = false;
+    frames.SetAwaiting([&] { return awaiting; });
+    const auto realStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) frames.RunFrame();
+    EXPECT_EQ(frames.GetNetworkWaits(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(25));
+
+    // The reply comes from the poller's side; the frame goes on at once, its clock moving only
+    // after the delivery ran.
+    struct Reply {
+        bool* awaiting;
+        int64_t at = -1;
+    } reply{&awaiting};
+    awaiting = true;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        RunLoop::GetMain()->Schedule(
+            [](void* c, void*) {
+                auto* r = static_cast<Reply*>(c);
+                r->at = GetSteadyMillis();
+                *r->awaiting = false;
+            },
+            &reply, 0, 0);
+    });
+    const int64_t before = GetSteadyMillis();
+    const auto start = std::chrono::steady_clock::now();
+    frames.RunFrame();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    poster.join();
+    EXPECT_EQ(frames.GetNetworkWaits(), 1u);
+    EXPECT_GE(waited, std::chrono::milliseconds(25));
+    EXPECT_LT(waited, std::chrono::milliseconds(HostFrameDriver::kDefaultNetworkWaitLimitMs));
+    EXPECT_EQ(reply.at, before);
+    EXPECT_EQ(GetSteadyMillis(), before + 17);
+
+    // Nothing comes: the limit ends the wait, once a frame.
+    awaiting = true;
+    frames.SetNetworkWaitLimit(20);
+    const auto silentStart = std::chrono::steady_clock::now();
+    frames.RunFrame();
+    frames.RunFrame();
+    EXPECT_GE(std::chrono::steady_clock::now() - silentStart, std::chrono::milliseconds(38));
+    EXPECT_EQ(frames.GetNetworkWaits(), 3u);
+    frames.SetAwaiting(nullptr);
+    frames.RunFrame();
+    EXPECT_EQ(frames.GetNetworkWaits(), 3u);
+}
+
 TEST_F(FrameDriverTest, PacedFramesFollowRealTimeOnTheSystemClock) {
     Engine()->setAnimationInterval(0.01);
     HostFrameDriver frames(HostClockMode::Paced);
