@@ -330,14 +330,48 @@ void NWClientService::OnConnectDone(AsyncSocket*, int result) {
 }
 
 void NWClientService::OnReadable(void*) {
-    if (m_socket.IsValid() && m_state == StateConnected) Receive();
+    if (m_socket.IsValid() && m_state == StateConnected) Receive(&NWClientService::ReadSocket, this);
 }
 
 void NWClientService::OnWritable(void*) {
     if (m_socket.IsValid() && m_state == StateConnected) TrySend();
 }
 
-void NWClientService::Receive() {
+int NWClientService::ReadSocket(void* self, uint8_t* into, int room) {
+    return static_cast<NWClientService*>(self)->m_socket.Recv(into, room, 0);
+}
+
+namespace {
+
+struct GivenBytes {
+    const uint8_t* data;
+    int left;
+};
+
+int ReadGiven(void* source, uint8_t* into, int room) {
+    GivenBytes* given = static_cast<GivenBytes*>(source);
+    if (given->left == 0) return ErrorWouldBlock;
+    const int n = given->left < room ? given->left : room;
+    std::memcpy(into, given->data, static_cast<size_t>(n));
+    given->data += n;
+    given->left -= n;
+    return n;
+}
+
+}  // namespace
+
+bool NWClientService::ReceiveBytes(const void* data, int length) {
+    if (m_state == StateIdle) {
+        m_received = 0;
+        m_state = StateConnected;
+    }
+    if (m_state != StateConnected || length <= 0) return m_state == StateConnected;
+    GivenBytes given{static_cast<const uint8_t*>(data), length};
+    Receive(&ReadGiven, &given);
+    return m_state == StateConnected;
+}
+
+void NWClientService::Receive(ReadFn read, void* source) {
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
     for (;;) {
@@ -346,7 +380,7 @@ void NWClientService::Receive() {
             CloseWithEvent(INWClient::EventErrorBadPacket);
             return;
         }
-        const int n = m_socket.Recv(m_receiveBuffer + m_received, room, 0);
+        const int n = read(source, m_receiveBuffer + m_received, room);
         if (n > 0) {
             m_received += n;
             if (!DeliverFrames()) return;
