@@ -120,8 +120,8 @@ class Http : public RefCountedImpl<IHttp> {
     void OnWritable(void* arg);
     void OnReadable(void* arg);
     // One read into `into` of at most `room` bytes: a count, 0 at the end, or an error code.
-    using ReadFn = int (*)(void* source, char* into, int room);
-    static int ReadSocket(void* self, char* into, int room);
+    using ReadFn = int (*)(void* source, void* into, int room);
+    static int ReadSocket(void* self, void* into, int room);
     void ReadResponse(ReadFn read, void* source);
     void ResetResponse();
     void OpenResponse();

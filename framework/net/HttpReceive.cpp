@@ -1,10 +1,8 @@
 // The response side of the exchange: the header, the body into the buffer (chunked bodies decoded
 // in place), the end of the response, redirects and whether the connection can be kept.
-#include "framework/net/Http.h"
-
-#include <cstring>
-
 #include "framework/core/ErrorCodes.h"
+#include "framework/net/GivenBytes.h"
+#include "framework/net/Http.h"
 
 namespace tw {
 namespace http_v1 {
@@ -20,29 +18,9 @@ void Http::OnReadable(void*) {
     ReadResponse(&Http::ReadSocket, this);
 }
 
-int Http::ReadSocket(void* self, char* into, int room) {
+int Http::ReadSocket(void* self, void* into, int room) {
     return static_cast<Http*>(self)->m_socket.Recv(into, room, 0);
 }
-
-namespace {
-
-struct GivenBytes {
-    const char* data;
-    int left;
-    bool end;  // the peer closes after these
-};
-
-int ReadGiven(void* source, char* into, int room) {
-    GivenBytes* given = static_cast<GivenBytes*>(source);
-    if (given->left == 0) return given->end ? 0 : ErrorWouldBlock;
-    const int n = given->left < room ? given->left : room;
-    std::memcpy(into, given->data, static_cast<size_t>(n));
-    given->data += n;
-    given->left -= n;
-    return n;
-}
-
-}  // namespace
 
 int Http::FeedResponse(const char* data, int length) {
     if (m_state == HttpStateIdle) {
@@ -60,7 +38,7 @@ int Http::FeedResponse(const char* data, int length) {
     }
     if (m_state != HttpStateReceivingHeader && m_state != HttpStateReceivingBody) return m_state;
     GivenBytes given{data, length > 0 ? length : 0, length <= 0};
-    ReadResponse(&ReadGiven, &given);
+    ReadResponse(&GivenBytes::Read, &given);
     return m_state;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/core/ErrorCodes.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
+#include "framework/net/GivenBytes.h"
 
 namespace tw {
 
@@ -337,28 +338,9 @@ void NWClientService::OnWritable(void*) {
     if (m_socket.IsValid() && m_state == StateConnected) TrySend();
 }
 
-int NWClientService::ReadSocket(void* self, uint8_t* into, int room) {
+int NWClientService::ReadSocket(void* self, void* into, int room) {
     return static_cast<NWClientService*>(self)->m_socket.Recv(into, room, 0);
 }
-
-namespace {
-
-struct GivenBytes {
-    const uint8_t* data;
-    int left;
-};
-
-int ReadGiven(void* source, uint8_t* into, int room) {
-    GivenBytes* given = static_cast<GivenBytes*>(source);
-    if (given->left == 0) return ErrorWouldBlock;
-    const int n = given->left < room ? given->left : room;
-    std::memcpy(into, given->data, static_cast<size_t>(n));
-    given->data += n;
-    given->left -= n;
-    return n;
-}
-
-}  // namespace
 
 bool NWClientService::ReceiveBytes(const void* data, int length) {
     if (m_state == StateIdle) {
@@ -366,8 +348,8 @@ bool NWClientService::ReceiveBytes(const void* data, int length) {
         m_state = StateConnected;
     }
     if (m_state != StateConnected || length <= 0) return m_state == StateConnected;
-    GivenBytes given{static_cast<const uint8_t*>(data), length};
-    Receive(&ReadGiven, &given);
+    GivenBytes given{data, length, false};
+    Receive(&GivenBytes::Read, &given);
     return m_state == StateConnected;
 }
 

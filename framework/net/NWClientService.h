@@ -70,8 +70,8 @@ class NWClientService : public RefCountedImpl<INWClientService>, public INetwork
 
   private:
     // One read into `into` of at most `room` bytes: a count, 0 at the end, or an error code.
-    using ReadFn = int (*)(void* source, uint8_t* into, int room);
-    static int ReadSocket(void* self, uint8_t* into, int room);
+    using ReadFn = int (*)(void* source, void* into, int room);
+    static int ReadSocket(void* self, void* into, int room);
 
     void OnConnectTimeout(void* arg);
     void OnDataTimeout(void* arg);
