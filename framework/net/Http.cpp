@@ -99,17 +99,7 @@ void Http::Connect() {
     m_state = HttpStateConnecting;
     m_error = 0;  // a retry starts clean
     m_flags |= kFlagOpen;
-    m_flags &= ~kFlagChunked;
-    FreeBuffer();
-    m_status = 0;
-    m_contentLength = -1;
-    m_chunks.Reset();
-    m_head = ResponseHead();
-    m_peerClosed = false;
-    m_drained = false;
-    m_noBody = false;
-    m_streamBodyRead = 0;
-
+    ResetResponse();
     m_parts = UrlParts();
     ParseUrl(&m_parts, m_currentUrl.c_str(), m_currentUrl.Length());
     // This client speaks plain HTTP only: "https" over it would send the request in the clear
@@ -139,12 +129,29 @@ void Http::Connect() {
         return;
     }
     CloseSocket();
+    if (!m_eventLoop) {
+        Fail(HttpErrorState, false);  // nothing to wait on for a connection
+        return;
+    }
     m_reused = false;
     m_connectionHost = host;
     m_connectionPort = port;
     m_socket.ConnectByName(host.c_str(), port, AsyncSocketConnectCallback(this, &Http::OnConnected),
                            m_eventLoop);
     ArmConnectTimer();
+}
+
+void Http::ResetResponse() {
+    m_flags &= ~kFlagChunked;
+    FreeBuffer();
+    m_status = 0;
+    m_contentLength = -1;
+    m_chunks.Reset();
+    m_head = ResponseHead();
+    m_peerClosed = false;
+    m_drained = false;
+    m_noBody = false;
+    m_streamBodyRead = 0;
 }
 
 void Http::OnConnectTimeout(void*) {
@@ -197,7 +204,7 @@ void Http::BeginRequest() {
     parts.bodyMode = mode;
     parts.bodyLength = static_cast<uint32_t>(m_bodyLength);
     parts.dropCredentials = m_dropCredentials;
-    m_noBody = m_redirectToGet ? false : EqualsNoCase(m_method.c_str(), m_method.Length(), "HEAD");
+    m_noBody = RequestHasNoBody();
     if (BuildRequestText(parts, &m_requestText) != 0) {
         Fail(HttpErrorRequest, false);
         return;
@@ -207,6 +214,10 @@ void Http::BeginRequest() {
     m_state = HttpStateSendingHeader;
     ArmDataTimer();
     SendRequest();
+}
+
+bool Http::RequestHasNoBody() const {
+    return !m_redirectToGet && EqualsNoCase(m_method.c_str(), m_method.Length(), "HEAD");
 }
 
 void Http::SendRequest() {
@@ -270,16 +281,18 @@ void Http::OnWritable(void*) {
 void Http::RequestOut() {
     m_socket.ClearWriteCallback();
     if (m_flags & kFlagRequestSentEvent) PostEvent(EventRequestSent);
+    OpenResponse();
+    if (m_state != HttpStateReceivingHeader) return;
+    ArmDataTimer();
+    m_socket.SetReadCallback(Callback1<void*>(this, &Http::OnReadable), m_eventLoop);
+}
+
+void Http::OpenResponse() {
     m_state = HttpStateReceivingHeader;
     m_held = 0;
     m_headerLength = 0;
     m_limit = m_initialBuffer;
-    if (!ReserveBuffer(m_limit)) {
-        Fail(HttpErrorTooLarge);
-        return;
-    }
-    ArmDataTimer();
-    m_socket.SetReadCallback(Callback1<void*>(this, &Http::OnReadable), m_eventLoop);
+    if (!ReserveBuffer(m_limit)) Fail(HttpErrorTooLarge);
 }
 
 // Refusals (a scheme this client does not speak, a request text with line breaks) and failures
@@ -293,6 +306,7 @@ void Http::Fail(int code, bool mayRetry) {
     m_error = code;
     m_streamCallback.Clear();
     CloseSocket();
+    if (!m_eventLoop) return;  // nothing can be retried or posted
     if (mayRetry && failedBeforeResponse && (m_flags & kFlagRetryStale) && !m_staleRetried) {
         m_staleRetried = true;
         m_retryTimer = m_eventLoop->Schedule(this, &Http::OnRetry, 0, 0);
@@ -329,6 +343,7 @@ void Http::ArmConnectTimer() {
 }
 
 void Http::ArmDataTimer() {
+    if (!m_eventLoop) return;
     if (m_dataTimer) m_dataTimer->Cancel();
     const int64_t now = GetSteadyMillis();
     m_dataTimer = m_eventLoop->Schedule(this, &Http::OnDataTimeout, m_dataTimeout, 0);

@@ -100,6 +100,13 @@ class Http : public RefCountedImpl<IHttp> {
     // The earlier of the armed connect and data time-outs (steady milliseconds), -1 for none.
     int64_t GetInputDeadline() const { return m_deadlines.GetInputDeadline(); }
 
+    // The response reading over given bytes instead of the socket's, for the fuzz target. An idle
+    // client takes its request as sent (the URL and method set); then the bytes arrive as reads of
+    // them would, cut to the buffer's room, and a call with none is the peer closing. Without an
+    // event loop nothing is posted or retried, and a redirect taken ends the exchange with
+    // HttpErrorState where it would connect. Answers the state.
+    int FeedResponse(const char* data, int length);
+
   protected:
     ~Http() override;
 
@@ -117,6 +124,13 @@ class Http : public RefCountedImpl<IHttp> {
     void RequestOut();
     void OnWritable(void* arg);
     void OnReadable(void* arg);
+    // One read into `into` of at most `room` bytes: a count, 0 at the end, or an error code.
+    using ReadFn = int (*)(void* source, void* into, int room);
+    static int ReadSocket(void* self, void* into, int room);
+    void ReadResponse(ReadFn read, void* source);
+    void ResetResponse();
+    void OpenResponse();
+    bool RequestHasNoBody() const;
     void ReceiveBytes(int n);
     void ReceiveBody(int first, int n);
     bool UpdateLimit();

@@ -1,6 +1,7 @@
 // The response side of the exchange: the header, the body into the buffer (chunked bodies decoded
 // in place), the end of the response, redirects and whether the connection can be kept.
 #include "framework/core/ErrorCodes.h"
+#include "framework/net/GivenBytes.h"
 #include "framework/net/Http.h"
 
 namespace tw {
@@ -14,12 +15,41 @@ bool IsRedirect(int status) { return status == 301 || status == 302 || status ==
 
 void Http::OnReadable(void*) {
     if (m_state == HttpStateReadStream) return;  // the stream sets its own callback
+    ReadResponse(&Http::ReadSocket, this);
+}
+
+int Http::ReadSocket(void* self, void* into, int room) {
+    return static_cast<Http*>(self)->m_socket.Recv(into, room, 0);
+}
+
+int Http::FeedResponse(const char* data, int length) {
+    if (m_state == HttpStateIdle) {
+        ++m_generation;
+        m_currentUrl = m_url;
+        m_retries = 0;
+        m_redirects = 0;
+        m_error = 0;
+        m_dropCredentials = false;
+        m_redirectToGet = false;
+        ResetResponse();
+        ParseUrl(&m_parts, m_currentUrl.c_str(), m_currentUrl.Length());
+        m_noBody = RequestHasNoBody();
+        OpenResponse();
+    }
+    if (m_state != HttpStateReceivingHeader && m_state != HttpStateReceivingBody) return m_state;
+    GivenBytes given{data, length > 0 ? length : 0, length <= 0};
+    ReadResponse(&GivenBytes::Read, &given);
+    return m_state;
+}
+
+// Reads until the source would block or the response stops taking bytes.
+void Http::ReadResponse(ReadFn read, void* source) {
     while (m_state == HttpStateReceivingHeader || m_state == HttpStateReceivingBody) {
         if (m_held >= m_limit) {
             Complete(false);
             return;
         }
-        const int n = m_socket.Recv(m_buffer + m_held, m_limit - m_held, 0);
+        const int n = read(source, m_buffer + m_held, m_limit - m_held);
         if (n == ErrorWouldBlock) return;
         if (n < 0) {
             Fail(HttpErrorSocket);

@@ -8,6 +8,7 @@
 #include "framework/core/ErrorCodes.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
+#include "framework/net/GivenBytes.h"
 
 namespace tw {
 
@@ -315,14 +316,29 @@ void NWClientService::OnConnectDone(AsyncSocket*, int result) {
 }
 
 void NWClientService::OnReadable(void*) {
-    if (m_socket.IsValid() && m_state == StateConnected) Receive();
+    if (m_socket.IsValid() && m_state == StateConnected) Receive(&NWClientService::ReadSocket, this);
 }
 
 void NWClientService::OnWritable(void*) {
     if (m_socket.IsValid() && m_state == StateConnected) TrySend();
 }
 
-void NWClientService::Receive() {
+int NWClientService::ReadSocket(void* self, void* into, int room) {
+    return static_cast<NWClientService*>(self)->m_socket.Recv(into, room, 0);
+}
+
+bool NWClientService::ReceiveBytes(const void* data, int length) {
+    if (m_state == StateIdle) {
+        m_received = 0;
+        m_state = StateConnected;
+    }
+    if (m_state != StateConnected || length <= 0) return m_state == StateConnected;
+    GivenBytes given{data, length, false};
+    Receive(&GivenBytes::Read, &given);
+    return m_state == StateConnected;
+}
+
+void NWClientService::Receive(ReadFn read, void* source) {
     if (m_state != StateConnected) return;
     Ref<NWClientService> hold(this);
     for (;;) {
@@ -331,7 +347,7 @@ void NWClientService::Receive() {
             CloseWithEvent(INWClient::EventErrorBadPacket);
             return;
         }
-        const int n = m_socket.Recv(m_receiveBuffer + m_received, room, 0);
+        const int n = read(source, m_receiveBuffer + m_received, room);
         if (n > 0) {
             m_received += n;
             if (!DeliverFrames()) return;

@@ -61,14 +61,24 @@ class NWClientService : public RefCountedImpl<INWClientService> {
     // "host:port" into host and port; false (outputs untouched) without ':' or a number after it.
     static bool ParseAddress(const char* address, String* host, uint16_t* port);
 
+    // The receive path over given bytes instead of the socket's, for the fuzz target: an idle
+    // service takes the link as up (as a connect leaves it), then the bytes arrive as reads of
+    // them would, cut to the receive buffer's room (frames delivered to the client, a bad frame or
+    // a full buffer closing the link). False once the link is closed.
+    bool ReceiveBytes(const void* data, int length);
+
   private:
+    // One read into `into` of at most `room` bytes: a count, 0 at the end, or an error code.
+    using ReadFn = int (*)(void* source, void* into, int room);
+    static int ReadSocket(void* self, void* into, int room);
+
     void OnConnectTimeout(void* arg);
     void OnDataTimeout(void* arg);
     void OnConnectDone(AsyncSocket* socket, int result);
     void OnReadable(void* arg);
     void OnWritable(void* arg);
 
-    void Receive();
+    void Receive(ReadFn read, void* source);
     // Delivers the complete frames held; false when the service closed meanwhile.
     bool DeliverFrames();
     void TrySend();

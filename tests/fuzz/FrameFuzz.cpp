@@ -1,11 +1,14 @@
 // The receive path of the game link: bytes as they come off the socket, in pieces of any size, go
-// through the TCP client's framing steps (measure, wait for the whole frame, decode, shift the rest
-// down) with the game's frame codec, and every payload through the packet reader.
+// through the TCP client's own receive loop (NWClientService::ReceiveBytes: measure, wait for the
+// whole frame, decode, shift the rest down) with the game's frame codec and buffers, and every
+// payload it delivers through the packet reader.
 //   input: one byte of piece sizes seed, then the stream
 #include <cstring>
 #include <vector>
 
 #include "Classes/protocol/KroNetworkService.h"
+#include "framework/net/INWClient.h"
+#include "framework/net/NWClientService.h"
 #include "framework/net/PacketReader.h"
 #include "framework/net/XorVB1NWPacketSerialization.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -65,6 +68,24 @@ void ReadAll(const uint8_t* payload, int length) {
     }
 }
 
+// Takes the delivered payloads; an error event ends the link.
+class Receiver : public tw::INWClient {
+  public:
+    void HandleNWEvent(EventType type, const void* data, unsigned length) override {
+        if (type == EventPacketData) {
+            KRO_FUZZ_CHECK(length > 0 &&
+                           length <= static_cast<unsigned>(tw::Kro::KroNetworkService::kBufferSize));
+            // The payload in a block of its exact size: a read past its end is a sanitizer report.
+            const uint8_t* p = static_cast<const uint8_t*>(data);
+            const std::vector<uint8_t> payload(p, p + length);
+            ReadAll(payload.data(), static_cast<int>(length));
+        } else if (type < 0) {
+            closed = true;
+        }
+    }
+    bool closed = false;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,42 +96,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As the protocol client sets up its TCP client.
     const int bufferSize = tw::Kro::KroNetworkService::kBufferSize;
     tw::XorVB1NWPacketSerialization codec;
-    std::vector<uint8_t> received(static_cast<size_t>(bufferSize)), decoded(static_cast<size_t>(bufferSize));
-    int held = 0;
-    size_t fed = 0;
-    bool closed = false;
-    while (fed < stream.size() && !closed) {
-        pieces = pieces * 1103515245u + 12345u;
-        size_t piece = 1 + (pieces >> 16) % 1500;
-        if (piece > stream.size() - fed) piece = stream.size() - fed;
-        if (piece > static_cast<size_t>(bufferSize - held)) {
-            closed = true;  // a full buffer with no frame in it: the client closes the link
-            break;
+    Receiver receiver;
+    {
+        tw::Ref<tw::NWClientService> link = tw::CreateNWClientService();
+        link->SetPacketSerialization(&codec);
+        link->SetDecodeBufferSize(bufferSize);
+        link->SetReceiveBufferSize(bufferSize);
+        link->SetSendBufferSize(bufferSize);
+        link->SetClient(&receiver);
+        size_t fed = 0;
+        bool up = true;
+        while (fed < stream.size() && up) {
+            pieces = pieces * 1103515245u + 12345u;
+            size_t piece = 1 + (pieces >> 16) % 1500;
+            if (piece > stream.size() - fed) piece = stream.size() - fed;
+            up = link->ReceiveBytes(stream.data() + fed, static_cast<int>(piece));
+            fed += piece;
         }
-        std::memcpy(received.data() + held, stream.data() + fed, piece);
-        held += static_cast<int>(piece);
-        fed += piece;
-        for (;;) {
-            const int length = codec.GetPacketLength(received.data(), held);
-            if (length == -2) break;
-            if (length <= 0 || length > bufferSize) {
-                closed = true;
-                break;
-            }
-            if (length > held) break;
-            const int n = codec.Decode(decoded.data(), bufferSize, received.data(), length);
-            if (n <= 0) {
-                closed = true;
-                break;
-            }
-            KRO_FUZZ_CHECK(n <= length);
-            KRO_FUZZ_CHECK(codec.GetDecodeLength(received.data(), length) == n);
-            held -= length;
-            std::memmove(received.data(), received.data() + length, static_cast<size_t>(held));
-            // The payload in a block of its exact size: a read past its end is a sanitizer report.
-            const std::vector<uint8_t> payload(decoded.begin(), decoded.begin() + n);
-            ReadAll(payload.data(), n);
-        }
+        KRO_FUZZ_CHECK(up != receiver.closed);
+        link->SetClient(nullptr);
     }
     return 0;
 }

@@ -1,38 +1,56 @@
-// The HTTP client's response reading, step by step as the client takes bytes off the socket in
-// pieces of any size: the header end, the status line and headers, the headers it asks for (length,
-// dates, the redirect's Location resolved against the current URL), then a chunked body through the
-// chunk decoder or a fixed body against its length.
-//   input: one byte of piece sizes seed, then the response
-#include <cstring>
+// The HTTP client's response reading (Http::FeedResponse: the client's own receive loop over the
+// bytes instead of a socket's), in pieces of any size: the header end, the status line and headers,
+// chunked and fixed bodies into the growing buffer, the end of the response, redirects resolved
+// against the current URL; then the headers asked for through the client (length, dates).
+//   input: one byte of piece sizes seed (its low bits also pick the request's settings), then the
+//   response
 #include <vector>
 
-#include "framework/net/HttpChunkDecoder.h"
-#include "framework/net/HttpText.h"
+#include "framework/net/Http.h"
 #include "tests/fuzz/FuzzInput.h"
 
 namespace {
 
+using namespace tw;
 using namespace tw::http_v1;
 
 const char* const kAskedHeaders[] = {"Content-Length", "Content-Type",      "Date",       "Last-Modified",
                                      "Location",       "Transfer-Encoding", "Connection", "Expires"};
-const char* const kCurrentUrls[] = {"http://127.0.0.1:8080/dl/res/file.zip", "https://127.0.0.1/a",
-                                    "127.0.0.1/x"};
+const char* const kUrls[] = {"http://127.0.0.1:8080/dl/res/file.zip", "http://127.0.0.1/a?q=1",
+                             "127.0.0.1/x"};
 
-void ReadHeaders(const char* header, int length) {
+// The request settings the responses meet: a GET followed through redirects with its body in
+// memory, one that takes a redirect as the answer, one that streams a large body, a HEAD.
+enum Setting { kGet, kNoFollow, kStreamed, kHead, kSettingCount };
+
+void Configure(Http* http, uint8_t seed) {
+    http->SetStringOption(HttpOptionUrl, kUrls[(seed / kSettingCount) % 3]);
+    http->SetOption(HttpOptionMaxRetries, 0);
+    switch (seed % kSettingCount) {
+        case kNoFollow:
+            http->SetOption(HttpOptionFollowRedirects, 0);
+            break;
+        case kStreamed:
+            http->SetOption(HttpOptionBodyInMemory, 0);
+            break;
+        case kHead:
+            http->SetStringOption(HttpOptionMethod, "HEAD");
+            break;
+        default:
+            break;
+    }
+}
+
+void ReadHeaders(const Http& http) {
     for (const char* name : kAskedHeaders) {
         const char* value = nullptr;
         int n = 0;
-        if (!FindResponseHeader(header, length, name, &value, &n)) continue;
-        KRO_FUZZ_CHECK(n >= 0 && value >= header && value + n <= header + length);
+        if (!http.GetResponseHeader(name, &value, &n)) continue;
+        KRO_FUZZ_CHECK(value != nullptr && n >= 0);
         int64_t number = 0;
-        ParseHeaderInt(value, n, &number);
+        http.GetResponseHeaderInt(name, &number);
         int64_t when = 0;
-        if (ParseHttpDate(value, n, &when)) KRO_FUZZ_CHECK(FormatHttpDate(when).Length() > 0);
-        for (const char* current : kCurrentUrls) {
-            tw::String next;
-            ResolveRedirect(tw::String(current), value, n, &next);
-        }
+        http.GetResponseHeaderDate(name, &when);
     }
 }
 
@@ -40,58 +58,37 @@ void ReadHeaders(const char* header, int length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kro_fuzz::FuzzInput in(data, size);
-    uint32_t pieces = in.U8() * 2654435761u + 1;
+    const uint8_t seed = in.U8();
+    uint32_t pieces = seed * 2654435761u + 1;
     const std::string response = in.Rest();
-    auto nextPiece = [&](size_t left) {
-        pieces = pieces * 1103515245u + 12345u;
-        size_t piece = 1 + (pieces >> 16) % 700;
-        return piece < left ? piece : left;
-    };
 
-    // The header, found as the bytes arrive (the search restarts a little before the new bytes).
-    std::vector<char> buffer;
-    int headerEnd = -1;
+    tw::Ref<Http> http(new Http());
+    Configure(http.Get(), seed);
+    // Each piece in a block of its exact size: a read past it is a sanitizer report.
     size_t fed = 0;
-    while (fed < response.size() && headerEnd < 0) {
-        const int first = static_cast<int>(buffer.size());
-        const size_t piece = nextPiece(response.size() - fed);
-        buffer.insert(buffer.end(), response.begin() + static_cast<long>(fed),
-                      response.begin() + static_cast<long>(fed + piece));
-        fed += piece;
-        // Searched in a block of the exact size held, so that a read past it is a sanitizer report.
-        const std::vector<char> held(buffer);
-        headerEnd = FindHeaderEnd(held.data(), static_cast<int>(held.size()), first - 3);
-        KRO_FUZZ_CHECK(headerEnd <= static_cast<int>(buffer.size()));
+    int state = HttpStateIdle;
+    while (fed < response.size()) {
+        pieces = pieces * 1103515245u + 12345u;
+        size_t n = 1 + (pieces >> 16) % 700;
+        if (n > response.size() - fed) n = response.size() - fed;
+        const std::vector<char> piece(response.begin() + static_cast<long>(fed),
+                                      response.begin() + static_cast<long>(fed + n));
+        fed += n;
+        state = http->FeedResponse(piece.data(), static_cast<int>(n));
+        if (state != HttpStateReceivingHeader && state != HttpStateReceivingBody) break;
     }
-    if (headerEnd < 0) return 0;
-    const std::vector<char> header(buffer.begin(), buffer.begin() + headerEnd);
-    ResponseHead head;
-    if (ParseResponseHead(header.data(), headerEnd, &head) != 0) return 0;
-    ReadHeaders(header.data(), headerEnd);
+    state = http->FeedResponse(nullptr, 0);  // the peer closes
+    KRO_FUZZ_CHECK(state == HttpStateCompleted || state == HttpStateFailed || state == HttpStateReadStream);
 
-    // The body: what came with the header, then the rest in pieces.
-    std::vector<char> body(buffer.begin() + headerEnd, buffer.end());
-    if (head.chunked) {
-        HttpChunkDecoder chunks;
-        std::vector<char> piece(body);
-        int64_t total = 0;
-        for (;;) {
-            int decoded = 0, consumed = 0;
-            const HttpChunkDecoder::Result r =
-                chunks.Feed(piece.data(), static_cast<int>(piece.size()), &decoded, &consumed);
-            KRO_FUZZ_CHECK(decoded >= 0 && decoded <= static_cast<int>(piece.size()));
-            KRO_FUZZ_CHECK(consumed >= 0 && consumed <= static_cast<int>(piece.size()));
-            KRO_FUZZ_CHECK(r != HttpChunkDecoder::kMore || consumed == static_cast<int>(piece.size()));
-            total += decoded;
-            KRO_FUZZ_CHECK(chunks.TotalDecoded() == total);
-            if (r != HttpChunkDecoder::kMore || fed == response.size()) break;
-            const size_t n = nextPiece(response.size() - fed);
-            piece = std::vector<char>(response.begin() + static_cast<long>(fed),
-                                      response.begin() + static_cast<long>(fed + n));  // exact size
-            fed += n;
-        }
-    } else {
-        KRO_FUZZ_CHECK(head.contentLength >= -1);
+    int status = 0, bodyLength = 0;
+    int64_t contentLength = 0;
+    const char* body = nullptr;
+    http->GetResponse(&status, &contentLength, &body, &bodyLength);
+    KRO_FUZZ_CHECK(bodyLength >= 0 && static_cast<size_t>(bodyLength) <= response.size());
+    if (state == HttpStateCompleted) {
+        KRO_FUZZ_CHECK(contentLength == bodyLength);
+        KRO_FUZZ_CHECK(body != nullptr && body[bodyLength] == 0);
     }
+    ReadHeaders(*http);
     return 0;
 }

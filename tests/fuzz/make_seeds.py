@@ -114,8 +114,10 @@ def main(build):
         b'HTTP/1.0 200 OK\r\nServer: SimpleHTTP/0.6 Python/3.11.2\r\nContent-type: text/plain\r\n\r\nclosed by the peer',
         b'HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 9\r\n\r\nnot found',
     ):
-        put('http', b'\x00' + r)
-        put('http', b'\x05' + r)
+        # The first byte also picks the request: GET, GET not following redirects, a streamed body,
+        # HEAD (and the URL the redirects resolve against).
+        for first in (b'\x00', b'\x05', b'\x06', b'\x0b'):
+            put('http', first + r)
 
 
 if __name__ == '__main__':

@@ -54,6 +54,21 @@ TEST(Http, ChunkedBodiesSplitAcrossReads) {
             EXPECT_EQ(c.error, client.http->GetError()) << c.name;
             EXPECT_EQ(tw::HttpStateFailed, client.http->GetState());
         }
+
+        // The same reads given to the client's receive loop without a socket (the fuzz target's
+        // entry) end the same way.
+        tw::Ref<tw::http_v1::Http> fed(new tw::http_v1::Http());
+        fed->SetStringOption(tw::HttpOptionUrl, peer.Url("/c").c_str());
+        int state = tw::HttpStateIdle;
+        for (const std::string& piece : c.pieces) state = fed->FeedResponse(piece.data(), (int)piece.size());
+        EXPECT_EQ(client.http->GetState(), state) << c.name;
+        EXPECT_EQ(client.http->GetError(), fed->GetError()) << c.name;
+        const char* body = nullptr;
+        int bodyLength = 0;
+        fed->GetResponse(nullptr, nullptr, &body, &bodyLength);
+        if (c.error == 0) {
+            EXPECT_EQ(c.body, std::string(body, bodyLength)) << c.name;
+        }
     }
 }
 

@@ -240,6 +240,37 @@ TEST_F(NWClientServiceTest, FramesTheClientCannotTakeAreBadPackets) {
     }
 }
 
+// The receive loop over given bytes (the fuzz target's entry) cuts frames as reads off the socket
+// do: the same payloads whatever the split, and a bad frame closes the link.
+TEST_F(NWClientServiceTest, GivenBytesGoThroughTheSameReceiveLoop) {
+    const std::vector<Bytes> payloads = {Payload(1, 1), Payload(300, 2), Payload(40, 3)};
+    Bytes wire;
+    for (const Bytes& p : payloads) {
+        tw::NWPacket* frame = service_->EncodePacket(p.data(), static_cast<int>(p.size()));
+        ASSERT_NE(nullptr, frame);
+        wire.insert(wire.end(), frame->data, frame->data + frame->length);
+        service_->FreePacket(frame);
+    }
+    for (size_t split = 0; split <= wire.size(); ++split) {
+        SCOPED_TRACE(split);
+        service_ = MakeService(4096);
+        EXPECT_TRUE(service_->ReceiveBytes(wire.data(), static_cast<int>(split)));
+        EXPECT_TRUE(service_->ReceiveBytes(wire.data() + split, static_cast<int>(wire.size() - split)));
+        EXPECT_EQ(payloads, client_.Payloads());
+        EXPECT_EQ(NWClientService::StateConnected, service_->GetState());
+    }
+
+    // A frame longer than the receive buffer, then a body shorter than its header part.
+    const Bytes full(5000, 0x41);
+    const Bytes bad = {0xFE, 0x00, 0x02, 0x00, 0x01, 0xFD};
+    for (const Bytes* input : {&full, &bad}) {
+        service_ = MakeService(4096);
+        EXPECT_FALSE(service_->ReceiveBytes(input->data(), static_cast<int>(input->size())));
+        EXPECT_EQ(INWClient::EventErrorBadPacket, client_.events.back().type);
+        EXPECT_EQ(NWClientService::StateIdle, service_->GetState());
+    }
+}
+
 TEST_F(NWClientServiceTest, PeerCloseAndResetAreRemoteClose) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "RST" : "FIN");
