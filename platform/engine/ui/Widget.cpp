@@ -11,10 +11,12 @@ namespace ui {
 
 Widget::Widget() = default;
 
+// The widget holds its listener: code may take it off the dispatcher (removeEventListenersForTarget)
+// while the widget lives on, and the widget must not reach a freed listener afterwards.
 Widget::~Widget() {
     if (_touchListener) {
         _eventDispatcher->removeEventListener(_touchListener);
-        _touchListener = nullptr;
+        safeReleaseNull(_touchListener);
     }
 }
 
@@ -39,6 +41,7 @@ void Widget::setTouchEnabled(bool enabled) {
     _touchEnabled = enabled;
     if (enabled) {
         _touchListener = EventListenerTouchOneByOne::create();
+        _touchListener->retain();
         _touchListener->setSwallowTouches(_swallowTouches);
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -47,7 +50,7 @@ void Widget::setTouchEnabled(bool enabled) {
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     } else {
         _eventDispatcher->removeEventListener(_touchListener);
-        _touchListener = nullptr;
+        safeReleaseNull(_touchListener);
     }
 }
 

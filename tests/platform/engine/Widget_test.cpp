@@ -121,6 +121,20 @@ TEST_F(WidgetTouchTest, CallbackRemovingItsButtonIsSafe) {
     engine->step(1);
 }
 
+// A popup closing takes the listeners of its whole subtree off the dispatcher while the widgets
+// live on; the widgets die later and must not reach the listeners they lost.
+TEST_F(WidgetTouchTest, ListenersTakenOffTheDispatcherOutliveNoWidget) {
+    auto* b = find<ui::Button*>("btn_ok");
+    engine->director()->getEventDispatcher()->removeEventListenersForTarget(root, true);
+    EXPECT_FALSE(tap("btn_ok"));
+    EXPECT_EQ(events["btn_ok"], "");
+    b->setTouchEnabled(false);
+    b->setTouchEnabled(true);
+    EXPECT_TRUE(tap("btn_ok"));
+    root->removeFromParent();
+    engine->step(1);
+}
+
 class WidgetTest : public test::EngineTest {};
 
 TEST_F(WidgetTest, PressHooksGetTheByTouchFlag) {

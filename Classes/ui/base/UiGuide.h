@@ -1,0 +1,48 @@
+// What the popups and scenes of the UI kit ask of the newbie guide: pausing the guide listeners of
+// the screens beneath, registering their own, reporting steps, and the suspend flag that lets a
+// modal guide pass touches to a popup. The guide service implements it and installs itself for
+// its stay in the game world; with none installed there is no guide and every call does nothing.
+#pragma once
+
+#include <functional>
+
+namespace eng {
+class Node;
+class Ref;
+}  // namespace eng
+
+class NewhandGuide;
+class GuideStep;
+
+class UiGuide {
+  public:
+    using GuideCallback = std::function<bool(NewhandGuide*)>;
+    using StepCallback = std::function<bool(GuideStep*, bool)>;
+
+    // Step types and flags the kit itself names.
+    static constexpr int kStepConfirmQuery = 8;
+    static constexpr int kStepConfirmBox = 36;
+    static constexpr int kGuideMessageBox = 5;
+    static constexpr int kFlagAdvance = 1;
+
+    virtual ~UiGuide() {}
+
+    // Pauses the listeners of every owner but this one; resumeOther unpauses all.
+    virtual void pauseOther(eng::Ref* owner) = 0;
+    virtual void resumeOther() = 0;
+    virtual void pushListener(eng::Ref* owner, const GuideCallback& onGuide, const StepCallback& onStep) = 0;
+    virtual void removeListener(eng::Ref* owner) = 0;
+    virtual void doStep(int stepType, int flag) = 0;
+    virtual bool isSuspend() const = 0;
+    virtual void setSuspend(bool suspend) = 0;
+    // The current guide has this type and its current step this step type.
+    virtual bool isGuideWithStep(int guideType, int stepType) const = 0;
+    // The step's type, and showing its finger on a node (no offsets).
+    virtual int getStepType(const GuideStep* step) const = 0;
+    virtual void showStep(GuideStep* step, eng::Node* node) = 0;
+
+    // The installed guide, or null.
+    static UiGuide* get();
+    // Installs a guide (null: none); returns the previous one.
+    static UiGuide* set(UiGuide* guide);
+};
