@@ -62,6 +62,11 @@ Node* Bone::getDisplayRenderNode() const {
     return _displays.at(static_cast<size_t>(_displayIndex));
 }
 
+Node* Bone::getDisplay(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= _displays.size()) return nullptr;
+    return _displays.at(static_cast<size_t>(index));
+}
+
 void Bone::addChildBone(Bone* child) {
     if (!child || child == this || child->_parentBone == this) return;
     if (child->_parentBone) child->_parentBone->removeChildBone(child, false);

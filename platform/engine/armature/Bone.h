@@ -28,6 +28,8 @@ class Bone : public Node {
     size_t getDisplayCount() const { return _displays.size(); }
     // The display shown, or null.
     Node* getDisplayRenderNode() const;
+    // The display at the index, shown or not; null outside 0 .. count - 1.
+    Node* getDisplay(int index) const;
 
     void addChildBone(Bone* child);
     void removeChildBone(Bone* child, bool recursion);
