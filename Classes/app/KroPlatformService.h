@@ -18,8 +18,9 @@ class KroPlatformService : public eng::Ref {
     KroNotificationService* getNotificationService() const { return m_notificationService; }
 
     // Asks the engine's texture cache to drop the textures nothing uses. Before the engine exists
-    // there is nothing to drop, and nothing is started.
-    void removeUnusedMemory();
+    // there is nothing to drop, and nothing is started. Needs no instance: dying popups and scenes
+    // call it without making the service.
+    static void removeUnusedMemory();
 
     ~KroPlatformService() override;
 

@@ -1,8 +1,8 @@
 #include "Classes/ui/base/KroScene.h"
 
+#include "Classes/app/KroPlatformService.h"
 #include "Classes/app/StatisticsService.h"
 #include "Classes/ui/base/UiGuide.h"
-#include "Classes/ui/base/UiShell.h"
 #include "framework/core/Log.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/input/EventDispatcher.h"
@@ -21,7 +21,7 @@ KroScene* KroScene::create() {
 KroScene::~KroScene() {
     if (m_inputDisabled) setInput(true);
     if (UiGuide* guide = UiGuide::get()) guide->resumeOther();
-    UiShell::removeUnusedMemory();
+    KroPlatformService::removeUnusedMemory();
 }
 
 bool KroScene::init() {

@@ -1,8 +1,8 @@
 #include "Classes/ui/base/PopBox.h"
 
+#include "Classes/app/KroPlatformService.h"
 #include "Classes/app/StatisticsService.h"
 #include "Classes/ui/base/UiGuide.h"
-#include "Classes/ui/base/UiShell.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -19,7 +19,7 @@ PopBox::~PopBox() {
     if (m_background && m_background->getParent()) m_background->removeFromParent();
     if (m_ownListener) _eventDispatcher->removeEventListener(m_ownListener.get());
     removeAllChildren();
-    UiShell::removeUnusedMemory();
+    KroPlatformService::removeUnusedMemory();
 }
 
 bool PopBox::init() {

@@ -8,13 +8,9 @@
 
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/base/Vector.h"
+#include "platform/engine/input/EventListener.h"
 #include "platform/engine/scene/Layer.h"
 #include "platform/engine/ui/Widget.h"
-
-namespace eng {
-class EventListenerTouchOneByOne;
-class LayerColor;
-}  // namespace eng
 
 class PopBox : public eng::Layer {
   public:

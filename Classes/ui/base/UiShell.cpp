@@ -2,7 +2,6 @@
 
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/core/Director.h"
-#include "platform/engine/resources/TextureCache.h"
 #include "platform/engine/scene/Scene.h"
 
 void UiShell::showPopBox(PopBox* box, bool animate) {
@@ -18,11 +17,4 @@ void UiShell::showPopBox(eng::Scene* scene, PopBox* box, bool animate) {
     }
     scene->addChild(box, box->getLocalZOrder());
     box->runEnterAction(animate);
-}
-
-void UiShell::removeUnusedMemory() {
-    // During the engine's own teardown there is nothing left to ask.
-    if (!eng::Director::hasInstance()) return;
-    if (eng::TextureCache* cache = eng::Director::getInstance()->getTextureCache())
-        cache->removeUnusedTextures();
 }

@@ -1,5 +1,4 @@
-// The two things of the application shell that the kit's bases do themselves: showing a popup on
-// a scene (the shell's showPopBox calls this) and dropping the textures no node uses any more.
+// Showing a popup on a scene, as the application shell's showPopBox does (it calls this).
 #pragma once
 
 namespace eng {
@@ -15,6 +14,4 @@ class UiShell {
     // The background layer (when the popup has one) at its own z, then the popup at its z, then
     // the enter action.
     static void showPopBox(eng::Scene* scene, PopBox* box, bool animate);
-    // Asks the texture cache to drop every texture no node uses; nothing without an engine.
-    static void removeUnusedMemory();
 };

@@ -45,9 +45,12 @@ class EditBox : public Widget {
     void setPlaceHolder(const char* text) { _placeHolder = text ? text : ""; }
     const char* getPlaceHolder() const { return _placeHolder.c_str(); }
     void setFontSize(int size) { _fontSize = size; }
+    int getFontSize() const { return _fontSize; }
     void setFontColor(const Color3B& color) { _fontColor = color; }
+    const Color3B& getFontColor() const { return _fontColor; }
     void setPlaceholderFontColor(const Color3B& color) { _placeholderColor = color; }
     void setFontName(const char* name) { _fontName = name ? name : ""; }
+    const char* getFontName() const { return _fontName.c_str(); }
     void setPlaceholderFontSize(int size) { _placeholderFontSize = size; }
     // Code points; 0 or less for no limit.
     void setMaxLength(int length) { _maxLength = length; }
@@ -57,6 +60,7 @@ class EditBox : public Widget {
     void setInputFlag(InputFlag flag) { _inputFlag = flag; }
     InputFlag getInputFlag() const { return _inputFlag; }
     void setReturnType(KeyboardReturnType type) { _returnType = type; }
+    KeyboardReturnType getReturnType() const { return _returnType; }
     void setDelegate(EditBoxDelegate* delegate) { _delegate = delegate; }
     EditBoxDelegate* getDelegate() const { return _delegate; }
     const std::string& getBackgroundImage() const { return _backgroundImage; }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Classes/ui/base/UiShell.h"
 #include "platform/engine/eng.h"
 #include "platform/engine/test/ScreenTest.h"
+#include "tests/Classes/ui/base/FakeGuide.h"
 
 namespace {
 
@@ -276,6 +278,25 @@ TEST_F(PopBoxTest, WithoutARunningSceneNothingIsShown) {
     UiShell::showPopBox(static_cast<eng::Scene*>(nullptr), p, true);
     EXPECT_EQ(p->getParent(), nullptr);
     engine->step(1);  // the pool takes it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopBoxTest, TheGuideBeneathIsPausedWhileThePopupIsThere) {
+    kro_ui_test::FakeGuide guide;
+    eng::RefPtr<SamplePop> p = SamplePop::create();
+    EXPECT_EQ(guide.calls, std::vector<std::string>{"pauseOther"});
+    UiShell::showPopBox(p.get(), false);
+    engine->step(1);
+    EXPECT_EQ(guide.calls, (std::vector<std::string>{"pauseOther", "pauseOther"}));
+    p->close(true);
+    engine->step(1);
+    EXPECT_EQ(guide.calls.back(), "resumeOther");
+    guide.calls.clear();
+    p.reset();
+    EXPECT_EQ(guide.calls, std::vector<std::string>{"resumeOther"});
 }
 
 }  // namespace
