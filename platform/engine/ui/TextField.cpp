@@ -94,6 +94,7 @@ void TextField::copySpecialProperties(Widget* model) {
     _fontName = m->_fontName;
     _fontSize = m->_fontSize;
     _textColor = m->_textColor;
+    _placeHolderColor = m->_placeHolderColor;
     _maxLengthEnabled = m->_maxLengthEnabled;
     _maxLength = m->_maxLength;
     _passwordEnabled = m->_passwordEnabled;

@@ -28,6 +28,8 @@ class TextField : public Widget {
     const std::string& getFontName() const { return _fontName; }
     void setTextColor(const Color4B& color) { _textColor = color; }
     const Color4B& getTextColor() const { return _textColor; }
+    void setPlaceHolderColor(const Color4B& color) { _placeHolderColor = color; }
+    const Color4B& getPlaceHolderColor() const { return _placeHolderColor; }
     // Code points; 0 or disabled for no limit.
     void setMaxLengthEnabled(bool enabled) { _maxLengthEnabled = enabled; }
     bool isMaxLengthEnabled() const { return _maxLengthEnabled; }
@@ -60,6 +62,7 @@ class TextField : public Widget {
     std::string _fontName;
     float _fontSize = 20.0f;
     Color4B _textColor = Color4B::WHITE;
+    Color4B _placeHolderColor = Color4B(127, 127, 127, 255);
     bool _maxLengthEnabled = false;
     int _maxLength = 0;
     bool _passwordEnabled = false;

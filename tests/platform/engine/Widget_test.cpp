@@ -360,6 +360,14 @@ TEST_F(WidgetTest, EditBoxAndTextFieldSendTheirEvents) {
               (std::vector<ui::TextField::EventType>{
                   ui::TextField::EventType::ATTACH_WITH_IME, ui::TextField::EventType::INSERT_TEXT,
                   ui::TextField::EventType::DELETE_BACKWARD, ui::TextField::EventType::DETACH_WITH_IME}));
+
+    // Its colours, which a clone keeps.
+    field->setTextColor(Color4B(1, 2, 3, 255));
+    field->setPlaceHolderColor(Color4B(4, 5, 6, 255));
+    auto* copy = dynamic_cast<ui::TextField*>(field->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTextColor(), Color4B(1, 2, 3, 255));
+    EXPECT_EQ(copy->getPlaceHolderColor(), Color4B(4, 5, 6, 255));
 }
 
 TEST_F(WidgetTest, ListViewLaysOutItemsAtTheNextVisitAndSelects) {
