@@ -32,6 +32,7 @@ class Widget;
 
 class CCharacterData;
 class CSkill;
+class TouchTip;
 class ItemValue;
 
 class KroUI {
@@ -122,6 +123,9 @@ class KroUI {
     // The skill tip a press-and-hold tip shows (the factory of createSkillTouchTip); null for a
     // null skill.
     static eng::Node* createSkillTip(const CSkill* skill);
+    // Attaches a press-and-hold tip showing the skill's tip to the widget (autoreleased: the caller
+    // keeps it while the widget can be touched). The level rides along with the factory, unused.
+    static TouchTip* createSkillTouchTip(eng::ui::Widget* widget, const CSkill* skill, int level);
 
     // A native edit box in the text field's place (the field leaves its parent).
     static eng::ui::EditBox* createEditBox(eng::ui::TextField* field);

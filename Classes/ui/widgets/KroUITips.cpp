@@ -8,6 +8,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/TextWrap.h"
+#include "Classes/ui/feedback/TouchTip.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/widgets/SkillTipText.h"
 #include "platform/engine/ui/Helper.h"
@@ -162,4 +163,13 @@ eng::Node* KroUI::createSkillTip(const CSkill* skill) {
                   title->getContentSize().height + description->getContentSize().height + 40));
     root->setPositionY(-20);
     return root;
+}
+
+TouchTip* KroUI::createSkillTouchTip(eng::ui::Widget* widget, const CSkill* skill, int level) {
+    // The tip holds the skill row so that a table reload cannot leave it pointing at a freed one;
+    // counting does not change the row.
+    tw::Ref<CSkill> held(const_cast<CSkill*>(skill));
+    return TouchTip::create(
+        widget, [held](eng::ui::Widget*, unsigned) { return KroUI::createSkillTip(held.Get()); },
+        static_cast<unsigned>(level));
 }

@@ -7,6 +7,7 @@
 #include "Classes/app/model/ItemValue.h"
 #include "Classes/data/CSkill.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/feedback/TouchTip.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/widgets/SkillTipText.h"
 #include "platform/engine/eng.h"
@@ -171,6 +172,29 @@ TEST_F(KroUIWidgetsTest, TheSkillTipFitsItsBackgroundToTheTexts) {
     EXPECT_FLOAT_EQ(tip->getPositionY(), -20);
 
     EXPECT_EQ(KroUI::createSkillTip(nullptr), nullptr);
+}
+
+TEST_F(KroUIWidgetsTest, ASkillTouchTipShowsTheSkillWhileHeldAndKeepsItsRow) {
+    auto* w = Widget::create();
+    w->setAnchorPoint(Vec2::ZERO);
+    w->setContentSize(Size(80, 80));
+    w->setPosition(Vec2(200, 300));
+    engine->runningScene()->addChild(w);
+    const Vec2 centre(240, 340);
+    eng::RefPtr<TouchTip> tip;
+    {
+        tw::Ref<CSkill> skill(new CSkill());
+        skill->m_cardName = "旋风腿";
+        skill->m_descTemplate = "踢";
+        tip = KroUI::createSkillTouchTip(w, skill.Get(), 3);
+    }  // the tip alone holds the row now
+    ASSERT_NE(tip, nullptr);
+    engine->step();
+    engine->touchDown(centre);
+    ASSERT_NE(tip->getTip(), nullptr);
+    EXPECT_EQ(textOf("Label_2", tip->getTip()), "旋风腿");
+    engine->touchUp(centre);
+    EXPECT_EQ(tip->getTip(), nullptr);
 }
 
 TEST_F(KroUIWidgetsTest, TheWaitingLayerTakesEveryTouch) {
