@@ -1,0 +1,239 @@
+// The application controller: start-up and the frame loop, the staged entering of the game world,
+// scene changes and view jumps, popups, toasts and the waiting layer, battle set-up over the shared
+// random sequence, local notifications, the purchase queries and tips, and leaving the game world.
+// One object for the process, on the engine thread. The screens above the shell are reached through
+// the factories registered here (the program registers them at start-up), never by name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/shell/AppShell.h"
+#include "Classes/app/shell/GameAppFacade.h"
+#include "Classes/battle/model/CCharacterData.h"
+#include "Classes/ui/feedback/ShowMessageItem.h"
+#include "Classes/ui/feedback/ToastMessageHost.h"
+#include "Classes/ui/feedback/ToastMessageLayer.h"
+#include "framework/core/Ref.h"
+#include "platform/engine/base/Ref.h"
+#include "platform/engine/base/RefPtr.h"
+#include "platform/engine/base/Vector.h"
+#include "platform/engine/scene/Layer.h"
+
+namespace eng {
+class Layer;
+class Node;
+class Scene;
+class Scheduler;
+class Texture2D;
+}  // namespace eng
+namespace tw {
+namespace Kro {
+class KroNetworkServiceEvent;
+class KroPveBeginBattleInfo;
+class KroPvpConfirmInfo;
+class KroPvpSynInfo;
+class KroPvpReplayData;
+}  // namespace Kro
+}  // namespace tw
+class PopBox;
+class ShowMessageItem;
+class ToastMessageLayer;
+class UpdateListenerEvent;
+
+// Full-screen scenes by id; other ids create nothing and are only recorded.
+enum SCENE_ID {
+    SCENE_NONE = 0,
+    SCENE_LOGIN = 1,
+    SCENE_MAIN_CITY = 2,
+    SCENE_INSTANCE_MAP = 3,
+    SCENE_FIGHT = 4,
+    SCENE_BAG = 5,
+    SCENE_HERO_LIST = 6,
+    SCENE_CG = 7,
+    SCENE_SMITHY = 8,
+    SCENE_WORLD_BOSS = 10,
+    SCENE_GUILD_INSTANCE = 11,
+};
+
+// The battle scene's modes: 0 the own battle, 1 a replay of the own record, 2 a live match,
+// 3 a server replay, 4 the opening story.
+enum FightSceneMode {
+    FightModeNormal = 0,
+    FightModeReplaySelf = 1,
+    FightModePvp = 2,
+    FightModeReplay = 3,
+    FightModeStory = 4,
+};
+
+// The line-up row of PlayerDatas::m_lineUps a battle uses.
+using FightMode = int;
+
+class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public ToastMessageHost {
+  public:
+    // ---- the screens above the shell (registered by the program) ----
+    using SceneFactory = std::function<eng::Scene*()>;
+    using FightSceneFactory = std::function<eng::Scene*(FightSceneMode mode)>;
+    // Opens a view of the feature table (a popup on the running scene or a scene change).
+    using ViewOpener = std::function<void(bool animate, bool replace)>;
+    // What the shell asks of a running battle scene.
+    struct FightSceneHooks {
+        std::function<bool()> exists;  // a battle scene exists
+        std::function<void()> onPause;
+        std::function<void()> onResume;
+        std::function<void(bool)> setAuto;  // automatic play on or off
+    };
+    static void setSceneFactory(SCENE_ID id, SceneFactory factory);
+    static void setFightSceneFactory(FightSceneFactory factory);
+    static void setFightSceneHooks(const FightSceneHooks& hooks);
+    static void setViewOpener(unsigned view, ViewOpener opener);
+    // Forgets every factory, hook and opener (tests).
+    static void clearScreens();
+
+    // ---- start-up and the frame loop (GameApp.cpp) ----
+    // The singleton; the first call creates and starts it. A call made during init answers the
+    // same, partly started object.
+    static GameApp* getInstance();
+    // The instance or null, without creating one.
+    static GameApp* peekInstance();
+    // Tests: drops the instance (and what it installed) so that the next getInstance starts anew.
+    static void destroyInstanceForTests();
+
+    bool init();
+    void initDone();
+    void update(float dt);
+    void onEnterGame() override;
+    void onUpdateEnterGame(float dt);
+    void imageAsyncCallback(eng::Texture2D* texture);
+    void updateEnergy();
+    void onPause();
+    void onResume();
+    void initRandom();
+    std::string getVersion() const;
+    void initGameWorld();
+    void enterGameWorld() {}
+    void onDispatchListener(eng::Ref* target, UpdateListenerEvent* event);
+
+    // ---- scenes and view jumps (GameAppScenes.cpp) ----
+    eng::Scene* gotoScene(SCENE_ID id, bool replace, bool fade);
+    eng::Scene* gotoScene(eng::Scene* scene, SCENE_ID id, bool replace, bool fade);
+    void gotoFight(FightSceneMode mode);
+    void gobackScene();
+    void gotoRootScene();
+    void gobackToGameMainCityView() { gotoRootScene(); }
+    static eng::Scene* getTopScene();
+    int getLastSceneID() override;
+    void setLastSceneIndex(int id, bool replaceTop);
+    void waitForOneSecond();
+    void waitFunction(float dt);
+    bool jumpView(PlayerDatas::ViewFlag view, bool animate, bool replace);
+    void returnLoginView() override;
+    // The scene-change guard (g_isGoNextScene).
+    static bool isGoNextScene();
+    static void setGoNextScene(bool on);
+    const eng::Vector<eng::Ref*>& getSceneIds() const { return m_sceneIds; }
+    const eng::Vector<eng::Ref*>& getSceneHistory() const { return m_sceneHistory; }
+    eng::Scene* getMainCityScene() const { return m_mainCityScene; }
+
+    // ---- popups, toasts and the waiting layer (GameAppPopups.cpp) ----
+    void showPopBox(PopBox* box, bool animate);
+    void showPopBox(eng::Scene* scene, PopBox* box, bool animate);
+    void viewOpen(int viewId) override;
+    void showMessage(const std::string& text, int duration) override;
+    void showMessageUIUpdate();
+    void curMessageShowOver() override;
+    void showWaiting(bool show, float delay) override;
+    static void removeUnusedMemory();
+    ToastMessageLayer* getCurToast() const { return m_curToast.get(); }
+    size_t getToastQueueSize() const { return m_toastQueue.size(); }
+    eng::Layer* getWaitLayer() const { return m_waitLayer.get(); }
+
+    // ---- battle set-up and the shared random sequence (GameAppBattle.cpp) ----
+    static void setSeed(int64_t seed);
+    static int getRand(int n);
+    static int getRandCount();
+    void initPve();
+    void resetBattleRound(unsigned wave);
+    void initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, FightMode mode);
+    void initPvp(tw::Kro::KroPvpConfirmInfo* info);
+    void initPvpSynInfo(tw::Kro::KroPvpSynInfo* info);
+    void initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHp);
+    static void doEnd();
+    static const int kMaxDeck = 1024;
+    static const int kEnemyBases = 4;
+    int getDeckSize() const { return m_deckSize; }
+    const std::vector<int>& getDeck() const { return m_deck; }
+    int getWaveCount() const { return m_waveCount; }
+    CCharacterData::Team& getOwnTeam() { return m_ownTeam; }
+    CCharacterData::Team& getEnemyTeam() { return m_enemyTeam; }
+
+    // ---- notifications, purchase queries, tips, leaving the game world (GameAppNotify.cpp) ----
+    static void initSetting();
+    void notificationEnergyFull() override;
+    void queryBuyGold(bool fromShop) override;
+    void queryBuyEnergy() override;
+    void queryBuyDiamond(bool fromShop) override;
+    static void queryBuySkillPoint();
+    void queryVipLvUp(unsigned vipLevel) override;
+    void queryVip(const std::string& text) override;
+    void queryBuyAutoFight();
+    void tipNoLogin() override;
+    void tipKickOff(const std::string& text) override;
+    void tipNetworkReconnection(bool keepCommands) override;
+    void showTip(int kind, const std::string& text) override;
+    static void exitGameWorld();
+    static void readyLogin();
+
+    // ---- the rest of what the network handler and the model ask (GameApp.cpp) ----
+    void onLoginNetCallback(int kind) override;
+    void onLoginServerList(const std::vector<tw::Kro::KroServerInfo>& list) override;
+    void onLoginRegisterSuc(uint16_t value) override;
+    void onLoginGameServerToken(const std::string& address, const void* token, uint32_t length) override;
+    void showDownloadView() override;
+    void loadInstances() override;
+    ChapterSectionItem* getInstanceSection(uint32_t sectionId) override;
+    void showArenaPlayerInfo(tw::Kro::KroPvpPlayerInfo* player) override;
+    void showOtherPlayerMagnetic(tw::Kro::KroOtherPlayerMagneticData* field) override;
+    tw::Kro::KroPlayerInfo* getKroPlayerInfo() override;
+    void sendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>& command, float waitDelay) override;
+    void showAwardItems(const std::string& title, const std::string& second,
+                        const std::vector<tw::Kro::KroMailAttachment>& rewards) override;
+    void setStatisticsPlayerData(PlayerDatas* player) override;
+
+  private:
+    GameApp();
+    ~GameApp() override;
+
+    // ---- start-up and entering (GameApp.cpp) ----
+    int32_t m_enterStep = 0;
+    int32_t m_preloadIndex = 0;
+    bool m_bEntering = false;
+    bool m_bPreloading = false;
+    bool m_bMealNoon = false;
+    bool m_bMealEvening = false;
+    bool m_bMealNight = false;
+    int32_t m_activityRefreshFrames = -1;
+    eng::Layer* m_enterWaitLayer = nullptr;
+    eng::Scheduler* m_scheduler = nullptr;
+
+    // ---- scenes (GameAppScenes.cpp) ----
+    eng::Scene* m_mainCityScene = nullptr;
+    eng::Vector<eng::Ref*> m_sceneIds;
+    eng::Vector<eng::Ref*> m_sceneHistory;
+
+    // ---- popups and toasts (GameAppPopups.cpp) ----
+    eng::RefPtr<ToastMessageLayer> m_curToast;
+    eng::Vector<ShowMessageItem*> m_toastQueue;
+    eng::RefPtr<eng::Layer> m_waitLayer;
+
+    // ---- battle set-up (GameAppBattle.cpp) ----
+    int32_t m_deckSize = 0;
+    std::vector<int> m_deck;
+    int32_t m_waveCount = 0;
+    tw::Ref<CCharacterData> m_enemyBases[kEnemyBases];
+    CCharacterData::Team m_ownTeam;
+    CCharacterData::Team m_enemyTeam;
+};
