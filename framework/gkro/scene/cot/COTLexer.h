@@ -33,6 +33,7 @@ struct COTToken {
 
 class COTLexer {
   public:
+    // The text must outlive the lexer.
     explicit COTLexer(std::string_view text) : m_text(text) {}
 
     // ahead 0 is the next token, 1 the one after it.
