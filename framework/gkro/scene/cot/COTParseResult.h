@@ -2,8 +2,10 @@
 
 // What the composed-object template text says, as plain data: the template loader reads it to cut
 // the image into frames, time the sequences and fill the node's properties and meta data. Nothing
-// here knows images, GL or nodes.
+// here knows images, GL or nodes, so what depends on the image is the loader's to check: frame
+// indices against columns x rows (a product that needs 64 bits), and a grid finer than the image.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>

@@ -129,7 +129,8 @@ bool COTParser::ParseSequenceItem(std::vector<COTFrame>* out, float* duration) {
         if (last > std::numeric_limits<int32_t>::max()) return Fail(COTError::NumberOutOfRange);
         // Checked before the first entry: a range never grows the list past the bound.
         if (last - index > m_framesLeft) return Fail(COTError::TooManyFrames);
-        for (int64_t i = index + 1; i <= last; ++i) AddFrame(out, i, *duration);
+        for (int64_t i = index + 1; i <= last; ++i)
+            if (!AddFrame(out, i, *duration)) return false;
     }
     return true;
 }
