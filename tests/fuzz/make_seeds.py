@@ -119,6 +119,42 @@ def main(build):
         for first in (b'\x00', b'\x05', b'\x06', b'\x0b'):
             put('http', first + r)
 
+    cot_seeds()
+
+
+# Composed-object template descriptors of every form, with every property of the text and the
+# shapes that must fail (unbalanced lists, numbers beyond their fields, ranges beyond the bound).
+COT_SEEDS = (
+    b'hero.png;FRAME:4;FRAME_SEQ:[0(100)>3]',
+    b'hero.png;FRAME:4;FRAME_SEQ:[0,1,2,3]',
+    b'fx.png;FRAME:2;FRAME_ROW:2;FS_hit:[3(50)];LOOP:0',
+    b'a.png;SIZE:-1,5',
+    b'a.png;REF:10,20;REFP:0.5,1;SCALE:2,-0.5;NQ;',
+    b'a.png;V4_box:[10% 0 50% 100%, 1 2 3 4];V4_p:[%10 0 %50 %100]',
+    b'a.png;V_speed:[1.5, -2.25];V_e:[]',
+    b'a.png;FRAME_SEQ:[0(50),1,2(200)>4,9];FRAME_SEQ:[7];FS_a:[-2>0]',
+    b'a.png;FRAME 4',
+    b'a.png;FRAME_SEQ:[]',
+    b'a.png;FRAME_SEQ:[0,1',
+    b'a.png;FRAME_SEQ:[[[[0]]]]',
+    b'a.png;FRAME_SEQ:[0>2147483647]',
+    b'a.png;FRAME:99999999999999999999;LOOP:-2147483649',
+    b'a.png;FRAME_SEQ:[0(-5)]',
+    b'walk.png#6,80',
+    b'walk.png# +6 , 80',
+    b'walk.png#-3',
+    b'walk.png#--3',
+    b'walk.png#6,-80',
+    b'walk.png#99999999999999999999',
+    b'icon.png',
+    b'a.png\x00#6',
+)
+
+
+def cot_seeds():
+    for descriptor in COT_SEEDS:
+        put('cot', descriptor)
+
 
 if __name__ == '__main__':
     main(sys.argv[1])
