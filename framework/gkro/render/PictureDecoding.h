@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/gkro/render/ITexturePostLoadingProcessor.h"
+
+namespace tw {
+
+// One picture decoded, processed and converted to a texture format, ready for upload: rows of
+// width x bytes-per-pixel bytes, packed.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    int format = kPixelFormatRGBA8888;
+    std::vector<uint8_t> pixels;
+};
+
+// What every texture and atlas load does between the file's bytes and the upload: decode to
+// premultiplied RGBA 8888, the processor's then the global processor's ProcessPixels, conversion
+// to `format` (0 means RGBA 8888), then both ProcessConverted. False when decoding fails, a
+// processor refuses, or a processor's size is not within the decoded one.
+bool DecodePicture(const uint8_t* data, size_t length, int format, ITexturePostLoadingProcessor* processor,
+                   DecodedPicture* out);
+// The size a load would give: the decoded size after the processors' size change.
+bool DecodePictureSize(const uint8_t* data, size_t length, int* width, int* height,
+                       ITexturePostLoadingProcessor* processor);
+
+// Applied after the per-load processor on every decode; null (the default) for none.
+void SetGlobalPostProcessor(ITexturePostLoadingProcessor* processor);
+ITexturePostLoadingProcessor* GetGlobalPostProcessor();
+
+// Converts packed RGBA 8888 pixels in place to a format's layout (16-bit formats as native
+// words, alpha 8 and luminance 8 from the A byte); the result is packed at the front of the buffer.
+bool ConvertPixelsInPlace(uint8_t* pixels, size_t count, int format);
+
+}  // namespace tw
