@@ -84,7 +84,7 @@ bool G2DAtlas::Upload(G2DAtlasPage* page, const G2DRect16& rect, int border, con
 tw::G2DBitmap* G2DAtlas::LoadBitmap(const uint8_t* data, size_t length, int loadFlags,
                                     tw::ITexturePostLoadingProcessor* processor) {
     tw::DecodedPicture picture;
-    if (!tw::DecodePicture(data, length, tw::kPixelFormatRGBA8888, processor, &picture)) return nullptr;
+    if (!tw::DecodePicture(data, length, tw::PixelFormatRGBA8888, processor, &picture)) return nullptr;
     const int w = picture.width, h = picture.height;
     const bool privatePage = (loadFlags & kLoadPrivatePage) != 0;
     int border = (loadFlags & (kLoadPrivatePage | kLoadNoBorder)) ? 0 : GetBorder();

@@ -2,21 +2,9 @@
 
 #include <cstdint>
 
+#include "framework/gkro/render/PixelFormat.h"
+
 namespace tw {
-
-// Pixel format codes of textures: 0 stands for the default, RGBA 8888.
-enum TexturePixelFormat {
-    kPixelFormatDefault = 0,
-    kPixelFormatRGBA8888 = 1,
-    kPixelFormatRGBA4444 = 2,
-    kPixelFormatRGB565 = 3,
-    kPixelFormatRGBA5551 = 4,
-    kPixelFormatAlpha8 = 5,
-    kPixelFormatLuminance8 = 6,
-};
-
-// Bytes of one pixel in a format (the default counts as RGBA 8888); 0 for an unknown code.
-int PixelFormatBytes(int format);
 
 // Transforms decoded pixels before they reach a texture. Either step may abandon the load by
 // answering false.

@@ -19,7 +19,7 @@ bool ApplySizeChanges(uint8_t* pixels, int* width, int* height, int rowBytes,
                       ITexturePostLoadingProcessor* processor) {
     const int decodedWidth = *width, decodedHeight = *height;
     for (ITexturePostLoadingProcessor* p : {processor, g_global}) {
-        if (p && !p->ProcessPixels(pixels, width, height, rowBytes, kPixelFormatRGBA8888)) return false;
+        if (p && !p->ProcessPixels(pixels, width, height, rowBytes, PixelFormatRGBA8888)) return false;
         if (!SizeChangeFits(*width, *height, decodedWidth, decodedHeight)) return false;
     }
     return true;
@@ -31,41 +31,13 @@ void SetGlobalPostProcessor(ITexturePostLoadingProcessor* processor) { g_global 
 
 ITexturePostLoadingProcessor* GetGlobalPostProcessor() { return g_global; }
 
-bool ConvertPixelsInPlace(uint8_t* pixels, size_t count, int format) {
-    if (format == kPixelFormatDefault || format == kPixelFormatRGBA8888) return true;
-    int bytes = PixelFormatBytes(format);
-    if (bytes == 0) return false;
-    // Each converted pixel is no larger than its source and lands at or before it.
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* s = pixels + i * 4;
-        unsigned r = s[0], g = s[1], b = s[2], a = s[3];
-        uint16_t v = 0;
-        switch (format) {
-            case kPixelFormatRGBA4444:
-                v = uint16_t((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
-                break;
-            case kPixelFormatRGB565:
-                v = uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-                break;
-            case kPixelFormatRGBA5551:
-                v = uint16_t((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a >> 7));
-                break;
-            default:  // alpha 8 and luminance 8
-                pixels[i] = static_cast<uint8_t>(a);
-                continue;
-        }
-        std::memcpy(pixels + i * 2, &v, 2);
-    }
-    return true;
-}
-
 bool DecodePicture(const uint8_t* data, size_t length, int format, ITexturePostLoadingProcessor* processor,
                    DecodedPicture* out) {
     *out = DecodedPicture();
-    if (format == kPixelFormatDefault) format = kPixelFormatRGBA8888;
-    int bytes = PixelFormatBytes(format);
+    format = ResolvePixelFormat(format);
+    const int bytes = GetPixelFormatInfo(format).bytesPerPixel;
     DecodedImage image;
-    if (bytes == 0 || !DecodeImage(data, length, &image)) return false;
+    if (!DecodeImage(data, length, &image)) return false;
     int width = image.width, height = image.height;
     const int rowBytes = image.width * 4;
     if (!ApplySizeChanges(image.pixels.data(), &width, &height, rowBytes, processor)) return false;
@@ -76,7 +48,7 @@ bool DecodePicture(const uint8_t* data, size_t length, int format, ITexturePostL
                          image.pixels.data() + size_t(y) * rowBytes, size_t(width) * 4);
     }
     size_t count = size_t(width) * height;
-    if (!ConvertPixelsInPlace(image.pixels.data(), count, format)) return false;
+    ConvertPixels(image.pixels.data(), count, format);
     image.pixels.resize(count * bytes);
     for (ITexturePostLoadingProcessor* p : {processor, g_global})
         if (p && !p->ProcessConverted(image.pixels.data(), width, height, width * bytes, format))

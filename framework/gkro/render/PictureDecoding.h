@@ -13,7 +13,7 @@ namespace tw {
 struct DecodedPicture {
     int width = 0;
     int height = 0;
-    int format = kPixelFormatRGBA8888;
+    int format = PixelFormatRGBA8888;
     std::vector<uint8_t> pixels;
 };
 
@@ -30,9 +30,5 @@ bool DecodePictureSize(const uint8_t* data, size_t length, int* width, int* heig
 // Applied after the per-load processor on every decode; null (the default) for none.
 void SetGlobalPostProcessor(ITexturePostLoadingProcessor* processor);
 ITexturePostLoadingProcessor* GetGlobalPostProcessor();
-
-// Converts packed RGBA 8888 pixels in place to a format's layout (16-bit formats as native
-// words, alpha 8 and luminance 8 from the A byte); the result is packed at the front of the buffer.
-bool ConvertPixelsInPlace(uint8_t* pixels, size_t count, int format);
 
 }  // namespace tw

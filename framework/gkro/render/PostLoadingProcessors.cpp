@@ -6,23 +6,6 @@
 
 namespace tw {
 
-int PixelFormatBytes(int format) {
-    switch (format) {
-        case kPixelFormatDefault:
-        case kPixelFormatRGBA8888:
-            return 4;
-        case kPixelFormatRGBA4444:
-        case kPixelFormatRGB565:
-        case kPixelFormatRGBA5551:
-            return 2;
-        case kPixelFormatAlpha8:
-        case kPixelFormatLuminance8:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 bool MaskedTexturePostLoadingProcessor::ProcessPixels(uint8_t* pixels, int* width, int* height, int rowBytes,
                                                       int) {
     int half = *height / 2;
@@ -56,29 +39,19 @@ bool ConvertToGreyScaleProcessor::ProcessPixels(uint8_t* pixels, int* width, int
 namespace {
 
 // The marker pixel's value in each format, read as a little-endian word of the pixel's bytes.
-bool MarkerValue(int format, uint32_t* value) {
-    switch (format) {
-        case tw::kPixelFormatDefault:
-        case tw::kPixelFormatRGBA8888:
-            *value = 0xFF000000u;  // opaque black
-            return true;
-        case tw::kPixelFormatRGBA4444:
-            *value = 15;
-            return true;
-        case tw::kPixelFormatRGB565:
-            *value = 0;
-            return true;
-        case tw::kPixelFormatRGBA5551:
-            *value = 1;
-            return true;
-        case tw::kPixelFormatAlpha8:
-            *value = 255;
-            return true;
-        case tw::kPixelFormatLuminance8:
-            *value = 0;
-            return true;
+uint32_t MarkerValue(int format) {
+    switch (tw::ResolvePixelFormat(format)) {
+        case tw::PixelFormatRGBA4444:
+            return 15;  // R = G = B = 0, A = 15
+        case tw::PixelFormatRGBA5551:
+            return 1;
+        case tw::PixelFormatAlpha8:
+            return 255;
+        case tw::PixelFormatRGB565:
+        case tw::PixelFormatLuminance8:
+            return 0;
         default:
-            return false;
+            return 0xFF000000u;  // opaque black
     }
 }
 
@@ -113,9 +86,9 @@ void ScanLine(const Line& line, uint32_t marker, int16_t* before, int16_t* after
 }  // namespace
 
 bool G2D9PatchProcessor::ProcessConverted(uint8_t* pixels, int width, int height, int rowBytes, int format) {
-    uint32_t marker;
-    int bytes = tw::PixelFormatBytes(format);
-    if (!pixels || !MarkerValue(format, &marker) || width < 1 || height < 1) return false;
+    const uint32_t marker = MarkerValue(format);
+    const int bytes = tw::GetPixelFormatInfo(format).bytesPerPixel;
+    if (!pixels || width < 1 || height < 1) return false;
     const uint8_t* last = pixels + size_t(height - 1) * rowBytes;
     ScanLine({pixels, bytes, width, bytes}, marker, &left, &right);
     ScanLine({pixels, rowBytes, height, bytes}, marker, &top, &bottom);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/Ref.h"
+#include "framework/gkro/render/PictureDecoding.h"
 #include "framework/io/FileSystem.h"
 #include "framework/io/IStream.h"
 
@@ -33,26 +34,24 @@ bool ReadStreamBytes(IStream* stream, std::vector<uint8_t>* out) {
     return !stream->HasError() && !out->empty();
 }
 
-// Decodes whatever the source holds into premultiplied RGBA pixels.
-bool DecodeSource(const TextureImageSource& source, DecodedImage* image) {
-    std::vector<uint8_t> bytes;
-    const uint8_t* data = static_cast<const uint8_t*>(source.data);
-    size_t length = source.length;
+// The bytes of whatever the source holds (a memory block is used in place).
+bool SourceBytes(const TextureImageSource& source, std::vector<uint8_t>* bytes, const uint8_t** data,
+                 size_t* length) {
+    *data = static_cast<const uint8_t*>(source.data);
+    *length = source.length;
     if (source.url) {
         Ref<IFile> file = OpenFile(source.url, FileModeRead);
-        if (!file || !ReadFileBytes(file.Get(), &bytes)) return false;
+        if (!file || !ReadFileBytes(file.Get(), bytes)) return false;
     } else if (source.file) {
-        if (!ReadFileBytes(source.file, &bytes)) return false;
+        if (!ReadFileBytes(source.file, bytes)) return false;
     } else if (source.stream) {
-        if (!ReadStreamBytes(source.stream, &bytes)) return false;
+        if (!ReadStreamBytes(source.stream, bytes)) return false;
     }
-    if (!bytes.empty()) {
-        data = bytes.data();
-        length = bytes.size();
+    if (!bytes->empty()) {
+        *data = bytes->data();
+        *length = bytes->size();
     }
-    if (!data || length == 0) return false;
-    return DecodeImage(data, length, image) && image->width > 0 && image->height > 0 &&
-           image->pixels.size() >= static_cast<size_t>(image->width) * image->height * 4;
+    return *data && *length > 0;
 }
 
 // The image targets behind a texture target: one for 2D, the six faces of a cube map.
@@ -152,7 +151,14 @@ bool Texture::Fill(uint32_t rgba, int level) {
 }
 
 bool Texture::UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int x, int y, int format) {
-    int width = image->width, height = image->height;
+    if (image->width < 1 || image->height < 1) return false;
+    if (sub) format = format_;
+    ConvertPixels(image->pixels.data(), static_cast<size_t>(image->width) * image->height, format);
+    return UploadConverted(imageTarget, image->pixels.data(), image->width, image->height, sub, x, y, format);
+}
+
+bool Texture::UploadConverted(GLenum imageTarget, const uint8_t* pixels, int width, int height, bool sub,
+                              int x, int y, int format) {
     if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
     if (sub) {
         // The rectangle must lie inside the texture: GL would refuse it, or worse, on some drivers.
@@ -160,15 +166,14 @@ bool Texture::UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int 
         format = format_;
     }
     const PixelFormatInfo& info = GetPixelFormatInfo(format);
-    ConvertPixels(image->pixels.data(), static_cast<size_t>(width) * height, format);
     if (!EnsureName()) return false;
     Bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (sub) {
-        glTexSubImage2D(imageTarget, 0, x, y, width, height, info.format, info.type, image->pixels.data());
+        glTexSubImage2D(imageTarget, 0, x, y, width, height, info.format, info.type, pixels);
     } else {
         glTexImage2D(imageTarget, 0, static_cast<GLint>(info.format), width, height, 0, info.format,
-                     info.type, image->pixels.data());
+                     info.type, pixels);
         format_ = static_cast<uint8_t>(format & 0x0F);
         width_ = static_cast<uint16_t>(width);
         height_ = static_cast<uint16_t>(height);
@@ -181,11 +186,16 @@ bool Texture::UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int 
 
 bool Texture::LoadInto(GLenum imageTarget, const TextureImageSource& source, bool sub, int x, int y,
                        int format, ITexturePostLoadingProcessor* processor) {
-    DecodedImage image;
-    if (!DecodeSource(source, &image)) return false;
-    if (processor) processor->OnTextureImageLoaded(this, &image);
-    if (image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) return false;
-    return UploadInto(imageTarget, &image, sub, x, y, format);
+    std::vector<uint8_t> bytes;
+    const uint8_t* data;
+    size_t length;
+    if (!SourceBytes(source, &bytes, &data, &length)) return false;
+    // A sub-image takes the texture's own format, so the processors see the pixels it will hold.
+    if (sub && name_ == 0) return false;
+    DecodedPicture picture;
+    if (!DecodePicture(data, length, sub ? format_ : format, processor, &picture)) return false;
+    return UploadConverted(imageTarget, picture.pixels.data(), picture.width, picture.height, sub, x, y,
+                           picture.format);
 }
 
 bool Texture2D::LoadImage(const TextureImageSource& source, int format,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/gkro/render/ITexturePostLoadingProcessor.h"
 #include "framework/gkro/render/ImageDecoder.h"
 #include "framework/gkro/render/PixelFormat.h"
 
@@ -13,14 +14,6 @@ namespace tw {
 class IFile;
 class IStream;
 class Texture;
-
-// Sees the decoded premultiplied RGBA pixels of a load before they are converted and uploaded,
-// and may change them (same size).
-class ITexturePostLoadingProcessor {
-  public:
-    virtual ~ITexturePostLoadingProcessor() {}
-    virtual void OnTextureImageLoaded(Texture* texture, DecodedImage* image) = 0;
-};
 
 // Where a texture image comes from: a "res://" (or any) URL, an open file, a stream, or a block of
 // memory (not copied). Each converts implicitly, so every load has one entry point per kind.
@@ -78,6 +71,9 @@ class Texture {
                   ITexturePostLoadingProcessor* processor);
     // Uploads premultiplied RGBA 8888 pixels (converted in place to the format).
     bool UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int x, int y, int format);
+    // Uploads pixels already in the format's layout (rows packed).
+    bool UploadConverted(GLenum imageTarget, const uint8_t* pixels, int width, int height, bool sub, int x,
+                         int y, int format);
     bool EnsureName();
 
   private:

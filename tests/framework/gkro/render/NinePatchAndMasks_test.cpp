@@ -199,7 +199,7 @@ TEST(PostProcessorTest, GreyScaleSparesBlackAndWhite) {
     for (const Case& c : cases) px.insert(px.end(), c.in, c.in + 4);
     int w = int(std::size(cases)), h = 1;
     tw::ConvertToGreyScaleProcessor grey;
-    ASSERT_TRUE(grey.ProcessPixels(px.data(), &w, &h, w * 4, tw::kPixelFormatRGBA8888));
+    ASSERT_TRUE(grey.ProcessPixels(px.data(), &w, &h, w * 4, tw::PixelFormatRGBA8888));
     for (size_t i = 0; i < std::size(cases); ++i)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(px[i * 4 + k], cases[i].out[k]) << "case " << i << " byte " << k;
