@@ -1,37 +1,29 @@
-#include <GLES2/gl2.h>
-
 #include "framework/gkro/render/IAtlasTexture.h"
+#include "framework/gkro/render/Texture.h"
 
 namespace {
 
-// An atlas page's texture in GL: RGBA 8888, linear filters, repeating wrap.
+// An atlas page's texture in GL: RGBA 8888, linear filters, repeating wrap (pages are powers of two).
 class GLAtlasTexture : public IAtlasTexture {
   public:
-    ~GLAtlasTexture() override {
-        if (name_) glDeleteTextures(1, &name_);
-    }
-    bool HasName() const override { return name_ != 0; }
+    bool HasName() const override { return texture_.GetName() != 0; }
     bool Create(int width, int height) override {
-        if (!name_) glGenTextures(1, &name_);
-        if (!name_) return false;
-        glBindTexture(GL_TEXTURE_2D, name_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        if (!texture_.Create(width, height, 0, tw::PixelFormatDefault)) return false;
+        texture_.SetFilter(1, 1);
+        texture_.SetWrap(0, 0);
         return glGetError() == GL_NO_ERROR;
     }
     bool Upload(int x, int y, int width, int height, const uint8_t* pixels) override {
-        if (!name_) return false;
-        glBindTexture(GL_TEXTURE_2D, name_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        return glGetError() == GL_NO_ERROR;
+        tw::DecodedImage image;
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(pixels, pixels + size_t(width) * height * 4);
+        return texture_.LoadSubPixels(image, x, y);
     }
+    tw::Texture* GetTexture() override { return &texture_; }
 
   private:
-    GLuint name_ = 0;
+    tw::Texture2D texture_;
 };
 
 IAtlasTexture* NewGLAtlasTexture() { return new GLAtlasTexture(); }

@@ -98,6 +98,43 @@ void Texture::SetFilters(GLenum minFilter, GLenum magFilter) {
     glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
 }
 
+namespace {
+
+GLenum FilterOfCode(int code) {
+    switch (code) {
+        case 0:
+            return GL_NEAREST;
+        case 1:
+            return GL_LINEAR;
+        case 2:
+            return GL_NEAREST_MIPMAP_NEAREST;
+        case 3:
+            return GL_LINEAR_MIPMAP_NEAREST;
+        case 4:
+            return GL_NEAREST_MIPMAP_LINEAR;
+        default:
+            return GL_LINEAR_MIPMAP_LINEAR;
+    }
+}
+
+GLenum WrapOfCode(int code) {
+    return code == 1 ? GL_CLAMP_TO_EDGE : code == 2 ? GL_MIRRORED_REPEAT : GL_REPEAT;
+}
+
+}  // namespace
+
+void Texture::SetFilter(int minCode, int magCode) {
+    if (name_ == 0) return;
+    SetFilters(FilterOfCode(minCode), FilterOfCode(magCode));
+}
+
+void Texture::SetWrap(int sCode, int tCode) {
+    if (name_ == 0) return;
+    Bind();
+    glTexParameteri(target_, GL_TEXTURE_WRAP_S, static_cast<GLint>(WrapOfCode(sCode)));
+    glTexParameteri(target_, GL_TEXTURE_WRAP_T, static_cast<GLint>(WrapOfCode(tCode)));
+}
+
 bool Texture::Create(int width, int height, int level, int format) {
     if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide || level < 0)
         return false;

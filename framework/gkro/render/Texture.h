@@ -53,6 +53,11 @@ class Texture {
     bool Fill(uint32_t rgba, int level);
     // Filters (GL_NEAREST, GL_LINEAR, ...) for the texture; binds it.
     void SetFilters(GLenum minFilter, GLenum magFilter);
+    // Filters by code: 0 NEAREST, 1 LINEAR, 2 NEAREST_MIPMAP_NEAREST, 3 LINEAR_MIPMAP_NEAREST,
+    // 4 NEAREST_MIPMAP_LINEAR, any other LINEAR_MIPMAP_LINEAR. Nothing without a GL name.
+    void SetFilter(int minCode, int magCode);
+    // Wrap modes by code: 1 CLAMP_TO_EDGE, 2 MIRRORED_REPEAT, any other REPEAT. Nothing without a GL name.
+    void SetWrap(int sCode, int tCode);
 
     GLuint GetName() const { return name_; }
     GLenum GetTarget() const { return target_; }
