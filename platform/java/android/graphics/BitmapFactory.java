@@ -34,9 +34,15 @@ public final class BitmapFactory {
         Raster raster = image.getRaster();
         ColorModel model = image.getColorModel();
         int[] sample = new int[raster.getNumBands()];
+        // Wider samples are narrowed to 8 bits, rounding, as the platform does.
+        int bits = raster.getSampleModel().getSampleSize(0);
+        int max = (1 << bits) - 1;
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
                 raster.getPixel(x, y, sample);
+                if (bits != 8 && !(model instanceof IndexColorModel)) {
+                    for (int i = 0; i < sample.length; i++) sample[i] = (sample[i] * 255 + max / 2) / max;
+                }
                 int r, g, b, a;
                 if (model instanceof IndexColorModel) {
                     IndexColorModel palette = (IndexColorModel) model;

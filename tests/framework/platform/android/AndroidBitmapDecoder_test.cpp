@@ -122,7 +122,7 @@ class AndroidBitmapDecoderTest : public JniTest {
 
 // The JDK decodes the Python-written files; padded rows must not leak into the packed pixels.
 TEST_F(AndroidBitmapDecoderTest, PixelsEqualWhatPythonWroteIntoTheFile) {
-    ASSERT_EQ(names_.size(), 4u);
+    ASSERT_EQ(names_.size(), 5u);
     SetFactory("ARGB_8888", 12, false);
     for (const std::string& name : names_) {
         SCOPED_TRACE(name);
@@ -137,7 +137,7 @@ TEST_F(AndroidBitmapDecoderTest, PixelsEqualWhatPythonWroteIntoTheFile) {
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(int(pixels[i]), int(expected[i])) << "pixel " << i / 4 << " byte " << i % 4;
     }
-    EXPECT_EQ(g_locked.locks, 4);
+    EXPECT_EQ(g_locked.locks, 5);
 }
 
 // Narrow layouts are widened so that 0 and full scale stay exact and other values stay within
