@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/Ref.h"
+#include "framework/gkro/render/G2DRenderState.h"
 #include "framework/gkro/render/PictureDecoding.h"
 #include "framework/io/FileSystem.h"
 #include "framework/io/IStream.h"
@@ -67,6 +68,7 @@ int ImageTargets(GLenum target, GLenum* out) {
 }  // namespace
 
 Texture::~Texture() {
+    G2DRenderState::OnTextureDestroyed(this);
     if (name_ != 0) glDeleteTextures(1, &name_);
 }
 

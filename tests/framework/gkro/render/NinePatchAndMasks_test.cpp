@@ -43,7 +43,7 @@ std::vector<uint8_t> NinePatchPixels(int w, int h, MarkerRun top, MarkerRun left
     return px;
 }
 
-TEST(NinePatchTest, InsetsAndPaddingComeFromTheMarkerFrame) {
+TEST(NinePatchImageTest, InsetsAndPaddingComeFromTheMarkerFrame) {
     struct Case {
         const char* what;
         MarkerRun top, left, bottom, right;
@@ -78,7 +78,7 @@ TEST(NinePatchTest, InsetsAndPaddingComeFromTheMarkerFrame) {
     }
 }
 
-TEST(NinePatchTest, TheBitmapLosesItsMarkerFrameOnThePage) {
+TEST(NinePatchImageTest, TheBitmapLosesItsMarkerFrameOnThePage) {
     AtlasTestScope scope;
     G2DAtlas atlas;
     const int w = 10, h = 8;
@@ -107,7 +107,7 @@ TEST(NinePatchTest, TheBitmapLosesItsMarkerFrameOnThePage) {
     EXPECT_EQ(atlas.GetPageCount(), 0);
 }
 
-TEST(NinePatchTest, APictureTooSmallForAFrameIsNoNinePatch) {
+TEST(NinePatchImageTest, APictureTooSmallForAFrameIsNoNinePatch) {
     AtlasTestScope scope;
     G2DAtlas atlas;
     for (int side : {1, 2}) {
