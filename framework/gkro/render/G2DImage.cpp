@@ -1,6 +1,7 @@
 #include "framework/gkro/render/G2DImage.h"
 
 #include "framework/gkro/render/G2DAtlas.h"
+#include "framework/gkro/render/G2DGraphics.h"
 
 namespace tw {
 
@@ -10,6 +11,25 @@ TW_DEFINE_CLASS(G2D9PatchImage, G2DImageBase, "tw::G2D9PatchImage")
 
 G2DBitmap::~G2DBitmap() {
     if (m_page) m_page->GetAtlas()->RemoveBitmap(this);
+}
+
+G2DImagePiece G2DBitmap::GetPiece() const {
+    G2DImagePiece piece;
+    piece.page = m_page ? m_page->GetTexture()->GetTexture() : nullptr;
+    piece.x = m_rect.x1;
+    piece.y = m_rect.y1;
+    piece.width = m_width;
+    piece.height = m_height;
+    return piece;
+}
+
+G2DInsets G2D9PatchImage::GetInsets() const {
+    G2DInsets insets;
+    insets.left = uint16_t(left);
+    insets.top = uint16_t(top);
+    insets.right = uint16_t(right);
+    insets.bottom = uint16_t(bottom);
+    return insets;
 }
 
 G2DBitmap* G2DBitmap::CreateSubBitmap(const G2DRect16& rect) {

@@ -12,6 +12,8 @@ class G2DAtlasPage;
 namespace tw {
 
 class G2DImageBase;
+struct G2DImagePiece;
+struct G2DInsets;
 
 // Told when an image's pixels must be loaded again (after the GL context was lost).
 class IG2DImageReloadHandler : public IRefCounted {
@@ -57,6 +59,8 @@ class G2DBitmap : public G2DImageBase {
     G2DBitmap* GetParent() const { return m_parent.Get(); }
     uint8_t GetFlags() const { return m_flags; }
     int GetBorder() const { return m_flags & kBorderMask; }
+    // What the renderer draws from: the page texture (null once the page is gone) and the place.
+    G2DImagePiece GetPiece() const;
 
     // A rectangle of this bitmap, in its own pixels, as a bitmap of its own on the same page:
     // nothing is taken from the page, and this bitmap is kept alive as its parent. Null when the
@@ -90,6 +94,8 @@ class G2D9PatchImage : public G2DImageBase {
 
     G2DBitmap* GetBitmap() const { return m_bitmap.Get(); }
     void SetBitmap(G2DBitmap* bitmap) { m_bitmap = bitmap; }
+    // The stretch insets as the renderer takes them.
+    G2DInsets GetInsets() const;
 
     int16_t left = 0, top = 0, right = 0, bottom = 0;
     int16_t padLeft = 0, padTop = 0, padRight = 0, padBottom = 0;
