@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "framework/core/Ref.h"
+#include "framework/io/FileSystem.h"
+#include "framework/io/ROByteArrayStream.h"
 #include "tests/framework/gkro/render/AtlasTestKit.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gl/TestResFolder.h"
 
 namespace {
 
@@ -259,6 +263,30 @@ TEST(G2DAtlasTest, ABorderlessPictureOnAnUnclearedPageGetsAZeroFrame) {
             EXPECT_EQ(v[0] | v[1] | v[2] | v[3], 0) << x << "," << y;
         }
     EXPECT_TRUE(PixelsInPlace(c.Get()));
+}
+
+TEST(G2DAtlasTest, EverySourceKindLoadsTheSamePicture) {
+    AtlasTestScope scope;
+    tw::test::TempDir dir;
+    tw::test::PictureFile f = PatternPicture(12, 7);
+    tw::test::TempDir::WriteFile(dir / "p.pic", std::string(f.begin(), f.end()));
+    tw::test::TempDir::WriteFile(dir / "empty.pic", "");
+    tw::test::TestResFolder res({dir.Path()});
+    G2DAtlas atlas;
+    tw::Ref<tw::IFile> file = tw::OpenFile("res://p.pic", tw::FileModeRead);
+    tw::Ref<tw::IStream> stream = new tw::ROByteArrayStream(f.data(), int(f.size()));
+    Ref<G2DBitmap> loaded[] = {atlas.LoadBitmap(f.data(), f.size(), 0), atlas.LoadBitmap("res://p.pic", 0),
+                               atlas.LoadBitmap(file.Get(), 0), atlas.LoadBitmap(stream.Get(), 0)};
+    for (const Ref<G2DBitmap>& b : loaded) {
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->GetWidth(), 12);
+        EXPECT_TRUE(PixelsInPlace(b.Get()));
+    }
+    EXPECT_FALSE(atlas.LoadBitmap("res://missing.pic", 0));
+    EXPECT_FALSE(atlas.LoadBitmap("res://empty.pic", 0));
+    EXPECT_FALSE(atlas.LoadBitmap(static_cast<tw::IFile*>(nullptr), 0));
+    EXPECT_FALSE(atlas.LoadNinePatch("res://missing.pic", 0));
+    EXPECT_FALSE(atlas.LoadMaskedBitmap("res://missing.pic", 0));
 }
 
 }  // namespace
