@@ -1,13 +1,9 @@
 #include "framework/gkro/render/G2DAtlas.h"
 
 #include <algorithm>
-#include <climits>
 
-#include "framework/core/Ref.h"
 #include "framework/gkro/render/PictureDecoding.h"
-#include "framework/io/FileSystem.h"
-#include "framework/io/IFile.h"
-#include "framework/io/IStream.h"
+#include "framework/gkro/render/Texture.h"
 
 namespace {
 
@@ -22,39 +18,14 @@ int NextPowerOfTwo(int value) {
 // Texture sizes are 16-bit: the largest power of two that fits.
 constexpr int kMaxPageSide = 32768;
 
-// Whole files and streams are read into memory before decoding.
-bool ReadAll(tw::IFile* file, std::vector<uint8_t>* out) {
-    int length = file->GetLength();
-    if (length <= 0) return false;
-    out->resize(size_t(length));
-    int done = 0;
-    while (done < length) {
-        int n = file->Read(out->data() + done, length - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    out->resize(size_t(done));
-    return done > 0;
-}
-
-bool ReadAll(tw::IStream* stream, std::vector<uint8_t>* out) {
-    uint8_t buffer[16384];
-    for (;;) {
-        int n = stream->Read(buffer, int(sizeof buffer), 0);
-        if (n <= 0) break;
-        if (out->size() + size_t(n) > size_t(INT_MAX)) return false;
-        out->insert(out->end(), buffer, buffer + n);
-    }
-    return !out->empty();
-}
-
+// Every source kind is read whole into memory, then loaded from there.
 template <class Load>
-auto LoadFromUrl(const char* url, Load load) -> decltype(load(nullptr, 0)) {
-    if (!url) return nullptr;
-    tw::Ref<tw::IFile> file = tw::OpenFile(url, tw::FileModeRead);
+auto LoadFromSource(const tw::TextureImageSource& source, Load load) -> decltype(load(nullptr, 0)) {
     std::vector<uint8_t> bytes;
-    if (!file || !ReadAll(file.Get(), &bytes)) return nullptr;
-    return load(bytes.data(), bytes.size());
+    const uint8_t* data;
+    size_t length;
+    if (!tw::ReadImageSource(source, &bytes, &data, &length)) return nullptr;
+    return load(data, length);
 }
 
 }  // namespace
@@ -144,22 +115,23 @@ tw::G2DBitmap* G2DAtlas::LoadBitmap(const uint8_t* data, size_t length, int load
 
 tw::G2DBitmap* G2DAtlas::LoadBitmap(const char* url, int loadFlags,
                                     tw::ITexturePostLoadingProcessor* processor) {
-    return LoadFromUrl(url,
-                       [&](const uint8_t* d, size_t n) { return LoadBitmap(d, n, loadFlags, processor); });
+    if (!url) return nullptr;
+    return LoadFromSource(url,
+                          [&](const uint8_t* d, size_t n) { return LoadBitmap(d, n, loadFlags, processor); });
 }
 
 tw::G2DBitmap* G2DAtlas::LoadBitmap(tw::IFile* file, int loadFlags,
                                     tw::ITexturePostLoadingProcessor* processor) {
-    std::vector<uint8_t> bytes;
-    if (!file || !ReadAll(file, &bytes)) return nullptr;
-    return LoadBitmap(bytes.data(), bytes.size(), loadFlags, processor);
+    if (!file) return nullptr;
+    return LoadFromSource(file,
+                          [&](const uint8_t* d, size_t n) { return LoadBitmap(d, n, loadFlags, processor); });
 }
 
 tw::G2DBitmap* G2DAtlas::LoadBitmap(tw::IStream* stream, int loadFlags,
                                     tw::ITexturePostLoadingProcessor* processor) {
-    std::vector<uint8_t> bytes;
-    if (!stream || !ReadAll(stream, &bytes)) return nullptr;
-    return LoadBitmap(bytes.data(), bytes.size(), loadFlags, processor);
+    if (!stream) return nullptr;
+    return LoadFromSource(stream,
+                          [&](const uint8_t* d, size_t n) { return LoadBitmap(d, n, loadFlags, processor); });
 }
 
 tw::G2D9PatchImage* G2DAtlas::FormNinePatch(tw::G2DBitmap* loaded, const G2D9PatchProcessor& scan) {
@@ -192,7 +164,8 @@ tw::G2D9PatchImage* G2DAtlas::LoadNinePatch(const uint8_t* data, size_t length, 
 }
 
 tw::G2D9PatchImage* G2DAtlas::LoadNinePatch(const char* url, int loadFlags) {
-    return LoadFromUrl(url, [&](const uint8_t* d, size_t n) { return LoadNinePatch(d, n, loadFlags); });
+    if (!url) return nullptr;
+    return LoadFromSource(url, [&](const uint8_t* d, size_t n) { return LoadNinePatch(d, n, loadFlags); });
 }
 
 tw::G2D9PatchImage* G2DAtlas::LoadMaskedNinePatch(const uint8_t* data, size_t length, int loadFlags) {
@@ -201,7 +174,9 @@ tw::G2D9PatchImage* G2DAtlas::LoadMaskedNinePatch(const uint8_t* data, size_t le
 }
 
 tw::G2D9PatchImage* G2DAtlas::LoadMaskedNinePatch(const char* url, int loadFlags) {
-    return LoadFromUrl(url, [&](const uint8_t* d, size_t n) { return LoadMaskedNinePatch(d, n, loadFlags); });
+    if (!url) return nullptr;
+    return LoadFromSource(url,
+                          [&](const uint8_t* d, size_t n) { return LoadMaskedNinePatch(d, n, loadFlags); });
 }
 
 tw::G2DBitmap* G2DAtlas::LoadMaskedBitmap(const uint8_t* data, size_t length, int loadFlags) {
@@ -210,7 +185,8 @@ tw::G2DBitmap* G2DAtlas::LoadMaskedBitmap(const uint8_t* data, size_t length, in
 }
 
 tw::G2DBitmap* G2DAtlas::LoadMaskedBitmap(const char* url, int loadFlags) {
-    return LoadFromUrl(url, [&](const uint8_t* d, size_t n) { return LoadMaskedBitmap(d, n, loadFlags); });
+    if (!url) return nullptr;
+    return LoadFromSource(url, [&](const uint8_t* d, size_t n) { return LoadMaskedBitmap(d, n, loadFlags); });
 }
 
 void G2DAtlas::AttachBitmap(tw::G2DBitmap* bitmap) {

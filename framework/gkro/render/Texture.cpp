@@ -35,9 +35,21 @@ bool ReadStreamBytes(IStream* stream, std::vector<uint8_t>* out) {
     return !stream->HasError() && !out->empty();
 }
 
+// The image targets behind a texture target: one for 2D, the six faces of a cube map.
+int ImageTargets(GLenum target, GLenum* out) {
+    if (target != GL_TEXTURE_CUBE_MAP) {
+        out[0] = target;
+        return 1;
+    }
+    for (int i = 0; i < 6; ++i) out[i] = GL_TEXTURE_CUBE_MAP_POSITIVE_X + i;
+    return 6;
+}
+
+}  // namespace
+
 // The bytes of whatever the source holds (a memory block is used in place).
-bool SourceBytes(const TextureImageSource& source, std::vector<uint8_t>* bytes, const uint8_t** data,
-                 size_t* length) {
+bool ReadImageSource(const TextureImageSource& source, std::vector<uint8_t>* bytes, const uint8_t** data,
+                     size_t* length) {
     *data = static_cast<const uint8_t*>(source.data);
     *length = source.length;
     if (source.url) {
@@ -54,18 +66,6 @@ bool SourceBytes(const TextureImageSource& source, std::vector<uint8_t>* bytes, 
     }
     return *data && *length > 0;
 }
-
-// The image targets behind a texture target: one for 2D, the six faces of a cube map.
-int ImageTargets(GLenum target, GLenum* out) {
-    if (target != GL_TEXTURE_CUBE_MAP) {
-        out[0] = target;
-        return 1;
-    }
-    for (int i = 0; i < 6; ++i) out[i] = GL_TEXTURE_CUBE_MAP_POSITIVE_X + i;
-    return 6;
-}
-
-}  // namespace
 
 Texture::~Texture() {
     G2DRenderState::OnTextureDestroyed(this);
@@ -228,7 +228,7 @@ bool Texture::LoadInto(GLenum imageTarget, const TextureImageSource& source, boo
     std::vector<uint8_t> bytes;
     const uint8_t* data;
     size_t length;
-    if (!SourceBytes(source, &bytes, &data, &length)) return false;
+    if (!ReadImageSource(source, &bytes, &data, &length)) return false;
     // A sub-image takes the texture's own format, so the processors see the pixels it will hold.
     if (sub && name_ == 0) return false;
     DecodedPicture picture;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "framework/gkro/render/ITexturePostLoadingProcessor.h"
 #include "framework/gkro/render/ImageDecoder.h"
@@ -29,6 +30,11 @@ struct TextureImageSource {
     const void* data = nullptr;
     size_t length = 0;
 };
+
+// The bytes a source holds: a file or stream read whole into `bytes` (up to a bound no picture
+// needs), a memory block used in place. False when it cannot be opened or read, or holds nothing.
+bool ReadImageSource(const TextureImageSource& source, std::vector<uint8_t>* bytes, const uint8_t** data,
+                     size_t* length);
 
 // A GL texture. Not counted: owned by whoever made it (an atlas page, a font, the render state).
 // Used on the GL thread only.
