@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/core/Ref.h"
 #include "framework/gkro/render/G2DAtlas.h"
+#include "framework/gkro/render/PictureDecoding.h"
 #include "tests/framework/gkro/render/AtlasTestKit.h"
 
 namespace {
@@ -203,6 +205,55 @@ TEST(PostProcessorTest, GreyScaleSparesBlackAndWhite) {
     for (size_t i = 0; i < std::size(cases); ++i)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(px[i * 4 + k], cases[i].out[k]) << "case " << i << " byte " << k;
+}
+
+// Records each step it sees; the per-load one halves the height.
+struct Recorder : tw::ITexturePostLoadingProcessor {
+    Recorder(const char* n, std::vector<std::string>* l, bool h) : name(n), log(l), halve(h) {}
+    bool ProcessPixels(uint8_t* pixels, int* width, int* height, int, int) override {
+        log->push_back(std::string(name) + (pixels ? " pixels " : " size ") + std::to_string(*width) + "x" +
+                       std::to_string(*height));
+        if (halve) *height /= 2;
+        return true;
+    }
+    bool ProcessConverted(uint8_t*, int width, int height, int rowBytes, int format) override {
+        log->push_back(std::string(name) + " converted " + std::to_string(width) + "x" +
+                       std::to_string(height) + " " + std::to_string(rowBytes) + " " +
+                       std::to_string(format));
+        return !refuse;
+    }
+    const char* name;
+    std::vector<std::string>* log;
+    bool halve;
+    bool refuse = false;
+};
+
+TEST(PostProcessorTest, TheGlobalProcessorFollowsTheLoadsOwnAtEachStep) {
+    AtlasTestScope scope;
+    std::vector<std::string> log;
+    Recorder own("own", &log, true), global("global", &log, false);
+    tw::SetGlobalPostProcessor(&global);
+    tw::test::PictureFile f = tw::test::PatternPicture(6, 10);
+    tw::DecodedPicture picture;
+    EXPECT_TRUE(tw::DecodePicture(f.data(), f.size(), tw::PixelFormatRGB565, &own, &picture));
+    EXPECT_EQ(picture.height, 5);
+    EXPECT_EQ(picture.pixels.size(), 6u * 5 * 2);
+    const std::vector<std::string> steps = {"own pixels 6x10", "global pixels 6x5", "own converted 6x5 12 3",
+                                            "global converted 6x5 12 3"};
+    EXPECT_EQ(log, steps);
+
+    log.clear();
+    int w = 0, h = 0;
+    EXPECT_TRUE(tw::DecodePictureSize(f.data(), f.size(), &w, &h, &own));
+    EXPECT_EQ(h, 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"own size 6x10", "global size 6x5"}));
+
+    global.refuse = true;  // the global processor's refusal abandons an atlas load too
+    G2DAtlas atlas;
+    EXPECT_FALSE(atlas.LoadBitmap(f.data(), f.size(), 0));
+    EXPECT_EQ(atlas.GetPageCount(), 0);
+    tw::SetGlobalPostProcessor(nullptr);
+    EXPECT_TRUE(Ref<G2DBitmap>(atlas.LoadBitmap(f.data(), f.size(), 0)));
 }
 
 }  // namespace
