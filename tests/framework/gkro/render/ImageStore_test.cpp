@@ -186,6 +186,27 @@ TEST_F(ImageStoreTest, AClearedPoolsImagesAreLoadedAgain) {
     EXPECT_NE(recut->GetPage(), nullptr);
 }
 
+TEST_F(ImageStoreTest, APoolsPagesGoWithItsLastReference) {
+    Write("img/a.png", 5, 5);
+    Write("img/b.png", 5, 5);
+    store_.CreatePool("scene");
+    store_.SelectPool("scene");
+    tw::Ref<G2DImageBase> held = store_.GetImage("a.png");
+    G2DBitmap* cut = store_.GetSubBitmap("a.png", {0, 0, 2, 2});
+    ASSERT_TRUE(held && cut);
+    ASSERT_EQ(tw::test::MemoryAtlasTexture::Live().size(), 1u);
+    ASSERT_TRUE(store_.ResetPool("scene"));
+    EXPECT_EQ(tw::test::MemoryAtlasTexture::Live().size(), 1u) << "the cached entry keeps the old pool";
+    // Loading the name into the fresh pool replaces the entry: the old pool's last reference goes,
+    // and with it its atlas, page and texture; a picture still held elsewhere is only detached.
+    ImageStore::ImageEntry* entry = store_.LoadEntry(store_.GetPool("scene"), "a.png");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->pool.Get(), store_.GetPool("scene"));
+    EXPECT_EQ(static_cast<G2DBitmap*>(held.Get())->GetPage(), nullptr);
+    EXPECT_EQ(tw::test::MemoryAtlasTexture::Live().size(), 1u) << "only the new pool's page is left";
+    held = nullptr;
+}
+
 TEST(ImageStoreGlobalTest, OneStoreForTheProcess) {
     EXPECT_EQ(ImageStore::GetInstance(), ImageStore::GetInstance());
     EXPECT_NE(ImageStore::GetInstance()->GetCurrentPool(), nullptr);
