@@ -21,12 +21,19 @@ namespace {
 
 // Larger pictures than a GL ES 2 device can hold as one texture are refused before any pixel
 // memory is taken, whatever a header claims.
-constexpr unsigned kMaxSide = 16384;
-constexpr size_t kMaxBytes = size_t(256) << 20;
+constexpr unsigned kMaxSide = 4096;
+constexpr size_t kMaxBytes = size_t(64) << 20;
 
 bool SizeAcceptable(unsigned width, unsigned height) {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
            size_t(width) * height * 4 <= kMaxBytes;
+}
+
+// Deflate turns at most about 1032 bytes out of one: a header whose rows could not come out of the
+// file's length is refused before their memory is reserved.
+bool PngRowsFit(png_uint_32 width, png_uint_32 height, int channels, int depth, size_t length) {
+    size_t rowBytes = (size_t(width) * channels * depth + 7) / 8 + 1;
+    return rowBytes * height <= length * 1032 + 4096;
 }
 
 bool IsPng(const uint8_t* data, size_t length) { return length >= 8 && png_sig_cmp(data, 0, 8) == 0; }
@@ -66,7 +73,9 @@ bool DecodePng(const uint8_t* data, size_t length, DecodedImage* out) {
     png_set_read_fn(png, &source, PngRead);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (!SizeAcceptable(width, height)) png_error(png, "too large");
+    if (!SizeAcceptable(width, height) ||
+        !PngRowsFit(width, height, png_get_channels(png, info), png_get_bit_depth(png, info), length))
+        png_error(png, "too large");
     const int type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

@@ -22,7 +22,7 @@ AndroidBitmapCalls PlatformCalls() {
 AndroidBitmapCalls g_calls = PlatformCalls();
 
 // Pictures larger than a texture can be are refused before their pixels are copied.
-constexpr uint32_t kMaxSide = 16384;
+constexpr uint32_t kMaxSide = 4096;
 
 int BytesPerPixel(int32_t format) {
     switch (format) {
