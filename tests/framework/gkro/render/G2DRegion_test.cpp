@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +35,20 @@ struct Grid {
             if (!sameBand && p.y2 > r.y1) return ::testing::AssertionFailure() << "bands overlap at " << i;
         }
     }
+    // Two bands that meet never hold the same spans: they would have been one.
+    std::vector<std::vector<std::pair<int, int>>> spans;
+    std::vector<std::pair<int, int>> extents;
+    for (int i = 0; i < region.Count(); ++i) {
+        const G2DRect16& r = region.At(i);
+        if (extents.empty() || extents.back().first != r.y1) {
+            spans.emplace_back();
+            extents.push_back({r.y1, r.y2});
+        }
+        spans.back().push_back({r.x1, r.x2});
+    }
+    for (size_t b = 1; b < spans.size(); ++b)
+        if (extents[b - 1].second == extents[b].first && spans[b - 1] == spans[b])
+            return ::testing::AssertionFailure() << "bands " << b - 1 << " and " << b << " should be one";
     for (int c = 0; c < kSide * kSide; ++c)
         if (covered[c] != (grid.cells[c] ? 1 : 0))
             return ::testing::AssertionFailure()
