@@ -1,0 +1,213 @@
+#include "tests/support/gl/GlTestContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+namespace tw {
+namespace test {
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+    return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+namespace {
+
+std::string g_why;
+
+EGLDisplay OpenDisplay() {
+    // Mesa's surfaceless platform needs no window system; else the default display.
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (getPlatformDisplay && clientExtensions &&
+        std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) return display;
+    }
+    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) return display;
+    return EGL_NO_DISPLAY;
+}
+
+bool MakeContext() {
+    EGLDisplay display = OpenDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        g_why = "no EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri installed?)";
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        g_why = "EGL offers no OpenGL ES";
+        return false;
+    }
+    const EGLint configAttributes[] = {EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_STENCIL_SIZE,
+                                       8,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configs = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1) {
+        g_why = "no EGL config with RGBA 8888, an 8-bit stencil and OpenGL ES 2";
+        return false;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) {
+        g_why = "eglCreateContext failed";
+        return false;
+    }
+    // Surfaceless where the display allows it, else a small pbuffer; drawing goes to frame buffers.
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
+        const EGLint pbufferAttributes[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
+        surface = eglCreatePbufferSurface(display, config, pbufferAttributes);
+    }
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+        g_why = "eglMakeCurrent failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GlTestContext* GlTestContext::Get() {
+    static GlTestContext* context = MakeContext() ? new GlTestContext() : nullptr;
+    return context;
+}
+
+const std::string& GlTestContext::Why() { return g_why; }
+
+const char* GlTestContext::Renderer() const {
+    return reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+}
+
+bool GlTestContext::HasExtension(const char* name) const {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!all || !name || !*name) return false;
+    size_t length = std::strlen(name);
+    for (const char* p = std::strstr(all, name); p; p = std::strstr(p + 1, name)) {
+        bool starts = p == all || p[-1] == ' ';
+        bool ends = p[length] == ' ' || p[length] == '\0';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+GlTestFrame::GlTestFrame(int width, int height) : width_(width), height_(height) {
+    GlTestContext* context = GlTestContext::Get();
+    if (!context) return;
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glGenRenderbuffers(1, &stencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
+    if (context->HasExtension("GL_OES_packed_depth_stencil")) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    Bind();
+}
+
+GlTestFrame::~GlTestFrame() {
+    if (!GlTestContext::Get()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &stencil_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteFramebuffers(1, &framebuffer_);
+}
+
+void GlTestFrame::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
+}
+
+void GlTestFrame::Clear(Rgba c) const {
+    Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+std::vector<Rgba> GlTestFrame::ReadAll() const {
+    std::vector<Rgba> bottomUp(static_cast<size_t>(width_) * height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<Rgba> topDown(bottomUp.size());
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(&topDown[static_cast<size_t>(y) * width_],
+                    &bottomUp[static_cast<size_t>(height_ - 1 - y) * width_], sizeof(Rgba) * width_);
+    }
+    return topDown;
+}
+
+Rgba GlTestFrame::PixelAt(int x, int y) const {
+    Rgba pixel{0, 0, 0, 0};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+::testing::AssertionResult PixelNear(Rgba actual, Rgba expected, int tolerance) {
+    const uint8_t a[] = {actual.r, actual.g, actual.b, actual.a};
+    const uint8_t e[] = {expected.r, expected.g, expected.b, expected.a};
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(int(a[i]) - int(e[i])) > tolerance) {
+            return ::testing::AssertionFailure()
+                   << "pixel " << actual << ", expected " << expected << " within " << tolerance;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RegionNear(const GlTestFrame& frame, int x0, int y0, int x1, int y1, Rgba expected,
+                                      int tolerance) {
+    std::vector<Rgba> pixels = frame.ReadAll();
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ::testing::AssertionResult near =
+                PixelNear(pixels[static_cast<size_t>(y) * frame.Width() + x], expected, tolerance);
+            if (!near) return near << " at (" << x << ", " << y << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+GLenum DrainGlErrors() {
+    GLenum first = GL_NO_ERROR;
+    for (int i = 0; i < 64; ++i) {
+        GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        if (first == GL_NO_ERROR) first = e;
+    }
+    return first;
+}
+
+}  // namespace test
+}  // namespace tw

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/io/IFSProtocolProvider.h"
+
+namespace tw {
+namespace test {
+
+// Serves "res://NAME" for reading from the given folders, the first holding NAME winning, then
+// from the toolkit's own resources (data/gkro: the default shaders). Registered for as long as
+// it lives; nothing else may serve "res://" meanwhile.
+class TestResFolder {
+  public:
+    explicit TestResFolder(std::vector<std::string> folders = {});
+    ~TestResFolder();
+    TestResFolder(const TestResFolder&) = delete;
+    TestResFolder& operator=(const TestResFolder&) = delete;
+
+    // The folder of the toolkit's own resources in the source tree.
+    static const char* ToolkitDataFolder();
+
+  private:
+    IFSProtocolProvider* provider_;
+};
+
+}  // namespace test
+}  // namespace tw
