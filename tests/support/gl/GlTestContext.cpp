@@ -153,18 +153,20 @@ void GlTestFrame::Clear(Rgba c) const {
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-std::vector<Rgba> GlTestFrame::ReadAll() const {
-    std::vector<Rgba> bottomUp(static_cast<size_t>(width_) * height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+std::vector<Rgba> ReadFramebuffer(GLuint name, int width, int height) {
+    std::vector<Rgba> bottomUp(static_cast<size_t>(width) * height);
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<Rgba> topDown(bottomUp.size());
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(&topDown[static_cast<size_t>(y) * width_],
-                    &bottomUp[static_cast<size_t>(height_ - 1 - y) * width_], sizeof(Rgba) * width_);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&topDown[static_cast<size_t>(y) * width],
+                    &bottomUp[static_cast<size_t>(height - 1 - y) * width], sizeof(Rgba) * width);
     }
     return topDown;
 }
+
+std::vector<Rgba> GlTestFrame::ReadAll() const { return ReadFramebuffer(framebuffer_, width_, height_); }
 
 Rgba GlTestFrame::PixelAt(int x, int y) const {
     Rgba pixel{0, 0, 0, 0};
@@ -186,17 +188,23 @@ Rgba GlTestFrame::PixelAt(int x, int y) const {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult RegionNear(const GlTestFrame& frame, int x0, int y0, int x1, int y1, Rgba expected,
-                                      int tolerance) {
-    std::vector<Rgba> pixels = frame.ReadAll();
+::testing::AssertionResult RegionNear(const std::vector<Rgba>& pixels, int width, int x0, int y0, int x1,
+                                      int y1, Rgba expected, int tolerance) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            ::testing::AssertionResult near =
-                PixelNear(pixels[static_cast<size_t>(y) * frame.Width() + x], expected, tolerance);
+            size_t at = static_cast<size_t>(y) * width + x;
+            if (at >= pixels.size())
+                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside";
+            ::testing::AssertionResult near = PixelNear(pixels[at], expected, tolerance);
             if (!near) return near << " at (" << x << ", " << y << ")";
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RegionNear(const GlTestFrame& frame, int x0, int y0, int x1, int y1, Rgba expected,
+                                      int tolerance) {
+    return RegionNear(frame.ReadAll(), frame.Width(), x0, y0, x1, y1, expected, tolerance);
 }
 
 GLenum DrainGlErrors() {

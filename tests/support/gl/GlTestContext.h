@@ -68,12 +68,19 @@ class GlTestFrame {
     bool complete_ = false;
 };
 
+// The pixels of the frame buffer `name` (width × height), rows top first, each left to right.
+std::vector<Rgba> ReadFramebuffer(GLuint name, int width, int height);
+
 // Each channel within the tolerance (2 by default, what NEAREST drawing and rounding of
 // premultiplied colours may add).
 ::testing::AssertionResult PixelNear(Rgba actual, Rgba expected, int tolerance = 2);
 // Every pixel of the image rectangle [x0, x1) × [y0, y1) within the tolerance.
 ::testing::AssertionResult RegionNear(const GlTestFrame& frame, int x0, int y0, int x1, int y1, Rgba expected,
                                       int tolerance = 2);
+
+// Every pixel of the image rectangle [x0, x1) × [y0, y1) of pixels read with ReadFramebuffer.
+::testing::AssertionResult RegionNear(const std::vector<Rgba>& pixels, int width, int x0, int y0, int x1,
+                                      int y1, Rgba expected, int tolerance = 2);
 
 // The first pending GL error (GL_NO_ERROR when none); the queue is left empty.
 GLenum DrainGlErrors();
