@@ -21,7 +21,7 @@ RenderableObject::RenderableObject() {}
 RenderableObject::~RenderableObject() {
     // Actions first: some put a value back on the node when they go.
     m_actions.RemoveAllActions();
-    if (HasTouchCapture(this)) ClearTouchCapture();
+    ForgetTouchCapture(this);
     if (m_layoutItem) {
         IAttachedLayoutItem* item = m_layoutItem;
         m_layoutItem = nullptr;

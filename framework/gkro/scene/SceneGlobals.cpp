@@ -112,6 +112,10 @@ void ClearTouchCapture() {
 }
 
 bool HasTouchCapture(const RenderableObject* node) { return G().capture == node; }
+
+void ForgetTouchCapture(const RenderableObject* node) {
+    if (node && G().capture == node) G().capture = nullptr;
+}
 RenderableObject* GetTouchCapture() { return G().capture; }
 
 void SetTouchInterceptor(const TouchInterceptor& cb) { G().interceptor = cb; }

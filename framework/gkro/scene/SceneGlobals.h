@@ -43,6 +43,8 @@ void SetTouchCapture(RenderableObject* node);
 void ReleaseTouchCapture(RenderableObject* node);
 void ClearTouchCapture();
 bool HasTouchCapture(const RenderableObject* node);
+// Clears the capture when it is the node, without telling it (the node is going away).
+void ForgetTouchCapture(const RenderableObject* node);
 RenderableObject* GetTouchCapture();
 
 // What the touch interceptor gets: the node and its touch view; setting `handled` takes the event.

@@ -2,15 +2,13 @@
 
 #include <cstdint>
 
+#include "framework/gkro/render/RenderTarget.h"
+
 namespace tw {
 namespace GKro {
 
-// A rectangle (x0, y0, x1, y1), growing right and down.
-struct Rect {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    float Width() const { return x1 - x0; }
-    float Height() const { return y1 - y0; }
-};
+// A rectangle (x0, y0, x1, y1), growing right and down: the renderer's.
+using Rect = ::tw::RectF;
 
 struct Point2 {
     float x = 0, y = 0;
