@@ -77,10 +77,15 @@ void ParallelAction::SetTarget(ActionTargetObject* target) {
 }
 
 void ParallelAction::Update(float p) {
-    double t = p * m_duration;
+    // An endless group has no time of its own to share out: its finite children follow p.
+    double t = IsEndless() ? 0 : p * m_duration;
     for (Action* a = m_children.First(); a; a = ActionLinkedList::Next(a)) {
         double d = a->GetDuration();
-        a->Update(d > 0 && t < d ? static_cast<float>(t / d) : 1.0f);
+        if (IsEndless()) {
+            if (!a->IsEndless()) a->Update(p);
+        } else {
+            a->Update(d > 0 && t < d ? static_cast<float>(t / d) : 1.0f);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/core/Ref.h"
 #include "framework/gkro/math/Matrix4x4.h"
+#include "framework/gkro/render/GLProgram.h"
 #include "framework/gkro/scene/ActionTargetObject.h"
 #include "framework/gkro/scene/SceneTypes.h"
 #include "framework/gkro/scene/TouchEvent.h"
@@ -235,6 +236,9 @@ class RenderableObject : public ActionTargetObject {
     // A second object, released at destruction only when `owned` (flag bit 30).
     void SetSecondObject(BaseRefObject* obj, bool owned);
     BaseRefObject* GetSecondObject() const { return m_second; }
+    // The program of a subclass that draws with its own shaders (counted; null: the renderer's).
+    void SetProgram(GLProgram* program) { m_program = program; }
+    GLProgram* GetProgram() const { return m_program.Get(); }
     void SetLayoutItem(IAttachedLayoutItem* item) { m_layoutItem = item; }
     IAttachedLayoutItem* GetLayoutItem() const { return m_layoutItem; }
 
@@ -275,6 +279,7 @@ class RenderableObject : public ActionTargetObject {
     IAttachedLayoutItem* m_layoutItem = nullptr;
     Ref<BaseRefObject> m_held;
     BaseRefObject* m_second = nullptr;
+    Ref<GLProgram> m_program;
     Matrix4x4 m_localMatrix;
     uint32_t m_flags = kFlagsAtConstruction;
 
