@@ -5,6 +5,7 @@
 #include "framework/gkro/scene/Camera.h"
 #include "framework/gkro/scene/SceneGlobals.h"
 #include "framework/gkro/scene/SceneManager.h"
+#include "framework/gkro/scene/SceneVisitors.h"
 
 namespace tw {
 namespace GKro {
@@ -407,9 +408,9 @@ bool RenderableObject::VisitPostOrderReverse(IRenderableObjectVisitor* v) {
 }
 
 int RenderableObject::CountObjects(const ClassInfo* cls) {
-    int n = !cls || IsKindOf(cls) ? 1 : 0;
-    for (RenderableObject* c = m_firstChild; c; c = c->m_next) n += c->CountObjects(cls);
-    return n;
+    CountObjectsVisitor v(cls);
+    VisitPreOrder(&v);
+    return v.GetCount();
 }
 
 // ---- coordinates
