@@ -132,6 +132,18 @@ TEST_F(SceneDrawingTest, TheFrameDrawsTheSceneThroughTheCamera) {
     EXPECT_TRUE(OnlyInside(2, 6, 10, 16, kRedPx));
 }
 
+TEST_F(SceneDrawingTest, AnAbsoluteNodeStaysPutWhenTheCameraMoves) {
+    FillNode* hud = new FillNode(4, 4, 8, 8, kRed);
+    hud->SetFlags(RenderableObject::kFlagAbsolute, true);
+    scene_->AddChild(hud);
+    scene_->AddChild(new FillNode(24, 24, 4, 4, kGreen));
+    camera_->SetPosition(10, 10);
+    Render();
+    EXPECT_TRUE(Region(4, 4, 12, 12, kRedPx));
+    EXPECT_TRUE(Region(14, 14, 18, 18, kGreenPx));  // the world moved up and left
+    EXPECT_TRUE(Region(24, 24, 28, 28, kBackground));
+}
+
 TEST_F(SceneDrawingTest, ChildrenBelowTheParentAreDrawnFirstAndOnce) {
     std::string log;
     FillNode* parent = new FillNode(0, 0, 32, 32, kGreen, &log, "P");

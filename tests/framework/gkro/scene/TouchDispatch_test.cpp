@@ -210,6 +210,14 @@ TEST_F(TouchDispatchTest, AMovedCameraAndScaledNodesMapTouchesIntoTheirSpace) {
     EXPECT_NEAR(inner->lastView.points[0].x, 5, 1e-4);
 }
 
+TEST_F(TouchDispatchTest, AnAbsoluteNodeTakesTouchesWhereItIsDrawn) {
+    camera->SetPosition(50, 50);  // the world moved away; the absolute node did not
+    front->SetFlags(RenderableObject::kFlagAbsolute, true);
+    EXPECT_TRUE(DispatchTouch(scene.Get(), OneTouch(35, 35, 35, 35), nullptr));
+    EXPECT_EQ(log, "inner ");
+    EXPECT_NEAR(inner->lastView.points[0].x, 5, 1e-4);
+}
+
 }  // namespace
 }  // namespace GKro
 }  // namespace tw
