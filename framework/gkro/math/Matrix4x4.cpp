@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "framework/gkro/math/Matrix3x3.h"
 #include "framework/gkro/math/Vector3.h"
@@ -99,7 +100,9 @@ bool Matrix4x4::InvertM(float* result, const float* m) {
     float c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2), c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
     float c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2), c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
     float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-    if (det == 0.0f || !std::isfinite(det)) return false;
+    // Below the smallest normal float the determinant has lost its precision (and whether 1/det
+    // overflows depends on the machine's float evaluation): not invertible.
+    if (!(std::fabs(det) >= std::numeric_limits<float>::min()) || !std::isfinite(det)) return false;
     float inv = 1.0f / det;
     float r[16] = {
         (a(1, 1) * c5 - a(1, 2) * c4 + a(1, 3) * c3) * inv,

@@ -22,8 +22,8 @@ class Matrix4x4 {
     static void MultiplyMM(float* result, const float* lhs, const float* rhs);
     // result4 = lhs × rhs4; result4 must not alias rhs4.
     static void MultiplyMV(float* result4, const float* lhs, const float* rhs4);
-    // Full inverse by cofactors. False, result untouched, when the determinant is 0 or the
-    // inverse would not be finite.
+    // Full inverse by cofactors. False, result untouched, when the determinant is 0 or below the
+    // smallest normal float, or the inverse would not be finite.
     static bool InvertM(float* result, const float* m);
 
     void LoadIdentity();

@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/io/IFSProtocolProvider.h"
-
 namespace tw {
 namespace test {
 
 // Serves "res://NAME" for reading from the given folders, the first holding NAME winning, then
-// from the toolkit's own resources (data/gkro: the default shaders). Registered for as long as
-// it lives; nothing else may serve "res://" meanwhile.
+// from the toolkit's own resources (data/gkro: the default shaders). Serves for as long as it
+// lives; while several live, the newest one's folders are looked at first. Nothing else may
+// serve "res://" meanwhile.
 class TestResFolder {
   public:
     explicit TestResFolder(std::vector<std::string> folders = {});
@@ -22,7 +21,7 @@ class TestResFolder {
     static const char* ToolkitDataFolder();
 
   private:
-    IFSProtocolProvider* provider_;
+    std::vector<std::string> folders_;
 };
 
 }  // namespace test
