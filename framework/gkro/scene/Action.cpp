@@ -77,6 +77,13 @@ void ActionGroup::Run(Action* action) {
 
 bool ActionGroup::RemoveAction(Action* action) { return m_actions.Remove(action); }
 
+void ActionGroup::ReleaseForDyingTarget() {
+    for (Action* a = m_actions.First(); a; a = ActionLinkedList::Next(a)) {
+        if (a->GetRefCount() > 1) a->SetTarget(nullptr);
+    }
+    m_actions.Clear();
+}
+
 int ActionGroup::StopActionsWithTag(int tag) {
     int n = 0;
     for (Action* a = m_actions.First(); a;) {

@@ -119,6 +119,9 @@ class ActionGroup : public Action {
     int StopActionsWithTag(int tag);
     bool HasActionWithTag(int tag) const;
     void RemoveAllActions() { m_actions.Clear(); }
+    // The target is going away: members that others still hold forget it (they must not reach
+    // it later), then every member is released.
+    void ReleaseForDyingTarget();
 
     const ActionLinkedList& GetActions() const { return m_actions; }
     int Count() const { return m_actions.Count(); }

@@ -7,7 +7,7 @@ TW_DEFINE_CLASS_NO_FACTORY(ActionTargetObject, BaseRefObject, "tw::GKro::ActionT
 
 ActionTargetObject::ActionTargetObject() { m_actions.SetTarget(this); }
 
-ActionTargetObject::~ActionTargetObject() { m_actions.RemoveAllActions(); }
+ActionTargetObject::~ActionTargetObject() { m_actions.ReleaseForDyingTarget(); }
 
 void ActionTargetObject::RunActions(double dt) { m_actions.Step(dt); }
 

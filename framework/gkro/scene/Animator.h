@@ -80,6 +80,8 @@ class KeyFrameAnimationT : public BaseRefObject {
 
 // Plays a key-frame animation on its target: `loops` times over the duration, or forever for a
 // negative count (then at the animation's own pace). Setter: static void Set (target, value).
+// Sprites build their frame animations on these two templates: the value is a counted image and
+// the setter shows it as the sprite's current image.
 template <class V, class Setter>
 class KeyFrameAnimatorT : public Animator {
   public:

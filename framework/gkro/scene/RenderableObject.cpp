@@ -20,8 +20,8 @@ bool NamesMatch(const char* a, const char* b) {
 RenderableObject::RenderableObject() {}
 
 RenderableObject::~RenderableObject() {
-    // Actions first: some put a value back on the node when they go.
-    m_actions.RemoveAllActions();
+    // Actions first, while the node is whole: some put a value back on it when they go.
+    m_actions.ReleaseForDyingTarget();
     ForgetTouchCapture(this);
     if (m_layoutItem) {
         IAttachedLayoutItem* item = m_layoutItem;

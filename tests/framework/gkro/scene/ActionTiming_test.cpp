@@ -197,6 +197,18 @@ TEST(ActionTimingTest, AnOscillationPutsTheValueItFoundBackWhenItGoes) {
     EXPECT_FLOAT_EQ(t.node->GetScaleY(), 3.0f);
 }
 
+TEST(ActionTimingTest, AnActionHeldBeyondItsTargetForgetsItWhenTheTargetGoes) {
+    Ref<FloatingAction> kept(new FloatingAction(1.0, 3.0f, 0.0f));
+    {
+        Tree t;
+        t.node->RunAction(kept.Get());
+        t.clock.Frame(0.25);
+        EXPECT_EQ(kept->GetTarget(), t.node.Get());
+    }
+    EXPECT_EQ(kept->GetTarget(), nullptr);
+    kept = nullptr;  // nothing left to put the position back on (ASan watches)
+}
+
 TEST(ActionTimingTest, ACallbackFiresOnceAndARestartArmsItAgain) {
     struct Counter {
         int calls = 0;
