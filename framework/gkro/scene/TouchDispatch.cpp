@@ -6,8 +6,9 @@
 namespace tw {
 namespace GKro {
 
-void BuildTouchView(RenderableObject* node, const TouchEvent& event, bool all, TouchEvent* view) {
+int BuildTouchView(RenderableObject* node, const TouchEvent& event, bool all, TouchEvent* view) {
     view->count = 0;
+    int insideNow = 0;
     int n =
         event.count < 0 ? 0 : (event.count > TouchEvent::kMaxPoints ? TouchEvent::kMaxPoints : event.count);
     for (int i = 0; i < n; ++i) {
@@ -17,6 +18,7 @@ void BuildTouchView(RenderableObject* node, const TouchEvent& event, bool all, T
         bool inside = node->ContainsLocalPoint(pts[0].x, pts[0].y);
         bool wasInside = node->ContainsLocalPoint(pts[1].x, pts[1].y);
         if (!all && !inside && !wasInside) continue;
+        insideNow += inside;
         TouchPoint& out = view->points[view->count++];
         out = p;
         out.x = pts[0].x;
@@ -25,6 +27,7 @@ void BuildTouchView(RenderableObject* node, const TouchEvent& event, bool all, T
         out.prevY = pts[1].y;
         if (!all && !inside) out.state = kTouchCancelled;
     }
+    return insideNow;
 }
 
 namespace {
@@ -53,14 +56,7 @@ bool PointerInsideContent(RenderableObject* node, const TouchEvent& view) {
     Rect b = node->GetLocalBounds();
     for (int i = 0; i < view.count; ++i) {
         const TouchPoint& p = view.points[i];
-        if (p.state != kTouchCancelled && b.x0 <= p.x && p.x < b.x1 && b.y0 <= p.y && p.y < b.y1) return true;
-    }
-    return false;
-}
-
-bool HasPointerInside(const TouchEvent& view) {
-    for (int i = 0; i < view.count; ++i) {
-        if (view.points[i].state != kTouchCancelled) return true;
+        if (b.x0 <= p.x && p.x < b.x1 && b.y0 <= p.y && p.y < b.y1) return true;
     }
     return false;
 }
@@ -69,12 +65,11 @@ bool DispatchToNode(RenderableObject* node, const TouchEvent& event, IRenderable
     if (filter && !filter->Accept(node)) return false;
     if (!TakesPart(node)) return false;
     TouchEvent view;
-    bool viewBuilt = false;
+    int inside = -1;  // pointers inside the node now; −1 until the view is built
     bool tryChildren = true;
     if (node->GetTouchRole() == RenderableObject::TouchRole::ContentControl) {
-        BuildTouchView(node, event, false, &view);
-        viewBuilt = true;
-        if (!HasPointerInside(view)) return false;
+        inside = BuildTouchView(node, event, false, &view);
+        if (inside == 0) return false;
         tryChildren = PointerInsideContent(node, view);
     }
     bool handled = false;
@@ -91,8 +86,8 @@ bool DispatchToNode(RenderableObject* node, const TouchEvent& event, IRenderable
         }
     }
     if (!node->IsTouchable()) return handled;
-    if (!viewBuilt) BuildTouchView(node, event, false, &view);
-    if (!HasPointerInside(view)) return handled;
+    if (inside < 0) inside = BuildTouchView(node, event, false, &view);
+    if (inside == 0) return handled;
     return OfferToNode(node, view) || handled;
 }
 

@@ -13,8 +13,8 @@ bool DispatchTouch(RenderableObject* root, const TouchEvent& event, IRenderableO
 
 // The node's touch view of an event: the pointers inside the node, in its local space; a pointer
 // that left the node since the last event is kept with state cancelled. With `all`, every
-// pointer (the capture's view).
-void BuildTouchView(RenderableObject* node, const TouchEvent& event, bool all, TouchEvent* view);
+// pointer (the capture's view). Answers how many pointers are inside the node now.
+int BuildTouchView(RenderableObject* node, const TouchEvent& event, bool all, TouchEvent* view);
 
 }  // namespace GKro
 }  // namespace tw

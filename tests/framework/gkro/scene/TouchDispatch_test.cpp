@@ -58,6 +58,7 @@ class TouchDispatchTest : public ::testing::Test {
     void SetUp() override {
         ResetSceneGlobals();
         log.clear();
+        state = kTouchMoved;
         camera = new Camera();
         camera->SetViewRect(Rect(0, 0, 100, 100), -1, 1);
         scene = new Scene();
@@ -81,6 +82,7 @@ class TouchDispatchTest : public ::testing::Test {
     }
 
     std::string log;
+    TouchPointState state = kTouchMoved;  // of the pointer the table's cases send
     Ref<Camera> camera;
     Ref<Scene> scene;
     TouchNode *back, *front, *inner;
@@ -141,6 +143,8 @@ TEST_F(TouchDispatchTest, DispatchFollowsTheFrontMostNodeThatTakesPart) {
          "back ", true},
         {"the filter takes a node out with its subtree", 35, 35, nullptr, "front", "back ", true},
         {"outside every node nothing is offered", 150, 150, nullptr, nullptr, "", false},
+        {"a pointer the platform cancelled still reaches the node under it", 35, 35,
+         [](TouchDispatchTest& t) { t.state = kTouchCancelled; }, nullptr, "inner ", true},
         {"nobody handles it", 35, 35,
          [](TouchDispatchTest& t) { t.inner->handles = t.front->handles = t.back->handles = false; }, nullptr,
          "inner front back ", false},
@@ -157,7 +161,7 @@ TEST_F(TouchDispatchTest, DispatchFollowsTheFrontMostNodeThatTakesPart) {
         if (c.setUp) c.setUp(*this);
         NameFilter filter(c.filterOut);
         bool handled =
-            DispatchTouch(scene.Get(), OneTouch(c.x, c.y, c.x, c.y), c.filterOut ? &filter : nullptr);
+            DispatchTouch(scene.Get(), OneTouch(c.x, c.y, c.x, c.y, state), c.filterOut ? &filter : nullptr);
         EXPECT_EQ(log, c.offered) << c.what;
         EXPECT_EQ(handled, c.handled) << c.what;
     }
