@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,14 @@ class KroPveBeginBattleInfo;
 class KroPvpConfirmInfo;
 class KroPvpSynInfo;
 class KroPvpReplayData;
+class KroWorldBossNofifyInfo;
 }  // namespace Kro
 }  // namespace tw
+class CommonUIS;
+class KroNetworkHandler;
 class PopBox;
+class SaveDatas;
+class SystemUpdateDispatcher;
 class ShowMessageItem;
 class ToastMessageLayer;
 class UpdateListenerEvent;
@@ -116,6 +122,20 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void initGameWorld();
     void enterGameWorld() {}
     void onDispatchListener(eng::Ref* target, UpdateListenerEvent* event);
+    // The staged entering: one step a frame up to kEnterSteps; the main city's images preloaded
+    // one at a time (in this order) when the opening story is over.
+    static const int kEnterSteps = 50;
+    static const int kPreloadImageCount = 26;
+    static const char* const kPreloadImages[kPreloadImageCount];
+    // The running scene's z of the entering's waiting layer.
+    static const int kEnterWaitZ = 9000000;
+    // Frames from a meal window until the activity list is asked for.
+    static const int kActivityRefreshFrames = 150;
+    int getEnterStep() const { return m_enterStep; }
+    int getPreloadIndex() const { return m_preloadIndex; }
+    bool isEntering() const { return m_bEntering; }
+    bool isPreloading() const { return m_bPreloading; }
+    int getActivityRefreshFrames() const { return m_activityRefreshFrames; }
 
     // ---- scenes and view jumps (GameAppScenes.cpp) ----
     eng::Scene* gotoScene(SCENE_ID id, bool replace, bool fade);
@@ -218,6 +238,20 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     int32_t m_activityRefreshFrames = -1;
     eng::Layer* m_enterWaitLayer = nullptr;
     eng::Scheduler* m_scheduler = nullptr;
+    // The services start-up makes and keeps for the process (dropped only for tests).
+    std::unique_ptr<KroNetworkHandler> m_handler;
+    std::unique_ptr<SystemUpdateDispatcher> m_bus;
+    std::unique_ptr<SaveDatas> m_saves;
+    eng::RefPtr<CommonUIS> m_commonUi;
+    tw::Ref<PlayerDatas> m_player;
+    // The world-boss record the countdowns last ran on, and whether its information was asked for.
+    tw::Ref<tw::Kro::KroWorldBossNofifyInfo> m_bossRecord;
+    bool m_bossInfoAsked = false;
+    void finishEntering();
+    void startPreload();
+    void updateMapRecruitment();
+    void updateWorldBoss();
+    void performEnterStep(int step);
 
     // ---- scenes (GameAppScenes.cpp) ----
     eng::Scene* m_mainCityScene = nullptr;
