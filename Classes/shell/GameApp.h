@@ -124,13 +124,13 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void onDispatchListener(eng::Ref* target, UpdateListenerEvent* event);
     // The staged entering: one step a frame up to kEnterSteps; the main city's images preloaded
     // one at a time (in this order) when the opening story is over.
-    static const int kEnterSteps = 50;
-    static const int kPreloadImageCount = 26;
+    static constexpr int kEnterSteps = 50;
+    static constexpr int kPreloadImageCount = 26;
     static const char* const kPreloadImages[kPreloadImageCount];
     // The running scene's z of the entering's waiting layer.
-    static const int kEnterWaitZ = 9000000;
+    static constexpr int kEnterWaitZ = 9000000;
     // Frames from a meal window until the activity list is asked for.
-    static const int kActivityRefreshFrames = 150;
+    static constexpr int kActivityRefreshFrames = 150;
     int getEnterStep() const { return m_enterStep; }
     int getPreloadIndex() const { return m_preloadIndex; }
     bool isEntering() const { return m_bEntering; }

@@ -14,6 +14,7 @@
 #include "Classes/app/services/KroPlatformService.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/protocol/KroGameServerCommand.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "framework/io/FileSystem.h"
