@@ -249,3 +249,34 @@ TEST_F(MealWindowTest, NoRequestWhileTheActivitiesViewIsOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entering against the in-repo server: every opening request gets its answer, read by the
+// client without an error, and nothing is left waiting.
+TEST_F(MealWindowTest, TheServerAnswersEveryOpeningRequestOfTheEntering) {
+    using E = tw::Kro::KroNetworkServiceEvent;
+    std::vector<int> answered;
+    const unsigned long long up = logInAt(10);
+    ASSERT_NE(up, 0u);
+    SystemUpdateDispatcher::getInstance()->addListener(
+        this,
+        [&](void*, UpdateListenerEvent& e) {
+            auto* event = static_cast<E*>(e.data);
+            if (event && event->result == 0) answered.push_back(e.type);
+        },
+        {E::EventTypeGetRouletteList, E::EventTypeGetSignInInfo, E::EventTypeGetMailList,
+         E::EventTypeGetFriendRequests, E::EventTypeGetStarInChapter, E::EventTypeGetChapterBox,
+         E::EventTypeGetLineUp});
+    tw::Kro::KroNetworkService* service = KroNetworkHandler::getInstance()->getKroNetworkService();
+    EXPECT_TRUE(
+        driver_->RunFramesUntil([&] { return !app_->isEntering() && !service->isHasCommand(); }, 2000));
+    EXPECT_TRUE(service->IsConnectedToGameServer());
+    EXPECT_EQ(answered, (std::vector<int>{E::EventTypeGetRouletteList, E::EventTypeGetSignInInfo,
+                                          E::EventTypeGetMailList, E::EventTypeGetFriendRequests,
+                                          E::EventTypeGetStarInChapter, E::EventTypeGetStarInChapter,
+                                          E::EventTypeGetChapterBox, E::EventTypeGetLineUp}));
+    SystemUpdateDispatcher::getInstance()->removeListenerByTarget(this);
+}
+
+}  // namespace
