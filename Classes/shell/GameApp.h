@@ -105,7 +105,8 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     static GameApp* getInstance();
     // The instance or null, without creating one.
     static GameApp* peekInstance();
-    // Tests: drops the instance (and what it installed) so that the next getInstance starts anew.
+    // Drops the instance and what it made and installed, so that the next getInstance starts anew
+    // (tests, and a host program that ends before its engine).
     static void destroyInstanceForTests();
 
     bool init();
