@@ -168,6 +168,27 @@ TEST_F(EnteringTest, EnteringAgainDuringThePreloadStartsOver) {
     EXPECT_EQ(app_->getPreloadIndex(), GameApp::kPreloadImageCount);
 }
 
+// The bag made by the entering ticks on the engine's scheduler every 0.1 s: a change is announced
+// at once and once more at the next tick.
+TEST_F(EnteringTest, TheBagTicksOnTheEnginesScheduler) {
+    enter();
+    // Past the bag's rebuild (step 6) and the tick that announces it again.
+    engine->step(8);
+    engine->advance(0.2f);
+    BagItems* bag = BagItems::peekInstance();
+    ASSERT_NE(bag, nullptr);
+    int changes = 0;
+    SystemUpdateDispatcher::getInstance()->addListener(this, [&](void*, UpdateListenerEvent&) { ++changes; },
+                                                       {kUpdateBagChanged});
+    bag->onItemsChanged({}, {});
+    EXPECT_EQ(changes, 1);
+    engine->advance(0.15f);
+    EXPECT_EQ(changes, 2);
+    engine->advance(0.5f);
+    EXPECT_EQ(changes, 2);
+    SystemUpdateDispatcher::getInstance()->removeListenerByTarget(this);
+}
+
 // Without a login controller the entering still ends (nothing else happens).
 TEST_F(EnteringTest, WithoutALoginControllerTheEnteringStillEnds) {
     GameAppHooks::get().login = GameAppHooks::Login();

@@ -138,6 +138,8 @@ TEST_F(FrameCountdownTest, PauseAndResumeReachTheBattleOnlyOnItsScene) {
     hooks.onPause = [&] { ++pauses; };
     hooks.onResume = [&] { ++resumes; };
     GameApp::setFightSceneHooks(hooks);
+    // On the battle scene where the scene stack records it.
+    app_->setLastSceneIndex(SCENE_FIGHT, false);
     const bool onBattle = app_->getLastSceneID() == SCENE_FIGHT;
     app_->onPause();
     EXPECT_EQ(eng::Director::getInstance()->isAnimating(), onBattle);

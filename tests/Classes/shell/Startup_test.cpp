@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/services/SoundService.h"
 #include "Classes/battle/model/BattleRandom.h"
+#include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/AppDelegate.h"
@@ -148,6 +151,36 @@ TEST_F(StartupTest, ThePlayerModelHearsRecordsBeforeTheGameIsEntered) {
     EXPECT_EQ(player->m_diamond, 56u);
     EXPECT_EQ(player->m_name, "Tester");
     EXPECT_FALSE(GameApp::getInstance()->isEntering());
+}
+
+// A level-up on the bus opens the level-up popup for the levels gained.
+TEST_F(StartupTest, ALevelUpOpensItsPopup) {
+    std::vector<int> popups;
+    GameAppHooks::get().views.createLevelUpPopBox = [&](int levels) -> PopBox* {
+        popups.push_back(levels);
+        return nullptr;
+    };
+    start();
+    UpdateTypePlayerLvUp up(2);
+    SystemUpdateDispatcher::getInstance()->dispatchListener(up);
+    SystemUpdateDispatcher::getInstance()->dispatchListener(kUpdateRedDot);
+    EXPECT_EQ(popups, std::vector<int>{2});
+}
+
+// Requests of the data model go through the handler; a negative delay asks for no waiting layer.
+TEST_F(StartupTest, TheModelsRequestsGoThroughTheHandler) {
+    start();
+    recordCommands();
+    using tw::Kro::KroGameServerGetLineUpCommand;
+    AppShell::get()->sendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new KroGameServerGetLineUpCommand()),
+                                 -1.0f);
+    AppShell::get()->sendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new KroGameServerGetLineUpCommand()),
+                                 0.5f);
+    AppShell::get()->sendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(), 0.5f);
+    ASSERT_EQ(sent_.size(), 2u);
+    EXPECT_FALSE(sent_[0].wait);
+    EXPECT_TRUE(sent_[1].wait);
+    EXPECT_EQ(sent_[1].request, tw::Kro::GET_LINEUP_REQ);
 }
 
 // The player model's one-second countdown runs on the engine's scheduler: frames alone (no call
