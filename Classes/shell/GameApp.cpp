@@ -26,7 +26,6 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameAppHooks.h"
-#include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/PopBox.h"
@@ -161,9 +160,16 @@ bool GameApp::init() {
     const std::string dat = writable + "Resources/dat";
     // Downloaded files come before the packaged ones.
     files->addSearchPath("publish");
-    files->addSearchPath(publish, true);
-    files->addSearchPath(resources, true);
-    for (const std::string& dir : {resources, publish, dat}) KroFileService::getInstance()->createDIR(dir);
+    if (!writable.empty()) {
+        files->addSearchPath(publish, true);
+        files->addSearchPath(resources, true);
+        for (const std::string& dir : {resources, publish, dat})
+            KroFileService::getInstance()->createDIR(dir);
+    } else {
+        // Without a writable folder the names would be relative: folders made wherever the
+        // program runs, and searched inside the package.
+        Tools::LOG("GameApp::init no writable folder: no downloaded files");
+    }
 
     tw::RegisterVFSProtocolProvider();
     tw::RegisterResourceProtocolProvider();
@@ -203,29 +209,6 @@ bool GameApp::init() {
     KroUI::addShader();
     initDone();
     return true;
-}
-
-void GameApp::initDone() {
-    m_handler->initVersion();
-    setGoNextScene(true);
-    setLastSceneIndex(SCENE_LOGIN, false);
-    m_bus->addListener(this,
-                       [](void* target, UpdateListenerEvent& event) {
-                           auto* app = static_cast<GameApp*>(target);
-                           app->onDispatchListener(app, &event);
-                       },
-                       {kUpdatePlayerLvUp});
-    eng::Director* director = eng::Director::getInstance();
-    if (eng::Scene* login = GameAppScreens::createScene(SCENE_LOGIN)) {
-        if (director->getRunningScene()) {
-            director->replaceScene(login);
-        } else {
-            director->runWithScene(login);
-        }
-    } else {
-        Tools::LOG("GameApp::initDone no login scene registered");
-    }
-    KroPlatformService::getInstance()->getNotificationService()->clearIconBadgeNumber();
 }
 
 void GameApp::initRandom() {
@@ -473,25 +456,6 @@ void GameApp::imageAsyncCallback(eng::Texture2D*) {
         // The next frame ends the entering.
         m_enterStep = kEnterSteps;
     }
-}
-
-void GameApp::onPause() {
-    if (getLastSceneID() == SCENE_FIGHT && GameAppScreens::fightSceneExists()) {
-        GameAppScreens::fightSceneOnPause();
-    } else {
-        eng::Director::getInstance()->stopAnimation();
-    }
-}
-
-void GameApp::onResume() {
-    m_bMealNoon = m_bMealEvening = m_bMealNight = true;
-    m_activityRefreshFrames = -1;
-    if (getLastSceneID() == SCENE_FIGHT && GameAppScreens::fightSceneExists()) {
-        GameAppScreens::fightSceneOnResume();
-    } else {
-        eng::Director::getInstance()->startAnimation();
-    }
-    KroPlatformService::getInstance()->getNotificationService()->clearIconBadgeNumber();
 }
 
 void GameApp::initGameWorld() {

@@ -99,7 +99,7 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     // Forgets every factory, hook and opener (tests).
     static void clearScreens();
 
-    // ---- start-up and the frame loop (GameApp.cpp) ----
+    // ---- start-up and the frame loop (GameApp.cpp; initDone, onPause, onResume in AppDelegate.cpp) ----
     // The singleton; the first call creates and starts it. A call made during init answers the
     // same, partly started object.
     static GameApp* getInstance();

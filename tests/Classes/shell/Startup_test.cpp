@@ -207,3 +207,24 @@ TEST_F(StartupTest, SkillPointsRiseWithTheEngineRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a writable folder nothing is made where the program happens to run.
+class StartupWithoutWritableFolderTest : public shelltest::ShellTest {
+  protected:
+    eng::test::EngineOptions options() const override { return eng::test::EngineOptions(); }
+};
+
+TEST_F(StartupWithoutWritableFolderTest, MakesNoFoldersInTheWorkingDirectory) {
+    const std::string cwd = std::filesystem::current_path().string();
+    const bool before = std::filesystem::exists(cwd + "/Resources");
+    const std::string root = eng::FileUtils::getInstance()->getDefaultResourceRootPath();
+    start();
+    EXPECT_EQ(std::filesystem::exists(cwd + "/Resources"), before);
+    const std::vector<std::string>& paths = eng::FileUtils::getInstance()->getSearchPaths();
+    EXPECT_EQ(paths.front(), root);
+    EXPECT_EQ(paths.back(), root + "publish/");
+}
+
+}  // namespace
