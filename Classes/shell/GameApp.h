@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,14 @@ class KroPveBeginBattleInfo;
 class KroPvpConfirmInfo;
 class KroPvpSynInfo;
 class KroPvpReplayData;
+class KroWorldBossNofifyInfo;
 }  // namespace Kro
 }  // namespace tw
+class CommonUIS;
+class KroNetworkHandler;
 class PopBox;
+class SaveDatas;
+class SystemUpdateDispatcher;
 class ShowMessageItem;
 class ToastMessageLayer;
 class UpdateListenerEvent;
@@ -93,13 +99,14 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     // Forgets every factory, hook and opener (tests).
     static void clearScreens();
 
-    // ---- start-up and the frame loop (GameApp.cpp) ----
+    // ---- start-up and the frame loop (GameApp.cpp; initDone, onPause, onResume in AppDelegate.cpp) ----
     // The singleton; the first call creates and starts it. A call made during init answers the
     // same, partly started object.
     static GameApp* getInstance();
     // The instance or null, without creating one.
     static GameApp* peekInstance();
-    // Tests: drops the instance (and what it installed) so that the next getInstance starts anew.
+    // Drops the instance and what it made and installed, so that the next getInstance starts anew
+    // (tests, and a host program that ends before its engine).
     static void destroyInstanceForTests();
 
     bool init();
@@ -116,6 +123,20 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void initGameWorld();
     void enterGameWorld() {}
     void onDispatchListener(eng::Ref* target, UpdateListenerEvent* event);
+    // The staged entering: one step a frame up to kEnterSteps; the main city's images preloaded
+    // one at a time (in this order) when the opening story is over.
+    static constexpr int kEnterSteps = 50;
+    static constexpr int kPreloadImageCount = 26;
+    static const char* const kPreloadImages[kPreloadImageCount];
+    // The running scene's z of the entering's waiting layer.
+    static constexpr int kEnterWaitZ = 9000000;
+    // Frames from a meal window until the activity list is asked for.
+    static constexpr int kActivityRefreshFrames = 150;
+    int getEnterStep() const { return m_enterStep; }
+    int getPreloadIndex() const { return m_preloadIndex; }
+    bool isEntering() const { return m_bEntering; }
+    bool isPreloading() const { return m_bPreloading; }
+    int getActivityRefreshFrames() const { return m_activityRefreshFrames; }
 
     // ---- scenes and view jumps (GameAppScenes.cpp) ----
     eng::Scene* gotoScene(SCENE_ID id, bool replace, bool fade);
@@ -218,6 +239,20 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     int32_t m_activityRefreshFrames = -1;
     eng::Layer* m_enterWaitLayer = nullptr;
     eng::Scheduler* m_scheduler = nullptr;
+    // The services start-up makes and keeps for the process (dropped only for tests).
+    std::unique_ptr<KroNetworkHandler> m_handler;
+    std::unique_ptr<SystemUpdateDispatcher> m_bus;
+    std::unique_ptr<SaveDatas> m_saves;
+    eng::RefPtr<CommonUIS> m_commonUi;
+    tw::Ref<PlayerDatas> m_player;
+    // The world-boss record the countdowns last ran on, and whether its information was asked for.
+    tw::Ref<tw::Kro::KroWorldBossNofifyInfo> m_bossRecord;
+    bool m_bossInfoAsked = false;
+    void finishEntering();
+    void startPreload();
+    void updateMapRecruitment();
+    void updateWorldBoss();
+    void performEnterStep(int step);
 
     // ---- scenes (GameAppScenes.cpp) ----
     eng::Scene* m_mainCityScene = nullptr;

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     options.dataDir = KRO_HEADLESS_DATA_DIR;
     options.keyDir = KRO_HEADLESS_KEY_DIR;
     options.serverDir = KRO_HEADLESS_SERVER_DIR;
+    options.packageDir = KRO_HEADLESS_PACKAGE_DIR;
+    options.assetDir = KRO_SAMPLE_WORLD_DIR;
     std::string error;
     if (!kro::headless::ParseHeadlessArgs(argc, argv, &options, &error)) {
         std::fprintf(stderr, "kro-headless: %s\n", error.c_str());

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The mail, chat, shop, mission, friend, roulette, activity and wares codes the server speaks.
+// The mail, chat, shop, mission, friend, roulette, activity and wares codes the server speaks, and
+// the campaign progress and line-up a client asks for on entering the game.
 namespace gs {
 namespace code {
 constexpr uint16_t kChatReq = 0x040, kChatRes = 0x041;
@@ -13,6 +14,11 @@ constexpr uint16_t kGetSignInInfoReq = 0x070, kGetSignInInfoRes = 0x071;
 constexpr uint16_t kGetMissionListReq = 0x082, kGetMissionListRes = 0x083;
 constexpr uint16_t kPlayRouletteReq = 0x092, kPlayRouletteRes = 0x093;
 constexpr uint16_t kGetFriendListReq = 0x0A0, kGetFriendListRes = 0x0A1;
+constexpr uint16_t kGetRouletteListReq = 0x090, kGetRouletteListRes = 0x091;
+constexpr uint16_t kGetFriendRequestsReq = 0x0A4, kGetFriendRequestsRes = 0x0A5;
+constexpr uint16_t kGetStarInChapterReq = 0x0B4, kGetStarInChapterRes = 0x0B5;
+constexpr uint16_t kGetLineUpReq = 0x140, kGetLineUpRes = 0x141;
+constexpr uint16_t kGetChapterBoxReq = 0x30A, kGetChapterBoxRes = 0x30B;
 constexpr uint16_t kGetActivityListReq = 0x306, kGetActivityListRes = 0x307;
 constexpr uint16_t kGuildInfoReq = 0x218, kGuildInfoRes = 0x219;
 constexpr uint16_t kGuildTopListReq = 0x709, kGuildTopListRes = 0x70A;

@@ -69,6 +69,13 @@ class WorldServer : public ScriptedServer {
     void OnGetMissionList(Session& s, const Message& m);
     void OnPlayRoulette(Session& s, const Message& m);
     void OnGetFriendList(Session& s, const Message& m);
+    // What the client asks for while it enters the game: the roulettes, the friend requests, the
+    // stars and boxes of the campaign and the saved line-up (none of each in this world).
+    void OnGetRouletteList(Session& s, const Message& m);
+    void OnGetFriendRequests(Session& s, const Message& m);
+    void OnGetStarInChapter(Session& s, const Message& m);
+    void OnGetChapterBox(Session& s, const Message& m);
+    void OnGetLineUp(Session& s, const Message& m);
     void OnGetActivityList(Session& s, const Message& m);
     void OnGetWaresList(Session& s, const Message& m);
     void OnGuildInfo(Session& s, const Message& m);

@@ -102,6 +102,34 @@ void WorldServer::OnGetFriendList(Session& s, const Message&) {
     }
 }
 
+// Result 0 and an empty list (u16 count).
+void WorldServer::OnGetRouletteList(Session& s, const Message&) {
+    s.Reply(code::kGetRouletteListRes, BodyWriter().U8(0).U16(0).Take());
+}
+
+// Result 0, then the page: u32 total, u32 offset, u32 count (no requests).
+void WorldServer::OnGetFriendRequests(Session& s, const Message&) {
+    s.Reply(code::kGetFriendRequestsRes, BodyWriter().U8(0).U32(0).U32(0).U32(0).Take());
+}
+
+// Result 0, the instance type asked for (u8), no chapters (u16 0).
+void WorldServer::OnGetStarInChapter(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t type = r.U8();
+    if (!r.ok()) return;
+    s.Reply(code::kGetStarInChapterRes, BodyWriter().U8(0).U8(static_cast<uint8_t>(type)).U16(0).Take());
+}
+
+// Result 0, no chapters (u16 0).
+void WorldServer::OnGetChapterBox(Session& s, const Message&) {
+    s.Reply(code::kGetChapterBoxRes, BodyWriter().U8(0).U16(0).Take());
+}
+
+// Result 0, no seats in the line-up (u8 0) and none apart (u8 0).
+void WorldServer::OnGetLineUp(Session& s, const Message&) {
+    s.Reply(code::kGetLineUpRes, BodyWriter().U8(0).U8(0).U8(0).Take());
+}
+
 void WorldServer::OnGetActivityList(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U16(3);

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 KroFileService* KroFileService::getInstance() {
-    static KroFileService* s_instance = new KroFileService();
+    static KroFileService* s_instance = [] {
+        auto* service = new KroFileService();
+        eng::debug::keepForProcess(service);  // lives for the process: no leak of a screen test
+        return service;
+    }();
     return s_instance;
 }
 

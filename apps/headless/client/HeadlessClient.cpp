@@ -11,16 +11,17 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/app/bus/SystemUpdateDispatcher.h"
-#include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/KroChannelService.h"
+#include "Classes/app/services/KroPlatformService.h"
 #include "Classes/protocol/KroNetworkService.h"
+#include "Classes/shell/AppDelegate.h"
+#include "Classes/shell/GameApp.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
-#include "apps/headless/client/HeadlessGameApp.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/ProtocolSteps.h"
+#include "apps/headless/client/TranscriptShell.h"
 #include "apps/headless/player/PlayerScript.h"
 #include "apps/headless/player/ScreenPlayer.h"
 #include "framework/core/Log.h"
@@ -29,8 +30,11 @@
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/host/HostPackage.h"
+#include "platform/host/HostPlatform.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace kro {
@@ -135,6 +139,9 @@ int RunHeadless(const HeadlessOptions& options) {
     AccountStore store(options.dataDir, options.keyDir);
     // Before the log sink is chosen: the host platform installs its own.
     const bool prepared = store.PrepareDataDir();
+    // The game's tables come with its assets.
+    if (prepared && !options.assetDir.empty())
+        tw::platform::host::HostPlatform::Init(options.assetDir.c_str(), "", options.dataDir.c_str(), "");
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
@@ -178,32 +185,39 @@ int RunHeadless(const HeadlessOptions& options) {
     int result = 1;
     // The engine the screens run on; its director's frames carry the whole run.
     eng::test::Engine engine;
-    engine.runScene();
     DebugUrlFolder debugUrl;
-    if (!debugUrl.Make(address)) {
+    std::string packageError;
+    if (!options.packageDir.empty() &&
+        !tw::platform::host::HostPackage::Mount(options.packageDir, &packageError)) {
+        std::fprintf(options.out, "FAILED: the package: %s\n", packageError.c_str());
+    } else if (!debugUrl.Make(address)) {
         std::fprintf(options.out, "FAILED: cannot write the server address for the network handler\n");
     } else {
         // The engine's objects (channel service, player model) need a pool.
         eng::AutoreleasePoolScope pool;
         HeadlessTranscript out(options.out, options.verbose);
-        SystemUpdateDispatcher bus;
         HeadlessChannelSdk sdk;
         HeadlessChannelHost channelHost;
         KroChannelService::setSdk(&sdk);
         KroChannelService::setHost(&channelHost);
-        HeadlessGameApp app(out);
-        AppShell* previousShell = AppShell::set(&app);
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
         // The host layer's frames: the main run loop drained in each, under the chosen clock.
         tw::platform::host::HostFrameDriver frames(options.clockMode);
+        // The game writes below its data folder; an empty scene stands for the login scene.
+        eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
+        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
+        // The game itself, started as the engine starts it.
+        AppDelegate delegate;
+        delegate.launch();
         {
-            KroNetworkHandler handler(&app);
-            app.SetHandler(&handler);
+            KroNetworkHandler& handler = *KroNetworkHandler::getInstance();
+            TranscriptShell shell(out, *GameApp::getInstance(), handler);
             // A fast frame waits for the network while a login is under way or a request lacks
             // its answer, so a step's frame bound is not spent before a loopback reply.
             frames.SetAwaiting([&handler] {
                 return handler.getLoginRequestState() != 0 || handler.getKroNetworkService()->isHasCommand();
             });
+            frames.RunFrame();
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenPlayer player(
@@ -232,12 +246,13 @@ int RunHeadless(const HeadlessOptions& options) {
             service->disconnect();
             // Closing items of the client drain before it goes.
             tw::HostRunLoop::GetMainLoop()->RunPending();
-            app.SetHandler(nullptr);
             frames.SetAwaiting(nullptr);
         }
+        // The game's services go before the engine they run on.
+        GameApp::destroyInstanceForTests();
+        GameApp::clearScreens();
+        KroPlatformService::destroy();
         KroNetworkHandler::resetDebugUrl();
-        AppShell::set(previousShell);
-        ChatMessages::destroy();
         KroChannelService::destroyInstance();
         KroChannelService::setHost(nullptr);
         KroChannelService::setSdk(nullptr);

@@ -23,6 +23,11 @@ struct HeadlessOptions {
     // Where the embedded server keeps the accounts it registered (it must know their login bytes,
     // so this is not the client's data folder).
     std::string serverDir;
+    // The application package the screens read (layouts, armatures, the resource manifest);
+    // empty: none.
+    std::string packageDir;
+    // The application's assets ("res://": the game-data tables under dat/); empty: none.
+    std::string assetDir;
     // Real-time limit of the whole run.
     int timeoutMs = 20000;
     bool verbose = false;  // echo the framework log

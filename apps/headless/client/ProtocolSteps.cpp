@@ -15,6 +15,8 @@
 #include "Classes/protocol/KroPvpReplays.h"
 #include "Classes/protocol/KroShopReplies.h"
 #include "Classes/protocol/KroSignInRecords.h"
+#include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
@@ -271,10 +273,25 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
     for (const GameRequest& r : requests_) codes.push_back(r.answer);
     SystemUpdateDispatcher::getInstance()->addListener(
         this, [this](void*, UpdateListenerEvent& e) { OnBus(e); }, codes);
+    // Standing in for the login scene, which opens the first game scene once the game's staged
+    // entering is over; what the entering sends is told as it leaves.
+    GameAppHooks::get().login.onLogin = [this](tw::Kro::KroPlayerInfo*) {
+        out_.Line("    entered the game (%d steps)", GameApp::getInstance()->getEnterStep());
+        entered_ = true;
+    };
+    handler_.setCommandObserver([this](const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool, float) {
+        GameApp* app = GameApp::peekInstance();
+        if (app && app->isEntering()) {
+            out_.Line("    entering, step %d: %s", app->getEnterStep(),
+                      Name(command->GetRequestCode()).c_str());
+        }
+    });
 }
 
 ProtocolSteps::~ProtocolSteps() {
     tw::Kro::KroWipe(secret_.data(), secret_.size());
+    handler_.setCommandObserver(nullptr);
+    GameAppHooks::get().login.onLogin = nullptr;
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
 }
@@ -317,11 +334,16 @@ StepStatus ProtocolSteps::Login::Poll(std::string* why) {
         case kLogin:
             if (p.loggedIn_) {
                 p.EnterGame();
-                p.phase_ = kIdle;
-                return StepStatus::Done;
+                p.phase_ = kEntering;
+                return StepStatus::Running;
             }
             if (p.handler_.getLoginRequestState() == 0) return fail("the login did not go through");
             return StepStatus::Running;
+        case kEntering:
+            // Done once the game world is entered and what the entering asked for has come.
+            if (!p.entered_ || p.handler_.getKroNetworkService()->isHasCommand()) return StepStatus::Running;
+            p.phase_ = kIdle;
+            return StepStatus::Done;
         case kIdle:
         case kRequest:
             break;

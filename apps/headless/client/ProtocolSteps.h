@@ -1,7 +1,8 @@
 // Today's flow as player steps, played through the game's network handler until the login screen
 // exists: "login" (the login scene's requests: the server list, an account registered on the first
 // run or the stored one, the token login on the first server; then the player and the role report
-// to the channel) and "request NAME" (one game request, its answer awaited on the bus and told).
+// to the channel; then the game's staged entering, its requests told as they leave, until it is
+// over) and "request NAME" (one game request, its answer awaited on the bus and told).
 #pragma once
 
 #include <array>
@@ -59,12 +60,13 @@ class ProtocolSteps {
     std::unique_ptr<Login> login_;
     std::unique_ptr<Request> request_;
 
-    enum Phase { kIdle, kServerList, kRegister, kLogin, kRequest };
+    enum Phase { kIdle, kServerList, kRegister, kLogin, kEntering, kRequest };
     Phase phase_ = kIdle;
     const GameRequest* awaited_ = nullptr;
     bool answered_ = false;
     bool registered_ = false;
     bool loggedIn_ = false;
+    bool entered_ = false;
     int answeredCount_ = 0;
     uint32_t serverId_ = 0;
     std::string account_;

@@ -33,6 +33,9 @@ requests() {
   grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
   grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
   grep -q "^done: 8 steps, 7 game requests answered" "$1"
+  # The game-server login started the game's staged entering, which ended before the requests.
+  grep -q "^    entering, step 30: GET_LINEUP_REQ$" "$1"
+  grep -q "^    entered the game (50 steps)$" "$1"
   absent "FAILED" "$1"
 }
 run "$dir/first.txt"

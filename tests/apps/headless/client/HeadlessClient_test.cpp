@@ -122,4 +122,29 @@ TEST_F(HeadlessRunTest, AWholeRunUnderEitherClockLeavesTheGameWithTheLogoutNotic
     }
 }
 
+// The game-server login starts the game's own staged entering: its requests leave in their steps'
+// order, the script goes on once it is over and their answers came.
+TEST_F(HeadlessRunTest, TheGameServerLoginStartsTheStagedEntering) {
+    std::string t;
+    ASSERT_EQ(Run(&t), 0) << t;
+    const char* const lines[] = {
+        "    entering the game\n",
+        "    entering, step 9: GET_ROULETTE_LIST_REQ\n",
+        "    entering, step 10: GET_SIGN_IN_INFO_REQ\n",
+        "    entering, step 15: GET_MAIL_LIST_REQ\n",
+        "    entering, step 18: GET_FRIEND_REQUESTS_REQ\n",
+        "    entering, step 20: GET_STAR_IN_CHAPTER_REQ\n    entering, step 20: GET_STAR_IN_CHAPTER_REQ\n",
+        "    entering, step 25: GET_CHAPTER_BOX_REQ\n",
+        "    entering, step 30: GET_LINEUP_REQ\n",
+        "    entered the game (50 steps)\n[2] request GET_MAIL_LIST_REQ\n",
+    };
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = t.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << t;
+        at = found + 1;
+    }
+    EXPECT_EQ(server_->Count(gs::code::kGetLineUpReq), 1);
+}
+
 }  // namespace

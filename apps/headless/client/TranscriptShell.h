@@ -1,10 +1,9 @@
-// The game application of the headless program: what the network handler would have the screens
-// show (toasts, tips, query boxes, popups, the login scene's server list) goes into the transcript;
-// the waiting layer only with --verbose. It is also the data model's application shell, and makes
-// the player model when the game is entered.
+// What the network handler and the data model ask of the application, told in the transcript and
+// handed on to the game's own GameApp, which does it: toasts, tips, query boxes, popups and the
+// login scene's server list become transcript lines (the waiting layer only with --verbose).
+// Installed between the handler and GameApp (and as the model's shell) for the run.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,23 +11,16 @@
 #include "Classes/app/shell/GameAppFacade.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 
+class GameApp;
 class KroNetworkHandler;
-class PlayerDatas;
 
 namespace kro {
 namespace headless {
 
-class HeadlessGameApp : public GameAppFacade, public AppShell {
+class TranscriptShell : public GameAppFacade, public AppShell {
   public:
-    explicit HeadlessGameApp(HeadlessTranscript& out);
-    ~HeadlessGameApp() override;
-
-    // The handler whose client, player and queue the shell side reaches; not owned.
-    void SetHandler(KroNetworkHandler* handler) { handler_ = handler; }
-    // Tips and query boxes shown so far (each one is a step that did not go as planned).
-    int TipsShown() const { return tips_; }
-    bool DownloadOffered() const { return downloadOffered_; }
-    bool LoginViewRequested() const { return loginView_; }
+    TranscriptShell(HeadlessTranscript& out, GameApp& app, KroNetworkHandler& handler);
+    ~TranscriptShell() override;
 
     // GameAppFacade
     void showWaiting(bool show, float delay) override;
@@ -47,10 +39,10 @@ class HeadlessGameApp : public GameAppFacade, public AppShell {
     void queryBuyGold(bool fromShop) override;
     void queryBuyDiamond(bool fromShop) override;
     void onEnterGame() override;
-    int getLastSceneID() override { return 1; }  // no scenes: always the login one
+    int getLastSceneID() override;
     void showDownloadView() override;
     void loadInstances() override;
-    ChapterSectionItem* getInstanceSection(uint32_t) override { return nullptr; }
+    ChapterSectionItem* getInstanceSection(uint32_t sectionId) override;
     void showArenaPlayerInfo(tw::Kro::KroPvpPlayerInfo* player) override;
     void showOtherPlayerMagnetic(tw::Kro::KroOtherPlayerMagneticData* field) override;
 
@@ -59,18 +51,18 @@ class HeadlessGameApp : public GameAppFacade, public AppShell {
     void sendCommand(const tw::Ref<tw::Kro::KroGameServerCommand>& command, float waitDelay) override;
     void viewOpen(int levelsGained) override;
     void queryVipLvUp(unsigned vipLevel) override;
+    void notificationEnergyFull() override;
     void showAwardItems(const std::string& title, const std::string& second,
                         const std::vector<tw::Kro::KroMailAttachment>& rewards) override;
+    void setStatisticsPlayerData(PlayerDatas* player) override;
 
   private:
-    void Tip(const char* format, const std::string& text);
+    void Tip(const char* what, const std::string& text);
 
     HeadlessTranscript& out_;
-    KroNetworkHandler* handler_ = nullptr;
-    std::unique_ptr<PlayerDatas> player_;
-    int tips_ = 0;
-    bool downloadOffered_ = false;
-    bool loginView_ = false;
+    GameApp& app_;
+    KroNetworkHandler& handler_;
+    AppShell* previousShell_;
 };
 
 }  // namespace headless

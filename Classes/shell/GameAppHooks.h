@@ -1,0 +1,74 @@
+// What the shell asks of the subsystems above it that are not built into it: the login controller,
+// the campaign progress, the newbie guide, the hero roster, the activities view and a few views the
+// network handler opens. Each is a plain function the owning subsystem installs at start-up; an
+// empty one does nothing (and answers "none", "false" or null), so the shell runs without them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/protocol/KroLoginEvents.h"
+
+class ChapterSectionItem;
+class PopBox;
+namespace tw {
+namespace Kro {
+class KroOtherPlayerMagneticData;
+class KroPlayerInfo;
+class KroPvpPlayerInfo;
+}  // namespace Kro
+}  // namespace tw
+
+struct GameAppHooks {
+    // The login controller: whether one exists, entering the game once the staged entering is
+    // over (it opens the first game scene), and what the network handler tells it.
+    struct Login {
+        std::function<bool()> exists;
+        std::function<void(tw::Kro::KroPlayerInfo*)> onLogin;
+        std::function<void(const std::vector<tw::Kro::KroServerInfo>&)> onServerList;
+        std::function<void(uint16_t)> onRegisterSuc;
+        // The token is a secret: hand it on, never log it.
+        std::function<void(const std::string&, const void*, uint32_t)> onGameServerToken;
+        std::function<void(int)> onNetCallback;
+    };
+    // The campaign progress model.
+    struct Campaign {
+        std::function<void()> create;
+        std::function<void()> loadInstances;
+        std::function<ChapterSectionItem*(uint32_t)> getInstanceSection;
+    };
+    // The newbie guide service.
+    struct Guide {
+        std::function<void()> load;
+        std::function<bool(int)> isOverWithType;
+    };
+    // The hero roster: made (it becomes the singleton) and initialised.
+    struct Roster {
+        std::function<void()> createAndInit;
+    };
+    struct Views {
+        std::function<bool()> activitiesViewOpen;
+        std::function<void()> showDownloadView;
+        std::function<void(tw::Kro::KroPvpPlayerInfo*)> showArenaPlayerInfo;
+        std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
+        // The level-up popup for the levels gained (null: none).
+        std::function<PopBox*(int)> createLevelUpPopBox;
+    };
+
+    Login login;
+    Campaign campaign;
+    Guide guide;
+    Roster roster;
+    Views views;
+
+    // The installed hooks; assign to a member to install one, reset empties them all.
+    static GameAppHooks& get();
+    static void reset();
+
+    // The calls the shell makes, each a no-op without its hook.
+    static bool loginControllerExists();
+    static bool guideOver(int guideType);
+    static bool activitiesViewOpen();
+};
