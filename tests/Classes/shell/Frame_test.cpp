@@ -177,6 +177,7 @@ class MealWindowTest : public ShellTest {
     void TearDown() override {
         if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
         tw::HostRunLoop::GetMainLoop()->RunPending();
+        if (driver_) driver_->SetAwaiting(nullptr);
         GameApp::destroyInstanceForTests();
         driver_.reset();
         if (server_) server_->Stop();
@@ -207,6 +208,10 @@ class MealWindowTest : public ShellTest {
         h->setLoginData("demo", token, "");
         h->OnClickKroLoginGame(7);
         tw::Kro::KroNetworkService* service = h->getKroNetworkService();
+        // A frame waits for the loopback reply while one is due, so a loaded machine does not let
+        // the virtual clock run the login into its time-out.
+        driver_->SetAwaiting(
+            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
         if (!driver_->RunFramesUntil([&] { return service->IsConnectedToGameServer(); }, 5000)) return 0;
         return eng::Director::getInstance()->getTotalFrames();
     }
