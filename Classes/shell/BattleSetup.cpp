@@ -53,16 +53,19 @@ std::vector<ServerCardEntry> serverCards(const tw::Kro::KroBattleCardGroup* grou
     return entries;
 }
 
-// The server's overrides of one enemy: the fighter adds these flat to its own attributes.
-tw::Ref<CCharacterData> enemyBase(const tw::Kro::KroBattleEnemy& e, uint32_t hp) {
-    tw::Ref<CCharacterData> base = CCharacterData::create();
-    base->m_heroId = e.id;
-    base->m_level = e.value1;
-    base->m_grade = e.value2;
-    base->m_star = e.value3;
-    base->m_attrs[ProHp] = toInt(hp);
-    for (int a = 1; a < kEnemyAttrs; ++a) base->m_attrs[a] = toInt(e.attributes[a]);
-    return base;
+// The server's overrides of one enemy, which its fighter adds flat to its own attributes. The
+// slot's record is refilled in place: a fighter of the last wave that someone still holds keeps a
+// record to read instead of a freed one.
+CCharacterData* fillEnemyBase(tw::Ref<CCharacterData>& slot, const tw::Kro::KroBattleEnemy& e, uint32_t hp) {
+    if (!slot) slot = CCharacterData::create();
+    CCharacterData& base = *slot;
+    base.m_heroId = e.id;
+    base.m_level = e.value1;
+    base.m_grade = e.value2;
+    base.m_star = e.value3;
+    base.m_attrs[ProHp] = toInt(hp);
+    for (int a = 1; a < kEnemyAttrs; ++a) base.m_attrs[a] = toInt(e.attributes[a]);
+    return &base;
 }
 
 // The computed maximum; computing it also fills the current hit points.
@@ -96,8 +99,8 @@ void BattleSetup::addLineUp(int row) {
     const PlayerDatas* player = PlayerDatas::getInstance();
     const Characters* roster = Characters::getInstance();
     if (!player || !roster || row < 0 || row >= PlayerDatas::kLineUpRows) {
-        tw::Log("BattleSetup: no line-up %d (player %p, roster %p)", row, static_cast<const void*>(player),
-                static_cast<const void*>(roster));
+        tw::Log("BattleSetup: no line-up %d (player model %s, roster %s)", row,
+                player ? "present" : "missing", roster ? "present" : "missing");
         return;
     }
     for (int slot = 0; slot < PlayerDatas::kLineUpSeats; ++slot) {
@@ -126,7 +129,7 @@ void BattleSetup::addRecordedEnemies(const tw::Kro::KroPvpDefCharacterList& reco
 void BattleSetup::copyDeck(const std::vector<uint32_t>& cards) {
     size_t n = cards.size();
     if (n > static_cast<size_t>(kMaxDeck)) {
-        tw::Log("BattleSetup: a deck of %zu cards cut to %d", n, kMaxDeck);
+        tw::Log("BattleSetup: a deck of %lu cards cut to %d", static_cast<unsigned long>(n), kMaxDeck);
         n = static_cast<size_t>(kMaxDeck);
     }
     m_deck.assign(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(n));
@@ -197,10 +200,10 @@ void BattleSetup::resetBattleRound(unsigned wave) {
     if (kind == kInstanceWorldBoss) {
         if (enemies.empty() || !enemies[0]) return;
         const tw::Kro::KroBattleEnemy& boss = *enemies[0];
-        m_enemyBases[0] = enemyBase(boss, 0);
+        const CCharacterData* base = fillEnemyBase(m_enemyBases[0], boss, 0);
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(boss.id));
         if (!f) return;
-        f->m_enemyRow = m_enemyBases[0].Get();
+        f->m_enemyRow = base;
         f->m_level = boss.value1;
         f->m_grade = boss.value2;
         f->m_star = boss.value3;
@@ -213,8 +216,8 @@ void BattleSetup::resetBattleRound(unsigned wave) {
     }
     for (size_t j = 0; j < enemies.size(); ++j) {
         if (j >= static_cast<size_t>(kEnemyBases)) {
-            tw::Log("BattleSetup: wave %u holds %zu enemies; those past the fourth are left out", wave,
-                    enemies.size());
+            tw::Log("BattleSetup: wave %u holds %lu enemies; those past the fourth are left out", wave,
+                    static_cast<unsigned long>(enemies.size()));
             break;
         }
         if (!enemies[j]) continue;
@@ -222,9 +225,9 @@ void BattleSetup::resetBattleRound(unsigned wave) {
         const uint32_t left = e.attributes[kEnemyHpLeft];
         if (kind == kInstanceGuild && left == 0) continue;  // beaten by other members already
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(e.id));
-        m_enemyBases[j] = enemyBase(e, e.attributes[ProHp]);
+        const CCharacterData* base = fillEnemyBase(m_enemyBases[j], e, e.attributes[ProHp]);
         if (!f) continue;
-        f->m_enemyRow = m_enemyBases[j].Get();
+        f->m_enemyRow = base;
         f->m_level = e.value1;
         f->setCurHp(toInt(left));
         f->setGrade(e.value2);

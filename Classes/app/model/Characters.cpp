@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
-#include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
+#include "Classes/app/shell/AppShell.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPlayerUpdateEvents.h"
 #include "framework/core/Log.h"
@@ -171,8 +171,7 @@ void Characters::onUpdate(void* /*target*/, UpdateListenerEvent& event) {
     if (event.type == kUpdateRebuildRoster) {
         m_bHasWork = false;
         const int64_t start = tw::GetCurrentTimeMillis();
-        KroNetworkHandler* handler = KroNetworkHandler::getInstance();
-        if (const tw::Kro::KroPlayerInfo* player = handler ? handler->getKroPlayerInfo() : nullptr) {
+        if (const tw::Kro::KroPlayerInfo* player = AppShell::get()->getKroPlayerInfo()) {
             // A copy of the list: applying a record reaches no code that edits the cache, but
             // the walk must not depend on that.
             const std::vector<tw::Ref<tw::Kro::KroPlayerCharacter>> records = player->characters;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/protocol/KroPlayerCharacter.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -354,9 +353,7 @@ TEST_F(RosterTest, BusRebuildsUpdatesAndPlaces) {
 
     // 10002: the player record's hero list.
     rec.events.clear();
-    KroNetworkHandler handler;
-    tw::Kro::KroPlayerInfo* info = handler.getKroPlayerInfo();
-    ASSERT_NE(info, nullptr);
+    tw::Kro::KroPlayerInfo* info = &shell.info;
     for (uint32_t id : {2u, 3u}) {
         tw::Ref<tw::Kro::KroPlayerCharacter> r(new tw::Kro::KroPlayerCharacter());
         r->characterId = id;
