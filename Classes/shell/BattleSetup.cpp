@@ -16,7 +16,6 @@
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"
 #include "Classes/protocol/KroStoryBattle.h"
-#include "Classes/shell/GameAppScreens.h"
 #include "framework/core/Log.h"
 
 namespace {
@@ -289,9 +288,9 @@ void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode)
         });
 }
 
-void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info) {
+void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info, const AutoPlaySwitch& setAuto) {
     if (!info) return;
-    GameAppScreens::fightSceneSetAuto(false);
+    if (setAuto) setAuto(false);
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->releaseLiveEnd();
     m_waveCount = 1;
     setSeed(static_cast<int64_t>(info->randSeed), false);
@@ -304,9 +303,9 @@ void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info) {
     for (const tw::Ref<CCharacterData>& f : m_enemyTeam) fullHp(*f);
 }
 
-void BattleSetup::initPvpSynInfo(tw::Kro::KroPvpSynInfo* info) {
+void BattleSetup::initPvpSynInfo(tw::Kro::KroPvpSynInfo* info, const AutoPlaySwitch& setAuto) {
     if (!info) return;
-    initPvp(info);
+    initPvp(info, setAuto);
     CCharacterData::Team* teams[2] = {&m_ownTeam, &m_enemyTeam};
     for (int side = 0; side < 2; ++side) {
         const std::vector<tw::Ref<tw::Kro::KroPvpSynChar>>& states = info->teams[side].characters;

@@ -38,8 +38,10 @@ class BattleSetup {
     void resetBattleRound(unsigned wave);
     // A battle against a recorded team, with the line-up row `mode`.
     void initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode);
-    void initPvp(tw::Kro::KroPvpConfirmInfo* info);
-    void initPvpSynInfo(tw::Kro::KroPvpSynInfo* info);
+    // A live battle starts with automatic play off: `setAuto` reaches the battle scene.
+    using AutoPlaySwitch = std::function<void(bool on)>;
+    void initPvp(tw::Kro::KroPvpConfirmInfo* info, const AutoPlaySwitch& setAuto);
+    void initPvpSynInfo(tw::Kro::KroPvpSynInfo* info, const AutoPlaySwitch& setAuto);
     void initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHp);
     // The refresh codes of a battle that was left.
     static void doEnd();

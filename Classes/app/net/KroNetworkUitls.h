@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Classes/app/model/CharacterItem.h"
 #include "Classes/app/model/ItemBaseFactory.h"
 #include "Classes/app/model/ItemValue.h"
 #include "Classes/protocol/KroPlayerItem.h"
@@ -20,6 +19,9 @@ class ShopItem;
 }  // namespace Kro
 }  // namespace tw
 
+class CharacterItem;
+
+// The hero-record converters are defined with the roster entry (CharacterItemConverters.cpp).
 class KroNetworkUitls {
   public:
     // The definition of (id, kind), as ItemBaseFactory::fromKind builds it.

@@ -71,12 +71,8 @@ class BattleSetupTest : public datatest::DataTest {
         player->m_level = 20;
         roster = Characters::create();
         for (uint32_t id : {1u, 3u, 5u, 7u}) own(id, 10 + id);
-        GameApp::FightSceneHooks hooks;
-        hooks.setAuto = [this](bool on) { autoCalls.push_back(on); };
-        GameApp::setFightSceneHooks(hooks);
     }
     void TearDown() override {
-        GameApp::clearScreens();
         Characters::destroy();
         delete player;
         handler.reset();
@@ -346,7 +342,7 @@ TEST_F(BattleSetupTest, LiveBattleAndItsResynchronisation) {
     withBuff->buffs.push_back(buff);
     info->teams[1].characters = {withBuff, state(3, 1, true)};
     BattleRandom::shared().getRand(10);
-    setup.initPvpSynInfo(info.Get());
+    setup.initPvpSynInfo(info.Get(), [this](bool on) { autoCalls.push_back(on); });
     EXPECT_EQ(autoCalls, (std::vector<bool>{false}));
     EXPECT_EQ(BattleRandom::shared().getRandCount(), 0);
     EXPECT_EQ(setup.m_deckSize, BattleSetup::kMaxDeck);

@@ -100,8 +100,7 @@ TEST_F(RosterTest, HeroRecordMakesAndUpdatesAnEntry) {
 }
 
 TEST_F(RosterTest, UpdateListTakesThePlayerRecordsItHas) {
-    KroNetworkHandler handler;
-    handler.getKroPlayerInfo()->characters.push_back(heroRecord(2));
+    shell.info.characters.push_back(heroRecord(2));
     Characters::List list = {roster->getCharacter(2), roster->getCharacter(4)};
     KroNetworkUitls::updateCharacterList(list);
     EXPECT_EQ(list[0]->m_level, 12u);
