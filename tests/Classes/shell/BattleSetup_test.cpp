@@ -247,6 +247,24 @@ TEST_F(BattleSetupTest, CampaignStagesDealFromTheTableAndPlayTheirCast) {
     EXPECT_TRUE(setup.m_ownTeam.empty());  // row 8 is empty
 }
 
+TEST_F(BattleSetupTest, WithoutAStorySectionDetailOnlyTheOwnTeamIsBuilt) {
+    lineUp(0, {7, 0, 0, 0});
+    handler->setCurrentInstanceKind(0);
+    story({enemy(9, 10, 10)}, cards(2), 5);
+    setup.initPve();
+    const std::vector<int> deck = setup.m_deck;
+    ASSERT_EQ(setup.m_deckSize, 5);
+    handler->setStorySectionDetail(nullptr);
+    lineUp(0, {3, 1, 0, 0});
+    BattleRandom::shared().setSeed(1, false);
+    setup.initPve();
+    EXPECT_EQ(setup.m_deck, deck);
+    EXPECT_EQ(setup.m_deckSize, 5);
+    EXPECT_EQ(setup.m_waveCount, 1);
+    EXPECT_EQ(BattleRandom::shared().getRandCount(), 0);  // nothing seeded, nothing drawn
+    EXPECT_EQ(heroes(setup.m_ownTeam), (std::vector<uint32_t>{3, 1}));
+}
+
 TEST_F(BattleSetupTest, AWaveOfMoreThanFourEnemiesFillsTheFourBasesOnly) {
     handler->setCurrentInstanceKind(0);
     std::vector<tw::Ref<K::KroBattleEnemy>> many;
