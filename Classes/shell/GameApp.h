@@ -15,6 +15,7 @@
 #include "Classes/app/shell/AppShell.h"
 #include "Classes/app/shell/GameAppFacade.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "Classes/shell/BattleSetup.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageHost.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
@@ -183,13 +184,14 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void initPvpSynInfo(tw::Kro::KroPvpSynInfo* info);
     void initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHp);
     static void doEnd();
-    static const int kMaxDeck = 1024;
-    static const int kEnemyBases = 4;
-    int getDeckSize() const { return m_deckSize; }
-    const std::vector<int>& getDeck() const { return m_deck; }
-    int getWaveCount() const { return m_waveCount; }
-    CCharacterData::Team& getOwnTeam() { return m_ownTeam; }
-    CCharacterData::Team& getEnemyTeam() { return m_enemyTeam; }
+    static const int kMaxDeck = BattleSetup::kMaxDeck;
+    static const int kEnemyBases = BattleSetup::kEnemyBases;
+    int getDeckSize() const { return m_battle.m_deckSize; }
+    const std::vector<int>& getDeck() const { return m_battle.m_deck; }
+    int getWaveCount() const { return m_battle.m_waveCount; }
+    CCharacterData::Team& getOwnTeam() { return m_battle.m_ownTeam; }
+    CCharacterData::Team& getEnemyTeam() { return m_battle.m_enemyTeam; }
+    BattleSetup& getBattleSetup() { return m_battle; }
 
     // ---- notifications, purchase queries, tips, leaving the game world (GameAppNotify.cpp) ----
     static void initSetting();
@@ -265,10 +267,5 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     eng::RefPtr<eng::Layer> m_waitLayer;
 
     // ---- battle set-up (GameAppBattle.cpp) ----
-    int32_t m_deckSize = 0;
-    std::vector<int> m_deck;
-    int32_t m_waveCount = 0;
-    tw::Ref<CCharacterData> m_enemyBases[kEnemyBases];
-    CCharacterData::Team m_ownTeam;
-    CCharacterData::Team m_enemyTeam;
+    BattleSetup m_battle;
 };

@@ -1,13 +1,27 @@
-// Battle set-up over the shared random sequence. (Skeleton.)
+// Battle set-up over the shared random sequence: GameApp's battle operations are its BattleSetup's.
 #include "Classes/shell/GameApp.h"
 
-void GameApp::setSeed(int64_t) {}
-int GameApp::getRand(int) { return 0; }
-int GameApp::getRandCount() { return 0; }
-void GameApp::initPve() {}
-void GameApp::resetBattleRound(unsigned) {}
-void GameApp::initPveGeneric(tw::Kro::KroPveBeginBattleInfo*, FightMode) {}
-void GameApp::initPvp(tw::Kro::KroPvpConfirmInfo*) {}
-void GameApp::initPvpSynInfo(tw::Kro::KroPvpSynInfo*) {}
-void GameApp::initPvpReplay(tw::Kro::KroPvpReplayData*, bool) {}
-void GameApp::doEnd() {}
+// The registry's battle-scene hook (GameAppScreens.h, which includes GameApp.h: declared here so
+// that GameApp's sources and the registry do not include each other).
+namespace GameAppScreens {
+void fightSceneSetAuto(bool on);
+}
+
+void GameApp::setSeed(int64_t seed) { BattleSetup::setSeed(seed); }
+int GameApp::getRand(int n) { return BattleSetup::getRand(n); }
+int GameApp::getRandCount() { return BattleSetup::getRandCount(); }
+void GameApp::initPve() { m_battle.initPve(); }
+void GameApp::resetBattleRound(unsigned wave) { m_battle.resetBattleRound(wave); }
+void GameApp::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, FightMode mode) {
+    m_battle.initPveGeneric(info, mode);
+}
+void GameApp::initPvp(tw::Kro::KroPvpConfirmInfo* info) {
+    m_battle.initPvp(info, GameAppScreens::fightSceneSetAuto);
+}
+void GameApp::initPvpSynInfo(tw::Kro::KroPvpSynInfo* info) {
+    m_battle.initPvpSynInfo(info, GameAppScreens::fightSceneSetAuto);
+}
+void GameApp::initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHp) {
+    m_battle.initPvpReplay(data, doubleHp);
+}
+void GameApp::doEnd() { BattleSetup::doEnd(); }

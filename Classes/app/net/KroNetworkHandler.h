@@ -173,6 +173,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Hooks nothing calls yet.
     void onResBuyItem() { hideWaitting(); }
     void onResItemListUpdate(const tw::Kro::KroNetworkServiceEvent&) {}
+    // The god-weapon level of each cached hero record into its roster entry, in record order, up to
+    // and including the first hero whose level, grade or star the roster does not have yet.
+    void onResCharacterProUpdate(const tw::Kro::KroNetworkServiceEvent& event);
     // Each item record of an item-update event into the bag: the count set in place, an entry at 0
     // out of the held ones; for an item the bag lacks a new entry is offered at position 0.
     void onResItemUpdate(const tw::Kro::KroNetworkServiceEvent& event);
@@ -196,6 +199,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroPvpActionInfo>& getLiveAction() const;
     const tw::Ref<tw::Kro::KroPvpNextTurnInfo>& getLiveNextTurn() const;
     const tw::Ref<tw::Kro::KroPvpEndInfo>& getLiveEnd() const;
+    // A new live battle lets go of the last one's end record.
+    void releaseLiveEnd();
     const tw::Ref<tw::Kro::KroPvpReplayData>& getReplayData() const;
     const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getOpponent() const;
     const tw::Ref<tw::Kro::KroPveBeginBattleInfo>& getCampaignBattleBegin() const;

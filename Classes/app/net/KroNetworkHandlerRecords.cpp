@@ -52,6 +52,8 @@ const tw::Ref<tw::Kro::KroPvpNextTurnInfo>& KroNetworkHandler::getLiveNextTurn()
 
 const tw::Ref<tw::Kro::KroPvpEndInfo>& KroNetworkHandler::getLiveEnd() const { return m_state->m_liveEnd; }
 
+void KroNetworkHandler::releaseLiveEnd() { m_state->m_liveEnd = nullptr; }
+
 const tw::Ref<tw::Kro::KroPvpReplayData>& KroNetworkHandler::getReplayData() const {
     return m_state->m_replayData;
 }

@@ -4,6 +4,7 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/app/model/Characters.h"
 #include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandlerState.h"
@@ -198,4 +199,19 @@ void KroNetworkHandler::setReplayListInfo(const tw::Kro::KroPvpReplayListInfo* i
     own.outcome = info->outcome;
     own.infoFlag = info->infoFlag;
     own.players = info->players;
+}
+
+void KroNetworkHandler::onResCharacterProUpdate(const tw::Kro::KroNetworkServiceEvent& /*event*/) {
+    Characters* roster = Characters::getInstance();
+    tw::Kro::KroPlayerInfo* player = getKroPlayerInfo();
+    if (!roster || !player) return;
+    for (const tw::Ref<tw::Kro::KroPlayerCharacter>& record : player->characters) {
+        if (!record) continue;
+        CharacterItem* entry = roster->getCharacter(record->characterId);
+        if (!entry) continue;
+        entry->m_godWeaponId = static_cast<int>(record->godWeaponLevel);
+        if (entry->m_level != record->level || entry->m_grade != record->grade ||
+            entry->m_star != static_cast<int>(record->star))
+            break;
+    }
 }

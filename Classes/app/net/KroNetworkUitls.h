@@ -1,8 +1,9 @@
-// Turns protocol records into the client's item objects. (The hero-record converters join this
-// class with the roster.)
+// Turns protocol records into the client's own objects: shop slots, player items and rewards into
+// item entries, the player's hero records and recorded opponents into roster entries.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Classes/app/model/ItemBaseFactory.h"
 #include "Classes/app/model/ItemValue.h"
@@ -11,11 +12,16 @@
 
 namespace tw {
 namespace Kro {
+class KroPlayerCharacter;
+class KroPvpDefCharacter;
 class KroPvpRankingInfo;
 class ShopItem;
 }  // namespace Kro
 }  // namespace tw
 
+class CharacterItem;
+
+// The hero-record converters are defined with the roster entry (CharacterItemConverters.cpp).
 class KroNetworkUitls {
   public:
     // The definition of (id, kind), as ItemBaseFactory::fromKind builds it.
@@ -29,6 +35,14 @@ class KroNetworkUitls {
     static tw::Ref<ItemValue> createItemValue(const tw::Ref<tw::Kro::KroPlayerItem>& item);
     // A reward attachment; null without a definition.
     static tw::Ref<ItemValue> createItemValue(const tw::Kro::KroMailAttachment& attachment);
+    // A roster entry from the player's hero record; null for a hero without definition.
+    static tw::Ref<CharacterItem> createCharacterItem(const tw::Ref<tw::Kro::KroPlayerCharacter>& record);
+    // Progress, slots, worn entries and skill levels from the record.
+    static void updateCharacterItem(CharacterItem* entry, const tw::Ref<tw::Kro::KroPlayerCharacter>& record);
+    // A recorded opponent's fighter at full hit points, without worn entries; null without definition.
+    static tw::Ref<CharacterItem> createByDefCharacter(const tw::Kro::KroPvpDefCharacter* record);
+    // Every entry that the player record holds a hero record for, updated from it.
+    static void updateCharacterList(std::vector<tw::Ref<CharacterItem>>& list);
     // Nothing calls it and it does nothing.
     static void updatePvpCpuInfo(const tw::Ref<tw::Kro::KroPvpRankingInfo>& /*info*/) {}
 };

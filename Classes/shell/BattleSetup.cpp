@@ -1,0 +1,366 @@
+#include "Classes/shell/BattleSetup.h"
+
+#include <algorithm>
+
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/model/Characters.h"
+#include "Classes/app/model/PkFormationData.h"
+#include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/net/KroNetworkUitls.h"
+#include "Classes/battle/model/ActionCardDeck.h"
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/data/PveEvent.h"
+#include "Classes/protocol/KroPveBattle.h"
+#include "Classes/protocol/KroPvpRecords.h"
+#include "Classes/protocol/KroPvpReplays.h"
+#include "Classes/protocol/KroStoryBattle.h"
+#include "framework/core/Log.h"
+
+namespace {
+
+// The handler's current instance kinds the set-up tells apart.
+const int kInstanceNormal = 0;
+const int kInstanceElite = 1;
+const int kInstanceGuild = 2;
+const int kInstanceWorldBoss = 253;
+// Line-up rows of PlayerDatas::m_lineUps.
+const int kRowStory = 0;
+const int kRowLive = 1;
+const int kRowWorldBoss = 7;
+const int kRowGuild = 8;
+// The handler's battle kind of an arena challenge: both teams fight with doubled hit points.
+const uint32_t kBattleKindArena = 3;
+// A battle enemy's attribute words: 0 hit points, 1 to 12 the others, 13 hit points left.
+const int kEnemyAttrs = 13;
+const int kEnemyHpLeft = 13;
+
+int toInt(uint32_t v) { return static_cast<int>(v); }
+
+std::vector<ServerCardEntry> serverCards(const tw::Kro::KroBattleCardGroup* group) {
+    std::vector<ServerCardEntry> entries;
+    if (!group) return entries;
+    for (const tw::Kro::KroBattleCard& card : group->cards) {
+        // The three values in wire order: first position, last position, weight.
+        ServerCardEntry e;
+        e.m_cardId = card.cardId;
+        e.m_positions = static_cast<uint32_t>(card.values[0]) | static_cast<uint32_t>(card.values[1]) << 16;
+        e.m_weight = card.values[2];
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// The server's overrides of one enemy, which its fighter adds flat to its own attributes. The
+// slot's record is refilled in place: a fighter of the last wave that someone still holds keeps a
+// record to read instead of a freed one.
+CCharacterData* fillEnemyBase(tw::Ref<CCharacterData>& slot, const tw::Kro::KroBattleEnemy& e, uint32_t hp) {
+    if (!slot) slot = CCharacterData::create();
+    CCharacterData& base = *slot;
+    base.m_heroId = e.id;
+    base.m_level = e.value1;
+    base.m_grade = e.value2;
+    base.m_star = e.value3;
+    base.m_attrs[ProHp] = toInt(hp);
+    for (int a = 1; a < kEnemyAttrs; ++a) base.m_attrs[a] = toInt(e.attributes[a]);
+    return &base;
+}
+
+// The computed maximum; computing it also fills the current hit points.
+void fullHp(CCharacterData& f) { f.m_maxHp = f.getHp(CCharacterData::RGN_BATTLE); }
+
+void doubleHp(CCharacterData& f) {
+    f.setCurHp(f.getCurHp() * 2);
+    f.m_maxHp = f.getCurHp();
+}
+
+void join(CCharacterData::Team& team, const tw::Ref<CCharacterData>& f, int seat, bool enemy) {
+    f->m_team = &team;
+    f->m_seat = seat;
+    f->m_side = enemy ? 1 : 0;
+    team.push_back(f);
+}
+
+// An opponent fighter reads its own formation record, not the player's.
+void recordedFormation(CCharacterData& f, const tw::Ref<FormationData>& formation) {
+    f.m_playerData = nullptr;
+    f.m_opponentData = formation;
+}
+
+}  // namespace
+
+void BattleSetup::setSeed(int64_t seed, bool log) { BattleRandom::shared().setSeed(seed, log); }
+int BattleSetup::getRand(int n) { return BattleRandom::shared().getRand(n); }
+int BattleSetup::getRandCount() { return BattleRandom::shared().getRandCount(); }
+
+void BattleSetup::addLineUp(int row) {
+    const PlayerDatas* player = PlayerDatas::getInstance();
+    const Characters* roster = Characters::getInstance();
+    if (!player || !roster || row < 0 || row >= PlayerDatas::kLineUpRows) {
+        tw::Log("BattleSetup: no line-up %d (player model %s, roster %s)", row,
+                player ? "present" : "missing", roster ? "present" : "missing");
+        return;
+    }
+    for (int slot = 0; slot < PlayerDatas::kLineUpSeats; ++slot) {
+        const uint32_t heroId = player->m_lineUps[row][slot];
+        const CharacterItem* entry = heroId ? roster->getCharacter(heroId) : nullptr;
+        if (!entry) continue;  // seats stay dense
+        tw::Ref<CCharacterData> f = CCharacterData::create();
+        f->clonePro(entry);
+        f->m_bAssist = slot == PlayerDatas::kLineUpSeats - 1;
+        join(m_ownTeam, f, static_cast<int>(m_ownTeam.size()), false);
+    }
+}
+
+void BattleSetup::addRecordedEnemies(const tw::Kro::KroPvpDefCharacterList& records,
+                                     const tw::Ref<FormationData>& formation, const RecordRule& rule) {
+    for (const tw::Ref<tw::Kro::KroPvpDefCharacter>& record : records) {
+        tw::Ref<CCharacterData> f = KroNetworkUitls::createByDefCharacter(record.Get());
+        if (!f) continue;
+        recordedFormation(*f, formation);
+        for (int i = 0; i < 4; ++i) f->m_relationFlags[i] = record->flags[i] == 1;
+        if (rule) rule(*f, *record);
+        join(m_enemyTeam, f, static_cast<int>(m_enemyTeam.size()), true);
+    }
+}
+
+void BattleSetup::copyDeck(const std::vector<uint32_t>& cards) {
+    size_t n = cards.size();
+    if (n > static_cast<size_t>(kMaxDeck)) {
+        tw::Log("BattleSetup: a deck of %lu cards cut to %d", static_cast<unsigned long>(n), kMaxDeck);
+        n = static_cast<size_t>(kMaxDeck);
+    }
+    m_deck.assign(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(n));
+    m_deckSize = static_cast<int32_t>(n);
+}
+
+void BattleSetup::initPve() {
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    if (!handler) {
+        tw::Log("BattleSetup: initPve without the network handler");
+        return;
+    }
+    handler->m_battleKind = 0;
+    const tw::Ref<tw::Kro::KroStorySectionDetail> detail = handler->getStorySectionDetail();
+    if (detail) {
+        // Seeded again after the deck so that its draws do not count.
+        setSeed(static_cast<int64_t>(detail->seed));
+        resetBattleRound(0);
+        setSeed(static_cast<int64_t>(detail->seed));
+        m_waveCount = static_cast<int32_t>(detail->battles.size());
+    }
+    const int kind = handler->getCurrentInstanceKind();
+    m_ownTeam.clear();
+    addLineUp(kind == kInstanceWorldBoss ? kRowWorldBoss : kind == kInstanceGuild ? kRowGuild : kRowStory);
+    const CChapterSection* section = handler->getCurrentSection();
+    const PveEvent* cast = (kind == kInstanceNormal || kind == kInstanceElite) && section
+                               ? PveEvent::getData(section->m_id)
+                               : nullptr;
+    if (cast && !cast->m_chars.empty()) {
+        // The stage plays with its own cast.
+        m_ownTeam.clear();
+        for (const PveEventChar& c : cast->m_chars) {
+            const CCharacterDataBase* definition =
+                CCharacterData::getCharacterBase(static_cast<int>(c.m_heroId));
+            if (!definition) continue;
+            tw::Ref<CCharacterData> f = CCharacterData::create();
+            f->cloneBase(definition);
+            f->m_level = c.m_level;
+            f->m_grade = c.m_grade;
+            f->m_star = c.m_star;
+            const int seat = static_cast<int>(m_ownTeam.size());
+            f->m_bAssist = seat == PlayerDatas::kLineUpSeats - 1;
+            join(m_ownTeam, f, seat, false);
+        }
+    }
+    for (const tw::Ref<CCharacterData>& f : m_ownTeam) fullHp(*f);
+}
+
+void BattleSetup::resetBattleRound(unsigned wave) {
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    const tw::Kro::KroStorySectionDetail* detail = handler ? handler->getStorySectionDetail().Get() : nullptr;
+    const int kind = handler ? handler->getCurrentInstanceKind() : -1;
+    if (wave == 0) {
+        const tw::Kro::KroBattle* first =
+            detail && !detail->battles.empty() ? detail->battles[0].Get() : nullptr;
+        const CChapterSection* section = handler ? handler->getCurrentSection() : nullptr;
+        if (first && first->group && !first->group->cards.empty()) {
+            m_deckSize =
+                ActionCardDeck::initActionCardByGroup(m_deck, serverCards(first->group.Get()), first->value);
+        } else if (section) {
+            const int count = section->m_battles.empty() ? 0 : toInt(section->m_battles[0]->m_cardCount);
+            m_deckSize = ActionCardDeck::initActionCardByMap(m_deck, toInt(section->m_cardGroupId), count);
+        }
+    }
+    m_enemyTeam.clear();
+    if (!detail || wave >= detail->battles.size() || !detail->battles[wave]) return;
+    const std::vector<tw::Ref<tw::Kro::KroBattleEnemy>>& enemies = detail->battles[wave]->enemies;
+    if (kind == kInstanceWorldBoss) {
+        if (enemies.empty() || !enemies[0]) return;
+        const tw::Kro::KroBattleEnemy& boss = *enemies[0];
+        const CCharacterData* base = fillEnemyBase(m_enemyBases[0], boss, 0);
+        tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(boss.id));
+        if (!f) return;
+        f->m_enemyRow = base;
+        f->m_level = boss.value1;
+        f->m_grade = boss.value2;
+        f->m_star = boss.value3;
+        // The boss's bar runs from the server's maximum; what is left of it is the section's.
+        f->m_maxHp = toInt(boss.attributes[ProHp]);
+        f->setCurHp(toInt(detail->value));
+        f->keysChanged();
+        join(m_enemyTeam, f, 1, true);
+        return;
+    }
+    for (size_t j = 0; j < enemies.size(); ++j) {
+        if (j >= static_cast<size_t>(kEnemyBases)) {
+            tw::Log("BattleSetup: wave %u holds %lu enemies; those past the fourth are left out", wave,
+                    static_cast<unsigned long>(enemies.size()));
+            break;
+        }
+        if (!enemies[j]) continue;
+        const tw::Kro::KroBattleEnemy& e = *enemies[j];
+        const uint32_t left = e.attributes[kEnemyHpLeft];
+        if (kind == kInstanceGuild && left == 0) continue;  // beaten by other members already
+        tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(e.id));
+        const CCharacterData* base = fillEnemyBase(m_enemyBases[j], e, e.attributes[ProHp]);
+        if (!f) continue;
+        f->m_enemyRow = base;
+        f->m_level = e.value1;
+        f->setCurHp(toInt(left));
+        f->setGrade(e.value2);
+        f->m_bAssist = j == 3;
+        f->m_star = e.value3;
+        f->keysChanged();
+        join(m_enemyTeam, f, static_cast<int>(j), true);
+    }
+    for (const tw::Ref<CCharacterData>& f : m_enemyTeam) {
+        if (kind != kInstanceGuild) {
+            fullHp(*f);
+            continue;
+        }
+        // A guild chapter's enemies keep what other members left of them, within the maximum.
+        const int left = f->getCurHp();
+        fullHp(*f);
+        if (left >= 0) f->setCurHp(std::min(left, f->m_maxHp));
+    }
+}
+
+void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode) {
+    if (!info) return;
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    const bool arena = handler && handler->m_battleKind == kBattleKindArena;
+    m_waveCount = 1;
+    setSeed(static_cast<int64_t>(info->randSeed));
+    m_deckSize =
+        ActionCardDeck::initActionCardByGroup(m_deck, serverCards(info->cardGroup.Get()), info->deckSize);
+    setSeed(static_cast<int64_t>(info->randSeed));
+    m_ownTeam.clear();
+    m_enemyTeam.clear();
+    addLineUp(mode);
+    // The player's chance card is (chanceCard, chanceCardParam), the enemy's (beginValueA, beginValueB).
+    for (const tw::Ref<CCharacterData>& f : m_ownTeam) {
+        if (info->chanceCard != 0)
+            f->setChanceBuff(new ChanceCardBuff(toInt(info->chanceCard), toInt(info->chanceCardParam)));
+    }
+    for (size_t j = 0; j < m_ownTeam.size(); ++j) {
+        CCharacterData& f = *m_ownTeam[j];
+        fullHp(f);
+        if (info->ownHeroes.size() >= j + 1) {
+            f.setCurHp(toInt(info->ownHeroes[j].hp));
+            f.m_maxHp = toInt(info->ownHeroes[j].maxHp);
+        }
+        if (arena) {
+            fullHp(f);
+            doubleHp(f);
+        }
+    }
+    const tw::Ref<FormationData> formation = PkFormationData::create(info->opponentPkData);
+    addRecordedEnemies(
+        info->enemies, formation,
+        [info, arena](CCharacterData& f, const tw::Kro::KroPvpDefCharacter& record) {
+            f.setCurHp(toInt(record.hp));
+            f.m_maxHp = toInt(record.maxHp);
+            if (info->beginValueA != 0)
+                f.setChanceBuff(new ChanceCardBuff(toInt(info->beginValueA), toInt(info->beginValueB)));
+            if (arena) doubleHp(f);
+        });
+}
+
+void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info, const AutoPlaySwitch& setAuto) {
+    if (!info) return;
+    if (setAuto) setAuto(false);
+    if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->releaseLiveEnd();
+    m_waveCount = 1;
+    setSeed(static_cast<int64_t>(info->randSeed), false);
+    copyDeck(info->deck);
+    m_ownTeam.clear();
+    m_enemyTeam.clear();
+    addLineUp(kRowLive);
+    for (const tw::Ref<CCharacterData>& f : m_ownTeam) fullHp(*f);
+    addRecordedEnemies(info->team, PkFormationData::create(info->opponentPkData), nullptr);
+    for (const tw::Ref<CCharacterData>& f : m_enemyTeam) fullHp(*f);
+}
+
+void BattleSetup::initPvpSynInfo(tw::Kro::KroPvpSynInfo* info, const AutoPlaySwitch& setAuto) {
+    if (!info) return;
+    initPvp(info, setAuto);
+    CCharacterData::Team* teams[2] = {&m_ownTeam, &m_enemyTeam};
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<tw::Ref<tw::Kro::KroPvpSynChar>>& states = info->teams[side].characters;
+        for (const tw::Ref<CCharacterData>& f : *teams[side]) {
+            const tw::Kro::KroPvpSynChar* state = nullptr;
+            for (const tw::Ref<tw::Kro::KroPvpSynChar>& s : states)
+                if (s && s->characterId == f->m_heroId) state = s.Get();  // the last one counts
+            if (!state) continue;
+            f->setCurHp(toInt(state->hp));
+            f->m_bActed = state->acted;
+            for (const tw::Ref<tw::Kro::KroPvpSynBuff>& b : state->buffs) {
+                if (!b) continue;
+                tw::Ref<CSkillEffect> effect(new CSkillEffect());
+                effect->m_type = b->effectType;
+                effect->m_valueKind = b->valueKind;
+                effect->m_value = toInt(b->value);
+                effect->m_rounds = toInt(b->param);
+                f->appendBuff(effect.Get());
+            }
+        }
+    }
+}
+
+void BattleSetup::initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHpOn) {
+    if (!data) return;
+    m_waveCount = 1;
+    setSeed(static_cast<int64_t>(data->randSeed));
+    copyDeck(data->deck);
+    m_ownTeam.clear();
+    m_enemyTeam.clear();
+    CCharacterData::Team* teams[2] = {&m_ownTeam, &m_enemyTeam};
+    for (size_t t = 0; t < 2 && t < data->players.size(); ++t) {
+        const tw::Kro::KroPvpReplayInfo* side = data->players[t].Get();
+        if (!side) continue;
+        const tw::Ref<FormationData> formation = PkFormationData::create(side->pkData);
+        for (size_t i = 0; i < side->team.size(); ++i) {
+            tw::Ref<CCharacterData> f = KroNetworkUitls::createByDefCharacter(side->team[i].Get());
+            if (!f) continue;
+            recordedFormation(*f, formation);
+            join(*teams[t], f, static_cast<int>(i), t == 1);
+        }
+    }
+    for (CCharacterData::Team* team : teams) {
+        for (const tw::Ref<CCharacterData>& f : *team) {
+            fullHp(*f);
+            if (doubleHpOn) doubleHp(*f);
+        }
+    }
+}
+
+void BattleSetup::doEnd() {
+    SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
+    if (!bus) return;
+    for (int32_t code :
+         {kUpdateBattleLeftSection, kUpdateBattleLeftInstance, kUpdateBattleLeftTrial,
+          kUpdateBattleLeftUnheard, kUpdateEquipTips, kUpdateBattleLeftHeroList, kUpdateBattleLeftPvp})
+        bus->dispatchListener(code);
+}
