@@ -12,6 +12,8 @@ struct Screens {
     GameApp::FightSceneFactory fight;
     GameApp::FightSceneHooks fightHooks;
     std::map<unsigned, GameApp::ViewOpener> views;
+    std::map<int, GameApp::PopupFactory> popups;
+    GameApp::ScreenHooks hooks;
 };
 Screens& screens() {
     static Screens s;
@@ -25,6 +27,10 @@ void GameApp::setSceneFactory(SCENE_ID id, SceneFactory factory) {
 void GameApp::setFightSceneFactory(FightSceneFactory factory) { screens().fight = std::move(factory); }
 void GameApp::setFightSceneHooks(const FightSceneHooks& hooks) { screens().fightHooks = hooks; }
 void GameApp::setViewOpener(unsigned view, ViewOpener opener) { screens().views[view] = std::move(opener); }
+void GameApp::setPopupFactory(PopupKind kind, PopupFactory factory) {
+    screens().popups[kind] = std::move(factory);
+}
+GameApp::ScreenHooks& GameApp::screenHooks() { return screens().hooks; }
 void GameApp::clearScreens() { screens() = Screens(); }
 
 namespace GameAppScreens {
@@ -52,4 +58,9 @@ bool openView(unsigned view, bool animate, bool replace) {
     it->second(animate, replace);
     return true;
 }
+PopBox* createPopup(GameApp::PopupKind kind, int arg) {
+    auto it = screens().popups.find(kind);
+    return it != screens().popups.end() && it->second ? it->second(arg) : nullptr;
+}
+const GameApp::ScreenHooks& hooks() { return screens().hooks; }
 }  // namespace GameAppScreens

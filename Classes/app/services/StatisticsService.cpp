@@ -24,6 +24,8 @@ StatisticsService* StatisticsService::getInstance() {
         if (!s_instance->init()) {
             delete s_instance;
             s_instance = nullptr;
+        } else {
+            eng::debug::keepForProcess(s_instance);  // lives for the process: no leak of a screen test
         }
     }
     return s_instance;
