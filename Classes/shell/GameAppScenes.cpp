@@ -271,9 +271,9 @@ bool GameApp::jumpView(PlayerDatas::ViewFlag view, bool animate, bool replace) {
 
 void GameApp::returnLoginView() {
     if (getLastSceneID() == SCENE_LOGIN) return;
-    // One return at a time (a kick-off and a lost login may come together); an action dropped
-    // with its scene has no target any more.
-    if (m_returnLoginAction && m_returnLoginAction->getTarget()) return;
+    // One return at a time (a kick-off and a lost login may come together). The action manager
+    // holds the action while it waits; one dropped with its scene is held by us alone.
+    if (m_returnLoginAction && m_returnLoginAction->getReferenceCount() > 1) return;
     eng::Scene* running = getTopScene();
     if (!running) return;
     // Deferred to the next action update: the caller (a tip's button, a reply) is still on the stack.
