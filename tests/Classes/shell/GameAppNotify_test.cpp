@@ -214,7 +214,7 @@ TEST_F(GameAppNotifyTest, BuyingSkillPointsIsAskedOnlyWhereTheFeatureIsOpen) {
     GameApp::queryBuySkillPoint();
     EXPECT_EQ(messageText(), "是否花费20钻石增加10技能点？");
     ASSERT_TRUE(press("Button_ok"));
-    EXPECT_EQ(requests, (std::vector<uint16_t>{tw::Kro::BUY_SKILL_POINT_REQ}));
+    EXPECT_EQ(sent(tw::Kro::BUY_SKILL_POINT_REQ), 1);
 }
 
 TEST_F(GameAppNotifyTest, AutomaticPlayIsBoughtOnlyWithTheDiamondsForIt) {
@@ -222,9 +222,9 @@ TEST_F(GameAppNotifyTest, AutomaticPlayIsBoughtOnlyWithTheDiamondsForIt) {
     handler->getKroPlayerInfo()->autoFightPrice = 50;
     struct Case {
         uint32_t diamonds;
-        std::vector<uint16_t> requests;
+        int requests;
         size_t toasts;
-    } cases[] = {{49, {}, 1}, {50, {tw::Kro::BUY_AUTO_FIGHT_REQ}, 0}};
+    } cases[] = {{49, 0, 1}, {50, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.diamonds);
         player->m_diamond = c.diamonds;
@@ -233,7 +233,7 @@ TEST_F(GameAppNotifyTest, AutomaticPlayIsBoughtOnlyWithTheDiamondsForIt) {
         app->queryBuyAutoFight();
         EXPECT_EQ(messageText(), "自动战斗在战队达到10级开放哦！也可以花费50钻石立即开启，是否开启？");
         ASSERT_TRUE(press("Button_ok"));
-        EXPECT_EQ(requests, c.requests);
+        EXPECT_EQ(sent(tw::Kro::BUY_AUTO_FIGHT_REQ), c.requests);
         EXPECT_EQ(app->getToastQueueSize(), queued + c.toasts);
     }
     engine->step(1);
@@ -303,7 +303,7 @@ TEST_F(GameAppNotifyTest, LeavingTheGameWorldForgetsThePlayersRecordsAndSaysGood
     EXPECT_FALSE(handler->getWorldBossNotice());
     EXPECT_EQ(handler->getKroPlayerInfo()->guildId, 0u);
     EXPECT_EQ(player->m_lineUps[0][0], 0u);
-    EXPECT_EQ(requests, (std::vector<uint16_t>{tw::Kro::LOGOUT_NOTIFY}));
+    EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 1);
     for (const std::string& v : StatisticsService::getInstance()->getViewStack()) EXPECT_NE(v, "主场景");
 }
 

@@ -17,7 +17,7 @@ class GameAppPopupsTest : public shelltest::ShellScreenTest {
   protected:
     void SetUp() override {
         ShellScreenTest::SetUp();
-        scene = engine->runScene();
+        scene = engine->runningScene() ? engine->runningScene() : engine->runScene();
     }
     // The text of the toast on screen, "" when none.
     std::string toastText() const {

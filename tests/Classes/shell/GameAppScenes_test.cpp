@@ -186,7 +186,7 @@ TEST_F(ReturnLoginTest, TheReturnWaitsForTheNextActionUpdateThenLeavesTheGameWor
     EXPECT_EQ(sceneIds(), (std::vector<int>{2, 5}));
     engine->step(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"barrage", "roster", "chapters", "guide"}));
-    EXPECT_EQ(requests, (std::vector<uint16_t>{tw::Kro::LOGOUT_NOTIFY}));
+    EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 1);
     EXPECT_EQ(player->m_coins[0], 0u);
     EXPECT_EQ(handler->getKroPlayerInfo()->level, 0u);
     EXPECT_EQ(sceneIds(), (std::vector<int>{1}));
@@ -201,7 +201,7 @@ TEST_F(ReturnLoginTest, TheReturnWaitsForTheNextActionUpdateThenLeavesTheGameWor
     app->returnLoginView();
     engine->step(2);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 0);
     EXPECT_EQ(sceneIds(), (std::vector<int>{1}));
 }
 

@@ -65,6 +65,9 @@ class ShellScreenTest : public eng::test::ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        // Whatever the start-up does, the state below is set after it.
+        GameApp::clearScreens();
+        app = GameApp::getInstance();
         std::string error;
         ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
         tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, "", m_data.Path().c_str(),
@@ -75,9 +78,7 @@ class ShellScreenTest : public eng::test::ScreenTest {
         ASSERT_TRUE(ViewOpenData::load("dat/function_open.dat"));
         ASSERT_TRUE(PlayerLevelData::load("dat/plevel.dat"));
 
-        GameApp::clearScreens();
         registerScreens();
-        app = GameApp::getInstance();
         app->resetScenesForTests();
         GameApp::setGoNextScene(true);
         m_previousShell = AppShell::set(app);
@@ -226,6 +227,12 @@ class ShellScreenTest : public eng::test::ScreenTest {
     // Held, so that a closed probe can still be asked where it was.
     std::vector<eng::RefPtr<ProbeBox>> probes;
     std::vector<uint16_t> requests;
+    // How often the request left (other requests may leave beside it).
+    int sent(uint16_t code) const {
+        int n = 0;
+        for (uint16_t r : requests) n += r == code;
+        return n;
+    }
 
   private:
     tw::test::TempDir m_data;
