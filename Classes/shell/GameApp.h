@@ -111,7 +111,7 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
         PopupTour,
         PopupPvp,
         PopupMagneticField,
-        PopupViewOpen,  // arg: the view id now open
+        PopupViewOpen,  // arg: what viewOpen was given (the player model gives the levels gained)
         PopupPurchaseGolds,
         PopupPurchaseEnergy,
         PopupFirstChargeTips,

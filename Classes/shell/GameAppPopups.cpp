@@ -9,6 +9,7 @@
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/core/Director.h"
 
 namespace {
 const int kToastZOrder = 1000000;
@@ -65,6 +66,8 @@ void GameApp::curMessageShowOver() {
 }
 
 void GameApp::showWaiting(bool show, float delay) {
+    // Requests may start before the engine does: there is nothing to show on then.
+    if (!m_waitLayer && !eng::Director::hasInstance()) return;
     if (!m_waitLayer) m_waitLayer = KroUI::netWaittingLayerCreate();
     if (!m_waitLayer) return;
     const bool attached = m_waitLayer->getParent() != nullptr;

@@ -129,6 +129,21 @@ TEST_F(GameAppScenesTest, ASecondChangeWithinTheGuardIsDropped) {
     waitForGuard();
 }
 
+TEST_F(GameAppScenesTest, AGivenSceneIsPushedWithItsIdInPlaceOfTheTop) {
+    enterMainCity();
+    eng::Scene* given = eng::Scene::create();
+    EXPECT_EQ(app->gotoScene(given, SCENE_SMITHY, false, true), given);
+    EXPECT_EQ(app->gotoScene(nullptr, SCENE_BAG, false, false), nullptr);  // the guard is down
+    waitForGuard();
+    EXPECT_EQ(sceneIds(), (std::vector<int>{8}));
+    EXPECT_EQ(GameApp::getTopScene(), given);
+    EXPECT_EQ(depth(), 2u);
+    // Nothing given: the guard goes down all the same, nothing is recorded.
+    EXPECT_EQ(app->gotoScene(nullptr, SCENE_BAG, false, false), nullptr);
+    EXPECT_FALSE(GameApp::isGoNextScene());
+    EXPECT_EQ(sceneIds(), (std::vector<int>{8}));
+}
+
 TEST_F(GameAppScenesTest, AFadeShowsTheNewSceneThroughTheTransition) {
     enterMainCity();
     eng::Scene* map = app->gotoScene(SCENE_INSTANCE_MAP, false, true);
