@@ -1,6 +1,4 @@
 // Scene changes, the scene-id stack beside the engine's scene stack, and view jumps.
-#include <cstddef>
-
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -22,6 +20,7 @@ bool g_isGoNextScene = false;
 const float kGuardSeconds = 0.6f;
 const float kFadeSeconds = 0.5f;
 const char* const kGuardKey = "GameApp::waitFunction";
+// The guide's step for the guild popup.
 const int kGuideStepGuild = 64;
 
 bool isSceneInTable(int id) {
