@@ -20,10 +20,12 @@
 #include "Classes/ui/feedback/ToastMessageHost.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
 #include "framework/core/Ref.h"
+#include "platform/engine/actions/Action.h"
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/base/Vector.h"
 #include "platform/engine/scene/Layer.h"
+#include "platform/engine/scene/Scene.h"
 
 namespace eng {
 class Layer;
@@ -97,6 +99,46 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     static void setFightSceneFactory(FightSceneFactory factory);
     static void setFightSceneHooks(const FightSceneHooks& hooks);
     static void setViewOpener(unsigned view, ViewOpener opener);
+    // The popups the shell opens itself, by kind.
+    enum PopupKind {
+        PopupHerosBar,
+        PopupSign,
+        PopupVip,
+        PopupMail,
+        PopupChat,
+        PopupMissionList,  // arg: 0 main missions, 1 daily missions
+        PopupStore,        // arg: the shop type (0 main, 5, 6)
+        PopupFriend,
+        PopupActivities,
+        PopupArena,
+        PopupTrialRoom,
+        PopupTrialHero,
+        PopupGuild,
+        PopupGuildSearch,
+        PopupTour,
+        PopupPvp,
+        PopupMagneticField,
+        PopupViewOpen,  // arg: what viewOpen was given (the player model gives the levels gained)
+        PopupPurchaseGolds,
+        PopupPurchaseEnergy,
+        PopupFirstChargeTips,
+        PopupPlayerUpgradeLevel,
+    };
+    // Makes the popup (null when it cannot); `arg` is its one parameter, 0 for those without.
+    using PopupFactory = std::function<PopBox*(int arg)>;
+    static void setPopupFactory(PopupKind kind, PopupFactory factory);
+    // Calls into the subsystems above or beside the shell; each does nothing until it is set.
+    struct ScreenHooks {
+        std::function<bool()> isVipViewOpen;                   // a VIP popup stands (VipView::m_bInit)
+        std::function<void(eng::Scene*, int)> changeInstance;  // the campaign map's chapter kind
+        std::function<void(int step, int value)> guideDoStep;  // NewhandGuideService::doStep
+        std::function<void()> cleanBarrageTexts;               // Barrage::cleanTexts
+        std::function<void()> destroyRoster;                   // Characters::destroy
+        std::function<void()> destroyInstanceChapters;         // GameInstanceChapters::destroy
+        std::function<void()> destroyGuide;                    // NewhandGuideService::destroy
+    };
+    // Set the members one by one: GameApp::screenHooks().destroyRoster = &Characters::destroy.
+    static ScreenHooks& screenHooks();
     // Forgets every factory, hook and opener (tests).
     static void clearScreens();
 
@@ -158,7 +200,9 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     static void setGoNextScene(bool on);
     const eng::Vector<eng::Ref*>& getSceneIds() const { return m_sceneIds; }
     const eng::Vector<eng::Ref*>& getSceneHistory() const { return m_sceneHistory; }
-    eng::Scene* getMainCityScene() const { return m_mainCityScene; }
+    eng::Scene* getMainCityScene() const { return m_mainCityScene.get(); }
+    // Tests: forgets the scene ids, the history and a pending return to the login scene.
+    void resetScenesForTests();
 
     // ---- popups, toasts and the waiting layer (GameAppPopups.cpp) ----
     void showPopBox(PopBox* box, bool animate);
@@ -257,9 +301,15 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void performEnterStep(int step);
 
     // ---- scenes (GameAppScenes.cpp) ----
-    eng::Scene* m_mainCityScene = nullptr;
+    void armSceneGuard();
+    void returnLoginNow();
+    void openPopup(PopupKind kind, int arg, bool animate);
+    // Held: view jumps show missions on it after it has been left.
+    eng::RefPtr<eng::Scene> m_mainCityScene;
     eng::Vector<eng::Ref*> m_sceneIds;
     eng::Vector<eng::Ref*> m_sceneHistory;
+    // The deferred return to the login scene while it waits for its action update.
+    eng::RefPtr<eng::Action> m_returnLoginAction;
 
     // ---- popups and toasts (GameAppPopups.cpp) ----
     eng::RefPtr<ToastMessageLayer> m_curToast;

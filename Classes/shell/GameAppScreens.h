@@ -14,4 +14,7 @@ void fightSceneOnResume();
 void fightSceneSetAuto(bool on);
 // False when no opener is registered for the view.
 bool openView(unsigned view, bool animate, bool replace);
+// The registered factory's popup (null when none is registered or it fails).
+PopBox* createPopup(GameApp::PopupKind kind, int arg);
+const GameApp::ScreenHooks& hooks();
 }  // namespace GameAppScreens

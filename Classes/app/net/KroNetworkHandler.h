@@ -225,6 +225,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroPvpReplayListInfo>& getReplayListInfo() const;
     const tw::Ref<tw::Kro::KroWorldBossNofifyInfo>& getWorldBossNotice() const;
     const tw::Ref<tw::Kro::KroWorldBossInfo>& getWorldBossInfo() const;
+    // Let go of the world-boss notice (leaving the game world) and the live confirm (before a login).
+    void forgetWorldBossNotice();
+    void forgetLiveConfirm();
     const std::vector<tw::Ref<tw::Kro::KroMissionDetail>>& getMainMissions() const;
     const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const;
     void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d);

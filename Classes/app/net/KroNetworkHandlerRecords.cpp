@@ -157,3 +157,7 @@ void KroNetworkHandler::setServerList(const std::vector<tw::Kro::KroServerInfo>&
 }
 
 AppstoreRechargeOrders& KroNetworkHandler::getStoreOrders() { return m_state->m_storeOrders; }
+
+void KroNetworkHandler::forgetWorldBossNotice() { m_state->m_worldBossNotice = nullptr; }
+
+void KroNetworkHandler::forgetLiveConfirm() { m_state->m_liveConfirm = nullptr; }

@@ -9,8 +9,8 @@
 // effect; a platform that can schedule notifications gives them bodies behind the same calls.
 class KroNotificationService : public eng::Ref {
   public:
-    // How a reminder repeats; the game registers every reminder with 3.
-    enum RepeatMode : int32_t { RepeatGame = 3 };
+    // How a reminder repeats: the daily reminders with 3, the one-off energy reminder with 0.
+    enum RepeatMode : int32_t { RepeatOnce = 0, RepeatGame = 3 };
 
     // A new service, autoreleased; null when init fails.
     static KroNotificationService* create();

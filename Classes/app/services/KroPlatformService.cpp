@@ -37,6 +37,12 @@ bool KroPlatformService::init() {
     return true;
 }
 
+void KroPlatformService::setNotificationService(KroNotificationService* service) {
+    if (service) service->retain();
+    if (m_notificationService) m_notificationService->release();
+    m_notificationService = service;
+}
+
 void KroPlatformService::removeUnusedMemory() {
     if (eng::Director::hasInstance()) eng::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 }

@@ -16,6 +16,8 @@ class KroPlatformService : public eng::Ref {
 
     bool init();
     KroNotificationService* getNotificationService() const { return m_notificationService; }
+    // Puts another notification service in place (retained; null: none).
+    void setNotificationService(KroNotificationService* service);
 
     // Asks the engine's texture cache to drop the textures nothing uses. Before the engine exists
     // there is nothing to drop, and nothing is started. Needs no instance: dying popups and scenes

@@ -1,5 +1,7 @@
 // The registry of the screens above the shell: scene factories by id, the battle scene's factory
-// and hooks, and the openers of the feature table's views.
+// and hooks, the openers of the feature table's views, the popup factories by kind and the calls
+// into the subsystems beside the shell. Part of GameApp's own sources (no header of its own), so
+// that every GameApp source may include GameAppScreens.h.
 #include "Classes/shell/GameAppScreens.h"
 
 #include <map>
@@ -12,6 +14,8 @@ struct Screens {
     GameApp::FightSceneFactory fight;
     GameApp::FightSceneHooks fightHooks;
     std::map<unsigned, GameApp::ViewOpener> views;
+    std::map<int, GameApp::PopupFactory> popups;
+    GameApp::ScreenHooks hooks;
 };
 Screens& screens() {
     static Screens s;
@@ -25,6 +29,10 @@ void GameApp::setSceneFactory(SCENE_ID id, SceneFactory factory) {
 void GameApp::setFightSceneFactory(FightSceneFactory factory) { screens().fight = std::move(factory); }
 void GameApp::setFightSceneHooks(const FightSceneHooks& hooks) { screens().fightHooks = hooks; }
 void GameApp::setViewOpener(unsigned view, ViewOpener opener) { screens().views[view] = std::move(opener); }
+void GameApp::setPopupFactory(PopupKind kind, PopupFactory factory) {
+    screens().popups[kind] = std::move(factory);
+}
+GameApp::ScreenHooks& GameApp::screenHooks() { return screens().hooks; }
 void GameApp::clearScreens() { screens() = Screens(); }
 
 namespace GameAppScreens {
@@ -52,4 +60,9 @@ bool openView(unsigned view, bool animate, bool replace) {
     it->second(animate, replace);
     return true;
 }
+PopBox* createPopup(GameApp::PopupKind kind, int arg) {
+    auto it = screens().popups.find(kind);
+    return it != screens().popups.end() && it->second ? it->second(arg) : nullptr;
+}
+const GameApp::ScreenHooks& hooks() { return screens().hooks; }
 }  // namespace GameAppScreens
