@@ -8,6 +8,7 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/model/BagItems.h"
+#include "Classes/app/model/Characters.h"
 #include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/model/SaveDatas.h"
@@ -26,6 +27,7 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/PopBox.h"
@@ -65,6 +67,10 @@ const float kWaitDelay = 1.0f;
 // The meal windows (local hours) that make the energy-meal activity appear.
 const int kNoonFrom = 12, kNoonTo = 14, kEveningFrom = 18, kEveningTo = 20, kNightFrom = 21;
 const int kNoonPassed = 15;
+
+// The roster: made (it becomes the singleton, replacing one left over) and filled with every
+// playable hero.
+void createRoster() { Characters::create(); }
 
 int localHour(int64_t millis) {
     const time_t seconds = static_cast<time_t>(millis / 1000);
@@ -374,7 +380,7 @@ void GameApp::performEnterStep(int step) {
                 this, kBagUpdateInterval, false, kBagUpdateKey);
             break;
         case 5:
-            if (GameAppHooks::get().roster.createAndInit) GameAppHooks::get().roster.createAndInit();
+            createRoster();
             break;
         case 6:
             m_bus->dispatchListener(kUpdatePlayerInfo);
@@ -460,7 +466,7 @@ void GameApp::imageAsyncCallback(eng::Texture2D*) {
 
 void GameApp::initGameWorld() {
     ChatMessages::getInstance();
-    if (GameAppHooks::get().roster.createAndInit) GameAppHooks::get().roster.createAndInit();
+    createRoster();
     if (GameAppHooks::get().campaign.create) GameAppHooks::get().campaign.create();
     BagItems::getInstance();
 }
@@ -468,8 +474,7 @@ void GameApp::initGameWorld() {
 void GameApp::onDispatchListener(eng::Ref*, UpdateListenerEvent* event) {
     if (!event || event->type != kUpdatePlayerLvUp) return;
     const int levels = static_cast<UpdateTypePlayerLvUp*>(event)->levels;
-    const auto& create = GameAppHooks::get().views.createLevelUpPopBox;
-    if (PopBox* box = create ? create(levels) : nullptr) {
+    if (PopBox* box = GameAppScreens::createPopup(PopupPlayerUpgradeLevel, levels)) {
         showPopBox(box, true);
     } else {
         Tools::LOG("GameApp::onDispatchListener no level-up popup (%d levels)", levels);

@@ -127,18 +127,8 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     // Makes the popup (null when it cannot); `arg` is its one parameter, 0 for those without.
     using PopupFactory = std::function<PopBox*(int arg)>;
     static void setPopupFactory(PopupKind kind, PopupFactory factory);
-    // Calls into the subsystems above or beside the shell; each does nothing until it is set.
-    struct ScreenHooks {
-        std::function<bool()> isVipViewOpen;                   // a VIP popup stands (VipView::m_bInit)
-        std::function<void(eng::Scene*, int)> changeInstance;  // the campaign map's chapter kind
-        std::function<void(int step, int value)> guideDoStep;  // NewhandGuideService::doStep
-        std::function<void()> cleanBarrageTexts;               // Barrage::cleanTexts
-        std::function<void()> destroyRoster;                   // Characters::destroy
-        std::function<void()> destroyInstanceChapters;         // GameInstanceChapters::destroy
-        std::function<void()> destroyGuide;                    // NewhandGuideService::destroy
-    };
-    // Set the members one by one: GameApp::screenHooks().destroyRoster = &Characters::destroy.
-    static ScreenHooks& screenHooks();
+    // The calls into the subsystems above the shell that are not screens (login controller,
+    // campaign progress, guide, banner) are GameAppHooks (GameAppHooks.h).
     // Forgets every factory, hook and opener (tests).
     static void clearScreens();
 

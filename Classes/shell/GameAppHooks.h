@@ -12,6 +12,9 @@
 #include "Classes/protocol/KroLoginEvents.h"
 
 class ChapterSectionItem;
+namespace eng {
+class Scene;
+}
 class PopBox;
 namespace tw {
 namespace Kro {
@@ -33,34 +36,37 @@ struct GameAppHooks {
         std::function<void(const std::string&, const void*, uint32_t)> onGameServerToken;
         std::function<void(int)> onNetCallback;
     };
-    // The campaign progress model.
+    // The campaign progress model, and the campaign map's chapter kind (GameInstanceView).
     struct Campaign {
         std::function<void()> create;
+        std::function<void()> destroy;
         std::function<void()> loadInstances;
         std::function<ChapterSectionItem*(uint32_t)> getInstanceSection;
+        std::function<void(eng::Scene*, int)> changeInstance;
     };
     // The newbie guide service.
     struct Guide {
         std::function<void()> load;
+        std::function<void()> destroy;
         std::function<bool(int)> isOverWithType;
+        std::function<void(int step, int value)> doStep;
     };
-    // The hero roster: made (it becomes the singleton) and initialised.
-    struct Roster {
-        std::function<void()> createAndInit;
+    // The broadcast banner's texts.
+    struct Banner {
+        std::function<void()> cleanTexts;
     };
     struct Views {
         std::function<bool()> activitiesViewOpen;
+        std::function<bool()> vipViewOpen;  // a VIP popup stands
         std::function<void()> showDownloadView;
         std::function<void(tw::Kro::KroPvpPlayerInfo*)> showArenaPlayerInfo;
         std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
-        // The level-up popup for the levels gained (null: none).
-        std::function<PopBox*(int)> createLevelUpPopBox;
     };
 
     Login login;
     Campaign campaign;
     Guide guide;
-    Roster roster;
+    Banner banner;
     Views views;
 
     // The installed hooks; assign to a member to install one, reset empties them all.

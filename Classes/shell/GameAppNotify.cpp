@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Classes/app/model/BagItems.h"
+#include "Classes/app/model/Characters.h"
 #include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/model/SaveDatas.h"
@@ -14,6 +15,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/UiShell.h"
@@ -208,14 +210,14 @@ void GameApp::exitGameWorld() {
     KroNetworkHandler* h = handler();
     if (tw::Kro::KroPlayerInfo* cache = playerCache()) cache->Clear();
     if (h) h->forgetWorldBossNotice();
-    const ScreenHooks& hooks = GameAppScreens::hooks();
-    if (hooks.cleanBarrageTexts) hooks.cleanBarrageTexts();
+    const GameAppHooks& hooks = GameAppHooks::get();
+    if (hooks.banner.cleanTexts) hooks.banner.cleanTexts();
     if (PlayerDatas* player = PlayerDatas::getInstance()) player->clear();
     ChatMessages::destroy();
-    if (hooks.destroyRoster) hooks.destroyRoster();
-    if (hooks.destroyInstanceChapters) hooks.destroyInstanceChapters();
+    Characters::destroy();
+    if (hooks.campaign.destroy) hooks.campaign.destroy();
     BagItems::destroy();
-    if (hooks.destroyGuide) hooks.destroyGuide();
+    if (hooks.guide.destroy) hooks.guide.destroy();
     if (h) {
         h->cleanGameCommand();
         h->onReqLogout();

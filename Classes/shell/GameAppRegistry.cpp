@@ -1,12 +1,12 @@
 // The registry of the screens above the shell: scene factories by id, the battle scene's factory
 // and hooks, the openers of the feature table's views, the popup factories by kind and the calls
-// into the subsystems beside the shell. Part of GameApp's own sources (no header of its own), so
+// into the subsystems beside the shell (GameAppHooks). Part of GameApp's own sources (no header of its own), so
 // that every GameApp source may include GameAppScreens.h.
-#include "Classes/shell/GameAppScreens.h"
-
 #include <map>
 
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
+#include "Classes/shell/GameAppScreens.h"
 
 namespace {
 struct Screens {
@@ -15,7 +15,6 @@ struct Screens {
     GameApp::FightSceneHooks fightHooks;
     std::map<unsigned, GameApp::ViewOpener> views;
     std::map<int, GameApp::PopupFactory> popups;
-    GameApp::ScreenHooks hooks;
 };
 Screens& screens() {
     static Screens s;
@@ -32,8 +31,10 @@ void GameApp::setViewOpener(unsigned view, ViewOpener opener) { screens().views[
 void GameApp::setPopupFactory(PopupKind kind, PopupFactory factory) {
     screens().popups[kind] = std::move(factory);
 }
-GameApp::ScreenHooks& GameApp::screenHooks() { return screens().hooks; }
-void GameApp::clearScreens() { screens() = Screens(); }
+void GameApp::clearScreens() {
+    screens() = Screens();
+    GameAppHooks::reset();
+}
 
 namespace GameAppScreens {
 bool hasScene(int id) { return screens().scenes.count(id) != 0; }
@@ -64,5 +65,4 @@ PopBox* createPopup(GameApp::PopupKind kind, int arg) {
     auto it = screens().popups.find(kind);
     return it != screens().popups.end() && it->second ? it->second(arg) : nullptr;
 }
-const GameApp::ScreenHooks& hooks() { return screens().hooks; }
 }  // namespace GameAppScreens

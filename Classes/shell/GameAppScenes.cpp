@@ -3,6 +3,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -221,11 +222,11 @@ void GameApp::openPopup(PopupKind kind, int arg, bool animate) {
 bool GameApp::jumpView(PlayerDatas::ViewFlag view, bool animate, bool replace) {
     PlayerDatas* player = PlayerDatas::getInstance();
     if (!player || !player->checkViewOpen(view, true)) return false;
-    const GameApp::ScreenHooks& hooks = GameAppScreens::hooks();
+    const GameAppHooks& hooks = GameAppHooks::get();
     switch (view) {
         case PlayerDatas::ViewVip:
         case PlayerDatas::ViewVip2:
-            if (hooks.isVipViewOpen && hooks.isVipViewOpen()) return true;
+            if (hooks.views.vipViewOpen && hooks.views.vipViewOpen()) return true;
             openPopup(PopupVip, 0, view == PlayerDatas::ViewVip2 && animate);
             return true;
         case PlayerDatas::ViewMission:
@@ -240,7 +241,7 @@ bool GameApp::jumpView(PlayerDatas::ViewFlag view, bool animate, bool replace) {
             KroNetworkHandler* handler = KroNetworkHandler::getInstance();
             tw::Kro::KroPlayerInfo* cache = handler ? handler->getKroPlayerInfo() : nullptr;
             if (cache && cache->guildId != 0) {
-                if (hooks.guideDoStep) hooks.guideDoStep(kGuideStepGuild, 1);
+                if (hooks.guide.doStep) hooks.guide.doStep(kGuideStepGuild, 1);
                 openPopup(PopupGuild, 0, true);
             } else {
                 openPopup(PopupGuildSearch, 0, true);
@@ -249,7 +250,7 @@ bool GameApp::jumpView(PlayerDatas::ViewFlag view, bool animate, bool replace) {
         }
         case PlayerDatas::ViewEliteCampaign:
             if (eng::Scene* map = gotoScene(SCENE_INSTANCE_MAP, replace, animate)) {
-                if (hooks.changeInstance) hooks.changeInstance(map, 1);
+                if (hooks.campaign.changeInstance) hooks.campaign.changeInstance(map, 1);
             }
             return true;
         default:

@@ -16,5 +16,4 @@ void fightSceneSetAuto(bool on);
 bool openView(unsigned view, bool animate, bool replace);
 // The registered factory's popup (null when none is registered or it fails).
 PopBox* createPopup(GameApp::PopupKind kind, int arg);
-const GameApp::ScreenHooks& hooks();
 }  // namespace GameAppScreens

@@ -2,6 +2,7 @@
 // the game world and the preparation of a login.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -296,6 +297,12 @@ TEST_F(GameAppNotifyTest, LeavingTheGameWorldForgetsThePlayersRecordsAndSaysGood
     ASSERT_TRUE(handler->getWorldBossNotice());
     handler->getKroPlayerInfo()->guildId = 9;
     player->m_lineUps[0][0] = 12;
+    // The statistics service lives for the process: count the main-scene views around the call.
+    auto mainViews = [] {
+        const auto& stack = StatisticsService::getInstance()->getViewStack();
+        return std::count(stack.begin(), stack.end(), std::string("主场景"));
+    };
+    const auto before = mainViews();
     StatisticsService::getInstance()->pushView("主场景");
     requests.clear();
 
@@ -304,7 +311,7 @@ TEST_F(GameAppNotifyTest, LeavingTheGameWorldForgetsThePlayersRecordsAndSaysGood
     EXPECT_EQ(handler->getKroPlayerInfo()->guildId, 0u);
     EXPECT_EQ(player->m_lineUps[0][0], 0u);
     EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 1);
-    for (const std::string& v : StatisticsService::getInstance()->getViewStack()) EXPECT_NE(v, "主场景");
+    EXPECT_EQ(mainViews(), before);
 }
 
 TEST_F(GameAppNotifyTest, ALoginStartsWithTheLiveBattleFieldsReset) {

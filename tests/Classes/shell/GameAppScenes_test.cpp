@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/model/Characters.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "platform/engine/scene/Transition.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
@@ -178,11 +180,16 @@ class ReturnLoginTest : public GameAppScenesTest {
   protected:
     void SetUp() override {
         GameAppScenesTest::SetUp();
-        GameApp::ScreenHooks& hooks = GameApp::screenHooks();
-        hooks.cleanBarrageTexts = [this] { calls.push_back("barrage"); };
-        hooks.destroyRoster = [this] { calls.push_back("roster"); };
-        hooks.destroyInstanceChapters = [this] { calls.push_back("chapters"); };
-        hooks.destroyGuide = [this] { calls.push_back("guide"); };
+        GameAppHooks& hooks = GameAppHooks::get();
+        // The roster goes between the banner's texts and the campaign progress.
+        Characters::create();
+        hooks.banner.cleanTexts = [this] {
+            calls.push_back(Characters::getInstance() ? "barrage" : "no roster");
+        };
+        hooks.campaign.destroy = [this] {
+            calls.push_back(Characters::getInstance() ? "roster" : "chapters");
+        };
+        hooks.guide.destroy = [this] { calls.push_back("guide"); };
     }
     std::vector<std::string> calls;
 };
@@ -200,7 +207,7 @@ TEST_F(ReturnLoginTest, TheReturnWaitsForTheNextActionUpdateThenLeavesTheGameWor
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(sceneIds(), (std::vector<int>{2, 5}));
     engine->step(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"barrage", "roster", "chapters", "guide"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"barrage", "chapters", "guide"}));
     EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 1);
     EXPECT_EQ(player->m_coins[0], 0u);
     EXPECT_EQ(handler->getKroPlayerInfo()->level, 0u);
@@ -229,7 +236,7 @@ TEST_F(ReturnLoginTest, AReturnDroppedWithItsSceneDoesNotBlockTheNext) {
     EXPECT_TRUE(calls.empty());
     app->returnLoginView();
     engine->step(1);
-    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"barrage", "chapters", "guide"}));
     EXPECT_EQ(sceneIds(), (std::vector<int>{1}));
 }
 
@@ -311,14 +318,14 @@ TEST_F(GameAppScenesTest, ALockedViewAnswersFalseAndOnlyTellsWhy) {
 
 TEST_F(GameAppScenesTest, TheSpecialRowsOfTheViewTable) {
     std::vector<std::string> hooked;
-    GameApp::screenHooks().guideDoStep = [&](int step, int value) {
+    GameAppHooks::get().guide.doStep = [&](int step, int value) {
         hooked.push_back("guide " + std::to_string(step) + " " + std::to_string(value));
     };
-    GameApp::screenHooks().changeInstance = [&](eng::Scene* s, int kind) {
+    GameAppHooks::get().campaign.changeInstance = [&](eng::Scene* s, int kind) {
         hooked.push_back(s->getName() + " kind " + std::to_string(kind));
     };
     bool vipOpen = true;
-    GameApp::screenHooks().isVipViewOpen = [&] { return vipOpen; };
+    GameAppHooks::get().views.vipViewOpen = [&] { return vipOpen; };
     enterMainCity();
 
     // A VIP popup already open: nothing more.

@@ -156,10 +156,10 @@ TEST_F(StartupTest, ThePlayerModelHearsRecordsBeforeTheGameIsEntered) {
 // A level-up on the bus opens the level-up popup for the levels gained.
 TEST_F(StartupTest, ALevelUpOpensItsPopup) {
     std::vector<int> popups;
-    GameAppHooks::get().views.createLevelUpPopBox = [&](int levels) -> PopBox* {
+    GameApp::setPopupFactory(GameApp::PopupPlayerUpgradeLevel, [&](int levels) -> PopBox* {
         popups.push_back(levels);
         return nullptr;
-    };
+    });
     start();
     UpdateTypePlayerLvUp up(2);
     SystemUpdateDispatcher::getInstance()->dispatchListener(up);
