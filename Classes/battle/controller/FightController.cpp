@@ -412,7 +412,10 @@ void FightController::takeCentreCard() {
 }
 
 bool FightController::playCard(int offset) {
-    if (m_mainState != StatePlayerTurn || offset < 0) return false;
+    // Replays play their record; a touch on the strip changes nothing there.
+    if (m_mainState != StatePlayerTurn || offset < 0 || m_mode == FightModeReplaySelf ||
+        m_mode == FightModeReplay)
+        return false;
     int n = static_cast<int>(m_setup.deck.size());
     if (m_freeIndex + offset >= n) return false;
     m_centreIndex = m_freeIndex + offset;

@@ -85,7 +85,8 @@ class FightController : public IFightScene {
     void initMainState(int state);
 
     // ---- inputs ----
-    // The player plays the card `offset` places after the free card (drag and lift, state 6).
+    // The player plays the card `offset` places after the free card (drag and lift, state 6);
+    // false outside the player's turn, past the deck and in replays.
     bool playCard(int offset);
     // The auto-fight check box.
     void setAuto(bool on);

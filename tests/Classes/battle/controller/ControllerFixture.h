@@ -39,7 +39,14 @@ class ControllerFixture : public BattleFixture {
   protected:
     static constexpr unsigned kCard = 3001;
 
+    // Also called again by the table-driven tests between their cases: everything starts afresh.
     void SetUp() override {
+        tables = MemoryBattleTables();
+        trace.clear();
+        setup = BattleSetup();
+        ownRecord.clear();
+        view = RecordingView();
+        network = RecordingNetwork();
         BattleFixture::SetUp();
         FightController::setAutoFlag(false);
         levelRow(0)->m_attrs[ProHp] = 1000;
