@@ -185,7 +185,7 @@ void FightController::resetNextTurn() {
     own.getRestoreActionPower();
     for (CCharacterData* f : own.m_roles) {
         f->m_bActed = false;
-        f->clearBuff(2);
+        f->clearBuff(BuffAll);
         if (!f->isDead()) f->addHp(f->getHpRe(CCharacterData::RGN_BATTLE));
     }
     m_view->refreshActionPower();
@@ -348,7 +348,7 @@ int FightController::roleDead(CCharacterData* f) {
             return DeathReborn;
         default: {
             side.addDeathBuff();
-            f->clearBuff(2);
+            f->clearBuff(BuffAll);
             if (f->m_side == 1) m_lastKilledSlot = f->m_seat < 2 ? f->m_seat : 2;
             int h = f->getDeathHpRe();
             if (h > 0)
