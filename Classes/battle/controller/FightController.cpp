@@ -308,6 +308,35 @@ void FightController::updateBattle(float dt) {
     }
 }
 
+float FightController::secondsToNextDue() const {
+    constexpr float kNone = 1e9f;
+    if (isPaused() || (m_linkLost && !m_synPending)) return kNone;
+    switch (m_mainState) {
+        case StateEntry:
+        case StateWaveEntry:
+        case StateRoundBanner:
+        case StateRoll:
+        case StateActionStart:
+        case StateLineShuffle:
+        case StateCardTaken:
+        case StateAutoChoice:
+        case StateWaveCleared:
+        case StateVictoryPose:
+            return m_timer > 0 ? m_timer : 0;
+        case StatePlayerTurn:
+            if (m_mode == FightModeStory) return kNone;
+            if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) return 0;
+            return m_timer > 0 ? m_timer : 0;
+        case StateCardReleased:
+            return 0;
+        case StateCardPlayed:
+            if (m_mode != FightModeNormal) return kNone;
+            return m_timer > 0 ? m_timer : 0;
+        default:
+            return kNone;
+    }
+}
+
 void FightController::updateOpening(float dt) {
     m_view->setTime(0);
     m_timer -= dt;

@@ -83,6 +83,8 @@ class FightController : public IFightScene {
     void updateGame(float dt);
     void updateBattle(float dt);
     void initMainState(int state);
+    // Battle seconds until the running state's timer runs out; a large value when none counts.
+    float secondsToNextDue() const;
 
     // ---- inputs ----
     // The player plays the card `offset` places after the free card (drag and lift, state 6);

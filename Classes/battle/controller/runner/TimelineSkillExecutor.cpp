@@ -1,0 +1,116 @@
+#include "Classes/battle/controller/runner/TimelineSkillExecutor.h"
+
+#include <rapidjson/document.h>
+
+#include "Classes/battle/controller/FightController.h"
+#include "Classes/battle/model/BattleMath.h"
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/BattleTables.h"
+#include "Classes/battle/model/SkillRules.h"
+#include "Classes/battle/model/TargetSelector.h"
+
+using namespace battlemath;
+
+namespace {
+
+// Acting at its place: the state a fighter holds while its skill runs.
+constexpr int kActing = 41;
+
+int intOf(const rapidjson::Value& entry, const char* key) {
+    if (!entry.IsObject()) return 0;
+    auto it = entry.FindMember(key);
+    return it != entry.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+}
+
+}  // namespace
+
+std::string TimelineSkillExecutor::movementOf(const CSkill* skill) {
+    return skill && skill->m_action.size() >= 2 ? skill->m_action : std::string();
+}
+
+void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) {
+    const BattleTables& tables = BattleTables::get();
+    const CSkill* skill = tables.getSkill(skillId);
+    TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
+    if (skill)
+        TargetSelector::getTargets(where, actor, skill->m_targetType, actor->m_targets,
+                                   &BattleRandom::shared());
+    if (!skill || actor->m_targets.empty()) {
+        const CSkill* fallback = tables.getSkill(kFallbackSkill);
+        if (fallback) {
+            skill = fallback;
+            TargetSelector::getTargets(where, actor, skill->m_targetType, actor->m_targets,
+                                       &BattleRandom::shared());
+        }
+    }
+    actor->setDoingSkill(skill);
+    actor->m_state = kActing;
+    if (battle.play(actor, movementOf(skill), IFighterAnimator::LoopOnce)) return;
+    // No timeline: one hit and the whole damage at once.
+    doHit(battle, actor);
+    doHurt(actor, 100, true);
+    battle.doActionEnd(actor, true);
+}
+
+void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
+                                         const std::string& payload) {
+    if (!fighter || payload[0] != '{') return;
+    rapidjson::Document doc;
+    doc.Parse(payload.c_str(), payload.size());
+    if (doc.HasParseError() || !doc.IsObject()) return;
+    const char* key = fighter->isBlowAtk() && doc.HasMember("eff1") ? "eff1" : "eff";
+    auto list = doc.FindMember(key);
+    if (list == doc.MemberEnd() || !list->value.IsArray()) return;
+    for (const rapidjson::Value& entry : list->value.GetArray()) {
+        if (!entry.IsObject()) continue;
+        auto type = entry.FindMember("type");
+        if (type == entry.MemberEnd() || !type->value.IsString()) continue;
+        std::string t = type->value.GetString();
+        if (t == "hit")
+            doHit(battle, fighter);
+        else if (t == "hurt")
+            doHurt(fighter, intOf(entry, "pe"), intOf(entry, "end") == 1);
+    }
+}
+
+bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharacterData* fighter,
+                                               const std::string& movement) {
+    if (!fighter || fighter->m_state != kActing || movement != movementOf(fighter->getDoingSkill()))
+        return false;
+    battle.doActionEnd(fighter, true);
+    return true;
+}
+
+void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fighter) {
+    const CSkill* skill = fighter->getDoingSkill();
+    if (fighter->m_extraBytes[0] == 0) {
+        for (CCharacterData* target : fighter->m_targets) {
+            target->setHurtValue(0);
+            target->m_bHit = target->m_bBlocked = target->m_bCritical = false;
+        }
+    }
+    // Only a skill with a damage effect hurts; the others' effects are not applied here yet.
+    if (fighter->m_extraBytes[0] == 0 && SkillRules::isAttack(skill)) {
+        for (CCharacterData* target : fighter->m_targets) {
+            if (!fighter->isHit(target)) continue;
+            target->m_bHit = true;
+            target->m_bBlocked = target->isBlock();
+            target->m_bCritical = fighter->isCri(target);
+            int flags = (target->m_bCritical ? 2 : 1) | (target->m_bBlocked ? 4 : 0);
+            int damage = fighter->getAtkHurt(target, skill, flags, battle.round());
+            fighter->m_totalDamage = add(fighter->m_totalDamage, damage);
+            if (damage > fighter->m_maxHit) fighter->m_maxHit = damage;
+            target->setHurtValue(damage);
+        }
+    }
+    if (fighter->m_extraBytes[0] < 255) ++fighter->m_extraBytes[0];
+}
+
+void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last) {
+    for (CCharacterData* target : fighter->m_targets) {
+        if (!target->m_bHit) continue;
+        int part = last ? target->m_hurtValue[1] : mulDiv(target->m_hurtValue[0], percent, 100);
+        target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
+        if (part != 0) target->addHp(-part);
+    }
+}
