@@ -135,6 +135,9 @@ void FightController::resetNextTurnEnmey(const CCharacterData::Team& enemies) {
         case FightModeReplay:
             m_replayIndex = 0;
             first = m_setup.serverTurns.empty() ? 0 : m_setup.serverTurns[0].side & 1;
+            // Every replayed turn moves its side's cursor on first (the first turn too), so the
+            // opening side starts behind its first fighter as the other side does.
+            m_teams[first].m_cursor = static_cast<int>(m_teams[first].m_roles.size()) - 1;
             break;
         case FightModeNormal:
             if (m_setup.pveMode == PveCampaign) {

@@ -160,3 +160,29 @@ TEST_F(HeadlessRunner, HurtEntriesApplyTheirSharesAndTheLastOneTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessRunner, AServerRecordOfTheBattleReplaysToTheSameEnd) {
+    BattleScript script;
+    script.turns = {2, 0, 1, 1, 0, 3};
+    std::vector<FightData> record;
+    BattleOutcome fought = run(31, script, HeadlessBattleRunner::Options(), &record);
+    ASSERT_TRUE(fought.finished);
+    BattleSetup s = freshSetup(31);
+    for (const FightData& d : record) s.serverTurns.push_back(ReplayTurn{d.side, d.cardOffset, false});
+    s.serverTurns.push_back(ReplayTurn{0, 0, true});
+    HeadlessBattleRunner::Options replay;
+    replay.mode = FightModeReplay;
+    replay.armature = "battle_fighter";
+    BattleOutcome replayed = HeadlessBattleRunner::run(s, BattleScript(), replay);
+    EXPECT_TRUE(replayed.finished);
+    EXPECT_EQ(fought.winner, replayed.winner);
+    EXPECT_EQ(fought.hp[0], replayed.hp[0]);
+    EXPECT_EQ(fought.hp[1], replayed.hp[1]);
+    EXPECT_EQ(fought.traceHash, replayed.traceHash);
+    EXPECT_EQ(fought.waveRecords[0], replayed.waveRecords[0])
+        << "the same fighters acted with the same cards";
+}
+
+}  // namespace
