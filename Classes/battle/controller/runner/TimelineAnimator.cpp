@@ -13,24 +13,23 @@ TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     for (Track& t : m_tracks)
         if (t.fighter == fighter) return t;
     m_tracks.push_back(Track{});
-    m_tracks.back().fighter = fighter;
-    return m_tracks.back();
+    Track& t = m_tracks.back();
+    t.fighter = fighter;
+    std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
+    if (!name.empty()) t.armature = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
+    return t;
 }
 
 bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement, int loop) {
     if (!fighter) return false;
-    std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
-    const eng::ArmatureData* data =
-        name.empty() ? nullptr : eng::ArmatureDataManager::getInstance()->getArmatureData(name);
-    const eng::MovementData* m = data ? data->findMovement(movement) : nullptr;
-    if (!m) return false;
     Track& t = trackOf(fighter);
+    const eng::MovementData* m = t.armature ? t.armature->findMovement(movement) : nullptr;
+    if (!m) return false;
     t.movement = m;
-    t.framesPerSecond = static_cast<double>(data->frameRate) * static_cast<double>(m->speed);
+    t.framesPerSecond = static_cast<double>(t.armature->frameRate) * static_cast<double>(m->speed);
     t.position = 0.0;
     t.nextEvent = 0;
     t.loop = loop < 0 ? m->loop : loop == LoopForever;
-    ++t.generation;
     return true;
 }
 

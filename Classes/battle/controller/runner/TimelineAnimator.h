@@ -18,7 +18,8 @@ struct MovementData;
 
 class TimelineAnimator : public IFighterAnimator {
   public:
-    // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none.
+    // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
+    // once per fighter, so the armature must be registered before the battle starts.
     using ArmatureOf = std::function<std::string(const CCharacterData*)>;
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
     using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
@@ -39,12 +40,12 @@ class TimelineAnimator : public IFighterAnimator {
   private:
     struct Track {
         CCharacterData* fighter = nullptr;
+        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
         const eng::MovementData* movement = nullptr;
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
         size_t nextEvent = 0;
         bool loop = false;
-        unsigned generation = 0;
     };
     Track& trackOf(CCharacterData* fighter);
 

@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleRandom.h"
@@ -52,13 +55,21 @@ void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterD
     battle.doActionEnd(actor, true);
 }
 
-void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
-                                         const std::string& payload) {
-    if (!fighter || payload[0] != '{') return;
-    rapidjson::Document doc;
-    doc.Parse(payload.c_str(), payload.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
-    const char* key = fighter->isBlowAtk() && doc.HasMember("eff1") ? "eff1" : "eff";
+namespace {
+
+// A frame event's JSON payload, read once: the entries this executor acts on.
+struct TimelineEntry {
+    enum Kind { Hit, Hurt } kind;
+    int percent;
+    bool last;
+};
+struct TimelinePayload {
+    bool valid = false;
+    bool hasBlowEntries = false;
+    std::vector<TimelineEntry> entries, blowEntries;  // "eff", "eff1"
+};
+
+void readEntries(const rapidjson::Document& doc, const char* key, std::vector<TimelineEntry>& out) {
     auto list = doc.FindMember(key);
     if (list == doc.MemberEnd() || !list->value.IsArray()) return;
     for (const rapidjson::Value& entry : list->value.GetArray()) {
@@ -67,9 +78,42 @@ void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData
         if (type == entry.MemberEnd() || !type->value.IsString()) continue;
         std::string t = type->value.GetString();
         if (t == "hit")
-            doHit(battle, fighter);
+            out.push_back(TimelineEntry{TimelineEntry::Hit, 0, false});
         else if (t == "hurt")
-            doHurt(fighter, intOf(entry, "pe"), intOf(entry, "end") == 1);
+            out.push_back(TimelineEntry{TimelineEntry::Hurt, intOf(entry, "pe"), intOf(entry, "end") == 1});
+    }
+}
+
+// Payloads repeat with every play of a movement: each text is parsed once per thread.
+const TimelinePayload& payloadOf(const std::string& text) {
+    thread_local std::unordered_map<std::string, TimelinePayload> cache;
+    auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    TimelinePayload& p = cache[text];
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) return p;
+    p.valid = true;
+    p.hasBlowEntries = doc.HasMember("eff1");
+    readEntries(doc, "eff", p.entries);
+    readEntries(doc, "eff1", p.blowEntries);
+    return p;
+}
+
+}  // namespace
+
+void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
+                                         const std::string& payload) {
+    if (!fighter || payload[0] != '{') return;
+    const TimelinePayload& p = payloadOf(payload);
+    if (!p.valid) return;
+    const std::vector<TimelineEntry>& entries =
+        p.hasBlowEntries && fighter->isBlowAtk() ? p.blowEntries : p.entries;
+    for (const TimelineEntry& e : entries) {
+        if (e.kind == TimelineEntry::Hit)
+            doHit(battle, fighter);
+        else
+            doHurt(fighter, e.percent, e.last);
     }
 }
 
