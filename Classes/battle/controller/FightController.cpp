@@ -216,13 +216,7 @@ int FightController::affordablePages() const {
 bool FightController::actorUsesPower() const { return m_actor && m_actor->isUseActionPower(); }
 
 void FightController::updateGame(float dt) {
-    if (m_mode == FightModePvp && !m_heartbeatSent) {
-        m_heartbeatTimer -= dt;
-        if (m_heartbeatTimer <= 0) {
-            m_network->sendHeartbeat();
-            m_heartbeatSent = true;
-        }
-    }
+    updateHearbeat(dt);
     if (m_linkLost && !m_synPending) return;
     if (m_mainState == StateLoading) return;
     if (isPaused()) return;
@@ -234,6 +228,21 @@ void FightController::updateGame(float dt) {
         }
     }
     updateBattle(dt);
+}
+
+void FightController::updateHearbeat(float dt) {
+    if (m_mode != FightModePvp) return;
+    m_heartbeatTimer -= dt;
+    if (m_heartbeatTimer > 0) return;
+    // An answer that never came must not stop the heartbeats: one more leaves after the interval.
+    m_network->sendHeartbeat();
+    m_heartbeatSent = true;
+    m_heartbeatTimer = kHeartbeatSeconds;
+}
+
+void FightController::onHeartbeatAnswer() {
+    m_heartbeatSent = false;
+    m_heartbeatTimer = kHeartbeatSeconds;
 }
 
 void FightController::updateBattle(float dt) {

@@ -60,6 +60,7 @@ class FightController : public IFightScene {
   public:
     static constexpr float kTurnSeconds = 20.0f;
     static constexpr float kCardGuardSeconds = 15.0f;
+    static constexpr float kHeartbeatSeconds = 10.0f;
     static constexpr int kNoCard = 255;  // a server turn of a fighter that could not act
 
     // Null ports are replaced by do-nothing ones; a null executor ends every action at once.
@@ -81,6 +82,8 @@ class FightController : public IFightScene {
 
     // ---- per frame ----
     void updateGame(float dt);
+    // The live battle's heartbeat, every frame before anything else.
+    void updateHearbeat(float dt);
     void updateBattle(float dt);
     void initMainState(int state);
     // Battle seconds until the running state's timer runs out; a large value when none counts.
@@ -96,6 +99,8 @@ class FightController : public IFightScene {
     void onDialogFinished();
     void onPauseMenu(bool open);
     void onCardRewardClosed();
+    // The server answered the live battle's heartbeat.
+    void onHeartbeatAnswer();
     void onPause();
     void onResume();
     // From the animator.
@@ -152,6 +157,7 @@ class FightController : public IFightScene {
     int firstEnemyKilled() const { return m_firstEnemyKilled; }
     int lastKilledSlot() const { return m_lastKilledSlot; }
     bool hasBoss() const { return m_boss; }
+    bool isHeartbeatOutstanding() const { return m_heartbeatSent; }
     bool isPaused() const { return m_pauseMenuOpen || m_appPaused; }
     const std::vector<FightData>& waveRecord(int wave) const {
         return m_waveRecords[wave < 0 ? 0 : wave > 2 ? 2 : wave];

@@ -185,3 +185,51 @@ TEST_F(StateMachine, TheOwnReplayPlaysTheRecordedOffsetsAndEndsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+class Heartbeat : public ControllerFixture {
+  protected:
+    struct CountingNetwork : RecordingNetwork {
+        int beats = 0;
+        void sendHeartbeat() override { ++beats; }
+    } counting;
+    FightController& makeLive() {
+        setUpBattle(1, 1, 10);
+        BattlePorts ports;
+        ports.network = &counting;
+        battle.reset(new FightController(setup, ports));
+        battle->init(FightModePvp);
+        return *battle;
+    }
+};
+
+TEST_F(Heartbeat, ALostAnswerDoesNotStopTheHeartbeats) {
+    FightController& b = makeLive();
+    b.updateGame(9.9f);
+    EXPECT_EQ(0, counting.beats);
+    b.updateGame(0.2f);
+    EXPECT_EQ(1, counting.beats);
+    EXPECT_TRUE(b.isHeartbeatOutstanding());
+    b.updateGame(9.0f);
+    EXPECT_EQ(1, counting.beats);
+    b.updateGame(1.5f);
+    EXPECT_EQ(2, counting.beats) << "no answer came: another heartbeat";
+    b.onHeartbeatAnswer();
+    EXPECT_FALSE(b.isHeartbeatOutstanding());
+    b.updateGame(9.5f);
+    EXPECT_EQ(2, counting.beats);
+    // Back from the background: a heartbeat within 0.2 s.
+    b.onResume();
+    b.updateGame(0.21f);
+    EXPECT_EQ(3, counting.beats);
+    // Heartbeats are the live battle's alone.
+    TearDown();
+    SetUp();
+    setUpBattle(1, 1, 10);
+    make(FightModeNormal);
+    battle->updateGame(60.0f);
+    EXPECT_EQ(3, counting.beats);
+}
+
+}  // namespace
