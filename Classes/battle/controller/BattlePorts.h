@@ -32,6 +32,9 @@ class IBattleView {
     virtual void addSkillEffect(CCharacterData* /*fighter*/, int /*code*/, const CSkill* /*skill*/) {}
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
+    // The live battle's end popup.
+    enum PvpResult { PvpWin, PvpLoss, PvpDraw, PvpPlainLoss };
+    virtual void showPvpResult(PvpResult /*result*/) {}
 };
 
 // Plays fighter movements. Completions and frame events come back through

@@ -328,9 +328,12 @@ float FightController::secondsToNextDue() const {
         case StateActionStart:
         case StateLineShuffle:
         case StateCardTaken:
-        case StateAutoChoice:
         case StateWaveCleared:
         case StateVictoryPose:
+            return m_timer > 0 ? m_timer : 0;
+        case StateAutoChoice:
+            // A live battle waits for the opponent's action past the timer.
+            if (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto && m_timer <= 0) return kNone;
             return m_timer > 0 ? m_timer : 0;
         case StatePlayerTurn:
             if (m_mode == FightModeStory) return kNone;

@@ -56,6 +56,21 @@ struct BattlePorts {
     ISkillExecutor* executor = nullptr;
 };
 
+// A live action as the server relays it.
+struct PvpAction {
+    enum Kind {
+        Normal = 0,
+        Reset = 252,         // the server reset the exchange
+        SyncRequest = 253,   // the server asks for a synchronisation
+        OpponentBack = 254,  // the opponent plays again
+        OpponentAuto = 255,  // the opponent switched to automatic play
+    };
+    int kind = Normal;
+    int cardOffset = 0;
+    int cardsLeft = 0;
+    std::vector<int> cards;  // card ids appended to the deck
+};
+
 class FightController : public IFightScene {
   public:
     static constexpr float kTurnSeconds = 20.0f;
@@ -99,6 +114,17 @@ class FightController : public IFightScene {
     void onDialogFinished();
     void onPauseMenu(bool open);
     void onCardRewardClosed();
+    // ---- the live exchange ----
+    // The answer to the own action: unless refused, its cards join the deck and the card is played.
+    void onOwnActionAnswer(int result, const PvpAction& action);
+    // A remote notice: a flag change, or an action queued until the battle waits for it.
+    void onRemoteAction(const PvpAction& action);
+    // Applies the first queued remote action; false when none is queued.
+    bool doPvpNotify();
+    // The end notice: the popup by the end record's result byte (none: hasRecord false).
+    void pvpEnd(bool hasRecord, int result);
+    bool isOpponentAuto() const { return m_opponentAuto; }
+    bool isLinkLost() const { return m_linkLost; }
     // The server answered the live battle's heartbeat.
     void onHeartbeatAnswer();
     void onPause();
@@ -243,4 +269,5 @@ class FightController : public IFightScene {
     std::vector<FightData> m_record;  // every wave, in order (the own record when none is given)
     UseCardData m_cardUse;
     std::vector<DelayedPoint> m_points;
+    std::vector<PvpAction> m_remoteQueue;
 };

@@ -260,7 +260,7 @@ void FightController::doStartEnd() {
     }
     if (m_centreIndex > n - 1) m_centreIndex = n - 1;
     m_chosenSkillId = m_setup.deck[static_cast<size_t>(m_centreIndex)];
-    // A queued remote action of a live battle is applied here (the exchange fills it).
+    if (m_mode == FightModePvp && doPvpNotify()) return;
     initMainState((m_curSide == 1 || s_auto) ? StateAutoChoice : StatePlayerTurn);
 }
 
