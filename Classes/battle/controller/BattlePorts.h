@@ -8,6 +8,7 @@
 class CCharacterData;
 class CSkill;
 class FightController;
+struct PveEndReport;
 
 // What the battle shows. The controller tells, the view draws; the view never decides a rule.
 class IBattleView {
@@ -57,8 +58,8 @@ class IBattleNetwork {
     // A live action: card offset and flag (0 card, 64 snapshot, 128 end).
     virtual void reqPvpAction(int /*cardOffset*/, int /*flag*/) {}
     virtual void sendHeartbeat() {}
-    // The end report of a local battle (mode 0).
-    virtual void reqPveEnd() {}
+    // The end report of a local battle (mode 0); a retry passes the same report again.
+    virtual void reqPveEnd(const PveEndReport& /*report*/) {}
 };
 
 // The newbie guide, as far as a battle reads and reports its steps.

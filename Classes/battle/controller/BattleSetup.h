@@ -12,6 +12,7 @@
 #include "Classes/battle/controller/FightRecord.h"
 #include "Classes/battle/controller/FightSceneMode.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "Classes/data/SectionPass.h"
 
 // One turn of a server replay record.
 struct ReplayTurn {
@@ -36,6 +37,10 @@ struct BattleSetup {
     // before (then no dialog shows).
     std::vector<std::string> waveDialogs;
     bool stageCleared = false;
+    // The stage's pass conditions in slot order (stars of a won campaign battle), and whether the
+    // battle is the world boss's (it never counts stars).
+    std::vector<const SectionPass*> passConditions;
+    bool worldBoss = false;
     // A server replay's turns (mode 3).
     std::vector<ReplayTurn> serverTurns;
     // The own record of the last battle: filled by a battle, read back by its replay (mode 1).

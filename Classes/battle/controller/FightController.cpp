@@ -187,7 +187,7 @@ void FightController::initMainState(int state) {
             break;
         case StateReport:
             if (m_mode == FightModeNormal) {
-                m_network->reqPveEnd();
+                onReqPveEnd();
             } else if (m_mode == FightModePvp) {
                 m_network->reqPvpAction(m_winner, 128);
             } else {

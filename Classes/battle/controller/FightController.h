@@ -12,6 +12,7 @@
 #include "Classes/battle/controller/BattlePorts.h"
 #include "Classes/battle/controller/BattleSetup.h"
 #include "Classes/battle/controller/FightRecord.h"
+#include "Classes/battle/controller/PveEndReport.h"
 #include "Classes/battle/model/BattleTeam.h"
 #include "Classes/battle/model/IFightScene.h"
 
@@ -157,6 +158,11 @@ class FightController : public IFightScene {
     // Processes a pending death once; answers the handled death kind (0 none).
     int roleDead(CCharacterData* fighter);
     void goEnd();
+    // The end report of a local battle, built once at the first report (state 19), and its
+    // resending after a failed answer.
+    const PveEndReport& onReqPveEnd();
+    void retryPveEnd();
+    bool hasEndReport() const { return m_endReportBuilt; }
     void addReplayData();
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
     // Plays a movement; false when the fighter has none (callers then go on at once).
@@ -270,4 +276,6 @@ class FightController : public IFightScene {
     UseCardData m_cardUse;
     std::vector<DelayedPoint> m_points;
     std::vector<PvpAction> m_remoteQueue;
+    PveEndReport m_endReport;
+    bool m_endReportBuilt = false;
 };

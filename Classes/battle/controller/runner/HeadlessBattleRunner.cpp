@@ -30,7 +30,7 @@ class VirtualClock : public IBattleClock {
 class ReportNetwork : public IBattleNetwork {
   public:
     bool reported = false;
-    void reqPveEnd() override { reported = true; }
+    void reqPveEnd(const PveEndReport&) override { reported = true; }
     void reqPvpAction(int, int flag) override {
         if (flag == 128) reported = true;
     }

@@ -30,9 +30,29 @@ class RecordingView : public IBattleView {
 class RecordingNetwork : public IBattleNetwork {
   public:
     int pveEnds = 0;
+    std::vector<PveEndReport> reports;
     std::vector<std::pair<int, int>> actions;
-    void reqPveEnd() override { ++pveEnds; }
+    void reqPveEnd(const PveEndReport& report) override {
+        ++pveEnds;
+        reports.push_back(report);
+    }
     void reqPvpAction(int offset, int flag) override { actions.emplace_back(offset, flag); }
+};
+
+// Kills the first living enemy with each card (of `side` only, when given), counting the damage.
+struct KillFirstEnemy : ISkillExecutor {
+    int side = -1;
+    void startDoingSkill(FightController& b, CCharacterData* actor, int) override {
+        for (CCharacterData* e : b.team(1 - actor->m_side).m_roles) {
+            if (side >= 0 && actor->m_side != side) break;
+            if (e->isDead()) continue;
+            actor->m_totalDamage += e->getCurHp();
+            e->addHp(-e->getCurHp());
+            actor->m_targets.push_back(e);
+            break;
+        }
+        b.doActionEnd(actor, true);
+    }
 };
 
 class ControllerFixture : public BattleFixture {

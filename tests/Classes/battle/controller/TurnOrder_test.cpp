@@ -114,18 +114,7 @@ TEST_F(TurnOrder, TheLastEnemyDownEndsTheBattleOrBringsTheNextWave) {
             enemies.push_back(fighter(2, 0, 1));
             return true;
         };
-        // The executor of this case kills the first living enemy with each card.
-        struct Killer : ISkillExecutor {
-            void startDoingSkill(FightController& b, CCharacterData* actor, int) override {
-                for (CCharacterData* e : b.team(1 - actor->m_side).m_roles)
-                    if (!e->isDead()) {
-                        e->addHp(-e->getCurHp());
-                        actor->m_targets.push_back(e);
-                        break;
-                    }
-                b.doActionEnd(actor, true);
-            }
-        } killer;
+        KillFirstEnemy killer;
         FightController::setAutoFlag(true);
         FightController& b = make(FightModeNormal, &killer);
         b.start();
