@@ -31,6 +31,8 @@ class IBattleView {
     virtual void showActionPoint(int /*side*/, int /*value*/) {}
     // A skill effect or passive fired on the fighter (effect kind or notice code), with its skill.
     virtual void addSkillEffect(CCharacterData* /*fighter*/, int /*code*/, const CSkill* /*skill*/) {}
+    // The fighter has buffs it does not show yet.
+    virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The live battle's end popup.

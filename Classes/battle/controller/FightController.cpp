@@ -163,6 +163,7 @@ void FightController::initMainState(int state) {
             break;
         case StateLineShuffle:
             m_timer = 0.5f;
+            m_shuffleDone = false;
             break;
         case StateCardTaken:
             takeCentreCard();
@@ -265,7 +266,10 @@ void FightController::updateBattle(float dt) {
             break;
         case StateRoll:
             m_timer -= dt;
-            if (m_timer <= 0) endRoll();
+            if (m_timer <= 0 && !m_rollDone) {
+                m_rollDone = true;
+                endRoll();
+            }
             break;
         case StateActionStart:
             m_timer -= dt;
@@ -279,7 +283,8 @@ void FightController::updateBattle(float dt) {
             break;
         case StateLineShuffle:
             m_timer -= dt;
-            if (m_timer <= 0) {
+            if (m_timer <= 0 && !m_shuffleDone) {
+                m_shuffleDone = true;
                 swapRolesLine(m_swapSide);
                 doActionEnd(m_actor, true);
             }
@@ -321,12 +326,14 @@ float FightController::secondsToNextDue() const {
     constexpr float kNone = 1e9f;
     if (isPaused() || (m_linkLost && !m_synPending)) return kNone;
     switch (m_mainState) {
+        case StateRoll:
+            return m_rollDone ? kNone : (m_timer > 0 ? m_timer : 0);
+        case StateLineShuffle:
+            return m_shuffleDone ? kNone : (m_timer > 0 ? m_timer : 0);
         case StateEntry:
         case StateWaveEntry:
         case StateRoundBanner:
-        case StateRoll:
         case StateActionStart:
-        case StateLineShuffle:
         case StateCardTaken:
         case StateWaveCleared:
         case StateVictoryPose:
@@ -420,6 +427,7 @@ void FightController::endAutoChoice() {
 void FightController::rollActionCard(int steps, int targetState) {
     m_rollSteps = steps;
     m_rollTarget = targetState;
+    m_rollDone = false;
     initMainState(StateRoll);
     m_timer = kRollSecondsPerStep * static_cast<float>(std::abs(steps));
     m_view->rollStrip(steps, m_timer);
@@ -516,6 +524,12 @@ void FightController::onFrameEvent(CCharacterData* fighter, const std::string& p
 void FightController::addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) {
     if (m_mode == FightModeStory) return;
     m_view->addSkillEffect(fighter, code, skill);
+}
+
+bool FightController::addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect) {
+    if (!fighter || !fighter->addBuff(effect)) return false;
+    addBuffEffect(fighter);
+    return true;
 }
 
 const FightData* FightController::replayAction() const {

@@ -165,6 +165,9 @@ class FightController : public IFightScene {
     bool hasEndReport() const { return m_endReportBuilt; }
     void addReplayData();
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
+    void addBuffEffect(CCharacterData* fighter) override { m_view->addBuffEffect(fighter); }
+    // addBuff on the fighter, and the view shows it when it is new.
+    bool addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect);
     // Plays a movement; false when the fighter has none (callers then go on at once).
     bool play(CCharacterData* fighter, const std::string& movement, int loop);
 
@@ -201,6 +204,11 @@ class FightController : public IFightScene {
     IBattleView& view() { return *m_view; }
     // The side of a line-shuffle effect; the shuffle runs in state 8.
     void setSwapSide(int side) { m_swapSide = side & 1; }
+    // A strip roll or a line shuffle is under way and will end the action itself.
+    bool isActionEndPending() const {
+        return (m_mainState == StateRoll && !m_rollDone) ||
+               (m_mainState == StateLineShuffle && !m_shuffleDone);
+    }
     void swapRolesLine(int side);
     void setChanceCard(int kind) { m_chanceCardKind = kind; }
 
@@ -243,6 +251,8 @@ class FightController : public IFightScene {
     int m_mainState = StateLoading;
     int m_rollTarget = StateAutoChoice;
     int m_rollSteps = 0;
+    bool m_rollDone = false;
+    bool m_shuffleDone = false;
     float m_timer = 0.0f;
     int m_round = 0;
     int m_wave = 0;

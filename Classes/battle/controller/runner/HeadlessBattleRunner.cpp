@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
-#include "Classes/battle/controller/runner/TimelineSkillExecutor.h"
+#include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "Classes/battle/model/BattleRandom.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
-#include "Classes/battle/controller/runner/TimelineSkillExecutor.h"
+#include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "ControllerFixture.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 

@@ -1,4 +1,4 @@
-#include "Classes/battle/controller/runner/TimelineSkillExecutor.h"
+#include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 
 #include <rapidjson/document.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/battle/controller/FightController.h"
+#include "Classes/battle/controller/skills/SkillEffectTable.h"
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
@@ -49,10 +50,11 @@ void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterD
     actor->setDoingSkill(skill);
     actor->m_state = kActing;
     if (battle.play(actor, movementOf(skill), IFighterAnimator::LoopOnce)) return;
-    // No timeline: one hit and the whole damage at once.
+    // No timeline: one hit, the effects and the whole damage at once.
     doHit(battle, actor);
+    SkillEffectTable::finalDoSkill(battle, actor);
     doHurt(actor, 100, true);
-    battle.doActionEnd(actor, true);
+    if (battle.mainState() == StateCardPlayed) battle.doActionEnd(actor, true);
 }
 
 namespace {
@@ -104,23 +106,41 @@ const TimelinePayload& payloadOf(const std::string& text) {
 
 void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
                                          const std::string& payload) {
-    if (!fighter || payload[0] != '{') return;
+    if (!fighter) return;
+    if (payload == "buff") {
+        SkillEffectTable::finalDoSkill(battle, fighter);
+        return;
+    }
+    if (payload[0] != '{') return;
     const TimelinePayload& p = payloadOf(payload);
     if (!p.valid) return;
     const std::vector<TimelineEntry>& entries =
         p.hasBlowEntries && fighter->isBlowAtk() ? p.blowEntries : p.entries;
     for (const TimelineEntry& e : entries) {
-        if (e.kind == TimelineEntry::Hit)
+        if (e.kind == TimelineEntry::Hit) {
             doHit(battle, fighter);
-        else
-            doHurt(fighter, e.percent, e.last);
+            continue;
+        }
+        if (e.last) SkillEffectTable::finalDoSkill(battle, fighter);
+        doHurt(fighter, e.percent, e.last);
     }
 }
 
 bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharacterData* fighter,
                                                const std::string& movement) {
-    if (!fighter || fighter->m_state != kActing || movement != movementOf(fighter->getDoingSkill()))
-        return false;
+    if (!fighter || fighter->m_state != kActing) return false;
+    if (movement == "revival" || movement == "undead") {
+        // Back on its feet: the last fighter to become idle ends the action.
+        fighter->m_state = RolesActionIdle;
+        battle.doActionEnd(fighter, true);
+        return true;
+    }
+    if (movement != movementOf(fighter->getDoingSkill())) return false;
+    // A strip roll or a line shuffle the skill started ends the action itself.
+    if (battle.isActionEndPending()) {
+        fighter->m_state = RolesActionIdle;
+        return true;
+    }
     battle.doActionEnd(fighter, true);
     return true;
 }
