@@ -35,6 +35,11 @@ class IBattleView {
     virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
+    // The result popup of a reported local battle.
+    enum EndPopup { EndWin, EndLose, EndWorldBoss };
+    virtual void showEndPopup(EndPopup /*popup*/) {}
+    // The end report failed: offer to send it again (FightController::retryPveEnd) or to leave.
+    virtual void showEndRetry(const std::string& /*message*/) {}
     // The live battle's end popup.
     enum PvpResult { PvpWin, PvpLoss, PvpDraw, PvpPlainLoss };
     virtual void showPvpResult(PvpResult /*result*/) {}

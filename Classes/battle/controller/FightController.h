@@ -162,6 +162,9 @@ class FightController : public IFightScene {
     // resending after a failed answer.
     const PveEndReport& onReqPveEnd();
     void retryPveEnd();
+    // The server's answer to the end report: status 0 or 1 opens the result popup, any other
+    // offers the retry.
+    void onPveEndAnswer(int status, const std::string& message);
     bool hasEndReport() const { return m_endReportBuilt; }
     void addReplayData();
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;

@@ -61,3 +61,16 @@ const PveEndReport& FightController::onReqPveEnd() {
 void FightController::retryPveEnd() {
     if (m_endReportBuilt) m_network->reqPveEnd(m_endReport);
 }
+
+void FightController::onPveEndAnswer(int status, const std::string& message) {
+    if (status != 0 && status != 1) {
+        tw::Log("the end report failed (%d): retry offered", status);
+        m_view->showEndRetry(message);
+        return;
+    }
+    initMainState(StateOver);
+    if (m_setup.pveMode == PveCampaign && m_setup.worldBoss)
+        m_view->showEndPopup(IBattleView::EndWorldBoss);
+    else
+        m_view->showEndPopup(m_winner == 0 ? IBattleView::EndWin : IBattleView::EndLose);
+}

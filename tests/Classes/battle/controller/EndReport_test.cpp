@@ -89,4 +89,54 @@ TEST_F(EndReport, ARetriedTourReportSendsTheSameAndRestsTheTeamOnce) {
     EXPECT_EQ(rested, battle->team(0).m_roles[0]->getCurHp()) << "not healed twice";
 }
 
+TEST_F(EndReport, TheAnswerOpensThePopupOrOffersTheRetryOfTheSameReport) {
+    struct PopupView : RecordingView {
+        std::vector<EndPopup> popups;
+        std::vector<std::string> retries;
+        void showEndPopup(EndPopup p) override { popups.push_back(p); }
+        void showEndRetry(const std::string& m) override { retries.push_back(m); }
+    };
+    struct Case {
+        int status;
+        int deck;  // 0: lost at once
+        bool worldBoss;
+        int popup;  // -1: the retry
+    } cases[] = {{0, 40, false, IBattleView::EndWin},
+                 {1, 0, false, IBattleView::EndLose},
+                 {0, 40, true, IBattleView::EndWorldBoss},
+                 {2, 40, false, -1},
+                 {-5, 40, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " " << c.deck << " " << c.worldBoss);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, c.deck);
+        setup.worldBoss = c.worldBoss;
+        PopupView popups;
+        BattlePorts ports;
+        ports.view = &popups;
+        ports.network = &network;
+        ports.executor = &killer;
+        FightController::setAutoFlag(true);
+        battle.reset(new FightController(setup, ports));
+        battle->init(FightModeNormal);
+        battle->start();
+        ASSERT_TRUE(runUntil([&] { return battle->mainState() == StateReport; }));
+        battle->onPveEndAnswer(c.status, "timeout");
+        if (c.popup < 0) {
+            EXPECT_EQ(std::vector<std::string>{"timeout"}, popups.retries);
+            EXPECT_EQ(StateReport, battle->mainState()) << "the battle stays at its report";
+            battle->retryPveEnd();
+            ASSERT_EQ(2u, network.reports.size());
+            EXPECT_EQ(network.reports[0].waveOffsets, network.reports[1].waveOffsets);
+            EXPECT_EQ(network.reports[0].enemyLine, network.reports[1].enemyLine);
+        } else {
+            EXPECT_EQ(StateOver, battle->mainState());
+            EXPECT_EQ(std::vector<IBattleView::EndPopup>{static_cast<IBattleView::EndPopup>(c.popup)},
+                      popups.popups);
+        }
+        battle.reset();
+    }
+}
+
 }  // namespace
