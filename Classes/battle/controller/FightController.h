@@ -155,6 +155,8 @@ class FightController : public IFightScene {
 
     // ---- actions ----
     void doActionEnd(CCharacterData* fighter, bool advance);
+    // The deaths among the fighter's targets, each processed once; real deaths count as its kills.
+    void processTargetDeaths(CCharacterData* fighter);
     // Processes a pending death once; answers the handled death kind (0 none).
     int roleDead(CCharacterData* fighter);
     void goEnd();

@@ -362,21 +362,22 @@ int FightController::roleDead(CCharacterData* f) {
     }
 }
 
+void FightController::processTargetDeaths(CCharacterData* fighter) {
+    for (CCharacterData* t : fighter->m_targets) {
+        if (roleDead(t) > DeathReborn) {
+            fighter->m_bKill = true;
+            ++fighter->m_kills;
+            if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
+                m_firstEnemyKilled = static_cast<int>(t->m_heroId);
+        }
+        if (!t->isDead() && t->m_state == RolesActionIdle) play(t, "normal", IFighterAnimator::LoopForever);
+    }
+}
+
 void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     if (!fighter) return;
     fighter->m_state = RolesActionIdle;
-    if (m_mainState != StateLineShuffle) {
-        for (CCharacterData* t : fighter->m_targets) {
-            if (roleDead(t) > DeathReborn) {
-                fighter->m_bKill = true;
-                ++fighter->m_kills;
-                if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
-                    m_firstEnemyKilled = static_cast<int>(t->m_heroId);
-            }
-            if (!t->isDead() && t->m_state == RolesActionIdle)
-                play(t, "normal", IFighterAnimator::LoopForever);
-        }
-    }
+    if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
     bool own = false;
     for (CCharacterData* t : fighter->m_targets) own = own || t == fighter;
     if (!own) {

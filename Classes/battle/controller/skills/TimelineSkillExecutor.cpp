@@ -17,8 +17,12 @@ using namespace battlemath;
 
 namespace {
 
-// Acting at its place: the state a fighter holds while its skill runs.
+// What a fighter does while its skill runs: acting at its place, walking to its target,
+// attacking there, walking back.
 constexpr int kActing = 41;
+constexpr int kWalking = 43;
+constexpr int kAttacking = 44;
+constexpr int kReturning = 46;
 
 int intOf(const rapidjson::Value& entry, const char* key) {
     if (!entry.IsObject()) return 0;
@@ -32,29 +36,88 @@ std::string TimelineSkillExecutor::movementOf(const CSkill* skill) {
     return skill && skill->m_action.size() >= 2 ? skill->m_action : std::string();
 }
 
+namespace {
+
+// Single-target attacks walk up to their target first.
+bool walksUp(const CSkill* skill) {
+    if (!skill || !SkillRules::isAttack(skill)) return false;
+    switch (skill->m_targetType) {
+        case TargetOneEnemy:
+        case TargetRandomEnemy:
+        case TargetEnemyFrom0:
+        case TargetEnemyFrom1:
+        case TargetEnemyFrom2:
+        case TargetWeakestEnemy:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) {
     const BattleTables& tables = BattleTables::get();
-    const CSkill* skill = tables.getSkill(skillId);
+    tw::Ref<CSkill> card;
+    if (const CSkill* row = tables.getSkill(skillId)) {
+        // An open-skill card plays the fighter's first open skill instead.
+        if (SkillRules::firstEffect(row, EffectOpenSkill)) {
+            card = actor->getOpenSkill(0);
+            if (!card) row = tables.getSkill(kFallbackSkill);
+        }
+        if (!card && row) card = SkillRules::clone(row);
+    }
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
-    if (skill)
-        TargetSelector::getTargets(where, actor, skill->m_targetType, actor->m_targets,
+    tw::Ref<CSkill> current = card ? actor->changeSkill(card.Get()) : tw::Ref<CSkill>();
+    if (current) {
+        const CSkill* change = actor->getChangeTargetSkill(static_cast<int>(current->m_id));
+        if (change) current->m_targetType = change->m_targetType;
+        TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
                                    &BattleRandom::shared());
-    if (!skill || actor->m_targets.empty()) {
-        const CSkill* fallback = tables.getSkill(kFallbackSkill);
-        if (fallback) {
-            skill = fallback;
-            TargetSelector::getTargets(where, actor, skill->m_targetType, actor->m_targets,
+        if (change && !actor->m_targets.empty()) battle.addSkillEffect(actor, EffectChangeTarget, change);
+    }
+    if (!current || actor->m_targets.empty()) {
+        if (const CSkill* fallback = tables.getSkill(kFallbackSkill)) {
+            current = SkillRules::clone(fallback);
+            TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
                                        &BattleRandom::shared());
         }
     }
-    actor->setDoingSkill(skill);
+    if (current) current = actor->strengthenPassiveSkill(current.Get());
+    actor->setDoingSkill(current.Get());
+    const CSkill* skill = actor->getDoingSkill();
+    if (walksUp(skill) && !actor->m_targets.empty() &&
+        battle.play(actor, "move", IFighterAnimator::LoopOnce)) {
+        actor->m_state = kWalking;
+        return;
+    }
     actor->m_state = kActing;
-    if (battle.play(actor, movementOf(skill), IFighterAnimator::LoopOnce)) return;
+    playSkill(battle, actor);
+}
+
+void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {
+    if (battle.play(actor, movementOf(actor->getDoingSkill()), IFighterAnimator::LoopOnce)) return;
     // No timeline: one hit, the effects and the whole damage at once.
     doHit(battle, actor);
     SkillEffectTable::finalDoSkill(battle, actor);
     doHurt(actor, 100, true);
-    if (battle.mainState() == StateCardPlayed) battle.doActionEnd(actor, true);
+    skillDone(battle, actor);
+}
+
+void TimelineSkillExecutor::skillDone(FightController& battle, CCharacterData* actor) {
+    // A strip roll or a line shuffle the skill started ends the action itself.
+    if (battle.isActionEndPending()) {
+        actor->m_state = RolesActionIdle;
+        return;
+    }
+    if (actor->m_state == kAttacking && !actor->isDead()) {
+        // Walk back home; the deaths of the targets are processed on the way.
+        actor->m_state = kReturning;
+        battle.processTargetDeaths(actor);
+        actor->m_targets.clear();
+        if (battle.play(actor, "move", IFighterAnimator::LoopOnce)) return;
+    }
+    battle.doActionEnd(actor, true);
 }
 
 namespace {
@@ -128,20 +191,26 @@ void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData
 
 bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharacterData* fighter,
                                                const std::string& movement) {
-    if (!fighter || fighter->m_state != kActing) return false;
-    if (movement == "revival" || movement == "undead") {
+    if (!fighter) return false;
+    int state = fighter->m_state;
+    if (movement == "move" && state == kWalking) {
+        fighter->m_state = kAttacking;
+        playSkill(battle, fighter);
+        return true;
+    }
+    if (movement == "move" && state == kReturning) {
+        battle.doActionEnd(fighter, true);
+        return true;
+    }
+    if (state == kActing && (movement == "revival" || movement == "undead")) {
         // Back on its feet: the last fighter to become idle ends the action.
         fighter->m_state = RolesActionIdle;
         battle.doActionEnd(fighter, true);
         return true;
     }
-    if (movement != movementOf(fighter->getDoingSkill())) return false;
-    // A strip roll or a line shuffle the skill started ends the action itself.
-    if (battle.isActionEndPending()) {
-        fighter->m_state = RolesActionIdle;
-        return true;
-    }
-    battle.doActionEnd(fighter, true);
+    if ((state != kActing && state != kAttacking) || movement != movementOf(fighter->getDoingSkill()))
+        return false;
+    skillDone(battle, fighter);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
+#include "Classes/battle/controller/runner/TimelineAnimator.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "ControllerFixture.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
@@ -183,6 +184,60 @@ TEST_F(HeadlessRunner, AServerRecordOfTheBattleReplaysToTheSameEnd) {
     EXPECT_EQ(fought.traceHash, replayed.traceHash);
     EXPECT_EQ(fought.waveRecords[0], replayed.waveRecords[0])
         << "the same fighters acted with the same cards";
+}
+
+}  // namespace
+
+namespace {
+
+// Records the movements each fighter starts, playing them from the timelines.
+class RecordingAnimator : public TimelineAnimator {
+  public:
+    RecordingAnimator()
+        : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
+    std::vector<std::pair<CCharacterData*, std::string>> played;
+    bool play(CCharacterData* f, const std::string& m, int loop) override {
+        bool ok = TimelineAnimator::play(f, m, loop);
+        if (ok && m != "normal" && m != "select-1" && m != "select-2" && m != "goin-1-1" && m != "win")
+            played.emplace_back(f, m);
+        return ok;
+    }
+};
+
+TEST_F(HeadlessRunner, ASingleTargetAttackWalksUpAndBackAndCountsItsKillOnTheWayBack) {
+    struct Case {
+        unsigned card;
+        std::vector<std::string> movements;
+    } cases[] = {{kCard, {"move", "attack-1", "move"}}, {3003, {"skill-1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        BattleSetup s = freshSetup(3);
+        s.deck.assign(10, static_cast<int>(c.card));
+        for (const tw::Ref<CCharacterData>& e : s.teams[1]) e->setCurHp(1);
+        RecordingAnimator animator;
+        TimelineSkillExecutor executor;
+        BattlePorts ports;
+        ports.animator = &animator;
+        ports.executor = &executor;
+        FightController::setAutoFlag(true);
+        FightController b(s, ports);
+        animator.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
+                          [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+        b.init(FightModeNormal);
+        b.start();
+        CCharacterData* a0 = b.team(0).m_roles[0];
+        for (int i = 0; i < 2000 && b.currentSide() == 0; ++i) {
+            b.updateGame(1.0f / 60);
+            animator.advance(1.0f / 60);
+        }
+        std::vector<std::string> mine;
+        for (auto& p : animator.played)
+            if (p.first == a0) mine.push_back(p.second);
+        EXPECT_EQ(c.movements, mine);
+        EXPECT_GE(a0->m_kills, 1);
+        EXPECT_EQ(RolesActionIdle, a0->m_state);
+        FightController::setAutoFlag(false);
+    }
 }
 
 }  // namespace
