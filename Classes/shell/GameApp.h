@@ -15,6 +15,7 @@
 #include "Classes/app/shell/AppShell.h"
 #include "Classes/app/shell/GameAppFacade.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "Classes/battle/model/FightSceneMode.h"
 #include "Classes/shell/BattleSetup.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageHost.h"
@@ -66,16 +67,6 @@ enum SCENE_ID {
     SCENE_SMITHY = 8,
     SCENE_WORLD_BOSS = 10,
     SCENE_GUILD_INSTANCE = 11,
-};
-
-// The battle scene's modes: 0 the own battle, 1 a replay of the own record, 2 a live match,
-// 3 a server replay, 4 the opening story.
-enum FightSceneMode {
-    FightModeNormal = 0,
-    FightModeReplaySelf = 1,
-    FightModePvp = 2,
-    FightModeReplay = 3,
-    FightModeStory = 4,
 };
 
 // The line-up row of PlayerDatas::m_lineUps a battle uses.

@@ -1,0 +1,103 @@
+// The narrow interfaces through which the battle controller reaches what it does not own: the
+// view that draws it, the fighters' animations, the network, the guide and the engine's clock.
+// Every operation has a do-nothing default, so a headless run plugs in only what it needs.
+#pragma once
+
+#include <string>
+
+class CCharacterData;
+class CSkill;
+class FightController;
+struct PveEndReport;
+
+// What the battle shows. The controller tells, the view draws; the view never decides a rule.
+class IBattleView {
+  public:
+    virtual ~IBattleView() {}
+    virtual void onStateEntered(int /*state*/) {}
+    virtual void setTime(int /*seconds*/) {}
+    virtual void setRound(int /*wave*/, int /*waveCount*/) {}
+    virtual void refreshActionPower() {}
+    // The round banner of the wave; the controller times it itself.
+    virtual void showRoundBanner(int /*wave*/) {}
+    // The opening dialog of the wave: true when it is shown (its end calls onDialogFinished).
+    virtual bool showDialog(const std::string& /*text*/) { return false; }
+    // The strip starts rolling by `steps` cards over `seconds`.
+    virtual void rollStrip(int /*steps*/, float /*seconds*/) {}
+    // The strip was rebuilt from the free card (cards were consumed) or its pages changed.
+    virtual void refreshStrip(int /*freeIndex*/, int /*centreIndex*/, int /*pages*/) {}
+    virtual void showCardsLeft(int /*count*/) {}
+    // One delayed point of gained action power reached the bar.
+    virtual void showActionPoint(int /*side*/, int /*value*/) {}
+    // A skill effect or passive fired on the fighter (effect kind or notice code), with its skill.
+    virtual void addSkillEffect(CCharacterData* /*fighter*/, int /*code*/, const CSkill* /*skill*/) {}
+    // The fighter has buffs it does not show yet.
+    virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
+    // The battle is over and the mode shows its result itself (own replay, story).
+    virtual void showResult(bool /*won*/) {}
+    // The result popup of a reported local battle.
+    enum EndPopup { EndWin, EndLose, EndWorldBoss };
+    virtual void showEndPopup(EndPopup /*popup*/) {}
+    // The end report failed: offer to send it again (FightController::retryPveEnd) or to leave.
+    virtual void showEndRetry(const std::string& /*message*/) {}
+    // The live battle's end popup.
+    enum PvpResult { PvpWin, PvpLoss, PvpDraw, PvpPlainLoss };
+    virtual void showPvpResult(PvpResult /*result*/) {}
+};
+
+// Plays fighter movements. Completions and frame events come back through
+// FightController::onMovementComplete and FightController::onFrameEvent.
+class IFighterAnimator {
+  public:
+    enum Loop { LoopOwn = -1, LoopOnce = 0, LoopForever = 1 };
+    virtual ~IFighterAnimator() {}
+    // False when the fighter has no such movement (nothing plays, nothing completes).
+    virtual bool play(CCharacterData* /*fighter*/, const std::string& /*movement*/, int /*loop*/) {
+        return false;
+    }
+};
+
+// The game server, as far as a battle talks to it.
+class IBattleNetwork {
+  public:
+    virtual ~IBattleNetwork() {}
+    virtual bool isConnecting() const { return false; }
+    // A live action: card offset and flag (0 card, 64 snapshot, 128 end).
+    virtual void reqPvpAction(int /*cardOffset*/, int /*flag*/) {}
+    virtual void sendHeartbeat() {}
+    // The end report of a local battle (mode 0); a retry passes the same report again.
+    virtual void reqPveEnd(const PveEndReport& /*report*/) {}
+};
+
+// The newbie guide, as far as a battle reads and reports its steps.
+class IBattleGuide {
+  public:
+    virtual ~IBattleGuide() {}
+    virtual bool isRunning() const { return false; }
+    virtual int guideId() const { return 0; }
+    virtual int currentStep() const { return 0; }
+    virtual void doStep(int /*step*/, int /*flag*/) {}
+};
+
+// The engine's global time scale (battle speed).
+class IBattleClock {
+  public:
+    virtual ~IBattleClock() {}
+    virtual void setTimeScale(float /*scale*/) {}
+};
+
+// Runs a played card's skill: targets, approach, animation, frame events, after-effects. It ends
+// the action with FightController::doActionEnd once every fighter it moved is idle again.
+class ISkillExecutor {
+  public:
+    virtual ~ISkillExecutor() {}
+    virtual void startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) = 0;
+    // A frame event of a fighter's movement (the payload text).
+    virtual void onFrameEvent(FightController& /*battle*/, CCharacterData* /*fighter*/,
+                              const std::string& /*payload*/) {}
+    // A fighter's movement played to its end; true when the executor handled it.
+    virtual bool onMovementComplete(FightController& /*battle*/, CCharacterData* /*fighter*/,
+                                    const std::string& /*movement*/) {
+        return false;
+    }
+};

@@ -1,0 +1,563 @@
+#include "Classes/battle/controller/FightController.h"
+
+#include <cmath>
+
+#include "Classes/battle/model/BattleMath.h"
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/BattleTables.h"
+#include "framework/core/Log.h"
+
+using namespace battlemath;
+
+namespace {
+
+// Ends every action at once: the seam the skill execution fills.
+class ImmediateSkillExecutor : public ISkillExecutor {
+  public:
+    void startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) override {
+        actor->setDoingSkill(BattleTables::get().getSkill(skillId));
+        battle.doActionEnd(actor, true);
+    }
+};
+
+IBattleView s_nullView;
+IFighterAnimator s_nullAnimator;
+IBattleNetwork s_nullNetwork;
+IBattleGuide s_nullGuide;
+IBattleClock s_nullClock;
+ImmediateSkillExecutor s_immediate;
+
+constexpr int kBossHeroId = 500;
+constexpr float kRollSecondsPerStep = 0.2f;
+
+}  // namespace
+
+FightController* FightController::s_instance = nullptr;
+bool FightController::s_auto = false;
+
+FightController::FightController(FightSetup& setup, const BattlePorts& ports)
+    : m_setup(setup),
+      m_view(ports.view ? ports.view : &s_nullView),
+      m_animator(ports.animator ? ports.animator : &s_nullAnimator),
+      m_network(ports.network ? ports.network : &s_nullNetwork),
+      m_guide(ports.guide ? ports.guide : &s_nullGuide),
+      m_clock(ports.clock ? ports.clock : &s_nullClock),
+      m_executor(ports.executor ? ports.executor : &s_immediate) {
+    s_instance = this;
+    IFightScene::setInstance(this);
+}
+
+FightController::~FightController() {
+    if (s_instance == this) s_instance = nullptr;
+    if (IFightScene::getInstance() == this) IFightScene::setInstance(nullptr);
+    BattleTables::setBattleRunning(false);
+    m_clock->setTimeScale(1.0f);
+}
+
+void FightController::init(FightSceneMode mode) {
+    m_mode = mode;
+    m_cardUse.reset();
+    for (std::vector<FightData>& w : m_waveRecords) w.clear();
+    // The replay of the own battle reads the record it is given; every other battle starts one.
+    if (mode != FightModeReplaySelf) {
+        m_record.clear();
+        if (m_setup.ownRecord) m_setup.ownRecord->clear();
+    }
+}
+
+void FightController::forEachFighter(const std::function<void(CCharacterData*)>& fn) const {
+    for (const __CBattleTeam& t : m_teams)
+        for (CCharacterData* f : t.m_roles) fn(f);
+}
+
+void FightController::start() {
+    BattleTables::setBattleRunning(true);
+    m_keep.clear();
+    placeSide(0, m_setup.teams[0]);
+    m_teams[0].initActionPower();
+    resetNextTurnEnmey(m_setup.teams[1]);
+    m_waveCount = m_setup.waveCount < 1 ? 1 : m_setup.waveCount;
+    m_wave = 0;
+    m_round = 0;
+    m_freeIndex = 0;
+    m_centreIndex = 0;
+    m_cardsLeft = static_cast<int>(m_setup.deck.size());
+    m_view->setRound(1, m_waveCount);
+    m_timer = kTurnSeconds;
+    m_view->setTime(static_cast<int>(kTurnSeconds));
+    m_view->refreshActionPower();
+    m_view->refreshStrip(m_freeIndex, m_centreIndex, affordablePages());
+    if (s_auto && m_mode != FightModePvp) m_clock->setTimeScale(2.0f);
+    // A side without fighters (unknown heroes, every enemy already beaten) ends the battle here.
+    if (m_teams[0].m_roles.empty() || m_teams[1].m_roles.empty()) {
+        endNow(m_teams[1].m_roles.empty() && !m_teams[0].m_roles.empty() ? 0 : 1);
+        return;
+    }
+    initReady();
+}
+
+void FightController::endNow(int winner) {
+    m_winner = winner;
+    goEnd();
+}
+
+void FightController::placeSide(int side, const CCharacterData::Team& fighters) {
+    __CBattleTeam& t = m_teams[side];
+    t.m_roles.clear();
+    t.m_assist = nullptr;
+    t.m_cursor = 0;
+    for (const tw::Ref<CCharacterData>& f : fighters) {
+        if (!f) continue;
+        m_keep.push_back(f);
+        f->m_side = side;
+        if (static_cast<int>(f->m_heroId) >= kBossHeroId) m_boss = true;
+        if (f->m_bAssist) {
+            t.m_assist = f.Get();
+            continue;
+        }
+        f->m_seat = static_cast<int>(t.m_roles.size());
+        f->m_team = &fighters;
+        t.m_roles.push_back(f.Get());
+        play(f.Get(), "normal", IFighterAnimator::LoopOwn);
+    }
+}
+
+bool FightController::play(CCharacterData* fighter, const std::string& movement, int loop) {
+    return fighter && m_animator->play(fighter, movement, loop);
+}
+
+void FightController::initReady() {
+    bool dialog = m_mode == FightModeNormal && m_setup.pveMode == PveCampaign && !m_setup.stageCleared &&
+                  !m_setup.waveDialogs.empty() && !m_setup.waveDialogs[0].empty();
+    if (dialog) {
+        initMainState(StateEntry);
+        return;
+    }
+    forEachFighter([this](CCharacterData* f) { play(f, "goin-1-1", IFighterAnimator::LoopOwn); });
+    initMainState(StateRoundBanner);
+}
+
+void FightController::initMainState(int state) {
+    m_mainState = state;
+    m_view->onStateEntered(state);
+    switch (state) {
+        case StateEntry:
+            m_timer = 1.0f;
+            forEachFighter([this](CCharacterData* f) { play(f, "goin-1-1", IFighterAnimator::LoopOwn); });
+            break;
+        case StateWaveEntry:
+            m_timer = 1.0f;
+            for (CCharacterData* f : m_teams[1].m_roles) play(f, "goin-1-1", IFighterAnimator::LoopOwn);
+            break;
+        case StateRoundBanner:
+            m_timer = m_boss ? 4.0f : 2.5f;
+            m_view->showRoundBanner(m_wave);
+            break;
+        case StateActionStart:
+            m_timer = 0.5f;
+            if (m_actor) m_actor->m_bActed = true;
+            break;
+        case StatePlayerTurn:
+            m_timer = kTurnSeconds;
+            m_view->refreshStrip(m_freeIndex, m_centreIndex, affordablePages());
+            break;
+        case StateLineShuffle:
+            m_timer = 0.5f;
+            m_shuffleDone = false;
+            break;
+        case StateCardTaken:
+            takeCentreCard();
+            break;
+        case StateAutoChoice:
+            m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
+            break;
+        case StateCardPlayed:
+            playChosenCard();
+            break;
+        case StateNextActor:
+            nextActor(true);
+            break;
+        case StateWaveCleared:
+            m_timer = 1.0f;
+            break;
+        case StateVictoryPose:
+            m_timer = m_boss ? 2.5f : 1.0f;
+            if (m_winner == 0 || m_winner == 1)
+                for (CCharacterData* f : m_teams[m_winner].m_roles)
+                    if (!f->isDead()) play(f, "win", IFighterAnimator::LoopOwn);
+            break;
+        case StateReport:
+            if (m_mode == FightModeNormal) {
+                onReqPveEnd();
+            } else if (m_mode == FightModePvp) {
+                m_network->reqPvpAction(m_winner, 128);
+            } else {
+                m_mainState = StateOver;
+                m_view->showResult(m_winner == 0);
+            }
+            break;
+        case StatePvpWait:
+            m_network->reqPvpAction(m_centreIndex - m_freeIndex, 0);
+            break;
+        case StateChanceCard:
+            // The chance card's show is the view's; the battle goes on once it is over.
+            m_chanceCardKind = 0;
+            goStart();
+            break;
+        default:
+            break;
+    }
+}
+
+int FightController::affordablePages() const {
+    if (!actorUsesPower()) return 0;
+    return m_teams[m_curSide].m_actionPower / 1000;
+}
+
+bool FightController::actorUsesPower() const { return m_actor && m_actor->isUseActionPower(); }
+
+void FightController::updateGame(float dt) {
+    updateHearbeat(dt);
+    if (m_linkLost && !m_synPending) return;
+    if (m_mainState == StateLoading) return;
+    if (isPaused()) return;
+    for (size_t i = m_points.size(); i-- > 0;) {
+        m_points[i].delay -= dt;
+        if (m_points[i].delay <= 0) {
+            m_view->showActionPoint(m_points[i].side, m_points[i].value);
+            m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    updateBattle(dt);
+}
+
+void FightController::updateHearbeat(float dt) {
+    if (m_mode != FightModePvp) return;
+    m_heartbeatTimer -= dt;
+    if (m_heartbeatTimer > 0) return;
+    // An answer that never came must not stop the heartbeats: one more leaves after the interval.
+    m_network->sendHeartbeat();
+    m_heartbeatSent = true;
+    m_heartbeatTimer = kHeartbeatSeconds;
+}
+
+void FightController::onHeartbeatAnswer() {
+    m_heartbeatSent = false;
+    m_heartbeatTimer = kHeartbeatSeconds;
+}
+
+void FightController::updateBattle(float dt) {
+    switch (m_mainState) {
+        case StateEntry:
+        case StateWaveEntry:
+            updateOpening(dt);
+            break;
+        case StateRoundBanner:
+            m_timer -= dt;
+            if (m_timer <= 0) {
+                forEachFighter([this](CCharacterData* f) {
+                    if (!f->isDead()) play(f, "normal", IFighterAnimator::LoopForever);
+                });
+                if (m_chanceCardKind > 0)
+                    initMainState(StateChanceCard);
+                else
+                    goStart();
+            }
+            break;
+        case StateRoll:
+            m_timer -= dt;
+            if (m_timer <= 0 && !m_rollDone) {
+                m_rollDone = true;
+                endRoll();
+            }
+            break;
+        case StateActionStart:
+            m_timer -= dt;
+            if (m_timer <= 0) startOfAction();
+            break;
+        case StatePlayerTurn:
+            updatePlayerTurn(dt);
+            break;
+        case StateCardReleased:
+            initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
+            break;
+        case StateLineShuffle:
+            m_timer -= dt;
+            if (m_timer <= 0 && !m_shuffleDone) {
+                m_shuffleDone = true;
+                swapRolesLine(m_swapSide);
+                doActionEnd(m_actor, true);
+            }
+            break;
+        case StateCardTaken:
+            m_timer -= dt;
+            if (m_timer <= 0) initMainState(StateCardPlayed);
+            break;
+        case StateAutoChoice:
+            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_timer -= dt;
+            if (m_timer <= 0) endAutoChoice();
+            break;
+        case StateCardPlayed:
+            if (m_mode == FightModeNormal) {
+                m_timer -= dt;
+                // The guard ends an action whose animation never completes.
+                if (m_timer <= 0) doActionEnd(m_actor, true);
+            }
+            break;
+        case StateWaveCleared:
+            m_view->setTime(0);
+            m_timer -= dt;
+            if (m_timer <= 0) {
+                resetNextTurn();
+                if (m_mainState == StateWaveCleared) initMainState(StateWaveEntry);
+            }
+            break;
+        case StateVictoryPose:
+            m_timer -= dt;
+            if (m_timer <= 0) initMainState(StateReport);
+            break;
+        default:
+            break;
+    }
+}
+
+float FightController::secondsToNextDue() const {
+    constexpr float kNone = 1e9f;
+    if (isPaused() || (m_linkLost && !m_synPending)) return kNone;
+    switch (m_mainState) {
+        case StateRoll:
+            return m_rollDone ? kNone : (m_timer > 0 ? m_timer : 0);
+        case StateLineShuffle:
+            return m_shuffleDone ? kNone : (m_timer > 0 ? m_timer : 0);
+        case StateEntry:
+        case StateWaveEntry:
+        case StateRoundBanner:
+        case StateActionStart:
+        case StateCardTaken:
+        case StateWaveCleared:
+        case StateVictoryPose:
+            return m_timer > 0 ? m_timer : 0;
+        case StateAutoChoice:
+            // A live battle waits for the opponent's action past the timer.
+            if (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto && m_timer <= 0) return kNone;
+            return m_timer > 0 ? m_timer : 0;
+        case StatePlayerTurn:
+            if (m_mode == FightModeStory) return kNone;
+            if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) return 0;
+            return m_timer > 0 ? m_timer : 0;
+        case StateCardReleased:
+            return 0;
+        case StateCardPlayed:
+            if (m_mode != FightModeNormal) return kNone;
+            return m_timer > 0 ? m_timer : 0;
+        default:
+            return kNone;
+    }
+}
+
+void FightController::updateOpening(float dt) {
+    m_view->setTime(0);
+    m_timer -= dt;
+    if (m_timer > 0) return;
+    size_t w = static_cast<size_t>(m_wave);
+    if (m_mode != FightModeNormal || m_setup.stageCleared || w >= m_setup.waveDialogs.size() ||
+        m_setup.waveDialogs[w].empty() || !m_view->showDialog(m_setup.waveDialogs[w])) {
+        initMainState(StateRoundBanner);
+        return;
+    }
+    initMainState(StateDialog);
+}
+
+void FightController::updatePlayerTurn(float dt) {
+    if (m_synPending) {
+        m_network->reqPvpAction(0, 64);
+        m_synPending = false;
+    }
+    switch (m_mode) {
+        case FightModeNormal: {
+            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            if (m_guideLocks[0] || m_guideLocks[1]) return;
+            int step = m_guide->isRunning() ? m_guide->currentStep() : 0;
+            if (step == 11 || (step >= 79 && step <= 81)) return;
+            m_timer -= dt;
+            if (m_timer <= 0) initMainState(StateCardTaken);
+            break;
+        }
+        case FightModeReplaySelf: {
+            const FightData* a = replayAction();
+            rollActionCard(a ? a->cardOffset + m_freeIndex - m_centreIndex : 0, StateAutoChoice);
+            break;
+        }
+        case FightModePvp:
+            if (m_network->isConnecting()) return;
+            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_timer -= dt;
+            if (m_timer <= 0) initMainState(StatePvpWait);
+            break;
+        case FightModeReplay: {
+            const ReplayTurn* t = serverTurn();
+            rollActionCard(t ? t->cardOffset + m_freeIndex - m_centreIndex : 0, StateAutoChoice);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void FightController::endAutoChoice() {
+    switch (m_mode) {
+        case FightModeNormal:
+        case FightModeStory:
+        case FightModeReplaySelf:
+            // The replay of the own battle plays the recorded offsets (doAI answers them).
+            rollActionCard(doAI(m_actor) + m_freeIndex - m_centreIndex, StateAutoChoice);
+            break;
+        case FightModeReplay: {
+            const ReplayTurn* t = serverTurn();
+            rollActionCard(t ? t->cardOffset + m_freeIndex - m_centreIndex : 0, StateAutoChoice);
+            break;
+        }
+        case FightModePvp:
+            if (m_curSide == 0 || m_opponentAuto) rollActionCard(doAI(m_actor), StateRollSend);
+            break;
+    }
+}
+
+void FightController::rollActionCard(int steps, int targetState) {
+    m_rollSteps = steps;
+    m_rollTarget = targetState;
+    m_rollDone = false;
+    initMainState(StateRoll);
+    m_timer = kRollSecondsPerStep * static_cast<float>(std::abs(steps));
+    m_view->rollStrip(steps, m_timer);
+}
+
+void FightController::endRoll() {
+    m_centreIndex += m_rollSteps;
+    if (m_centreIndex < 0) m_centreIndex = 0;
+    m_rollSteps = 0;
+    switch (m_rollTarget) {
+        case StateAutoChoice:
+        case StateRollTake:
+            initMainState(StateCardTaken);
+            break;
+        case StateRollSend:
+            initMainState(StatePvpWait);
+            break;
+        case StateCardPlayed:
+            doActionEnd(m_actor, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void FightController::takeCentreCard() {
+    m_timer = 0.1f;
+    int n = static_cast<int>(m_setup.deck.size());
+    m_chosenSkillId =
+        m_centreIndex >= 0 && m_centreIndex < n ? m_setup.deck[static_cast<size_t>(m_centreIndex)] : 0;
+}
+
+bool FightController::playCard(int offset) {
+    // Replays play their record; a touch on the strip changes nothing there.
+    if (m_mainState != StatePlayerTurn || offset < 0 || m_mode == FightModeReplaySelf ||
+        m_mode == FightModeReplay)
+        return false;
+    int n = static_cast<int>(m_setup.deck.size());
+    if (m_freeIndex + offset >= n) return false;
+    m_centreIndex = m_freeIndex + offset;
+    m_timer = m_timer > 0 ? m_timer : 0;
+    initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
+    return true;
+}
+
+void FightController::setAuto(bool on) {
+    s_auto = on;
+    if (on) {
+        if (m_mode != FightModePvp) m_clock->setTimeScale(2.0f);
+        if (m_mainState == StatePlayerTurn && m_timer > 1.0f) initMainState(StateAutoChoice);
+    } else {
+        m_clock->setTimeScale(1.0f);
+    }
+}
+
+void FightController::onAutoFightBought() {
+    if (!s_auto) setAuto(true);
+}
+
+void FightController::onDialogFinished() { initMainState(StateRoundBanner); }
+
+void FightController::onPauseMenu(bool open) { m_pauseMenuOpen = open; }
+
+void FightController::onCardRewardClosed() {
+    initMainState(StateVictoryPose);
+    m_timer = 0;
+}
+
+void FightController::onPause() {
+    if (m_mode == FightModePvp) {
+        m_linkLost = true;
+        return;
+    }
+    m_appPaused = true;
+}
+
+void FightController::onResume() {
+    if (m_mode == FightModePvp) {
+        m_heartbeatTimer = 0.2f;
+        return;
+    }
+    m_appPaused = false;
+}
+
+void FightController::onMovementComplete(CCharacterData* fighter, const std::string& movement) {
+    m_executor->onMovementComplete(*this, fighter, movement);
+}
+
+void FightController::onFrameEvent(CCharacterData* fighter, const std::string& payload) {
+    if (payload.empty()) return;
+    m_executor->onFrameEvent(*this, fighter, payload);
+}
+
+void FightController::addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) {
+    if (m_mode == FightModeStory) return;
+    m_view->addSkillEffect(fighter, code, skill);
+}
+
+bool FightController::addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect) {
+    if (!fighter || !fighter->addBuff(effect)) return false;
+    addBuffEffect(fighter);
+    return true;
+}
+
+const FightData* FightController::replayAction() const {
+    const std::vector<FightData>& r = record();
+    if (m_replayIndex < 0 || static_cast<size_t>(m_replayIndex) >= r.size()) return nullptr;
+    return &r[static_cast<size_t>(m_replayIndex)];
+}
+
+const ReplayTurn* FightController::serverTurn() const {
+    const std::vector<ReplayTurn>& t = m_setup.serverTurns;
+    if (m_replayIndex < 0 || static_cast<size_t>(m_replayIndex) >= t.size()) return nullptr;
+    return &t[static_cast<size_t>(m_replayIndex)];
+}
+
+void FightController::addReplayData() {
+    if (m_mode == FightModeStory || !m_actor) return;
+    FightData d{m_curSide, m_actor->m_seat, m_centreIndex - m_freeIndex};
+    m_waveRecords[m_wave < 0 ? 0 : m_wave > 2 ? 2 : m_wave].push_back(d);
+    // A replay reads the record it replays; appending to it would move what it reads next.
+    if (m_mode == FightModeReplaySelf) return;
+    if (m_setup.ownRecord)
+        m_setup.ownRecord->push_back(d);
+    else
+        m_record.push_back(d);
+}
+
+void FightController::goEnd() {
+    if (s_instance == this) s_instance = nullptr;
+    m_clock->setTimeScale(1.0f);
+    initMainState(StateVictoryPose);
+}

@@ -1,0 +1,296 @@
+// The battle controller: every rule and state of a running battle without any drawing. It owns
+// both teams, the card strip's indices, the main state machine and its per-frame step, the turn
+// order, rounds and action power, automatic play, pause and resume, and the action records. The
+// view, the fighters' animations, the network, the guide and the clock are reached through the
+// ports of BattlePorts.h; skill execution is the ISkillExecutor's.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/battle/controller/BattlePorts.h"
+#include "Classes/battle/controller/FightRecord.h"
+#include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/controller/PveEndReport.h"
+#include "Classes/battle/model/BattleTeam.h"
+#include "Classes/battle/model/IFightScene.h"
+
+// The main state (`mainState`).
+enum MainState {
+    StateLoading = 0,
+    StateEntry = 1,      // entry animation, opening dialog due
+    StateWaveEntry = 2,  // a new enemy wave walks in
+    StateRoundBanner = 3,
+    StateRoll = 4,  // the strip rolls
+    StateActionStart = 5,
+    StatePlayerTurn = 6,
+    StateCardReleased = 7,  // released by a drag, waits for the strip to settle
+    StateLineShuffle = 8,
+    StateCardTaken = 9,
+    StateAssistEntering = 10,
+    StateGangAttack = 11,
+    StateAutoChoice = 12,  // automatic or remote choice; as a roll target: take the centre card
+    StateCardPlayed = 13,  // as a roll target: the action ends
+    StateNextActor = 14,
+    StateWaveCleared = 15,
+    StateVictoryPose = 17,
+    StateOver = 18,
+    StateReport = 19,
+    StateDialog = 20,
+    StateRollTake = 21,  // roll target only: take the centre card
+    StateRollSend = 22,  // roll target only: send the live action
+    StatePvpWait = 23,
+    StateCardUnlock = 25,
+    StateStoryWait = 26,
+    StatePvpResync = 27,
+    StateChanceCard = 28,
+};
+
+// What the controller passes when it has nothing to talk to.
+struct BattlePorts {
+    IBattleView* view = nullptr;
+    IFighterAnimator* animator = nullptr;
+    IBattleNetwork* network = nullptr;
+    IBattleGuide* guide = nullptr;
+    IBattleClock* clock = nullptr;
+    ISkillExecutor* executor = nullptr;
+};
+
+// A live action as the server relays it.
+struct PvpAction {
+    enum Kind {
+        Normal = 0,
+        Reset = 252,         // the server reset the exchange
+        SyncRequest = 253,   // the server asks for a synchronisation
+        OpponentBack = 254,  // the opponent plays again
+        OpponentAuto = 255,  // the opponent switched to automatic play
+    };
+    int kind = Normal;
+    int cardOffset = 0;
+    int cardsLeft = 0;
+    std::vector<int> cards;  // card ids appended to the deck
+};
+
+class FightController : public IFightScene {
+  public:
+    static constexpr float kTurnSeconds = 20.0f;
+    static constexpr float kCardGuardSeconds = 15.0f;
+    static constexpr float kHeartbeatSeconds = 10.0f;
+    static constexpr int kNoCard = 255;  // a server turn of a fighter that could not act
+
+    // Null ports are replaced by do-nothing ones; a null executor ends every action at once.
+    FightController(FightSetup& setup, const BattlePorts& ports);
+    ~FightController() override;
+    FightController(const FightController&) = delete;
+    FightController& operator=(const FightController&) = delete;
+
+    // The live battle, or null (cleared by goEnd and whenever the controller is destroyed).
+    static FightController* getInstance() { return s_instance; }
+    // Automatic play of side 0; survives between battles.
+    static bool isAuto() { return s_auto; }
+    static void setAutoFlag(bool on) { s_auto = on; }
+
+    // Clears the records (a replay of the own battle keeps the record it replays) and stores the mode.
+    void init(FightSceneMode mode);
+    // Loading is done: both sides are placed from the set-up and the opening sequence starts.
+    void start();
+
+    // ---- per frame ----
+    void updateGame(float dt);
+    // The live battle's heartbeat, every frame before anything else.
+    void updateHearbeat(float dt);
+    void updateBattle(float dt);
+    void initMainState(int state);
+    // Battle seconds until the running state's timer runs out; a large value when none counts.
+    float secondsToNextDue() const;
+
+    // ---- inputs ----
+    // The player plays the card `offset` places after the free card (drag and lift, state 6);
+    // false outside the player's turn, past the deck and in replays.
+    bool playCard(int offset);
+    // The auto-fight check box.
+    void setAuto(bool on);
+    void onAutoFightBought();
+    void onDialogFinished();
+    void onPauseMenu(bool open);
+    void onCardRewardClosed();
+    // ---- the live exchange ----
+    // The answer to the own action: unless refused, its cards join the deck and the card is played.
+    void onOwnActionAnswer(int result, const PvpAction& action);
+    // A remote notice: a flag change, or an action queued until the battle waits for it.
+    void onRemoteAction(const PvpAction& action);
+    // Applies the first queued remote action; false when none is queued.
+    bool doPvpNotify();
+    // The end notice: the popup by the end record's result byte (none: hasRecord false).
+    void pvpEnd(bool hasRecord, int result);
+    bool isOpponentAuto() const { return m_opponentAuto; }
+    bool isLinkLost() const { return m_linkLost; }
+    // The server answered the live battle's heartbeat.
+    void onHeartbeatAnswer();
+    void onPause();
+    void onResume();
+    // From the animator.
+    void onMovementComplete(CCharacterData* fighter, const std::string& movement);
+    void onFrameEvent(CCharacterData* fighter, const std::string& payload);
+
+    // ---- turn order, rounds and action power ----
+    int getNextActor(int side);
+    void doNextActor(int side);
+    void nextActor(bool advance);
+    bool isRoundEnd() const;
+    void resetRoundEnd();
+    int isTurnEnd() const;
+    int compareActionPower(int side) override;
+    void resetNextTurnEnmey(const CCharacterData::Team& enemies);
+    void resetNextTurn();
+    void goStart();
+    void doStartEnd();
+    // Adds n to the side's action power; when gaining with show, one delayed point effect per whole
+    // point gained (the i-th 0.2 x i s later). Answers the whole points gained.
+    int addActionPowerAndEffect(int side, int n, bool show);
+    void rollActionCard(int steps, int targetState);
+    // The card offset the AI (or the record being replayed) plays for the actor.
+    int doAI(CCharacterData* actor);
+
+    // ---- actions ----
+    void doActionEnd(CCharacterData* fighter, bool advance);
+    // The deaths among the fighter's targets, each processed once; real deaths count as its kills.
+    void processTargetDeaths(CCharacterData* fighter);
+    // Processes a pending death once; answers the handled death kind (0 none).
+    int roleDead(CCharacterData* fighter);
+    void goEnd();
+    // The end report of a local battle, built once at the first report (state 19), and its
+    // resending after a failed answer.
+    const PveEndReport& onReqPveEnd();
+    void retryPveEnd();
+    // The server's answer to the end report: status 0 or 1 opens the result popup, any other
+    // offers the retry.
+    void onPveEndAnswer(int status, const std::string& message);
+    bool hasEndReport() const { return m_endReportBuilt; }
+    void addReplayData();
+    void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
+    void addBuffEffect(CCharacterData* fighter) override { m_view->addBuffEffect(fighter); }
+    // addBuff on the fighter, and the view shows it when it is new.
+    bool addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect);
+    // Plays a movement; false when the fighter has none (callers then go on at once).
+    bool play(CCharacterData* fighter, const std::string& movement, int loop);
+
+    // ---- state, read by the view, the executor and the tests ----
+    FightSceneMode mode() const { return m_mode; }
+    int mainState() const { return m_mainState; }
+    float timer() const { return m_timer; }
+    int round() const { return m_round; }
+    int wave() const { return m_wave; }
+    int waveCount() const { return m_waveCount; }
+    int winner() const { return m_winner; }
+    int currentSide() const { return m_curSide; }
+    int openingSide() const { return m_openSide; }
+    CCharacterData* actor() const { return m_actor; }
+    __CBattleTeam& team(int side) { return m_teams[side & 1]; }
+    const __CBattleTeam* teams() const { return m_teams; }
+    const std::vector<int>& deck() const { return m_setup.deck; }
+    int freeIndex() const { return m_freeIndex; }
+    int centreIndex() const { return m_centreIndex; }
+    int cardsLeft() const { return m_cardsLeft; }
+    int chosenSkillId() const { return m_chosenSkillId; }
+    int firstEnemyKilled() const { return m_firstEnemyKilled; }
+    int lastKilledSlot() const { return m_lastKilledSlot; }
+    bool hasBoss() const { return m_boss; }
+    bool isHeartbeatOutstanding() const { return m_heartbeatSent; }
+    bool isPaused() const { return m_pauseMenuOpen || m_appPaused; }
+    const std::vector<FightData>& waveRecord(int wave) const {
+        return m_waveRecords[wave < 0 ? 0 : wave > 2 ? 2 : wave];
+    }
+    // Every recorded action of the battle in order (the application's own record when it keeps one).
+    const std::vector<FightData>& record() const { return m_setup.ownRecord ? *m_setup.ownRecord : m_record; }
+    const UseCardData& cardUse() const { return m_cardUse; }
+    const FightSetup& setup() const { return m_setup; }
+    IBattleView& view() { return *m_view; }
+    // The side of a line-shuffle effect; the shuffle runs in state 8.
+    void setSwapSide(int side) { m_swapSide = side & 1; }
+    // A strip roll or a line shuffle is under way and will end the action itself.
+    bool isActionEndPending() const {
+        return (m_mainState == StateRoll && !m_rollDone) ||
+               (m_mainState == StateLineShuffle && !m_shuffleDone);
+    }
+    void swapRolesLine(int side);
+    void setChanceCard(int kind) { m_chanceCardKind = kind; }
+
+  private:
+    struct DelayedPoint {
+        int side;
+        int value;
+        float delay;
+    };
+    void placeSide(int side, const CCharacterData::Team& fighters);
+    void initReady();
+    void updateOpening(float dt);
+    void updatePlayerTurn(float dt);
+    void endAutoChoice();
+    void endRoll();
+    void startOfAction();
+    void playChosenCard();
+    void takeCentreCard();
+    bool actorUsesPower() const;
+    int affordablePages() const;
+    const FightData* replayAction() const;
+    const ReplayTurn* serverTurn() const;
+    void forEachFighter(const std::function<void(CCharacterData*)>& fn) const;
+    void endNow(int winner);
+    // Starts a skill for the fighter: its kill flag and hit counter restart, the executor runs it.
+    void runSkill(CCharacterData* fighter, int skillId);
+
+    static FightController* s_instance;
+    static bool s_auto;
+
+    FightSetup& m_setup;
+    IBattleView* m_view;
+    IFighterAnimator* m_animator;
+    IBattleNetwork* m_network;
+    IBattleGuide* m_guide;
+    IBattleClock* m_clock;
+    ISkillExecutor* m_executor;
+
+    FightSceneMode m_mode = FightModeNormal;
+    int m_mainState = StateLoading;
+    int m_rollTarget = StateAutoChoice;
+    int m_rollSteps = 0;
+    bool m_rollDone = false;
+    bool m_shuffleDone = false;
+    float m_timer = 0.0f;
+    int m_round = 0;
+    int m_wave = 0;
+    int m_waveCount = 1;
+    int m_winner = -1;
+    int m_curSide = 0;
+    int m_openSide = 0;
+    int m_swapSide = 0;
+    bool m_boss = false;
+    bool m_pauseMenuOpen = false;
+    bool m_appPaused = false;
+    bool m_opponentAuto = false;
+    bool m_linkLost = false;
+    bool m_synPending = false;
+    bool m_heartbeatSent = false;
+    float m_heartbeatTimer = 10.0f;
+    bool m_guideLocks[2] = {false, false};
+    int m_chanceCardKind = 0;
+    int m_firstEnemyKilled = 0;
+    int m_lastKilledSlot = 0;
+    CCharacterData* m_actor = nullptr;
+    __CBattleTeam m_teams[2];
+    CCharacterData::Team m_keep;  // every fighter placed in this battle, kept alive to its end
+    int m_freeIndex = 0;
+    int m_centreIndex = 0;
+    int m_cardsLeft = 0;
+    int m_chosenSkillId = 0;
+    int m_replayIndex = 0;
+    std::vector<FightData> m_waveRecords[3];
+    std::vector<FightData> m_record;  // every wave, in order (the own record when none is given)
+    UseCardData m_cardUse;
+    std::vector<DelayedPoint> m_points;
+    std::vector<PvpAction> m_remoteQueue;
+    PveEndReport m_endReport;
+    bool m_endReportBuilt = false;
+};

@@ -1,0 +1,424 @@
+// Turn order, rounds, waves, action power and the end of an action.
+#include "Classes/battle/controller/FightController.h"
+#include "Classes/battle/model/BattleMath.h"
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/BattleTables.h"
+#include "Classes/battle/model/CDeafaultAI.h"
+
+using namespace battlemath;
+
+int FightController::getNextActor(int side) {
+    int next = (side + 1) % 2;
+    __CBattleTeam& t = m_teams[next];
+    int count = static_cast<int>(t.m_roles.size());
+    for (int i = 0; i < count; ++i) {
+        int k = (t.m_cursor + 1 + i) % count;
+        if (!t.m_roles[static_cast<size_t>(k)]->isDead()) {
+            t.m_cursor = k;
+            break;
+        }
+    }
+    return next;
+}
+
+void FightController::doNextActor(int side) {
+    m_curSide = side;
+    if (m_actor) m_actor->setDoingSkill(nullptr);
+    __CBattleTeam& t = m_teams[side];
+    m_actor = t.m_cursor >= 0 && static_cast<size_t>(t.m_cursor) < t.m_roles.size()
+                  ? t.m_roles[static_cast<size_t>(t.m_cursor)]
+                  : nullptr;
+    play(m_actor, side == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+    if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
+    m_view->refreshActionPower();
+    initMainState(StateActionStart);
+}
+
+void FightController::nextActor(bool advance) {
+    switch (m_mode) {
+        case FightModeNormal:
+        case FightModePvp:
+            if (advance) m_curSide = getNextActor(m_curSide);
+            doNextActor(m_curSide);
+            break;
+        case FightModeReplaySelf:
+        case FightModeReplay: {
+            if (advance) ++m_replayIndex;
+            int side = 0;
+            int seat = -1;
+            bool last = false;
+            if (m_mode == FightModeReplaySelf) {
+                const FightData* a = replayAction();
+                if (a) {
+                    side = a->side & 1;
+                    seat = a->seat;
+                }
+            } else if (const ReplayTurn* t = serverTurn()) {
+                side = t->side & 1;
+                last = t->last;
+                getNextActor(1 - side);
+                seat = m_teams[side].m_cursor;
+            }
+            __CBattleTeam& team = m_teams[side];
+            // A record shorter than the battle, or naming a seat that is not there, ends the replay.
+            if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
+                initMainState(StateOver);
+                m_view->showResult(m_winner == 0);
+                break;
+            }
+            m_curSide = side;
+            if (m_actor) m_actor->setDoingSkill(nullptr);
+            m_actor = team.m_roles[static_cast<size_t>(seat)];
+            play(m_actor, side == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+            if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
+            m_view->refreshActionPower();
+            if (last) {
+                initMainState(StateOver);
+                m_view->showResult(m_winner == 0);
+                break;
+            }
+            initMainState(StateActionStart);
+            break;
+        }
+        case FightModeStory:
+            break;
+    }
+    if (m_synPending) {
+        m_network->reqPvpAction(0, 64);
+        m_synPending = false;
+    }
+}
+
+bool FightController::isRoundEnd() const {
+    for (const __CBattleTeam& t : m_teams)
+        for (const CCharacterData* f : t.m_roles)
+            if (!f->isDead() && !f->m_bActed) return false;
+    return true;
+}
+
+void FightController::resetRoundEnd() {
+    ++m_round;
+    forEachFighter([](CCharacterData* f) { f->m_bActed = false; });
+    for (__CBattleTeam& t : m_teams) t.getRestoreActionPower();
+    m_view->refreshStrip(m_freeIndex, m_centreIndex, m_teams[m_curSide].m_actionPower / 1000);
+    m_view->refreshActionPower();
+}
+
+int FightController::isTurnEnd() const {
+    auto allDead = [](const __CBattleTeam& t) {
+        for (const CCharacterData* f : t.m_roles)
+            if (!f->isDead()) return false;
+        return true;
+    };
+    int a = m_curSide & 1;
+    if (allDead(m_teams[1 - a])) return a;
+    if (allDead(m_teams[a])) return 1 - a;
+    if (m_centreIndex < static_cast<int>(m_setup.deck.size())) return -1;
+    return 1;
+}
+
+int FightController::compareActionPower(int side) {
+    int s = side & 1;
+    return m_teams[s].m_actionPower > m_teams[1 - s].m_actionPower ? 1 : 0;
+}
+
+void FightController::resetNextTurnEnmey(const CCharacterData::Team& enemies) {
+    placeSide(1, enemies);
+    m_teams[0].m_cursor = 0;
+    m_teams[1].m_cursor = 0;
+    m_teams[1].initActionPower();
+    int first = m_curSide;
+    switch (m_mode) {
+        case FightModePvp:
+            first = m_setup.firstSide & 1;
+            break;
+        case FightModeReplay:
+            m_replayIndex = 0;
+            first = m_setup.serverTurns.empty() ? 0 : m_setup.serverTurns[0].side & 1;
+            // Every replayed turn moves its side's cursor on first (the first turn too), so the
+            // opening side starts behind its first fighter as the other side does.
+            m_teams[first].m_cursor = static_cast<int>(m_teams[first].m_roles.size()) - 1;
+            break;
+        case FightModeNormal:
+            if (m_setup.pveMode == PveCampaign) {
+                first = 0;
+            } else {
+                first = m_setup.firstSide & 1;
+                if (m_setup.pveMode == PveTour) {
+                    for (int s = 0; s < 2; ++s) {
+                        int carried = m_setup.tourActionPower[s];
+                        if (carried < 0) continue;
+                        __CBattleTeam& t = m_teams[s];
+                        int limit = carried < t.m_maxActionPower ? carried : t.m_maxActionPower;
+                        if (t.m_actionPower > limit) t.m_actionPower = limit;
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    m_curSide = first;
+    m_openSide = first;
+    __CBattleTeam& other = m_teams[1 - first];
+    other.m_cursor = static_cast<int>(other.m_roles.size()) - 1;
+    __CBattleTeam& own = m_teams[first];
+    m_actor = own.m_cursor >= 0 && static_cast<size_t>(own.m_cursor) < own.m_roles.size()
+                  ? own.m_roles[static_cast<size_t>(own.m_cursor)]
+                  : nullptr;
+}
+
+void FightController::resetNextTurn() {
+    __CBattleTeam& enemy = m_teams[1];
+    for (CCharacterData* f : enemy.m_roles) f->cleanRes();
+    if (enemy.m_assist) enemy.m_assist->cleanRes();
+    enemy.m_roles.clear();
+    enemy.m_assist = nullptr;
+    m_actor = nullptr;
+    CCharacterData::Team next;
+    if (!m_setup.nextWave || !m_setup.nextWave(static_cast<unsigned>(m_wave), next) || next.empty()) {
+        // No enemy for the wave: the wave counts as beaten.
+        m_winner = 0;
+        goEnd();
+        return;
+    }
+    m_setup.teams[1] = next;
+    resetNextTurnEnmey(m_setup.teams[1]);
+    __CBattleTeam& own = m_teams[0];
+    own.getRestoreActionPower();
+    for (CCharacterData* f : own.m_roles) {
+        f->m_bActed = false;
+        f->clearBuff(BuffAll);
+        if (!f->isDead()) f->addHp(f->getHpRe(CCharacterData::RGN_BATTLE));
+    }
+    m_view->refreshActionPower();
+}
+
+void FightController::goStart() {
+    forEachFighter([](CCharacterData* f) {
+        if (!f->isDead()) f->isFirstSkill();
+    });
+    if (m_guide->isRunning()) {
+        int id = m_guide->guideId();
+        if (id == 2 || id == 4 || id == 202) m_guide->doStep(85, 1);
+    }
+    nextActor(false);
+}
+
+void FightController::startOfAction() {
+    CCharacterData* a = m_actor;
+    if (!a) return;
+    a->updateBuff();
+    int v = 0;
+    if (a->isPoisoning(v)) {
+        a->addHp(-mulDiv(a->m_maxHp, v, 10000));
+        if (a->isDead()) {
+            a->m_targets.assign(1, a);
+            doActionEnd(a, true);
+            return;
+        }
+    }
+    if (const CSkill* reduce = a->getApRoundReduce(v)) {
+        addActionPowerAndEffect(1 - m_curSide, v, true);
+        addSkillEffect(a, EffectApRoundReduce, reduce);
+    }
+    int kind = 0;
+    int heal = a->getActionStarHpRe(kind);
+    if (heal > 0) {
+        __CBattleTeam& own = m_teams[m_curSide];
+        if (kind == 0) {
+            a->addHp(mulDiv(a->m_maxHp, heal, 10000));
+        } else if (kind == 9) {
+            for (CCharacterData* f : own.m_roles)
+                if (!f->isDead()) f->addHp(mulDiv(f->m_maxHp, heal, 10000));
+        } else if (kind == 11) {
+            for (size_t k = 0; k < own.m_roles.size(); ++k) {
+                if (!own.isLineHpMin(static_cast<int>(k))) continue;
+                own.m_roles[k]->addHp(mulDiv(own.m_roles[k]->m_maxHp, heal, 10000));
+                break;
+            }
+        }
+    }
+    int buffHeal = a->getBuffHpRe();
+    if (buffHeal != 0) a->addHp(buffHeal);
+    if (!a->isAction()) {
+        const ReplayTurn* t = m_mode == FightModeReplay ? serverTurn() : nullptr;
+        if (!t || t->cardOffset == kNoCard) {
+            addReplayData();
+            doActionEnd(a, true);
+            return;
+        }
+    }
+    doStartEnd();
+}
+
+void FightController::doStartEnd() {
+    int n = static_cast<int>(m_setup.deck.size());
+    if (n == 0) {
+        endNow(1);
+        return;
+    }
+    if (m_centreIndex > n - 1) m_centreIndex = n - 1;
+    m_chosenSkillId = m_setup.deck[static_cast<size_t>(m_centreIndex)];
+    if (m_mode == FightModePvp && doPvpNotify()) return;
+    initMainState((m_curSide == 1 || s_auto) ? StateAutoChoice : StatePlayerTurn);
+}
+
+int FightController::doAI(CCharacterData* actor) {
+    if (m_mode == FightModeReplaySelf) {
+        const FightData* a = replayAction();
+        return a ? a->cardOffset : 0;
+    }
+    if (m_mode != FightModeNormal || !actor || !actor->isUseActionPower()) return 0;
+    std::vector<int> cards;
+    if (m_freeIndex < static_cast<int>(m_setup.deck.size()))
+        cards.assign(m_setup.deck.begin() + m_freeIndex, m_setup.deck.end());
+    tw::Ref<CDeafaultAI> ai(new CDeafaultAI());
+    return ai->doAI(actor, &cards, static_cast<int>(cards.size()),
+                    m_teams[actor->m_side & 1].m_actionPower / 1000 + 1, m_teams);
+}
+
+int FightController::addActionPowerAndEffect(int side, int n, bool show) {
+    __CBattleTeam& t = m_teams[side & 1];
+    if (n < 0 || !show) {
+        t.addActionPower(n);
+        return 0;
+    }
+    int before = t.m_actionPower / 1000;
+    t.addActionPower(n);
+    int gained = t.m_actionPower / 1000 - before;
+    for (int i = 0; i < gained; ++i)
+        m_points.push_back(DelayedPoint{side & 1, before + i + 1, 0.2f * static_cast<float>(i)});
+    return gained > 0 ? gained : 0;
+}
+
+void FightController::playChosenCard() {
+    m_timer = kCardGuardSeconds;
+    const CSkill* skill = BattleTables::get().getSkill(m_chosenSkillId);
+    if (!skill || !m_actor) return;
+    m_cardUse.pushCard(static_cast<unsigned>(m_chosenSkillId), m_curSide);
+    addReplayData();
+    int k = m_centreIndex - m_freeIndex;
+    int cost = m_actor->costAction(skill, mul(k, 1000));
+    __CBattleTeam& t = m_teams[m_curSide];
+    t.m_actionPower = sub(t.m_actionPower, cost);
+    if (t.m_actionPower < 0) t.m_actionPower = 0;
+    m_cardsLeft -= k + 1;
+    m_freeIndex += k + 1;
+    m_centreIndex = m_freeIndex;
+    m_view->showCardsLeft(m_cardsLeft);
+    m_view->refreshStrip(m_freeIndex, m_centreIndex, t.m_actionPower / 1000);
+    m_view->refreshActionPower();
+    runSkill(m_actor, m_chosenSkillId);
+}
+
+void FightController::runSkill(CCharacterData* fighter, int skillId) {
+    fighter->m_bKill = false;
+    fighter->m_extraBytes[0] = 0;
+    m_executor->startDoingSkill(*this, fighter, skillId);
+}
+
+void FightController::swapRolesLine(int side) {
+    std::vector<CCharacterData*>& roles = m_teams[side & 1].m_roles;
+    int n = static_cast<int>(roles.size());
+    for (int i = 0; i < n; ++i) {
+        int j = BattleRandom::shared().getRand(n);
+        if (j == i) continue;
+        std::swap(roles[static_cast<size_t>(i)], roles[static_cast<size_t>(j)]);
+        std::swap(roles[static_cast<size_t>(i)]->m_seat, roles[static_cast<size_t>(j)]->m_seat);
+    }
+}
+
+int FightController::roleDead(CCharacterData* f) {
+    if (!f || f->m_deathOutcome == DeathNone || f->m_bDeathHandled) return 0;
+    f->m_bDeathHandled = true;
+    __CBattleTeam& side = m_teams[f->m_side & 1];
+    switch (f->m_deathOutcome) {
+        case DeathNoDie:
+            f->m_deathOutcome = DeathNone;
+            f->m_bDeathHandled = false;
+            addSkillEffect(f, EffectNoDie, f->getNoDieSkill());
+            f->setCurHp(1);
+            return DeathNoDie;
+        case DeathReborn:
+            f->m_deathOutcome = DeathNone;
+            f->m_bDeathHandled = false;
+            f->m_bRebirthAllowed = false;
+            side.addDeathBuff();
+            f->addHp(mulDiv(f->m_maxHp, f->m_outcomeValue, 10000));
+            if (play(f, "undead", IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
+            addSkillEffect(f, NoticeBanner, f->getRebornSkill());
+            return DeathReborn;
+        default: {
+            side.addDeathBuff();
+            f->clearBuff(BuffAll);
+            if (f->m_side == 1) m_lastKilledSlot = f->m_seat < 2 ? f->m_seat : 2;
+            int h = f->getDeathHpRe();
+            if (h > 0)
+                for (CCharacterData* o : m_teams[1 - m_curSide].m_roles)
+                    if (!o->isDead()) o->addHp(mulDiv(o->m_maxHp, h, 10000));
+            return f->m_deathOutcome;
+        }
+    }
+}
+
+void FightController::processTargetDeaths(CCharacterData* fighter) {
+    for (CCharacterData* t : fighter->m_targets) {
+        if (roleDead(t) > DeathReborn) {
+            fighter->m_bKill = true;
+            ++fighter->m_kills;
+            if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
+                m_firstEnemyKilled = static_cast<int>(t->m_heroId);
+        }
+        if (!t->isDead() && t->m_state == RolesActionIdle) play(t, "normal", IFighterAnimator::LoopForever);
+    }
+}
+
+void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
+    if (!fighter) return;
+    fighter->m_state = RolesActionIdle;
+    if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
+    bool own = false;
+    for (CCharacterData* t : fighter->m_targets) own = own || t == fighter;
+    if (!own) {
+        if (fighter->isDead())
+            roleDead(fighter);
+        else
+            play(fighter, "normal", IFighterAnimator::LoopForever);
+    }
+    fighter->m_targets.clear();
+
+    // The turn part.
+    if (const CSkill* chase = fighter->getNoDamageChaseSkill()) {
+        addSkillEffect(fighter, EffectChaseNoDamage, chase);
+        runSkill(fighter, static_cast<int>(chase->m_id));
+        return;
+    }
+    const CSkill* current = fighter->getDoingSkill();
+    if (fighter->m_bKill && !fighter->isDead() && fighter->isChase() && isTurnEnd() < 0 && current) {
+        runSkill(fighter, static_cast<int>(current->m_id));
+        return;
+    }
+    bool busy = false;
+    forEachFighter([&](CCharacterData* f) { busy = busy || f->m_state != RolesActionIdle; });
+    if (busy) return;
+    if (m_mode == FightModeStory) return;
+    int winner = isTurnEnd();
+    if (winner >= 0) {
+        m_winner = winner;
+        if (winner == 0 && m_wave + 1 < m_waveCount) {
+            ++m_wave;
+            m_view->setRound(m_wave + 1, m_waveCount);
+            initMainState(StateWaveCleared);
+        } else {
+            goEnd();
+        }
+        return;
+    }
+    if (!advance) return;
+    if (!fighter->isDead() && fighter == m_actor && fighter->isActionAgain(current)) {
+        nextActor(false);
+        return;
+    }
+    initMainState(StateNextActor);
+}

@@ -1,0 +1,142 @@
+#include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
+
+#include <algorithm>
+
+#include "Classes/battle/controller/runner/TimelineAnimator.h"
+#include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
+#include "Classes/battle/model/BattleRandom.h"
+
+namespace {
+
+// Beyond this many seconds nothing is due: the clock steps one frame.
+constexpr double kNothingDue = 1e8;
+
+// Counts the player's turns, so that each is answered once.
+class TurnCountingView : public IBattleView {
+  public:
+    int playerTurns = 0;
+    void onStateEntered(int state) override {
+        if (state == StatePlayerTurn) ++playerTurns;
+    }
+};
+
+class VirtualClock : public IBattleClock {
+  public:
+    float scale = 1.0f;
+    void setTimeScale(float s) override { scale = s; }
+};
+
+// The network of a headless battle: the end report is where the battle stops.
+class ReportNetwork : public IBattleNetwork {
+  public:
+    bool reported = false;
+    void reqPveEnd(const PveEndReport&) override { reported = true; }
+    void reqPvpAction(int, int flag) override {
+        if (flag == 128) reported = true;
+    }
+};
+
+struct TraceHash {
+    uint64_t value = 1469598103934665603ull;
+    void mix(uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            value ^= (v >> (8 * i)) & 0xffu;
+            value *= 1099511628211ull;
+        }
+    }
+};
+
+}  // namespace
+
+bool BattleOutcome::operator==(const BattleOutcome& o) const {
+    for (int w = 0; w < 3; ++w)
+        if (waveRecords[w] != o.waveRecords[w]) return false;
+    return finished == o.finished && winner == o.winner && stars == o.stars && rounds == o.rounds &&
+           waves == o.waves && hp[0] == o.hp[0] && hp[1] == o.hp[1] && actionPower[0] == o.actionPower[0] &&
+           actionPower[1] == o.actionPower[1] && drawCount == o.drawCount && traceHash == o.traceHash;
+}
+
+BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script,
+                                        const Options& options) {
+    BattleRandom& rnd = BattleRandom::shared();
+    TraceHash hash;
+    rnd.setSeed(setup.seed, false);
+    rnd.setTraceHook([&hash](int index, int bound, int result) {
+        hash.mix(static_cast<uint32_t>(index));
+        hash.mix(static_cast<uint32_t>(bound));
+        hash.mix(static_cast<uint32_t>(result));
+    });
+
+    TurnCountingView view;
+    VirtualClock clock;
+    ReportNetwork network;
+    TimelineSkillExecutor executor;
+    std::string armature = options.armature;
+    TimelineAnimator animator(
+        [armature](const CCharacterData* f) { return armature.empty() ? f->m_image : armature; });
+    BattlePorts ports;
+    ports.view = &view;
+    ports.animator = &animator;
+    ports.network = &network;
+    ports.clock = &clock;
+    ports.executor = &executor;
+
+    bool wasAuto = FightController::isAuto();
+    FightController::setAutoFlag(script.automatic);
+    BattleOutcome out;
+    {
+        FightController battle(setup, ports);
+        animator.setSinks(
+            [&battle](CCharacterData* f, const std::string& p) { battle.onFrameEvent(f, p); },
+            [&battle](CCharacterData* f, const std::string& m) { battle.onMovementComplete(f, m); });
+        battle.init(options.mode);
+        battle.start();
+        int answered = 0;
+        uint32_t jitter = 0x2545F491u;
+        double seconds = 0;
+        int frame = 0;
+        for (; frame < options.maxFrames; ++frame) {
+            if (network.reported || battle.mainState() == StateOver) {
+                out.finished = true;
+                break;
+            }
+            if (battle.mainState() == StatePlayerTurn && answered < view.playerTurns) {
+                size_t turn = static_cast<size_t>(answered++);
+                int choice = turn < script.turns.size() ? script.turns[turn] : BattleScript::kTimeOut;
+                if (choice >= 0 && battle.playCard(choice)) continue;
+            }
+            float dt = options.frameSeconds;
+            if (options.clock == Clock::Jump) {
+                double due =
+                    std::min(animator.secondsToNext(), static_cast<double>(battle.secondsToNextDue()));
+                // Battle time runs `scale` times faster than the clock; one frame at least when nothing is
+                // due.
+                dt = due >= kNothingDue ? options.frameSeconds
+                                        : static_cast<float>(due / (clock.scale > 0 ? clock.scale : 1.0f));
+            } else if (options.jitter > 0) {
+                jitter = jitter * 1664525u + 1013904223u;
+                float u = static_cast<float>(jitter >> 8) / static_cast<float>(1u << 24);
+                dt *= 1.0f + options.jitter * (2.0f * u - 1.0f);
+            }
+            float battleDt = dt * clock.scale;
+            battle.updateGame(battleDt);
+            animator.advance(battleDt);
+            seconds += battleDt;
+        }
+        out.winner = battle.winner();
+        out.rounds = battle.round();
+        out.waves = battle.wave() + 1;
+        for (int w = 0; w < 3; ++w) out.waveRecords[w] = battle.waveRecord(w);
+        for (int s = 0; s < 2; ++s) {
+            for (CCharacterData* f : battle.team(s).m_roles) out.hp[s].push_back(f->getCurHp());
+            out.actionPower[s] = battle.team(s).m_actionPower;
+        }
+        out.frames = frame;
+        out.seconds = seconds;
+    }
+    out.drawCount = rnd.getRandCount();
+    out.traceHash = hash.value;
+    rnd.setTraceHook(nullptr);
+    FightController::setAutoFlag(wasAuto);
+    return out;
+}

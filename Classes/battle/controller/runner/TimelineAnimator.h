@@ -1,0 +1,56 @@
+// Fighter movements played from armature descriptions without any node: each movement's length,
+// loop flag and frame events come from the engine's registered armature data; time goes in the
+// movement's frames. Frame events and completions go to the battle in a fixed order (fighters in
+// the order they first played, events in frame order), so a run is the same at any frame rate.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Classes/battle/controller/BattlePorts.h"
+
+namespace eng {
+struct ArmatureData;
+struct MovementData;
+}  // namespace eng
+
+class TimelineAnimator : public IFighterAnimator {
+  public:
+    // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
+    // once per fighter, so the armature must be registered before the battle starts.
+    using ArmatureOf = std::function<std::string(const CCharacterData*)>;
+    using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
+    using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
+
+    explicit TimelineAnimator(ArmatureOf armatureOf) : m_armatureOf(std::move(armatureOf)) {}
+    void setSinks(FrameSink frame, CompleteSink complete) {
+        m_frame = std::move(frame);
+        m_complete = std::move(complete);
+    }
+
+    bool play(CCharacterData* fighter, const std::string& movement, int loop) override;
+    // Moves every movement on by dt seconds of battle time (the time scale already applied).
+    void advance(float dt);
+    // Battle seconds until the next frame event or movement end; infinity when none is due.
+    double secondsToNext() const;
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+  private:
+    struct Track {
+        CCharacterData* fighter = nullptr;
+        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
+        const eng::MovementData* movement = nullptr;
+        double framesPerSecond = 60.0;
+        double position = 0.0;  // frames
+        size_t nextEvent = 0;
+        bool loop = false;
+    };
+    Track& trackOf(CCharacterData* fighter);
+
+    ArmatureOf m_armatureOf;
+    FrameSink m_frame;
+    CompleteSink m_complete;
+    std::vector<Track> m_tracks;
+};

@@ -1,0 +1,73 @@
+// What the end of an action does with the fighters that fell, and the line shuffle's draws.
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+
+namespace {
+
+using Deaths = ControllerFixture;
+
+TEST_F(Deaths, EachDeathOutcomeAsTheActionEnds) {
+    struct Case {
+        const char* name;
+        int outcome;
+        int hpAfter;
+        int kills;
+        bool handled;
+    } cases[] = {{"survives", DeathNoDie, 1, 0, false},
+                 {"reborn", DeathReborn, 500, 0, false},
+                 {"dead", DeathDead, 0, 1, true},
+                 {"replaced", DeathReplaced, 0, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 3, 10);
+        FightController& b = make();
+        b.start();
+        CCharacterData* actor = b.team(0).m_roles[0];
+        CCharacterData* victim = b.team(1).m_roles[2];
+        tw::Ref<CSkillEffect> buff = effect({EffectAttrPhyDef, 0, 10000, 3, ValueFlat, 10});
+        victim->appendBuff(buff.Get());
+        victim->setCurHp(0);
+        victim->m_deathOutcome = c.outcome;
+        victim->m_outcomeValue = 5000;
+        actor->m_targets = {victim};
+        b.doActionEnd(actor, false);
+        EXPECT_EQ(c.hpAfter, victim->getCurHp());
+        EXPECT_EQ(c.kills, actor->m_kills);
+        EXPECT_EQ(c.kills > 0, actor->m_bKill);
+        if (c.kills > 0) {
+            EXPECT_EQ(2, b.lastKilledSlot()) << "the victim's seat";
+        }
+        EXPECT_EQ(c.kills > 0 ? static_cast<int>(victim->m_heroId) : 0, b.firstEnemyKilled());
+        EXPECT_EQ(c.handled, victim->m_bDeathHandled);
+        EXPECT_EQ(c.handled, victim->getBuffs().empty()) << "a real death clears the buffs";
+        EXPECT_TRUE(actor->m_targets.empty());
+        // A second end of action processes the same death no more.
+        actor->m_targets = {victim};
+        b.doActionEnd(actor, false);
+        EXPECT_EQ(c.kills, actor->m_kills);
+        EXPECT_EQ(-1, b.winner());
+    }
+}
+
+TEST_F(Deaths, TheLineShuffleDrawsOncePerFighterAndSwapsAsDrawn) {
+    setUpBattle(1, 3, 10);
+    FightController& b = make();
+    b.start();
+    std::vector<CCharacterData*> line = b.team(1).m_roles;
+    trace.clear();
+    b.swapRolesLine(1);
+    ASSERT_EQ(3, draws());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(3, std::get<1>(trace[static_cast<size_t>(i)]));
+        std::swap(line[static_cast<size_t>(i)],
+                  line[static_cast<size_t>(std::get<2>(trace[static_cast<size_t>(i)]))]);
+    }
+    EXPECT_EQ(line, b.team(1).m_roles);
+    for (int seat = 0; seat < 3; ++seat)
+        EXPECT_EQ(seat, b.team(1).m_roles[static_cast<size_t>(seat)]->m_seat);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Whole battles without a screen: the same seed and inputs give the same outcome at any frame
+// rate, with the clock jumping from due event to due event, and as a replay of the own record.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
+#include "Classes/battle/controller/runner/TimelineAnimator.h"
+#include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
+#include "ControllerFixture.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
+
+namespace {
+
+class HeadlessRunner : public ControllerFixture {
+  protected:
+    static constexpr unsigned kGuard = 3002;  // a card without damage
+
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        CRoleLevelData* row = levelRow(0);
+        row->m_attrs[ProHp] = 2000;
+        row->m_attrs[ProPhyAttack] = 260;
+        row->m_attrs[ProMagAttack] = 240;
+        row->m_attrs[ProPhyDef] = 40;
+        row->m_attrs[ProMagDef] = 40;
+        row->m_attrs[ProCri] = 1500;
+        row->m_attrs[ProCriDam] = 15000;
+        row->m_attrs[ProBlock] = 1200;
+        row->m_attrs[ProActionSt] = 1000;
+        row->m_attrs[ProActionMax] = 4000;
+        row->m_attrs[ProActionRe] = 800;
+        tables.m_skills.clear();
+        addSkill(kCard, SkillActive, TargetOneEnemy, {{EffectDamage, 0, 10000, 0, ValuePercent, 12000}})
+            ->m_action = "attack-1";
+        addSkill(kGuard, SkillActive, TargetActor, {{EffectAttrPhyDef, 0, 10000, 2, ValuePercent, 2000}})
+            ->m_action = "skill-1";
+        addSkill(3003, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 6000}})
+            ->m_action = "skill-1";
+        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
+        std::stringstream json;
+        json << in.rdbuf();
+        std::string error;
+        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
+            "battle_fighter.csb", json.str(), &error))
+            << error;
+    }
+    void TearDown() override {
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo("battle_fighter.csb");
+        ControllerFixture::TearDown();
+    }
+
+    // Fresh fighters and the same deck for each run.
+    FightSetup freshSetup(int64_t seed) {
+        FightSetup s;
+        for (int i = 0; i < 3; ++i) s.teams[0].push_back(fighter(1));
+        for (int i = 0; i < 3; ++i) s.teams[1].push_back(fighter(2, 0, 1));
+        const int cards[] = {3001, 3003, 3001, 3002, 3001, 3001, 3003};
+        for (int i = 0; i < 80; ++i) s.deck.push_back(cards[i % 7]);
+        s.seed = seed;
+        return s;
+    }
+
+    BattleOutcome run(int64_t seed, const BattleScript& script, HeadlessBattleRunner::Options options,
+                      std::vector<FightData>* record = nullptr) {
+        FightSetup s = freshSetup(seed);
+        s.ownRecord = record;
+        options.armature = "battle_fighter";
+        return HeadlessBattleRunner::run(s, script, options);
+    }
+};
+
+TEST_F(HeadlessRunner, ABattleEndsTheSameAtEveryFrameRateAndWithTheClockJumping) {
+    BattleScript script;
+    script.turns = {0, 2, 1, BattleScript::kTimeOut, 3, 0, 1};
+    HeadlessBattleRunner::Options options;
+    BattleOutcome reference = run(11, script, options);
+    ASSERT_TRUE(reference.finished);
+    EXPECT_GE(reference.winner, 0);
+    EXPECT_GT(reference.drawCount, 20);
+    EXPECT_GT(reference.seconds, 20.0) << "one turn timed out";
+    struct Case {
+        const char* name;
+        HeadlessBattleRunner::Clock clock;
+        float frame;
+        float jitter;
+    } cases[] = {{"1/30", HeadlessBattleRunner::Clock::Frames, 1.0f / 30, 0},
+                 {"jittered", HeadlessBattleRunner::Clock::Frames, 1.0f / 60, 0.6f},
+                 {"jumping", HeadlessBattleRunner::Clock::Jump, 1.0f / 60, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.clock = c.clock;
+        options.frameSeconds = c.frame;
+        options.jitter = c.jitter;
+        BattleOutcome o = run(11, script, options);
+        EXPECT_TRUE(o == reference);
+        EXPECT_EQ(reference.traceHash, o.traceHash);
+        EXPECT_EQ(reference.hp[1], o.hp[1]);
+        if (c.clock == HeadlessBattleRunner::Clock::Jump) {
+            EXPECT_LT(o.frames * 4, reference.frames);
+        }
+    }
+    BattleOutcome other = run(12, script, HeadlessBattleRunner::Options());
+    EXPECT_NE(reference.traceHash, other.traceHash) << "another seed draws otherwise";
+}
+
+TEST_F(HeadlessRunner, AutomaticPlayRunsAtDoubleSpeedToTheSameEnd) {
+    BattleScript script;
+    script.automatic = true;
+    HeadlessBattleRunner::Options options;
+    BattleOutcome frames = run(5, script, options);
+    ASSERT_TRUE(frames.finished);
+    options.clock = HeadlessBattleRunner::Clock::Jump;
+    BattleOutcome jump = run(5, script, options);
+    EXPECT_TRUE(frames == jump);
+    // Twice the battle time per frame: about half the frames of the same battle at scale 1.
+    EXPECT_NEAR(frames.seconds / 2.0 * 60.0, frames.frames, frames.frames * 0.05);
+}
+
+TEST_F(HeadlessRunner, TheOwnRecordReplaysToTheSameEnd) {
+    BattleScript script;
+    script.turns = {1, 0, 2, 0, 1};
+    std::vector<FightData> record;
+    BattleOutcome fought = run(23, script, HeadlessBattleRunner::Options(), &record);
+    ASSERT_TRUE(fought.finished);
+    ASSERT_FALSE(record.empty());
+    HeadlessBattleRunner::Options replay;
+    replay.mode = FightModeReplaySelf;
+    replay.clock = HeadlessBattleRunner::Clock::Jump;
+    BattleOutcome replayed = run(23, BattleScript(), replay, &record);
+    EXPECT_TRUE(replayed.finished);
+    EXPECT_EQ(fought.winner, replayed.winner);
+    EXPECT_EQ(fought.hp[0], replayed.hp[0]);
+    EXPECT_EQ(fought.hp[1], replayed.hp[1]);
+    EXPECT_EQ(fought.drawCount, replayed.drawCount);
+    EXPECT_EQ(fought.traceHash, replayed.traceHash);
+}
+
+TEST_F(HeadlessRunner, HurtEntriesApplyTheirSharesAndTheLastOneTheRest) {
+    struct Case {
+        int total;
+        std::vector<int> shares;  // the last entry is the one marked as the end
+        std::vector<int> applied;
+    } cases[] = {{1000, {30, 30, 0}, {300, 300, 400}}, {999, {50, 0}, {499, 500}}, {7, {0}, {7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        tw::Ref<CCharacterData> attacker = fighter(1);
+        tw::Ref<CCharacterData> target = fighter(2, 0, 1);
+        target->m_maxHp = 100000;
+        target->setCurHp(100000);
+        target->setHurtValue(c.total);
+        target->m_bHit = true;
+        attacker->m_targets = {target.Get()};
+        for (size_t i = 0; i < c.shares.size(); ++i) {
+            int before = target->getCurHp();
+            TimelineSkillExecutor::doHurt(attacker.Get(), c.shares[i], i + 1 == c.shares.size());
+            EXPECT_EQ(c.applied[i], before - target->getCurHp()) << "entry " << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadlessRunner, AServerRecordOfTheBattleReplaysToTheSameEnd) {
+    BattleScript script;
+    script.turns = {2, 0, 1, 1, 0, 3};
+    std::vector<FightData> record;
+    BattleOutcome fought = run(31, script, HeadlessBattleRunner::Options(), &record);
+    ASSERT_TRUE(fought.finished);
+    FightSetup s = freshSetup(31);
+    for (const FightData& d : record) s.serverTurns.push_back(ReplayTurn{d.side, d.cardOffset, false});
+    s.serverTurns.push_back(ReplayTurn{0, 0, true});
+    HeadlessBattleRunner::Options replay;
+    replay.mode = FightModeReplay;
+    replay.armature = "battle_fighter";
+    BattleOutcome replayed = HeadlessBattleRunner::run(s, BattleScript(), replay);
+    EXPECT_TRUE(replayed.finished);
+    EXPECT_EQ(fought.winner, replayed.winner);
+    EXPECT_EQ(fought.hp[0], replayed.hp[0]);
+    EXPECT_EQ(fought.hp[1], replayed.hp[1]);
+    EXPECT_EQ(fought.traceHash, replayed.traceHash);
+    EXPECT_EQ(fought.waveRecords[0], replayed.waveRecords[0])
+        << "the same fighters acted with the same cards";
+}
+
+}  // namespace
+
+namespace {
+
+// Records the movements each fighter starts, playing them from the timelines.
+class RecordingAnimator : public TimelineAnimator {
+  public:
+    RecordingAnimator()
+        : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
+    std::vector<std::pair<CCharacterData*, std::string>> played;
+    bool play(CCharacterData* f, const std::string& m, int loop) override {
+        bool ok = TimelineAnimator::play(f, m, loop);
+        if (ok && m != "normal" && m != "select-1" && m != "select-2" && m != "goin-1-1" && m != "win")
+            played.emplace_back(f, m);
+        return ok;
+    }
+};
+
+TEST_F(HeadlessRunner, ASingleTargetAttackWalksUpAndBackAndCountsItsKillOnTheWayBack) {
+    struct Case {
+        unsigned card;
+        std::vector<std::string> movements;
+    } cases[] = {{kCard, {"move", "attack-1", "move"}}, {3003, {"skill-1"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        FightSetup s = freshSetup(3);
+        s.deck.assign(10, static_cast<int>(c.card));
+        for (const tw::Ref<CCharacterData>& e : s.teams[1]) e->setCurHp(1);
+        RecordingAnimator animator;
+        TimelineSkillExecutor executor;
+        BattlePorts ports;
+        ports.animator = &animator;
+        ports.executor = &executor;
+        FightController::setAutoFlag(true);
+        FightController b(s, ports);
+        animator.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
+                          [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+        b.init(FightModeNormal);
+        b.start();
+        CCharacterData* a0 = b.team(0).m_roles[0];
+        for (int i = 0; i < 2000 && b.currentSide() == 0; ++i) {
+            b.updateGame(1.0f / 60);
+            animator.advance(1.0f / 60);
+        }
+        std::vector<std::string> mine;
+        for (auto& p : animator.played)
+            if (p.first == a0) mine.push_back(p.second);
+        EXPECT_EQ(c.movements, mine);
+        EXPECT_GE(a0->m_kills, 1);
+        EXPECT_EQ(RolesActionIdle, a0->m_state);
+        FightController::setAutoFlag(false);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The opening sequence, the timers of the states, pause, automatic play and the own replay.
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+
+namespace {
+
+using StateMachine = ControllerFixture;
+
+TEST_F(StateMachine, ABossLengthensTheBannerAndTheVictoryPose) {
+    struct Case {
+        unsigned enemyHero;
+        float banner, pose;
+    } cases[] = {{2, 2.5f, 1.0f}, {500, 4.0f, 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enemyHero);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 0, c.enemyHero);
+        FightController& b = make();
+        b.start();
+        EXPECT_EQ(StateRoundBanner, b.mainState());
+        EXPECT_FLOAT_EQ(c.banner, b.timer());
+        EXPECT_EQ(c.enemyHero >= 500, b.hasBoss());
+        // An empty deck ends the battle at the first action.
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == StateVictoryPose; }));
+        EXPECT_FLOAT_EQ(c.pose, b.timer());
+        EXPECT_EQ(1, b.winner());
+    }
+}
+
+TEST_F(StateMachine, ASideWithoutFightersEndsTheBattleAtSetUp) {
+    struct Case {
+        int own, enemies, winner;
+    } cases[] = {{1, 0, 0}, {0, 2, 1}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.own << " against " << c.enemies);
+        TearDown();
+        SetUp();
+        setUpBattle(c.own, c.enemies, 10);
+        FightController& b = make();
+        b.start();
+        EXPECT_EQ(StateVictoryPose, b.mainState());
+        EXPECT_EQ(c.winner, b.winner());
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == StateReport; }));
+        EXPECT_EQ(1, network.pveEnds);
+    }
+}
+
+TEST_F(StateMachine, TheOpeningDialogShowsOnlyOnAFirstClearWithText) {
+    struct Case {
+        bool cleared;
+        const char* text;
+        bool accepted;
+        bool dialog;
+    } cases[] = {{false, "wave one", true, true},
+                 {true, "wave one", true, false},
+                 {false, "", true, false},
+                 {false, "wave one", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cleared << " '" << c.text << "' " << c.accepted);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        setup.stageCleared = c.cleared;
+        setup.waveDialogs = {c.text};
+        view.acceptDialog = c.accepted;
+        FightController& b = make();
+        b.start();
+        if (c.dialog || (!c.cleared && c.text[0] && !c.accepted)) {
+            EXPECT_EQ(StateEntry, b.mainState());
+            ASSERT_TRUE(runUntil([&] { return b.mainState() != StateEntry; }));
+        }
+        if (c.dialog) {
+            EXPECT_EQ(StateDialog, b.mainState());
+            EXPECT_EQ(std::vector<std::string>{c.text}, view.dialogs);
+            for (int i = 0; i < 600; ++i) b.updateGame(1.0f / 60);
+            EXPECT_EQ(StateDialog, b.mainState()) << "the dialog holds the battle until it ends";
+            b.onDialogFinished();
+        }
+        EXPECT_EQ(StateRoundBanner, b.mainState());
+    }
+}
+
+TEST_F(StateMachine, ThePauseMenuStopsEveryTimerAndClosingItResumes) {
+    setUpBattle(1, 1, 10);
+    FightController& b = make();
+    b.start();
+    ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+    b.updateGame(1.0f);
+    float left = b.timer();
+    b.onPauseMenu(true);
+    for (int i = 0; i < 100; ++i) b.updateGame(1.0f);
+    EXPECT_EQ(StatePlayerTurn, b.mainState());
+    EXPECT_FLOAT_EQ(left, b.timer());
+    b.onPauseMenu(false);
+    b.updateGame(1.0f);
+    EXPECT_FLOAT_EQ(left - 1.0f, b.timer());
+    // The application going to the background pauses the same way.
+    b.onPause();
+    b.updateGame(30.0f);
+    EXPECT_EQ(StatePlayerTurn, b.mainState());
+    b.onResume();
+    b.updateGame(30.0f);
+    EXPECT_EQ(StateCardTaken, b.mainState()) << "the turn timed out and the centre card is taken";
+}
+
+TEST_F(StateMachine, BuyingAutomaticPlaySwitchesTheTurnOnlyWithTimeLeft) {
+    struct Case {
+        float elapsed;
+        int state;
+    } cases[] = {{19.5f, StatePlayerTurn}, {15.0f, StateAutoChoice}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        FightController& b = make();
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+        b.updateGame(c.elapsed);
+        b.onAutoFightBought();
+        EXPECT_TRUE(FightController::isAuto());
+        EXPECT_EQ(c.state, b.mainState());
+    }
+}
+
+// Kills nothing, but draws as a skill would, so that the replay must make the same draws.
+class DrawingExecutor : public ISkillExecutor {
+  public:
+    void startDoingSkill(FightController& b, CCharacterData* actor, int) override {
+        for (CCharacterData* e : b.team(1 - actor->m_side).m_roles) {
+            int hurt = BattleRandom::shared().getRand(300);
+            e->addHp(-hurt);
+            actor->m_targets.push_back(e);
+            break;
+        }
+        b.doActionEnd(actor, true);
+    }
+};
+
+TEST_F(StateMachine, TheOwnReplayPlaysTheRecordedOffsetsAndEndsAlike) {
+    levelRow(0)->m_attrs[ProActionSt] = 2000;
+    levelRow(0)->m_attrs[ProActionMax] = 9000;
+    levelRow(0)->m_attrs[ProActionRe] = 1000;
+    DrawingExecutor drawing;
+    struct Run {
+        int winner;
+        int draws;
+        std::vector<int> hp;
+    };
+    auto run = [&](FightSceneMode mode, const std::vector<int>& choices) {
+        setup.teams[0].clear();
+        setup.teams[1].clear();
+        setup.deck.clear();
+        setUpBattle(3, 3, 60);
+        for (size_t i = 0; i < setup.deck.size(); ++i) setup.deck[i] = static_cast<int>(kCard + i % 7);
+        rnd().setSeed(77, false);
+        FightController& b = make(mode, &drawing);
+        b.start();
+        size_t turn = 0;
+        runUntil([&] {
+            if (b.mainState() == StatePlayerTurn) b.playCard(choices[turn++ % choices.size()]);
+            return b.mainState() == StateReport || b.mainState() == StateOver;
+        });
+        Run r{b.winner(), rnd().getRandCount(), {}};
+        for (int s = 0; s < 2; ++s)
+            for (CCharacterData* f : b.team(s).m_roles) r.hp.push_back(f->getCurHp());
+        return r;
+    };
+    for (unsigned id = kCard + 1; id < kCard + 7; ++id) addSkill(id, SkillActive, TargetOneEnemy, {});
+    Run fought = run(FightModeNormal, {2, 0, 1, 3});
+    std::vector<FightData> record = ownRecord;
+    ASSERT_GT(record.size(), 6u);
+    bool offsets = false;
+    for (const FightData& d : record) offsets = offsets || (d.side == 0 && d.cardOffset > 0);
+    EXPECT_TRUE(offsets);
+
+    Run replayed = run(FightModeReplaySelf, {0});
+    EXPECT_EQ(record, ownRecord) << "the replay keeps the record it replays";
+    EXPECT_EQ(fought.winner, replayed.winner);
+    EXPECT_EQ(fought.draws, replayed.draws);
+    EXPECT_EQ(fought.hp, replayed.hp);
+    EXPECT_EQ(record, battle->waveRecord(0));
+}
+
+}  // namespace
+
+namespace {
+
+class Heartbeat : public ControllerFixture {
+  protected:
+    struct CountingNetwork : RecordingNetwork {
+        int beats = 0;
+        void sendHeartbeat() override { ++beats; }
+    } counting;
+    FightController& makeLive() {
+        setUpBattle(1, 1, 10);
+        BattlePorts ports;
+        ports.network = &counting;
+        battle.reset(new FightController(setup, ports));
+        battle->init(FightModePvp);
+        return *battle;
+    }
+};
+
+TEST_F(Heartbeat, ALostAnswerDoesNotStopTheHeartbeats) {
+    FightController& b = makeLive();
+    b.updateGame(9.9f);
+    EXPECT_EQ(0, counting.beats);
+    b.updateGame(0.2f);
+    EXPECT_EQ(1, counting.beats);
+    EXPECT_TRUE(b.isHeartbeatOutstanding());
+    b.updateGame(9.0f);
+    EXPECT_EQ(1, counting.beats);
+    b.updateGame(1.5f);
+    EXPECT_EQ(2, counting.beats) << "no answer came: another heartbeat";
+    b.onHeartbeatAnswer();
+    EXPECT_FALSE(b.isHeartbeatOutstanding());
+    b.updateGame(9.5f);
+    EXPECT_EQ(2, counting.beats);
+    // Back from the background: a heartbeat within 0.2 s.
+    b.onResume();
+    b.updateGame(0.21f);
+    EXPECT_EQ(3, counting.beats);
+    // Heartbeats are the live battle's alone.
+    TearDown();
+    SetUp();
+    setUpBattle(1, 1, 10);
+    make(FightModeNormal);
+    battle->updateGame(60.0f);
+    EXPECT_EQ(3, counting.beats);
+}
+
+}  // namespace

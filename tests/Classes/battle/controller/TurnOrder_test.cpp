@@ -1,0 +1,133 @@
+// Who acts next, where rounds end, what a played card costs and burns, and how a battle ends.
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+
+namespace {
+
+class TurnOrder : public ControllerFixture {
+  protected:
+    // The actors in the order their actions start: (side, seat, round at that start).
+    struct Start {
+        int side, seat, round;
+        bool operator==(const Start& o) const { return side == o.side && seat == o.seat && round == o.round; }
+    };
+    std::vector<Start> collectStarts(size_t count) {
+        std::vector<Start> starts;
+        int seen = 0;
+        runUntil([&] {
+            int n = static_cast<int>(view.states.size());
+            for (; seen < n; ++seen) {
+                if (view.states[static_cast<size_t>(seen)] != StateActionStart) continue;
+                CCharacterData* a = battle->actor();
+                starts.push_back(Start{a->m_side, a->m_seat, battle->round()});
+            }
+            return starts.size() >= count || battle->winner() >= 0;
+        });
+        return starts;
+    }
+};
+
+TEST_F(TurnOrder, SidesAlternateAndTheRoundEndsWhenTheOpeningSideComesBack) {
+    setUpBattle(3, 1, 40);
+    FightController::setAutoFlag(true);
+    make().start();
+    std::vector<Start> starts = collectStarts(9);
+    // A1 B1 A2 B1 A3 B1, then the turn is back with side 0 and every living fighter has acted.
+    std::vector<Start> expected = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 2, 0},
+                                   {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    EXPECT_EQ(expected, starts);
+    EXPECT_EQ(-1, battle->winner());
+}
+
+TEST_F(TurnOrder, DeadFightersAreSkippedAndTheRoundWaitsOnlyForTheLiving) {
+    setUpBattle(3, 2, 40);
+    setup.teams[0][1]->setCurHp(0);
+    setup.teams[1][0]->setCurHp(0);
+    FightController::setAutoFlag(true);
+    make().start();
+    std::vector<Start> expected = {{0, 0, 0}, {1, 1, 0}, {0, 2, 0}, {1, 1, 0}, {0, 0, 1}};
+    EXPECT_EQ(expected, collectStarts(5));
+}
+
+TEST_F(TurnOrder, PlayingAnOffsetPaysItsCostAndBurnsTheCardsPassedOver) {
+    levelRow(0)->m_attrs[ProActionSt] = 1000;  // three fighters: 3000 to start with
+    levelRow(0)->m_attrs[ProActionMax] = 4000;
+    setUpBattle(3, 1, 40);
+    FightController& b = make();
+    b.start();
+    ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+    ASSERT_EQ(3000, b.team(0).m_actionPower);
+    EXPECT_FALSE(b.playCard(40)) << "past the end of the deck";
+    ASSERT_TRUE(b.playCard(2));
+    ASSERT_TRUE(runUntil([&] { return b.currentSide() == 1; }));
+    EXPECT_EQ(1000, b.team(0).m_actionPower);
+    EXPECT_EQ(3, b.freeIndex());
+    EXPECT_EQ(37, b.cardsLeft());
+    ASSERT_EQ(1u, b.record().size());
+    EXPECT_EQ((FightData{0, 0, 2}), b.record()[0]);
+    EXPECT_EQ(b.record(), b.waveRecord(0));
+    EXPECT_EQ(1, b.cardUse().getUseCardCount(kCard, 0));
+    EXPECT_EQ(0, b.cardUse().getUseCardCount(kCard, 1));
+}
+
+TEST_F(TurnOrder, AStunnedActorRecordsItsTurnAndPassesWithoutACard) {
+    setUpBattle(1, 1, 40);
+    tw::Ref<CSkillEffect> stun = effect({EffectStun, 0, 10000, 5, ValueFlat, 0});
+    setup.teams[0][0]->appendBuff(stun.Get());
+    FightController::setAutoFlag(true);
+    FightController& b = make();
+    b.start();
+    ASSERT_TRUE(runUntil([&] { return b.currentSide() == 1 && b.mainState() == StateActionStart; }));
+    ASSERT_EQ(1u, b.record().size());
+    EXPECT_EQ((FightData{0, 0, 0}), b.record()[0]);
+    EXPECT_EQ(0, b.freeIndex());
+    EXPECT_EQ(0, b.cardUse().getUseCardCount(kCard, 0));
+}
+
+TEST_F(TurnOrder, UsingUpTheStripGivesTheBattleToSideOne) {
+    setUpBattle(2, 2, 3);
+    FightController::setAutoFlag(true);
+    FightController& b = make();
+    b.start();
+    ASSERT_TRUE(runUntil([&] { return b.winner() >= 0 && b.mainState() == StateReport; }));
+    EXPECT_EQ(1, b.winner());
+    EXPECT_EQ(3, b.freeIndex());
+    EXPECT_EQ(1, network.pveEnds);
+    EXPECT_EQ(nullptr, FightController::getInstance()) << "the battle is over";
+}
+
+TEST_F(TurnOrder, TheLastEnemyDownEndsTheBattleOrBringsTheNextWave) {
+    struct Case {
+        int waves;
+        int winner;
+        int endState;
+    } cases[] = {{1, 0, StateReport}, {2, 0, StateActionStart}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waves);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 40);
+        setup.waveCount = c.waves;
+        setup.nextWave = [this](unsigned wave, CCharacterData::Team& enemies) {
+            EXPECT_EQ(1u, wave);
+            enemies.push_back(fighter(2, 0, 1));
+            return true;
+        };
+        KillFirstEnemy killer;
+        FightController::setAutoFlag(true);
+        FightController& b = make(FightModeNormal, &killer);
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == c.endState && b.wave() == c.waves - 1; }));
+        EXPECT_EQ(c.winner, b.winner());
+        EXPECT_EQ(static_cast<int>(setup.teams[1][0]->m_heroId), b.firstEnemyKilled());
+        if (c.waves > 1) {
+            EXPECT_TRUE(view.entered(StateWaveCleared));
+            EXPECT_TRUE(view.entered(StateWaveEntry));
+            EXPECT_FALSE(b.team(1).m_roles[0]->isDead()) << "the new wave stands";
+        }
+        battle.reset();
+    }
+}
+
+}  // namespace
