@@ -93,6 +93,7 @@ class SpriteDrawTest : public test::SceneFrameTest {
     G2DImageBase* Nearest(const char* name) {
         G2DImageBase* image = ImageStore::GetInstance()->GetImage(name);
         auto* bitmap = DynamicCast<G2DBitmap>(image);
+        if (auto* patch = DynamicCast<G2D9PatchImage>(image)) bitmap = patch->GetBitmap();
         if (bitmap && bitmap->GetPage()) bitmap->GetPage()->GetTexture()->GetTexture()->SetFilter(0, 0);
         return image;
     }
@@ -166,6 +167,49 @@ TEST_F(SpriteDrawTest, AnImageIsStretchedOverTheRectangleTintedAndTurnedByTheOri
     EXPECT_TRUE(Region(8, 8, 12, 12, kGreen)) << "green, mirrored to the left";
     EXPECT_TRUE(Region(12, 8, 16, 12, kBlack)) << "red through a green tint";
     EXPECT_TRUE(Region(12, 12, 16, 16, kGreen)) << "white through a green tint, mirrored";
+}
+
+TEST_F(SpriteDrawTest, ANinePatchKeepsItsCornersAndStretchesItsCentre) {
+    // 8 x 8 with a marker frame: stretch runs at 3-4 of the top row and left column give insets
+    // of 2 around a 6 x 6 picture of 2 x 2 cells: corners red, edges green, centre white.
+    const Rgba clear{0, 0, 0, 0}, marker{0, 0, 0, 255};
+    pictures_->Write("panel.9.png", 8, 8, [&](int x, int y) {
+        if (y == 0) return x == 3 || x == 4 ? marker : clear;
+        if (x == 0) return y == 3 || y == 4 ? marker : clear;
+        if (x == 7 || y == 7) return clear;
+        int cx = (x - 1) / 2, cy = (y - 1) / 2;
+        return cx != 1 && cy != 1 ? kRed : cx == 1 && cy == 1 ? kWhite : kGreen;
+    });
+    Ref<Sprite> s(new Sprite());
+    s->SetImage(Nearest("panel.9.png"));
+    ASSERT_TRUE(s->GetImage() && s->GetImage()->IsKindOf<G2D9PatchImage>());
+    Add(s.Get(), 8, 8, 16, 12);
+    Render();
+    EXPECT_TRUE(Region(8, 8, 10, 10, kRed));
+    EXPECT_TRUE(Region(22, 18, 24, 20, kRed));
+    EXPECT_TRUE(Region(10, 8, 22, 10, kGreen));
+    EXPECT_TRUE(Region(8, 10, 10, 18, kGreen));
+    EXPECT_TRUE(Region(10, 10, 22, 18, kWhite));
+    EXPECT_TRUE(BackgroundOutside(8, 8, 24, 20));
+}
+
+TEST_F(SpriteDrawTest, AFrameAnimatorShowsItsImagesOnTheSprite) {
+    pictures_->Write("red.png", 1, 1, [](int, int) { return kRed; });
+    pictures_->Write("green.png", 1, 1, [](int, int) { return kGreen; });
+    Ref<FrameAnimation> animation(new FrameAnimation());
+    animation->AddKeyFrame(0.1f, Nearest("red.png"));
+    animation->AddKeyFrame(0.1f, Nearest("green.png"));
+    Ref<Sprite> s(new Sprite());
+    Add(s.Get(), 0, 0, 4, 4);
+    s->RunAction(new FrameAnimator(animation.Get(), 0.2, -1));
+    EXPECT_EQ(s->GetImage(), ImageStore::GetInstance()->GetImage("red.png"));
+    s->Update(0.05);  // an endless animator counts its first frame: 0.05 s, red
+    s->Update(0.1);
+    Render();
+    EXPECT_TRUE(Region(0, 0, 4, 4, kGreen));
+    s->Update(0.1);
+    Render();
+    EXPECT_TRUE(Region(0, 0, 4, 4, kRed)) << "endless: the time wraps";
 }
 
 TEST_F(SpriteDrawTest, AFillAreaRepeatsWholeCellsFromItsOffsetAndReachesPastTheRightEdge) {
