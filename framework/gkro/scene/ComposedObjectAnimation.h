@@ -61,8 +61,8 @@ class IComposedObjectNodePropertyDef {
     virtual Ref<Action> CreateHold(const ComposedObjectNodePropertyKeyFrame& k, double duration) const = 0;
 };
 
-#define TW_GKRO_PROPERTY_DEF(Name)                                                                           \
-    class Name : public IComposedObjectNodePropertyDef {                                                     \
+#define TW_GKRO_PROPERTY_DEF(DefName)                                                                        \
+    class DefName : public IComposedObjectNodePropertyDef {                                                  \
       public:                                                                                                \
         Ref<Action> CreateAction(const ComposedObjectNodePropertyKeyFrame& a,                                \
                                  const ComposedObjectNodePropertyKeyFrame& b) const override;                \

@@ -134,6 +134,11 @@ void SpriteFillArea::DrawSelf(G2DGraphics* g) {
     if (!(m_cellWidth > 0) || !(m_cellHeight > 0)) return;
     float width = d.Width(), height = d.Height();
     float x0 = GridStart(m_offsetX, m_cellWidth), y0 = GridStart(m_offsetY, m_cellHeight);
+    // Cell sizes may come from a template: a grid of tiny cells over a large rectangle would
+    // stall the frame, so such a grid is not drawn.
+    double columns = std::ceil((double(width) - x0) / m_cellWidth),
+           rows = std::ceil((double(height) - y0) / m_cellHeight);
+    if (!(columns * rows <= kMaxCells)) return;
     g->SetTint(c.r, c.g, c.b, c.a);
     for (int row = 0; y0 + row * m_cellHeight < height; ++row) {
         float top = y0 + row * m_cellHeight;

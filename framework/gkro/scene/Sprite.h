@@ -50,6 +50,8 @@ class SpriteFillArea : public Sprite {
     TW_DECLARE_CLASS(SpriteFillArea)
   public:
     enum : int { kPropCellSize = 768, kPropCellOffset = 769 };
+    // The most cells one draw makes; a finer grid draws nothing.
+    static constexpr double kMaxCells = 65536;
 
     SpriteFillArea() = default;
 

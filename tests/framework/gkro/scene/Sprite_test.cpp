@@ -229,6 +229,10 @@ TEST_F(SpriteDrawTest, AFillAreaRepeatsWholeCellsFromItsOffsetAndReachesPastTheR
     }
     EXPECT_TRUE(BackgroundOutside(0, 4, 26, 12)) << "the last cell runs to 26, no further";
 
+    area->SetCellSize(0.001f, 0.001f);  // hundreds of millions of cells: not drawn
+    Render();
+    EXPECT_TRUE(BackgroundOutside(0, 0, 0, 0));
+
     area->SetImage(nullptr);
     area->SetColor(0, 1, 0, 1);
     Render();
