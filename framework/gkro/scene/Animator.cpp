@@ -3,7 +3,7 @@
 namespace tw {
 namespace GKro {
 
-TW_DEFINE_CLASS_NO_FACTORY(Animator, BaseRefObject, "tw::GKro::Animator")
+TW_DEFINE_CLASS_NO_FACTORY(Animator, ActionWithDuration, "tw::GKro::Animator")
 
 }  // namespace GKro
 }  // namespace tw

@@ -108,6 +108,13 @@ TEST(FrameAnimatorTest, AnEndlessAnimatorWrapsItsTimeIntoTheAnimation) {
     EXPECT_EQ(p.node->GetActionGroup().Count(), 1);
 }
 
+// An animator is an action with a duration by its class record too (what class checks walk).
+TEST(FrameAnimatorTest, AnAnimatorIsAnActionByItsClassRecord) {
+    Ref<IntAnimator> animator(new IntAnimator(ThreeFrames(), 1.0, 1));
+    EXPECT_TRUE(animator->IsKindOf<ActionWithDuration>());
+    EXPECT_TRUE(animator->IsKindOf<Action>());
+}
+
 TEST(FrameAnimatorTest, AnEmptyAnimationShowsNothingAndStillEnds) {
     Played p;
     p.node->RunAction(new IntAnimator(new IntAnimation(), 0.5, 1));
