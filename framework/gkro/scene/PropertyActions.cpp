@@ -1,0 +1,28 @@
+#include "framework/gkro/scene/PropertyActions.h"
+
+namespace tw {
+namespace GKro {
+
+#define TW_GKRO_PROPERTY_RECORD(Name) TW_DEFINE_CLASS_NO_FACTORY(Name, ActionWithDuration, "tw::GKro::" #Name)
+
+TW_GKRO_PROPERTY_RECORD(RenderableObjectXInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectYInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectAlphaInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectScaleXInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectScaleYInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectSkewXInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectSkewYInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectRotateInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectRotateXInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectRotateYInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectColorInterpolationAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectVisibleAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectFlipXAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectFlipYAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectSrcBlendModeAction)
+TW_GKRO_PROPERTY_RECORD(RenderableObjectDstBlendModeAction)
+
+#undef TW_GKRO_PROPERTY_RECORD
+
+}  // namespace GKro
+}  // namespace tw
