@@ -5,6 +5,7 @@
 
 #include "framework/core/Ref.h"
 #include "framework/gkro/render/G2DRenderState.h"
+#include "framework/gkro/render/PictureDecoding.h"
 #include "framework/io/FileSystem.h"
 #include "framework/io/IStream.h"
 
@@ -34,28 +35,6 @@ bool ReadStreamBytes(IStream* stream, std::vector<uint8_t>* out) {
     return !stream->HasError() && !out->empty();
 }
 
-// Decodes whatever the source holds into premultiplied RGBA pixels.
-bool DecodeSource(const TextureImageSource& source, DecodedImage* image) {
-    std::vector<uint8_t> bytes;
-    const uint8_t* data = static_cast<const uint8_t*>(source.data);
-    size_t length = source.length;
-    if (source.url) {
-        Ref<IFile> file = OpenFile(source.url, FileModeRead);
-        if (!file || !ReadFileBytes(file.Get(), &bytes)) return false;
-    } else if (source.file) {
-        if (!ReadFileBytes(source.file, &bytes)) return false;
-    } else if (source.stream) {
-        if (!ReadStreamBytes(source.stream, &bytes)) return false;
-    }
-    if (!bytes.empty()) {
-        data = bytes.data();
-        length = bytes.size();
-    }
-    if (!data || length == 0) return false;
-    return DecodeImage(data, length, image) && image->width > 0 && image->height > 0 &&
-           image->pixels.size() >= static_cast<size_t>(image->width) * image->height * 4;
-}
-
 // The image targets behind a texture target: one for 2D, the six faces of a cube map.
 int ImageTargets(GLenum target, GLenum* out) {
     if (target != GL_TEXTURE_CUBE_MAP) {
@@ -67,6 +46,26 @@ int ImageTargets(GLenum target, GLenum* out) {
 }
 
 }  // namespace
+
+// The bytes of whatever the source holds (a memory block is used in place).
+bool ReadImageSource(const TextureImageSource& source, std::vector<uint8_t>* bytes, const uint8_t** data,
+                     size_t* length) {
+    *data = static_cast<const uint8_t*>(source.data);
+    *length = source.length;
+    if (source.url) {
+        Ref<IFile> file = OpenFile(source.url, FileModeRead);
+        if (!file || !ReadFileBytes(file.Get(), bytes)) return false;
+    } else if (source.file) {
+        if (!ReadFileBytes(source.file, bytes)) return false;
+    } else if (source.stream) {
+        if (!ReadStreamBytes(source.stream, bytes)) return false;
+    }
+    if (!bytes->empty()) {
+        *data = bytes->data();
+        *length = bytes->size();
+    }
+    return *data && *length > 0;
+}
 
 Texture::~Texture() {
     G2DRenderState::OnTextureDestroyed(this);
@@ -99,6 +98,43 @@ void Texture::SetFilters(GLenum minFilter, GLenum magFilter) {
     Bind();
     glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+}
+
+namespace {
+
+GLenum FilterOfCode(int code) {
+    switch (code) {
+        case 0:
+            return GL_NEAREST;
+        case 1:
+            return GL_LINEAR;
+        case 2:
+            return GL_NEAREST_MIPMAP_NEAREST;
+        case 3:
+            return GL_LINEAR_MIPMAP_NEAREST;
+        case 4:
+            return GL_NEAREST_MIPMAP_LINEAR;
+        default:
+            return GL_LINEAR_MIPMAP_LINEAR;
+    }
+}
+
+GLenum WrapOfCode(int code) {
+    return code == 1 ? GL_CLAMP_TO_EDGE : code == 2 ? GL_MIRRORED_REPEAT : GL_REPEAT;
+}
+
+}  // namespace
+
+void Texture::SetFilter(int minCode, int magCode) {
+    if (name_ == 0) return;
+    SetFilters(FilterOfCode(minCode), FilterOfCode(magCode));
+}
+
+void Texture::SetWrap(int sCode, int tCode) {
+    if (name_ == 0) return;
+    Bind();
+    glTexParameteri(target_, GL_TEXTURE_WRAP_S, static_cast<GLint>(WrapOfCode(sCode)));
+    glTexParameteri(target_, GL_TEXTURE_WRAP_T, static_cast<GLint>(WrapOfCode(tCode)));
 }
 
 bool Texture::Create(int width, int height, int level, int format) {
@@ -154,7 +190,14 @@ bool Texture::Fill(uint32_t rgba, int level) {
 }
 
 bool Texture::UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int x, int y, int format) {
-    int width = image->width, height = image->height;
+    if (image->width < 1 || image->height < 1) return false;
+    if (sub) format = format_;
+    ConvertPixels(image->pixels.data(), static_cast<size_t>(image->width) * image->height, format);
+    return UploadConverted(imageTarget, image->pixels.data(), image->width, image->height, sub, x, y, format);
+}
+
+bool Texture::UploadConverted(GLenum imageTarget, const uint8_t* pixels, int width, int height, bool sub,
+                              int x, int y, int format) {
     if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide) return false;
     if (sub) {
         // The rectangle must lie inside the texture: GL would refuse it, or worse, on some drivers.
@@ -162,15 +205,14 @@ bool Texture::UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int 
         format = format_;
     }
     const PixelFormatInfo& info = GetPixelFormatInfo(format);
-    ConvertPixels(image->pixels.data(), static_cast<size_t>(width) * height, format);
     if (!EnsureName()) return false;
     Bind();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (sub) {
-        glTexSubImage2D(imageTarget, 0, x, y, width, height, info.format, info.type, image->pixels.data());
+        glTexSubImage2D(imageTarget, 0, x, y, width, height, info.format, info.type, pixels);
     } else {
         glTexImage2D(imageTarget, 0, static_cast<GLint>(info.format), width, height, 0, info.format,
-                     info.type, image->pixels.data());
+                     info.type, pixels);
         format_ = static_cast<uint8_t>(format & 0x0F);
         width_ = static_cast<uint16_t>(width);
         height_ = static_cast<uint16_t>(height);
@@ -183,11 +225,16 @@ bool Texture::UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int 
 
 bool Texture::LoadInto(GLenum imageTarget, const TextureImageSource& source, bool sub, int x, int y,
                        int format, ITexturePostLoadingProcessor* processor) {
-    DecodedImage image;
-    if (!DecodeSource(source, &image)) return false;
-    if (processor) processor->OnTextureImageLoaded(this, &image);
-    if (image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) return false;
-    return UploadInto(imageTarget, &image, sub, x, y, format);
+    std::vector<uint8_t> bytes;
+    const uint8_t* data;
+    size_t length;
+    if (!ReadImageSource(source, &bytes, &data, &length)) return false;
+    // A sub-image takes the texture's own format, so the processors see the pixels it will hold.
+    if (sub && name_ == 0) return false;
+    DecodedPicture picture;
+    if (!DecodePicture(data, length, sub ? format_ : format, processor, &picture)) return false;
+    return UploadConverted(imageTarget, picture.pixels.data(), picture.width, picture.height, sub, x, y,
+                           picture.format);
 }
 
 bool Texture2D::LoadImage(const TextureImageSource& source, int format,

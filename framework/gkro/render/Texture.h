@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "framework/gkro/render/ITexturePostLoadingProcessor.h"
 #include "framework/gkro/render/ImageDecoder.h"
 #include "framework/gkro/render/PixelFormat.h"
 
@@ -13,14 +15,6 @@ namespace tw {
 class IFile;
 class IStream;
 class Texture;
-
-// Sees the decoded premultiplied RGBA pixels of a load before they are converted and uploaded,
-// and may change them (same size).
-class ITexturePostLoadingProcessor {
-  public:
-    virtual ~ITexturePostLoadingProcessor() {}
-    virtual void OnTextureImageLoaded(Texture* texture, DecodedImage* image) = 0;
-};
 
 // Where a texture image comes from: a "res://" (or any) URL, an open file, a stream, or a block of
 // memory (not copied). Each converts implicitly, so every load has one entry point per kind.
@@ -36,6 +30,11 @@ struct TextureImageSource {
     const void* data = nullptr;
     size_t length = 0;
 };
+
+// The bytes a source holds: a file or stream read whole into `bytes` (up to a bound no picture
+// needs), a memory block used in place. False when it cannot be opened or read, or holds nothing.
+bool ReadImageSource(const TextureImageSource& source, std::vector<uint8_t>* bytes, const uint8_t** data,
+                     size_t* length);
 
 // A GL texture. Not counted: owned by whoever made it (an atlas page, a font, the render state).
 // Used on the GL thread only.
@@ -60,6 +59,11 @@ class Texture {
     bool Fill(uint32_t rgba, int level);
     // Filters (GL_NEAREST, GL_LINEAR, ...) for the texture; binds it.
     void SetFilters(GLenum minFilter, GLenum magFilter);
+    // Filters by code: 0 NEAREST, 1 LINEAR, 2 NEAREST_MIPMAP_NEAREST, 3 LINEAR_MIPMAP_NEAREST,
+    // 4 NEAREST_MIPMAP_LINEAR, any other LINEAR_MIPMAP_LINEAR. Nothing without a GL name.
+    void SetFilter(int minCode, int magCode);
+    // Wrap modes by code: 1 CLAMP_TO_EDGE, 2 MIRRORED_REPEAT, any other REPEAT. Nothing without a GL name.
+    void SetWrap(int sCode, int tCode);
 
     GLuint GetName() const { return name_; }
     GLenum GetTarget() const { return target_; }
@@ -78,6 +82,9 @@ class Texture {
                   ITexturePostLoadingProcessor* processor);
     // Uploads premultiplied RGBA 8888 pixels (converted in place to the format).
     bool UploadInto(GLenum imageTarget, DecodedImage* image, bool sub, int x, int y, int format);
+    // Uploads pixels already in the format's layout (rows packed).
+    bool UploadConverted(GLenum imageTarget, const uint8_t* pixels, int width, int height, bool sub, int x,
+                         int y, int format);
     bool EnsureName();
 
   private:

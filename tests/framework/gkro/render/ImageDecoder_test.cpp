@@ -40,7 +40,7 @@ std::vector<std::string> MakeFixtures(const std::string& dir) {
 TEST(ImageDecoderTest, PngPixelsEqualWhatPythonWroteIntoThem) {
     tw::test::TempDir dir;
     std::vector<std::string> names = MakeFixtures(dir.Path());
-    ASSERT_EQ(names.size(), 4u) << "the fixture script did not run";
+    ASSERT_EQ(names.size(), 5u) << "the fixture script did not run";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bytes file = ReadBytes(dir / (name + ".png"));

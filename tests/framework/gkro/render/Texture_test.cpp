@@ -107,19 +107,28 @@ TEST_F(TextureTest, SubImagesMustLieInsideTheTexture) {
 
 TEST_F(TextureTest, ProcessorSeesTheDecodedPixels) {
     struct Halve : ITexturePostLoadingProcessor {
-        void OnTextureImageLoaded(Texture* t, DecodedImage* image) override {
-            seen = t;
-            width = image->width;
-            image->pixels.resize(4);  // a processor that breaks the picture fails the load
+        bool ProcessPixels(uint8_t* pixels, int* width, int* height, int, int) override {
+            if (pixels) seenWidth = *width;
+            *height /= 2;
+            return true;
         }
-        Texture* seen = nullptr;
-        int width = 0;
+        bool ProcessConverted(uint8_t*, int, int height, int, int format) override {
+            convertedHeight = height;
+            convertedFormat = format;
+            return refuse == 0;
+        }
+        int seenWidth = 0, convertedHeight = 0, convertedFormat = 0, refuse = 0;
     } processor;
     const char picture[] = "4 4 9 9 9 255";
     Texture2D texture;
+    EXPECT_TRUE(
+        texture.LoadImage(TextureImageSource(picture, sizeof(picture) - 1), PixelFormatRGB565, &processor));
+    EXPECT_EQ(processor.seenWidth, 4);
+    EXPECT_EQ(processor.convertedHeight, 2);
+    EXPECT_EQ(processor.convertedFormat, PixelFormatRGB565);
+    EXPECT_EQ(texture.GetHeight(), 2);
+    processor.refuse = 1;  // a processor that refuses fails the load
     EXPECT_FALSE(texture.LoadImage(TextureImageSource(picture, sizeof(picture) - 1), 0, &processor));
-    EXPECT_EQ(processor.seen, &texture);
-    EXPECT_EQ(processor.width, 4);
 }
 
 TEST_F(TextureTest, CubeMapFacesFollowGlOrder) {

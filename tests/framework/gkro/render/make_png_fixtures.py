@@ -14,8 +14,8 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def png(width, height, colour_type, rows, extra=b""):
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+def png(width, height, colour_type, rows, extra=b"", depth=8):
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
     raw = b"".join(b"\x00" + bytes(r) for r in rows)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
@@ -84,6 +84,19 @@ def main(out):
             pix += premultiplied(*palette[i], a)
         rows.append(row)
     cases["palette"] = (png(w, h, 3, rows, plte), pix)
+
+    # 16-bit RGBA holding 8-bit values widened (b * 257): any sound reduction to 8 bits gives b back,
+    # while reading the samples as linear light would not.
+    rows, pix = [], b""
+    for y in range(h):
+        row = b""
+        for x in range(w):
+            r, g, b = colour(x, y)
+            a = alphas[(2 * x + y) % len(alphas)]
+            row += struct.pack(">HHHH", r * 257, g * 257, b * 257, a * 257)
+            pix += premultiplied(r, g, b, a)
+        rows.append(row)
+    cases["rgba16"] = (png(w, h, 6, rows, depth=16), pix)
 
     for name, (data, pixels) in cases.items():
         with open(os.path.join(out, name + ".png"), "wb") as f:
