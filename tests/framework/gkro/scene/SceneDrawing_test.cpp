@@ -221,6 +221,23 @@ TEST_F(SceneDrawingTest, NestedClipsIntersectAndEachRestoresTheStateAfterIt) {
     EXPECT_TRUE(Region(0, 0, 32, 4, kBackground));
 }
 
+TEST_F(SceneDrawingTest, AClipDeeperThanTheStencilBitsKeepsToTheEnclosingOnes) {
+    // Nine nested areas, each one pixel inside its parent; the frame has eight stencil bits.
+    RenderableObject* parent = scene_.Get();
+    float size = kSize;
+    for (int i = 0; i < 9; ++i) {
+        ClippingArea* clip = new ClippingArea();
+        clip->SetPosition(1, 1);
+        size -= 2;
+        clip->SetSize(size, size);
+        parent->AddChild(clip);
+        parent = clip;
+    }
+    parent->AddChild(new FillNode(-16, -16, 64, 64, kRed));
+    Render();
+    EXPECT_TRUE(OnlyInside(8, 8, 24, 24, kRedPx));  // the eighth area's rectangle
+}
+
 TEST_F(SceneDrawingTest, SiblingClipsDoNotSeeEachOthersShapes) {
     // Two areas at the same depth: the second one's content stays out of the first one's shape.
     ClippingArea* left = new ClippingArea();
