@@ -31,16 +31,18 @@ void TileAnimation::Advance(double dt) {
     const TileAnimationFrame* frames = m_frames->Data();
     size_t current = GetFrameIndex();
     if (current >= count) current = 0;
-    m_elapsed += static_cast<float>(dt);
+    // Counted in double: a finite step added to the float could overflow it, and the skip of
+    // whole rounds below would then never end.
+    double elapsed = static_cast<double>(m_elapsed) + dt;
     size_t steps = 0;
     for (;;) {
-        const float duration = frames[current].duration;
-        if (!(duration > 0) || m_elapsed < duration) break;
-        m_elapsed -= duration;
+        const double duration = frames[current].duration;
+        if (!(duration > 0) || !(elapsed >= duration)) break;
+        elapsed -= duration;
         size_t next = current + 1;
         if (next == count) {
             if (!IsLooping()) {
-                m_elapsed = 0;
+                elapsed = 0;
                 break;
             }
             next = 0;
@@ -48,13 +50,14 @@ void TileAnimation::Advance(double dt) {
         current = next;
         if (++steps % count == 0) {
             // A whole round went by, every frame with a positive duration: the remaining whole
-            // rounds are skipped at once, so that a long step (or one too large for the float
-            // to lose a frame's duration) ends within one more round.
+            // rounds are skipped at once, so that a long step (or one too large to lose a
+            // frame's duration) ends within one more round.
             double round = 0;
             for (size_t i = 0; i < count; ++i) round += frames[i].duration;
-            m_elapsed = static_cast<float>(std::fmod(static_cast<double>(m_elapsed), round));
+            elapsed = std::fmod(elapsed, round);
         }
     }
+    m_elapsed = static_cast<float>(elapsed);
     StoreFrameIndex(current);
 }
 

@@ -274,7 +274,7 @@ TiledGrid::CellKind TiledLayer::BuildTileQuad(TiledGrid& chunk, size_t k, uint32
 
 void TiledLayer::DrawSelf(G2DGraphics* g) {
     m_flags |= kFlagDrawn;
-    if (!IsVisible() || EffectiveAlpha(this) <= 0) return;
+    if (!IsVisible() || !(EffectiveAlpha(this) > 0)) return;
     // Alpha and colour come down the tree into the vertices: a change anywhere above rebuilds.
     if (!SameColor(CurrentVertexColor(), m_builtColor)) MarkGridChanged();
     RebuildChunks();

@@ -84,6 +84,9 @@ TEST(TileAnimationTest, AHugeStepEndsAtOnceOnTheFrameItsRemainderNames) {
     EXPECT_LT(a.GetElapsed(), 0.002f);
     a.Advance(1e30);
     EXPECT_LT(a.GetFrameIndex(), 3u);
+    a.Advance(1e300);  // finite, yet beyond any float
+    EXPECT_LT(a.GetFrameIndex(), 3u);
+    EXPECT_LT(a.GetElapsed(), 0.002f);
     a.Advance(std::numeric_limits<double>::infinity());  // not finite: ignored
     EXPECT_LT(a.GetElapsed(), 0.002f);
 }
