@@ -4,6 +4,7 @@
 
 #include "framework/gkro/render/G2DAtlasPage.h"
 #include "framework/gkro/scene/SceneGlobals.h"
+#include "framework/gkro/scene/Sprite.h"
 
 namespace tw {
 namespace GKro {
@@ -17,26 +18,6 @@ const int kIndicesPerCell = 6;
 // The two triangles of a quad whose vertices are the source's top-left, top-right,
 // bottom-right and bottom-left corners.
 const uint16_t kQuadIndices[kIndicesPerCell] = {0, 1, 2, 0, 2, 3};
-
-// The alpha and colour a node draws with: its own times its parent's when it inherits them.
-float EffectiveAlpha(const RenderableObject* node) {
-    float alpha = 1;
-    for (; node; node = node->GetParent()) {
-        alpha *= node->GetAlpha();
-        if (!node->HasFlags(RenderableObject::kFlagInheritAlpha)) break;
-    }
-    return alpha;
-}
-
-Color4 EffectiveColor(const RenderableObject* node) {
-    Color4 c{1, 1, 1, 1};
-    for (; node; node = node->GetParent()) {
-        const Color4 own = node->GetColor();
-        c = {c.r * own.r, c.g * own.g, c.b * own.b, c.a * own.a};
-        if (!node->HasFlags(RenderableObject::kFlagInheritColor)) break;
-    }
-    return c;
-}
 
 bool SameColor(const Color4& a, const Color4& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -124,8 +105,8 @@ void TiledLayer::SetColor(float r, float g, float b, float a) {
 }
 
 Color4 TiledLayer::CurrentVertexColor() const {
-    const float alpha = EffectiveAlpha(this);
-    const Color4 c = EffectiveColor(this);
+    const float alpha = GetEffectiveAlpha(this);
+    const Color4 c = GetEffectiveColor(this);
     return {c.r * alpha, c.g * alpha, c.b * alpha, c.a * alpha};
 }
 
@@ -274,7 +255,7 @@ TiledGrid::CellKind TiledLayer::BuildTileQuad(TiledGrid& chunk, size_t k, uint32
 
 void TiledLayer::DrawSelf(G2DGraphics* g) {
     m_flags |= kFlagDrawn;
-    if (!IsVisible() || !(EffectiveAlpha(this) > 0)) return;
+    if (!IsVisible() || !(GetEffectiveAlpha(this) > 0)) return;
     // Alpha and colour come down the tree into the vertices: a change anywhere above rebuilds.
     if (!SameColor(CurrentVertexColor(), m_builtColor)) MarkGridChanged();
     RebuildChunks();
