@@ -130,8 +130,9 @@ void TiledLayer::LayChunks() {
     m_chunkedRows = m_rows;
     if (!m_columns || !m_rows) return;
     // One chunk per started block of cells: never more chunks than the grid has cells.
-    const size_t across = (m_columns + kChunkColumns - 1) / kChunkColumns;
-    const size_t down = (m_rows + kChunkRows - 1) / kChunkRows;
+    // (Rounded up without adding first: a side near 2^32 must not wrap to a few chunks.)
+    const size_t across = m_columns / kChunkColumns + (m_columns % kChunkColumns != 0);
+    const size_t down = m_rows / kChunkRows + (m_rows % kChunkRows != 0);
     m_chunks.resize(across * down);
     size_t i = 0;
     for (uint32_t row = 0; row < m_rows; row += std::min(kChunkRows, m_rows - row)) {
