@@ -153,6 +153,19 @@ ComposedObjectController* GetComposedObjectController(RenderableObject* node) {
 
 namespace {
 
+// A template that plays nothing on build (loop count 0) still shows its default sequence's first
+// key frames: its sprite would otherwise have no image and draw a plain white rectangle.
+void ShowDefaultSequence(ComposedObjectTemplate* tmpl, ComposedObjectController* c) {
+    int id = GetSequenceId(tmpl, kDefaultSequenceName);
+    ComposedObjectNodeAnimation* a =
+        id == -1 ? nullptr : c->GetCollection()->GetAnimation(static_cast<uint32_t>(id));
+    for (int i = 0; a && i < a->PropertyAnimationCount(); ++i) {
+        const ComposedObjectNodePropertyAnimation* track = a->GetPropertyAnimation(i);
+        if (track && track->GetDef() && track->KeyFrameCount() > 0)
+            track->GetDef()->Apply(c->GetNode(), track->GetKeyFrame(0));
+    }
+}
+
 Ref<RenderableObject> BuildTree(ComposedObjectTemplate* tmpl, const ComposedObjectCallback* cb) {
     if (!tmpl || !tmpl->builder) return nullptr;
     Ref<RenderableObject> node = tmpl->builder->Build(tmpl, tmpl->builderData.Get());
@@ -164,6 +177,8 @@ Ref<RenderableObject> BuildTree(ComposedObjectTemplate* tmpl, const ComposedObje
     }
     if (ComposedObjectController* controller = GetComposedObjectController(node.Get())) {
         if (cb) controller->SetCallback(*cb);
+        if (controller->GetCollection() && controller->GetCollection()->GetDefaultAnimationId() == -1)
+            ShowDefaultSequence(tmpl, controller);
         PlayDefaultAnimation(controller);
     }
     return node;

@@ -84,6 +84,7 @@ TEST_F(ComposedObjectPlayTest, ANamedSequencePlayedOnceEndsOnItsLastFrame) {
     auto* sprite = DynamicCast<Sprite>(node.Get());
     ComposedObjectController* c = GetComposedObjectController(node.Get());
     EXPECT_EQ(node->GetActionGroup().Count(), 0) << "loop count 0: nothing plays on build";
+    EXPECT_EQ(sprite->GetImage(), store_->GetSubBitmap("run.png", {0, 0, 10, 10})) << "but frame 0 shows";
     int run = GetSequenceId(t.Get(), "run");
     PlayAnimation(c, run, 1, 0, 1);
     FrameClock clock(node.Get());
