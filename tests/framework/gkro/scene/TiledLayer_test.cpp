@@ -107,6 +107,13 @@ TEST(TiledLayerChunksTest, GridSizesFromOutsideAreHeldToTheCellsGiven) {
     Ref<TiledLayer> layer = new TiledLayer();
     EXPECT_FALSE(layer->SetGrid(static_cast<const uint32_t*>(nullptr), 4, 2, 2));
     EXPECT_FALSE(layer->SetGrid(static_cast<TileCodeBuffer*>(nullptr), 2, 2));
+
+    // Loaders make both by their class names.
+    Ref<BaseRefObject> made(static_cast<BaseRefObject*>(TiledLayer::StaticClassInfo()->CreateObject()));
+    EXPECT_STREQ(made->GetClassInfo()->name, "tw::GKro::TiledLayer");
+    EXPECT_TRUE(made->IsKindOf(Layer::StaticClassInfo()));
+    made = static_cast<BaseRefObject*>(TileSet::StaticClassInfo()->CreateObject());
+    EXPECT_STREQ(made->GetClassInfo()->name, "tw::GKro::TileSet");
 }
 
 TEST(TiledLayerChunksTest, AnimationsAreNamedOnlyWhileTheLayerHasThem) {
@@ -325,6 +332,19 @@ TEST_F(TiledLayerDrawTest, EveryOrientationDrawsTheTileAsTheRendererTurnsAnImage
     const std::vector<Rgba> images = Pixels();
     for (size_t i = 0; i < images.size(); ++i)
         ASSERT_TRUE(test::PixelNear(tiles[i], images[i])) << "pixel " << i % kSize << "," << i / kSize;
+}
+
+TEST_F(TiledLayerDrawTest, ATurnedTileOfAWideCellStandsUpright) {
+    layer_->SetCellSize(8, 4);
+    Cell(0, 0, Oriented(2, 4));  // turned: 4 wide and 8 high, reaching into the row below
+    Cell(1, 1, Oriented(3, 1));  // mirrored only: the cell itself
+    ShowGrid();
+    Render();
+    EXPECT_TRUE(Region(0, 0, 4, 8, kWhite));
+    EXPECT_TRUE(Region(4, 0, 8, 4, kBackground));
+    EXPECT_TRUE(Region(8, 4, 16, 8, kRed));
+    EXPECT_TRUE(Region(16, 0, 32, 32, kBackground));
+    EXPECT_TRUE(Region(0, 8, 32, 32, kBackground));
 }
 
 TEST_F(TiledLayerDrawTest, ColourAndAlphaComeDownTheTreeIntoTheTiles) {
