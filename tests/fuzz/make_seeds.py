@@ -120,6 +120,7 @@ def main(build):
             put('http', first + r)
 
     cot_seeds()
+    tilemap_seeds()
 
 
 # Composed-object template descriptors of every form, with every property of the text and the
@@ -154,6 +155,34 @@ COT_SEEDS = (
 def cot_seeds():
     for descriptor in COT_SEEDS:
         put('cot', descriptor)
+
+
+def tilemap_seeds():
+    """Tile maps as TileMapFuzz.cpp reads them: a grid that fits its cells, one a cell short, sizes
+    whose product passes 32 bits, an empty grid with a huge side; animations that loop, stop on a
+    zero or negative duration, name missing tiles, and steps that are huge, negative or not numbers."""
+    def seed(flags, columns, rows, cell, animations, step, cells):
+        out = struct.pack('>BHHBB', flags, columns, rows, cell[0], cell[1]) + struct.pack('>B', len(animations))
+        for frames in animations:
+            out += struct.pack('>B', len(frames))
+            for code, duration in frames:
+                out += struct.pack('>If', code, duration)
+        return out + struct.pack('>d', step) + b''.join(struct.pack('>I', c) for c in cells)
+
+    animated = 1 << 19
+    walk = [(1, 0.5), (2 | 3 << 15, 0.25), (30000, 0.1)]
+    mixed = [0, 1 | 1 << 16, 16, 17, 18, 99, animated, animated | 1, animated | 7, 0xFFFFFFFF, 5 | 7 << 16, 2]
+    for s in (
+        seed(3, 4, 3, (8, 8), [walk, [(4, 0.0), (5, 1.0)]], 0.3, mixed),
+        seed(2, 4, 3, (8, 8), [walk, [(4, -1.0), (5, 1.0)]], 1e9, mixed),
+        seed(6, 4, 3, (16, 4), [walk], float('nan'), mixed),
+        seed(3, 4, 3, (8, 8), [walk], -2.0, mixed[:11]),
+        seed(0, 65535, 65535, (1, 1), [], 0.0, mixed),
+        seed(0, 65535, 0, (1, 1), [], 0.0, []),
+        seed(3, 70, 1, (255, 255), [walk, []], float('inf'), [animated | (i % 3) for i in range(70)]),
+        seed(3, 33, 33, (2, 3), [walk] * 3, 0.05, [i % 24 | (i % 8) << 16 for i in range(33 * 33)]),
+    ):
+        put('tilemap', s)
 
 
 if __name__ == '__main__':

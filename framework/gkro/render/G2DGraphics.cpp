@@ -57,6 +57,10 @@ const float kDiagonal = 0.707f;
 
 GLenum BlendCodeToGL(int code) { return kBlendFactors[code & 0x0F]; }
 
+int OrientationCornerLandsAt(int orientation, int sourceCorner) {
+    return kLandsAt[orientation & ImageOrientationMask][sourceCorner & 3];
+}
+
 G2DGraphics::G2DGraphics()
     : state_(static_cast<uint16_t>(BlendOne << 2 | BlendOneMinusSrcAlpha << 6)),
       shared_(G2DRenderState::Acquire()) {}
@@ -67,6 +71,10 @@ G2DGraphics::~G2DGraphics() {
 }
 
 bool G2DGraphics::CanDraw() const { return IsInFrame() && shared_->IsUsable(); }
+
+Texture* G2DGraphics::GetWhiteTexture() const { return shared_->GetWhiteTexture(); }
+
+void G2DGraphics::ResetBoundTexture() { shared_->ForgetTexture(); }
 
 void G2DGraphics::BeginDraw() {
     state_ |= StateInFrame;

@@ -55,6 +55,9 @@ enum G2DOrientation {
     OrientationMirrorFallingDiagonal = 6,
     OrientationTurn90CounterClockwise = 7,
 };
+// Where a source corner (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left) lands in the
+// destination under an orientation code, as a corner of the same numbering.
+int OrientationCornerLandsAt(int orientation, int sourceCorner);
 
 // The renderer's vertex: 48 bytes of client memory.
 struct G2DVertex {
@@ -155,6 +158,11 @@ class G2DGraphics : public IFontDraw3D {
     void BeginGlyphs(float penX, float penY, uint32_t colour, int effect, float effectX,
                      float effectY) override;
     void DrawGlyphs(const G2DGlyphQuad* quads, int count) override;
+
+    // The white texture that untextured drawing samples (at any coordinate).
+    Texture* GetWhiteTexture() const;
+    // Forgets the bound texture, for callers that bound textures behind the renderer's back.
+    void ResetBoundTexture();
 
     bool IsInFrame() const { return (state_ & StateInFrame) != 0; }
     // False when the default program did not link: every draw is skipped.
