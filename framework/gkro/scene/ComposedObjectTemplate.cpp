@@ -1,5 +1,6 @@
 #include "framework/gkro/scene/ComposedObjectTemplate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/core/Log.h"
@@ -49,9 +50,10 @@ void ComposedObjectBlobWriter::Bool(uint32_t id, bool on) {
 }
 
 std::vector<uint8_t> ComposedObjectBlobWriter::Take() {
-    std::vector<uint8_t> out(4);
+    // Sized once and copied into (GCC 12's -O3 took an insert after the header for an overflow).
+    std::vector<uint8_t> out(4 + m_records.size());
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(m_count >> (8 * i));
-    out.insert(out.end(), m_records.begin(), m_records.end());
+    std::copy(m_records.begin(), m_records.end(), out.begin() + 4);
     m_records.clear();
     m_count = 0;
     return out;
