@@ -6,6 +6,7 @@
 #include <string>
 
 class AccountData;
+class PopBox;
 
 class LoginViewHost {
   public:
@@ -31,6 +32,8 @@ class LoginViewHost {
     virtual uint32_t getServerId() const = 0;
     // The account the next login uses.
     virtual AccountData& getLoginAccount() = 0;
+    // The quick-registration popup leaves the scene: a pointer kept to it is no longer good.
+    virtual void forgetQuickRegisterView(PopBox* view) { (void)view; }
 
     // Set by the saved-account list's delete confirmation; the list acts on it next frame.
     bool m_bDeleteAccount = false;

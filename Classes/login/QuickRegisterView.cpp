@@ -40,6 +40,11 @@ bool QuickRegisterView::init() {
     return true;
 }
 
+void QuickRegisterView::onExit() {
+    if (m_pController) m_pController->forgetQuickRegisterView(this);
+    PopBox::onExit();
+}
+
 void QuickRegisterView::onButtonTouchEvent(const std::string& button) {
     if (button == "Button_huang") {
         if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->OnClickKroAutoRegister();

@@ -16,6 +16,7 @@ class QuickRegisterView : public PopBox {
 
     static QuickRegisterView* create();
     bool init() override;
+    void onExit() override;
     void setController(LoginViewHost* controller) { m_pController = controller; }
 
     virtual void onButtonTouchEvent(const std::string& button);

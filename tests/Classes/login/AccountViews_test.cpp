@@ -3,6 +3,7 @@
 
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/login/LoginNoView.h"
+#include "Classes/login/LoginPopups.h"
 #include "Classes/login/LoginView.h"
 #include "Classes/login/QuickRegisterView.h"
 #include "Classes/login/RegisterView.h"
@@ -162,6 +163,41 @@ TEST_F(AccountViewsTest, TheBindPopupBindsTheNewestSavedAccount) {
     EXPECT_STREQ(handler->getAccount().c_str(), "newname");
 }
 
+TEST_F(AccountViewsTest, EachFlagMakesItsPopupHandedTheController) {
+    const struct {
+        int flag;
+        const char* popup;  // "" for none
+        bool bind;
+    } cases[] = {{LoginViewHost::ViewFlagNone, "", false},
+                 {LoginViewHost::ViewFlagQuickRegister, "QuickRegisterView", false},
+                 {LoginViewHost::ViewFlagLogin, "LoginNoView", false},
+                 {LoginViewHost::ViewFlagBind, "LoginNoView", true},
+                 {LoginViewHost::ViewFlagRegister, "RegisterView", false},
+                 {LoginViewHost::ViewFlagAccountList, "LoginView", false},
+                 {6, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        eng::RefPtr<PopBox> popup(
+            LoginPopups::create(static_cast<LoginViewHost::ViewFlag>(c.flag), &controller));
+        EXPECT_EQ(popup ? popup->getDescription() : "", c.popup);
+        if (auto* login = dynamic_cast<LoginNoView*>(popup.get())) {
+            EXPECT_EQ(login->isBind(), c.bind);
+        }
+    }
+    // The quick registration's popup says when it leaves, so that the controller forgets it.
+    struct Forgetting : logintest::RecordingController {
+        void forgetQuickRegisterView(PopBox* view) override { forgotten = view; }
+        PopBox* forgotten = nullptr;
+    } forgetting;
+    eng::RefPtr<PopBox> quick(LoginPopups::create(LoginViewHost::ViewFlagQuickRegister, &forgetting));
+    app->showPopBox(quick.get(), false);
+    engine->step(1);
+    quick->close(true);
+    engine->step(2);
+    EXPECT_EQ(forgetting.forgotten, quick.get());
+    forgetting.drop();
+}
+
 TEST(LoginViewNameTest, LongNamesAreCutAtTwelveBytesOnACharacterBoundary) {
     const struct {
         std::string name;
@@ -171,7 +207,7 @@ TEST(LoginViewNameTest, LongNamesAreCutAtTwelveBytesOnACharacterBoundary) {
         {"sixteen-bytes-ok", "sixteen-bytes-ok"},
         {"seventeen-bytes-x", "seventeen-by..."},
         {"abcdefghij玩家x", "abcdefghij..."},  // byte 12 is inside the first character
-        {"玩家玩家玩家", "玩家玩家..."},      // 18 bytes: four whole characters
+        {"玩家玩家玩家", "玩家玩家..."},       // 18 bytes: four whole characters
     };
     for (const auto& c : cases) EXPECT_EQ(LoginView::shownName(c.name), c.shown) << c.name;
 }
