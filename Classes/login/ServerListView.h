@@ -42,6 +42,8 @@ class ServerListView : public eng::Layer {
 
     const tw::Kro::KroServerInfo& getSelected() const { return m_selected; }
     bool isShown() const { return m_bShown; }
+    // The entries the rows stand for, in list order.
+    const std::vector<tw::Kro::KroServerInfo>& getEntries() const { return m_entries; }
 
     std::string getDescription() const override { return "ServerListView"; }
 
