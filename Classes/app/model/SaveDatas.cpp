@@ -169,9 +169,10 @@ bool SaveDatas::writeLoginData() {
 }
 
 void SaveDatas::addAccount(const std::string& account, const unsigned char* token, uint16_t bindState) {
-    removeAccount(account);
+    // The name and token may be those of the saved entry that goes first: take them before.
     AccountData* a = AccountData::create();
     a->setAccount(account, token, std::string());
+    removeAccount(a->m_account);
     a->setBindState(bindState);
     m_accounts.insert(0, a);
 }

@@ -72,6 +72,10 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
     // Nothing can be tapped on a widget without area (a button whose image is missing, say), not
     // even the one point where it stands.
     if (!(_contentSize.width > 0 && _contentSize.height > 0)) return false;
+    // Nor on one scaled to nothing here or above (a collapsed drop-down): its transform has no
+    // inverse, and the identity the inverse falls back to would take taps meant for others.
+    const AffineTransform t = getNodeToWorldTransform();
+    if (t.a * t.d - t.b * t.c == 0) return false;
     Vec2 p = convertToNodeSpace(worldPoint);
     return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p);
 }

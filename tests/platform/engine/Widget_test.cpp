@@ -169,6 +169,37 @@ TEST_F(WidgetTest, PressHooksGetTheByTouchFlag) {
                                                 "disabled"}));
 }
 
+TEST_F(WidgetTest, AWidgetScaledToNothingTakesNoTap) {
+    engine->runScene();
+    ui::Layout* holder = ui::Layout::create();
+    holder->setContentSize(Size(200, 200));
+    holder->setPosition(Vec2(300, 300));
+    engine->runningScene()->addChild(holder);
+    ui::Button* inner = ui::Button::create();
+    inner->ignoreContentAdaptWithSize(false);
+    inner->setContentSize(Size(100, 100));
+    inner->setPosition(Vec2(50, 50));
+    holder->addChild(inner);
+    int taps = 0;
+    inner->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { taps += t == Widget::TouchEventType::ENDED; });
+    // Inside the unscaled box; and, without the check, where an identity transform would put it.
+    const Vec2 inside(350, 350), asIfUntransformed(60, 60);
+    const struct {
+        float holderScaleY, innerScaleX;
+        Vec2 point;
+        int taps;
+    } cases[] = {{1, 1, inside, 1}, {0, 1, inside, 0}, {0, 1, asIfUntransformed, 0},
+                 {1, 0, asIfUntransformed, 0}, {0.5f, 1, Vec2(350, 320), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.holderScaleY << " " << c.innerScaleX);
+        holder->setScaleY(c.holderScaleY);
+        inner->setScaleX(c.innerScaleX);
+        taps = 0;
+        engine->tap(c.point);
+        EXPECT_EQ(taps, c.taps);
+    }
+}
+
 TEST_F(WidgetTest, CloneCopiesNamesTagsPropertiesAndChildrenButNotCallbacks) {
     Scene* scene = engine->runScene();
     ui::Layout* panel = ui::Layout::create();

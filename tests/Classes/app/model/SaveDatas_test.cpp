@@ -230,6 +230,13 @@ TEST_F(SaveTest, AccountsAreWrittenSealedInTheFileLayout) {
     m_saves->addAccount("carol", md5Of("c").b, 2);
     m_saves->addAccount("alice", a.b, 0x0103);  // again: moves to the front, old entry gone
     ASSERT_EQ(m_saves->m_accounts.size(), 3u);
+    // A saved entry moved to the front from its own name and token (the list holds it alone).
+    AccountData* carol = m_saves->m_accounts.at(1);
+    m_saves->addAccount(carol->m_account, carol->m_token, carol->m_bindState);
+    EXPECT_EQ(m_saves->m_accounts.at(0)->m_account, "carol");
+    EXPECT_EQ(0, std::memcmp(m_saves->m_accounts.at(0)->m_token, md5Of("c").b, 16));
+    m_saves->addAccount("alice", a.b, 0x0103);
+    ASSERT_EQ(m_saves->m_accounts.size(), 3u);
     EXPECT_EQ(m_saves->m_accounts.at(0)->m_account, "alice");
     EXPECT_EQ(m_saves->m_accounts.at(1)->m_account, "carol");
     EXPECT_EQ(m_saves->m_accounts.at(2)->m_account, "玩家b");
