@@ -104,6 +104,9 @@ uint16_t DynamicCachedTextureFontBase::Assign(uint16_t codePoint, bool evict) {
     } else {
         return 0;
     }
+    // No glyph until the rasteriser has drawn it: an evicted cell never shows its old glyph.
+    metrics_[cell] = GlyphMetrics{0, 0, 0, 0, 0, 0};
+    glyphs_[cell] = GlyphEntry{0, 0, 0, 0, 0, 0};
     cells_[cell].codePoint = codePoint;
     map_[codePoint] = cell;
     PushFront(cell);
