@@ -20,6 +20,7 @@
 #include "framework/gkro/render/TextLinesSpliter.h"
 #include "tests/support/gl/GlTestContext.h"
 #include "tests/support/gl/TestResFolder.h"
+#include "tests/support/gl/TextureReadback.h"
 
 namespace tw {
 namespace test {
@@ -164,23 +165,6 @@ TEST_F(FontPixelsTest, SplitLinesWrapAndTheClipCutsThem) {
     }
 }
 
-// The texels of a texture, rows from y = 0.
-std::vector<uint32_t> ReadTexture(Texture* texture) {
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GetName(), 0);
-    std::vector<uint32_t> texels(size_t(texture->GetWidth()) * texture->GetHeight());
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, texture->GetWidth(), texture->GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    glDeleteFramebuffers(1, &fbo);
-    return texels;
-}
-
 TEST_F(FontPixelsTest, AGlyphWiderThanItsCellAndAnAstralCharacterWriteNothingOutsideTheCell) {
     Ref<FreeTypeTextureFont> huge = FreeTypeTextureFont::Create(kFontPath, 3000);
     ASSERT_TRUE(huge);
@@ -194,7 +178,7 @@ TEST_F(FontPixelsTest, AGlyphWiderThanItsCellAndAnAstralCharacterWriteNothingOut
     // The full block (U+2588) is ink from top to bottom, far wider than the cell.
     huge->PrepareText("\xE2\x96\x88\xF0\x9F\x98\x80", -1);
     ASSERT_EQ(huge->CellOf(0x2588), 2);
-    std::vector<uint32_t> texels = ReadTexture(cache);
+    std::vector<uint32_t> texels = ReadTextureTexels(cache->GetName(), 1024, 1024);
     const int cx = (2 % geometry.cellsPerRow) * 512, cy = (2 / geometry.cellsPerRow) * 512;
     int outside = 0, inked = 0;
     for (int y = 0; y < 1024; ++y)
