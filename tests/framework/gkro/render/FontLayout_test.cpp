@@ -6,6 +6,7 @@
 
 #include "framework/core/Ref.h"
 #include "framework/gkro/render/GlyphProcessBuffer.h"
+#include "framework/gkro/render/ScaledFont.h"
 #include "framework/gkro/render/TextLinesSpliter.h"
 #include "framework/gkro/render/TextureFont.h"
 #include "tests/support/gl/GlTestContext.h"
@@ -154,7 +155,8 @@ TEST(FontQuads, ARunPlacesEachGlyphAtItsPenWithScaleAndShearInBatchesOf32) {
     std::string text = "ai\xF0\x9F\x98\x80" + std::string(38, 'b');  // 41 code points, 40 glyphs
     font->DrawText(&d, text.c_str(), -1, 100, 50, false);
     EXPECT_EQ(d.begin, std::vector<float>({100, 50, float(0x11223344), GlyphEffectNone, 0.5f, 0.5f}));
-    EXPECT_EQ(d.calls, std::vector<int>({31, 9})) << "one hand-over per 32 code points, none for the astral one";
+    EXPECT_EQ(d.calls, std::vector<int>({31, 9}))
+        << "one hand-over per 32 code points, none for the astral one";
     ASSERT_EQ(d.quads.size(), 40u);
     const G2DGlyphQuad& i = d.quads[1];
     EXPECT_EQ(i.texture, &page);
@@ -185,6 +187,44 @@ TEST(FontQuads, ARunPlacesEachGlyphAtItsPenWithScaleAndShearInBatchesOf32) {
     ASSERT_EQ(down.quads.size(), 2u);
     EXPECT_FLOAT_EQ(down.quads[1].corners[0].y, 20 + 12 - 9) << "vertical: the pen moves down by the height";
     EXPECT_EQ(down.end, std::vector<float>({10, 20 + 24}));
+}
+
+TEST(ScaledFont, DrawsTheInnerFontAtItsSizeAndStyleAndGivesTheInnerOneBack) {
+    REQUIRE_GL_CONTEXT();
+    Texture2D page;
+    ASSERT_TRUE(page.Create(128, 16, 0, PixelFormatDefault));
+    Ref<TextureFont> inner = MakeAsciiFont(&page);  // line height 12, ascent 9
+    inner->SetScale(0.5f, 0.5f);
+    inner->SetColor(0x01020304);
+    Ref<ScaledFont> font = new ScaledFont(inner.Get(), 24);
+    font->SetColor(0xAABBCCDD);
+    font->SetShear(0.25f, 0);
+    EXPECT_FLOAT_EQ(font->GetLineHeight(), 24);
+    EXPECT_FLOAT_EQ(font->GetAscent(), 18);
+    EXPECT_FLOAT_EQ(font->GetDescent(), 6);
+    float w = 0, h = 0;
+    font->MeasureText(&w, &h, "ai", -1, false);
+    EXPECT_FLOAT_EQ(w, 20 + 8) << "twice the inner font's own size";
+    EXPECT_FLOAT_EQ(h, 24);
+    font->SetScale(0.5f, 0.5f);
+    font->MeasureText(&w, &h, "ai", -1, false);
+    EXPECT_FLOAT_EQ(w, 14);
+    RecordingDrawer d;
+    font->DrawText(&d, "a", -1, 0, 100, false);
+    ASSERT_EQ(d.quads.size(), 1u);
+    EXPECT_EQ(d.begin[2], float(0xAABBCCDD)) << "its own colour";
+    EXPECT_FLOAT_EQ(d.quads[0].corners[0].y, 100 - 9);
+    EXPECT_FLOAT_EQ(d.quads[0].corners[0].x, -9 * 0.25f) << "its own shear";
+    TextLinesSpliter lines;
+    font->SplitLines("aa aa", -1, 25, &lines, 0, -1, nullptr);
+    EXPECT_EQ(Join(lines), "[aa |25|0][aa|20|1]") << "split at its own measure, not the inner one's";
+    float sx = 0, sy = 0;
+    inner->GetScale(&sx, &sy);
+    EXPECT_EQ(sx, 0.5f);
+    EXPECT_EQ(sy, 0.5f);
+    EXPECT_EQ(inner->GetColor(), 0x01020304u);
+    inner->GetShear(&sx, &sy);
+    EXPECT_EQ(sx, 0);
 }
 
 TEST(GlyphProcessBuffer, BatchesOf32NeverSplitACharacter) {
