@@ -13,7 +13,7 @@ namespace tw {
 class FreeTypeTextureFont : public DynamicCachedTextureFontBase {
   public:
     // The font file at `path` at `size` pixels; null when FreeType cannot open it or the size is
-    // not positive.
+    // not in (0, 4096]. Cells hold the whole line (ascent + descent), at most half the texture.
     static FreeTypeTextureFont* Create(const char* path, float size, int textureSize = 1024);
 
     ~FreeTypeTextureFont() override;
