@@ -5,7 +5,7 @@
 #include "framework/core/Ref.h"
 #include "framework/gkro/math/Matrix4x4.h"
 #include "framework/gkro/render/BufferObject.h"
-#include "framework/gkro/render/IFontDraw3D.h"
+#include "framework/gkro/render/IFont3D.h"
 #include "framework/gkro/render/RenderTarget.h"
 #include "framework/gkro/render/Texture.h"
 

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "framework/core/Object.h"
-
 namespace tw {
 
 class Texture;
@@ -34,21 +32,6 @@ class IFontDraw3D {
 
   protected:
     virtual ~IFontDraw3D() {}
-};
-
-// The renderer's view of a font: what DrawText needs. Counted (atomic); the font classes add
-// the rest of their operations.
-class IFont3D : public IRefCounted {
-  public:
-    virtual float GetAscent() = 0;
-    // Width and height of the text's one line (swapped when vertical).
-    virtual void MeasureText(float* width, float* height, const char* text, int length, bool vertical) = 0;
-    // Draws the text with its baseline starting at (x, y) through the drawer.
-    virtual void DrawText(IFontDraw3D* drawer, const char* text, int length, float x, float y,
-                          bool vertical) = 0;
-
-  protected:
-    virtual ~IFont3D() {}
 };
 
 }  // namespace tw

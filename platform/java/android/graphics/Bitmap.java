@@ -60,6 +60,13 @@ public final class Bitmap {
         return new Bitmap(width, height, rowBytes, config.nativeFormat, out);
     }
 
+    /** A cleared bitmap, as the platform's factory of the same name makes it. */
+    public static Bitmap createBitmap(int width, int height, Config config) {
+        if (width <= 0 || height <= 0) throw new IllegalArgumentException("width and height must be > 0");
+        int rowBytes = width * config.bytesPerPixel;
+        return new Bitmap(width, height, rowBytes, config.nativeFormat, new byte[rowBytes * height]);
+    }
+
     private static void put16(byte[] out, int at, int value) {
         out[at] = (byte) value;
         out[at + 1] = (byte) (value >> 8);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/gkro/render/DefaultFontBase.h"
 #include "framework/gkro/render/G2DRenderState.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/framework/gkro/render/RendererFixture.h"
@@ -101,10 +102,19 @@ TEST_F(RendererTest, RenderStateIsSharedAndGoesWithTheLastRenderer) {
 }
 
 // A font that draws its text as one glyph quad of its measure (8 × 10 per character).
-class BoxFont : public RefCountedImpl<IFont3D> {
+class BoxFont : public DefaultFontBase {
   public:
     explicit BoxFont(Texture* texture) : texture_(texture) {}
     float GetAscent() override { return 8; }
+    float GetDescent() override { return 2; }
+    float GetLineHeight() override { return 10; }
+    void BuildGlyphQuads(IFontDraw3D*, const uint32_t*, const float*, int, bool) override {}
+    double GetAdvances(const uint32_t*, float*, int, bool) override { return 0; }
+    void GetGlyphRects(const uint32_t*, RectF*, int, bool) override {}
+    void PrepareCodePoints(const uint32_t*, int) override {}
+    void PrepareText(const char*, int) override {}
+    void SetScale(float, float) override {}
+    void GetScale(float* x, float* y) override { *x = *y = 1; }
     void MeasureText(float* w, float* h, const char*, int length, bool) override {
         *w = 8.0f * length;
         *h = 10;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestBitmapCalls.h"
 #include "tests/support/TestJvm.h"
 
 namespace tw {
@@ -22,63 +23,15 @@ using test::TempDir;
 const char kFactory[] = "android/graphics/BitmapFactory";
 const char kConfig[] = "android/graphics/Bitmap$Config";
 
-// The native bitmap calls over our Java Bitmap stand-in: the info from its fields, the pixels
-// from its byte array, held between lock and unlock. Counts show that every lock is undone.
-struct Locked {
-    jbyteArray array = nullptr;
-    jbyte* elements = nullptr;
-    int locks = 0;
-    int unlocks = 0;
-} g_locked;
-
-int IntField(JNIEnv* env, jobject object, const char* name) {
-    jclass cls = env->GetObjectClass(object);
-    jint v = env->GetIntField(object, env->GetFieldID(cls, name, "I"));
-    env->DeleteLocalRef(cls);
-    return v;
-}
-
-int TestGetInfo(JNIEnv* env, jobject bitmap, AndroidBitmapInfo* info) {
-    if (!bitmap || !info) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
-    info->width = IntField(env, bitmap, "width");
-    info->height = IntField(env, bitmap, "height");
-    info->stride = IntField(env, bitmap, "rowBytes");
-    info->format = IntField(env, bitmap, "nativeFormat");
-    info->flags = 0;
-    return ANDROID_BITMAP_RESULT_SUCCESS;
-}
-
-int TestLockPixels(JNIEnv* env, jobject bitmap, void** pixels) {
-    if (!bitmap || g_locked.array) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
-    jclass cls = env->GetObjectClass(bitmap);
-    jobject array = env->GetObjectField(bitmap, env->GetFieldID(cls, "pixels", "[B"));
-    env->DeleteLocalRef(cls);
-    g_locked.array = static_cast<jbyteArray>(env->NewGlobalRef(array));
-    env->DeleteLocalRef(array);
-    g_locked.elements = env->GetByteArrayElements(g_locked.array, nullptr);
-    ++g_locked.locks;
-    *pixels = g_locked.elements;
-    return ANDROID_BITMAP_RESULT_SUCCESS;
-}
-
-int TestUnlockPixels(JNIEnv* env, jobject) {
-    if (!g_locked.array) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
-    env->ReleaseByteArrayElements(g_locked.array, g_locked.elements, JNI_ABORT);
-    env->DeleteGlobalRef(g_locked.array);
-    g_locked.array = nullptr;
-    g_locked.elements = nullptr;
-    ++g_locked.unlocks;
-    return ANDROID_BITMAP_RESULT_SUCCESS;
-}
-
-const AndroidBitmapCalls kTestCalls = {TestGetInfo, TestLockPixels, TestUnlockPixels};
+// Counts of the test bitmap calls: every lock is undone.
+test::TestBitmapLocks& g_locked = test::TestBitmapLockState();
 
 class AndroidBitmapDecoderTest : public JniTest {
   protected:
     void SetUp() override {
         JniTest::SetUp();
-        SetAndroidBitmapCalls(&kTestCalls);
-        g_locked = Locked();
+        SetAndroidBitmapCalls(&test::TestBitmapCalls());
+        g_locked = test::TestBitmapLocks();
         std::string cmd = std::string(KRO_PYTHON3) + " " + KRO_PNG_FIXTURE_SCRIPT + " " + dir_.Path();
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
@@ -187,9 +140,9 @@ TEST_F(AndroidBitmapDecoderTest, FailuresAnswerFalseAndLeaveNothingBehind) {
         const AndroidBitmapCalls* calls;
         const Bytes* data;
     } cases[] = {
-        {"no bitmap for bytes that are no image", "ARGB_8888", false, &kTestCalls, &text},
-        {"a Java exception in the factory", "ARGB_8888", true, &kTestCalls, &png},
-        {"a layout the native side does not read", "RGBA_F16", false, &kTestCalls, &png},
+        {"no bitmap for bytes that are no image", "ARGB_8888", false, &test::TestBitmapCalls(), &text},
+        {"a Java exception in the factory", "ARGB_8888", true, &test::TestBitmapCalls(), &png},
+        {"a layout the native side does not read", "RGBA_F16", false, &test::TestBitmapCalls(), &png},
         {"no native bitmap calls", "ARGB_8888", false, nullptr, &png},
     };
     for (const Case& c : cases) {
@@ -204,7 +157,7 @@ TEST_F(AndroidBitmapDecoderTest, FailuresAnswerFalseAndLeaveNothingBehind) {
         EXPECT_TRUE(pixels.empty());
         EXPECT_FALSE(env_->ExceptionCheck());
     }
-    SetAndroidBitmapCalls(&kTestCalls);
+    SetAndroidBitmapCalls(&test::TestBitmapCalls());
     int w, h;
     std::vector<uint8_t> pixels;
     EXPECT_FALSE(DecodeWithBitmapFactory(env_, png.data(), 0, &w, &h, &pixels));
