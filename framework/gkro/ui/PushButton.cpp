@@ -86,7 +86,8 @@ bool PushButton::OnTouchEvent(const TouchEvent& view) {
     if (!p) {
         ReleasePress();
     } else if (p->state == kTouchCancelled) {
-        SetPressed(false);
+        // The capture goes too: kept by a released control it would take every later touch.
+        ReleasePress();
     } else if (p->state == kTouchEnded) {
         ReleasePress();
         if (IsToggle()) SetChecked(!IsChecked());
