@@ -33,15 +33,57 @@ void SetFrame(RenderableObject* node, const Rect& frame) {
     node->SetPosition(frame.x0 + ref.x, frame.y0 + ref.y);
 }
 
-Rect CenterSize(const Rect& r, float width, float height) {
-    float x0 = r.x0 + (r.Width() - width) * 0.5f, y0 = r.y0 + (r.Height() - height) * 0.5f;
-    return Rect(x0, y0, x0 + width, y0 + height);
+Rect AlignSize(const Rect& r, float w, float h, uint32_t flags) {
+    float W = r.Width(), H = r.Height();
+    if (w == 0 || h == 0 || !(W > 0) || !(H > 0)) return Rect(r.x0, r.y0, r.x0, r.y0);
+    if (flags == (kKeepAspect | kFillHorizontally | kFillVertically)) {
+        float fw, fh;
+        if (W * h < H * w) {
+            fw = W;
+            fh = W * h / w;
+        } else {
+            fw = H * w / h;
+            fh = H;
+        }
+        float x0 = r.x0 + (W - fw) * 0.5f, y0 = r.y0 + (H - fh) * 0.5f;
+        return Rect(x0, y0, x0 + fw, y0 + fh);
+    }
+    Rect out;
+    switch (flags & kFillHorizontally) {
+        case kFillHorizontally:
+            out.x0 = r.x0, out.x1 = r.x1;
+            break;
+        case kAlignRight:
+            out.x0 = r.x1 - w, out.x1 = r.x1;
+            break;
+        case kAlignLeft:
+            out.x0 = r.x0, out.x1 = r.x0 + w;
+            break;
+        default:
+            out.x0 = r.x0 + (W - w) * 0.5f, out.x1 = out.x0 + w;
+            break;
+    }
+    switch (flags & kFillVertically) {
+        case kFillVertically:
+            out.y0 = r.y0, out.y1 = r.y1;
+            break;
+        case kAlignBottom:
+            out.y0 = r.y1 - h, out.y1 = r.y1;
+            break;
+        case kAlignTop:
+            out.y0 = r.y0, out.y1 = r.y0 + h;
+            break;
+        default:
+            out.y0 = r.y0 + (H - h) * 0.5f, out.y1 = out.y0 + h;
+            break;
+    }
+    return out;
 }
 
 void DrawImageInRect(G2DGraphics* g, G2DImageBase* image, const Rect& r, int orientation, float alpha,
                      bool stretch) {
     if (!image) return;
-    Rect d = stretch ? r : CenterSize(r, float(image->GetWidth()), float(image->GetHeight()));
+    Rect d = stretch ? r : AlignSize(r, float(image->GetWidth()), float(image->GetHeight()), 0);
     if (auto* bitmap = DynamicCast<G2DBitmap>(image)) {
         G2DImagePiece piece = bitmap->GetPiece();
         RectF inPage(float(piece.x), float(piece.y), float(piece.x + piece.width),

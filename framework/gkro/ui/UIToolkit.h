@@ -3,6 +3,8 @@
 // The drawing and placing operations that every control and view shares, and the toolkit-wide
 // default font.
 
+#include <cstdint>
+
 #include "framework/core/Ref.h"
 #include "framework/gkro/render/G2DImage.h"
 #include "framework/gkro/render/IFontDraw3D.h"
@@ -21,8 +23,25 @@ enum IconPosition : int { kIconLeft = 0, kIconRight = 1, kIconAbove = 2, kIconBe
 // transform is marked changed only by a real change.
 void SetFrame(RenderableObject* node, const Rect& frame);
 
-// The size centred in the rectangle.
-Rect CenterSize(const Rect& r, float width, float height);
+// Alignment flags of a size in a rectangle (bits 0-3) and of layout items.
+enum LayoutFlags : uint32_t {
+    kAlignLeft = 0x1,
+    kAlignRight = 0x2,
+    kFillHorizontally = 0x3,  // neither left nor right: centred
+    kAlignTop = 0x4,
+    kAlignBottom = 0x8,
+    kFillVertically = 0xC,
+    kExpandHorizontally = 0x10,
+    kExpandVertically = 0x20,
+    kFixedWidth = 0x40,
+    kFixedHeight = 0x80,
+    kExcluded = 0x100,
+    kKeepAspect = 0x200,  // with all four alignment bits: fitted keeping its proportions
+};
+
+// The size placed in the rectangle by the flags; a size or rectangle without area gives the
+// rectangle's top-left corner with no size.
+Rect AlignSize(const Rect& r, float width, float height, uint32_t flags);
 
 // The image over the rectangle (stretch) or at its natural size centred in it; nothing for null.
 void DrawImageInRect(G2DGraphics* g, G2DImageBase* image, const Rect& r, int orientation, float alpha,
