@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/gkro/scene/SceneGlobals.h"
 #include "framework/gkro/ui/ContentControls.h"
 #include "framework/gkro/ui/Control.h"
 #include "framework/gkro/ui/ImageView.h"
@@ -294,6 +295,32 @@ TEST(ControlGeometryTest, TheSlideDetectorMeasuresTheLastMoveOfTheFinger) {
         d.GetSlide(&vx, &vy);
         EXPECT_EQ(vx, 0) << "read once";
     }
+}
+
+// A UI layer is drawn in screen space and lays out its children over its bounds.
+TEST(ControlGeometryTest, AUILayerIsAbsoluteAndLaysOutOverItsBounds) {
+    Ref<UILayer> layer(static_cast<UILayer*>(UILayer::s_classInfo.CreateObject()));
+    EXPECT_TRUE(layer->HasFlags(RenderableObject::kFlagAbsolute));
+    EXPECT_FALSE(layer->HasFlags(RenderableObject::kFlagInheritTransform));
+    layer->SetSize(320, 200);
+    layer->SetRefPoint(20, 10);
+    Ref<FixedLayout> layout(new FixedLayout());
+    layer->SetLayout(layout.Get());
+    layer->DoLayout();
+    ExpectRect(layout->GetGeometry(), -20, -10, 300, 190);
+}
+
+// The drag owner never outlives its node.
+TEST(ControlGeometryTest, TheDragOwnerIsForgottenWhenItsNodeGoes) {
+    ResetSceneGlobals();
+    Ref<Control> other(new Control());
+    {
+        Ref<Control> dragging(new Control());
+        SetDragOwner(dragging.Get());
+        ClearDragOwner(other.Get());
+        EXPECT_EQ(GetDragOwner(), dragging.Get());
+    }
+    EXPECT_EQ(GetDragOwner(), nullptr);
 }
 
 }  // namespace
