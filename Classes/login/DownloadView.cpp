@@ -58,6 +58,11 @@ void DownloadView::onPopboxEnterTransitionDidFinish() {
     downlaod();
 }
 
+void DownloadView::onExit() {
+    stopAndJoin();
+    PopBox::onExit();
+}
+
 void DownloadView::showProgress() {
     if (m_bar) m_bar->setPercent(barPercent());
     if (m_label) m_label->setString(label());

@@ -27,6 +27,8 @@ class DownloadView : public PopBox, public DownloadSchedule {
     bool init() override;
     // The first file starts once the popup stands.
     void onPopboxEnterTransitionDidFinish() override;
+    // Leaving the stage ends a running transfer: its thread is joined before the view can go.
+    void onExit() override;
     void updateDown(float dt);
 
     std::string getDescription() const override { return "DownloadView"; }

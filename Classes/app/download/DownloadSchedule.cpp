@@ -14,7 +14,13 @@ DownloadSchedule::DownloadSchedule(const std::vector<tw::Kro::KroDownloadInfo>* 
     m_label = text;
 }
 
-DownloadSchedule::~DownloadSchedule() = default;
+DownloadSchedule::~DownloadSchedule() { stopAndJoin(); }
+
+void DownloadSchedule::stopAndJoin() {
+    if (!m_thread) return;
+    m_thread->stopDownLoad();
+    m_thread.reset();
+}
 
 void DownloadSchedule::downlaod() {
     if (m_finishedCount >= m_fileCount) {

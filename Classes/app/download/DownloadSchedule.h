@@ -41,6 +41,11 @@ class DownloadSchedule : public CDownload_delegate {
     // file has arrived; returned on every later frame too.
     Step updateDown();
 
+    // Stops the running transfer and joins its thread. An owner whose destruction begins while a
+    // thread may still report (a view leaving the stage) calls it first: the report is a virtual
+    // call on this object.
+    void stopAndJoin();
+
     int state() const { return m_state; }
     int finishedCount() const { return m_finishedCount; }
     int fileCount() const { return m_fileCount; }

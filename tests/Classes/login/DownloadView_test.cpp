@@ -126,6 +126,21 @@ TEST_F(DownloadViewTest, CancelOnTheRetryQueryEndsTheApplication) {
     EXPECT_FALSE(GameSourceDatas::isReload());
 }
 
+// A view that leaves the stage mid-transfer (another scene replaces the login scene) stops the
+// transfer and joins its thread before it can be deleted; nothing is stored.
+TEST_F(DownloadViewTest, LeavingTheStageStopsARunningTransfer) {
+    service->GetDownloadList()[0] = entry(1, "stall/");
+    app->showDownloadView();
+    ASSERT_TRUE(framesUntil([&] { return server_.TakeRequests().size() == 1; }));
+    const auto started = std::chrono::steady_clock::now();
+    app->gotoScene(SCENE_MAIN_CITY, true, false);
+    waitForGuard();
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_FALSE(stored(1));
+    EXPECT_FALSE(GameSourceDatas::isReload());
+}
+
 TEST_F(DownloadViewTest, AnEmptyListFinishesOnceThePopupStands) {
     service->GetDownloadList().clear();
     app->showDownloadView();
