@@ -26,8 +26,10 @@ class DownloadViewTest : public shelltest::ShellScreenTest {
         registerDownloadAndBanner();
         for (int i = 1; i <= kFiles; ++i) TempDir::WriteFile(served_ / name(i), std::string(3000u * i, 'x'));
         ASSERT_TRUE(server_.Start(served_.Path()));
+        // A writable folder of this test's own: test processes run side by side.
+        m_previousWritable = eng::FileUtils::getInstance()->getWritablePath();
+        eng::FileUtils::getInstance()->setWritablePath(writable_.Path());
         folder_ = eng::FileUtils::getInstance()->getWritablePath() + DownloadView::kFolder;
-        std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         service = handler->getKroNetworkService();
         service->SetOfferedResourceVersion(31);
@@ -38,6 +40,7 @@ class DownloadViewTest : public shelltest::ShellScreenTest {
         waitForGuard();
     }
     void TearDown() override {
+        eng::FileUtils::getInstance()->setWritablePath(m_previousWritable);
         GameAppHooks::reset();
         ShellScreenTest::TearDown();
     }
@@ -73,6 +76,8 @@ class DownloadViewTest : public shelltest::ShellScreenTest {
 
     static constexpr int kFiles = 3;
     TempDir served_;
+    TempDir writable_;
+    std::string m_previousWritable;
     downloadtest::DownloadServer server_;
     std::string folder_;
     tw::Kro::KroNetworkService* service = nullptr;

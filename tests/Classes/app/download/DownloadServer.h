@@ -34,7 +34,8 @@ class DownloadServer {
             return false;
         }
         fd_ = out[0];
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Generous: a loaded machine may take long to start the interpreter.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (buffer_.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             if (ReadSome(100) < 0) break;
         }
