@@ -194,10 +194,6 @@ void LoginController::show(ViewFlag flag) {
     GameApp::getInstance()->showPopBox(popup, false);
 }
 
-void LoginController::forgetQuickRegisterView(PopBox* view) {
-    if (m_pQuickRegisterView == view) m_pQuickRegisterView = nullptr;
-}
-
 void LoginController::onClickChangeAccount() {
     tw::Log("LoginController::onClickChangeAccount()");
     KroChannelService* channel = KroChannelService::getInstance();
@@ -229,10 +225,7 @@ void LoginController::OnRegisterSuc(uint16_t bindState) {
         GameApp::getInstance()->showMessage("注册成功，请进入游戏！", kToastDuration);
     } else {
         GameApp::getInstance()->showMessage("快速登录成功，请点击进入游戏！", kToastDuration);
-        if (PopBox* view = m_pQuickRegisterView) {
-            m_pQuickRegisterView = nullptr;
-            view->close(false);
-        }
+        if (eng::RefPtr<PopBox> view = std::move(m_pQuickRegisterView)) view->close(false);
     }
     show(ViewFlagNone);
     m_bRegisterDone = true;

@@ -89,9 +89,7 @@ class LoginController : public eng::Layer {
     uint32_t getServerId() const { return m_serverId; }
     AccountData& getLoginAccount() { return *m_loginAccount; }
     LoginSDK* getLoginSDK() const { return m_pLoginSDK; }
-    PopBox* getQuickRegisterView() const { return m_pQuickRegisterView; }
-    // The quick-registration popup says it went (closed by the player).
-    void forgetQuickRegisterView(PopBox* view);
+    PopBox* getQuickRegisterView() const { return m_pQuickRegisterView.get(); }
     bool isFirstEnter() const { return m_bFirstEnter; }
 
     std::string getDescription() const override { return "LoginController"; }
@@ -111,7 +109,9 @@ class LoginController : public eng::Layer {
 
     uint32_t m_serverId = 0;
     eng::RefPtr<AccountData> m_loginAccount;
-    PopBox* m_pQuickRegisterView = nullptr;  // not owned
+    // Held, so that a popup the player closed himself is never used after it went (a second
+    // close of a popup does nothing).
+    eng::RefPtr<PopBox> m_pQuickRegisterView;
     bool m_bFirstEnter = true;
     LoginSDK* m_pLoginSDK = nullptr;
 

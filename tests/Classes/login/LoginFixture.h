@@ -42,6 +42,7 @@ class ChannelSdk : public KroChannelSdk {
     bool isLogin() override { return loggedIn; }
     void login() override {
         ++logins;
+        if (!answers) return;
         loggedIn = true;
         KroChannelService* channel = KroChannelService::getInstance();
         channel->onSDKLoginCallBack("uid-9", name);
@@ -51,6 +52,7 @@ class ChannelSdk : public KroChannelSdk {
     void exitSdk() override { ++exits; }
     std::string name = "chan01";
     bool loggedIn = false;
+    bool answers = true;  // the login hands back the account at once
     int logins = 0;
     int logouts = 0;
     int exits = 0;
