@@ -48,7 +48,7 @@ class HeadlessRunTest : public ::testing::Test {
         options.serverAddress = server_->Address();
         options.dataDir = dir_ / "data";
         options.keyDir = dir_ / "keys";
-        options.timeoutMs = 10000;
+        options.timeoutMs = timeoutMs_;
         FILE* out = std::tmpfile();
         EXPECT_NE(out, nullptr);
         if (!out) return -1;
@@ -67,6 +67,7 @@ class HeadlessRunTest : public ::testing::Test {
     }
 
     bool started_ = false;
+    int timeoutMs_ = 10000;
     tw::platform::host::HostClockMode clockMode_ = tw::platform::host::HostClockMode::Virtual;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
@@ -89,6 +90,21 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
     // What the screen held: the toast was on it.
     EXPECT_TRUE(Has(t, "\nlast toast: \"商店未开放\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
+}
+
+// A server that takes the request and never answers: the client's own data time-out ends the run,
+// with its tip, inside the program's limit. (Paced: the time-out runs on the wall clock; under the
+// virtual clock a frame waits for the awaited reply.)
+TEST_F(HeadlessRunTest, ASilentServerEndsWithTheClientsTimeOutAndItsTip) {
+    clockMode_ = tw::platform::host::HostClockMode::Paced;
+    server_->On(gs::code::kTouchReq, [](gs::Session&, const gs::Message&) {});
+    timeoutMs_ = kro::headless::HeadlessOptions::kRunLimitMs;
+    ASSERT_GT(timeoutMs_, tw::Kro::KroNetworkService::kDataTimeoutMs);
+    std::string t;
+    EXPECT_EQ(Run(&t), 1);
+    EXPECT_TRUE(Has(t, "tip: ")) << t;
+    EXPECT_TRUE(Has(t, "FAILED: step 1 (line 4) login")) << t;
+    EXPECT_FALSE(Has(t, "the run's time is up")) << t;
 }
 
 TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
