@@ -87,8 +87,9 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
         t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: GET_SHOP_INFO_REQ ended without its reply"))
         << t;
     EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
-    // What the screen held: the toast was on it.
-    EXPECT_TRUE(Has(t, "\nlast toast: \"商店未开放\"\n")) << t;
+    // What the screen held: the login scene's registration toast still stands (1.5 s), the
+    // refusal waits behind it in the game's toast queue.
+    EXPECT_TRUE(Has(t, "\nlast toast: \"注册成功，请进入游戏！\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
 }
 
@@ -152,7 +153,9 @@ TEST_F(HeadlessRunTest, TheGameServerLoginStartsTheStagedEntering) {
         "    entering, step 20: GET_STAR_IN_CHAPTER_REQ\n    entering, step 20: GET_STAR_IN_CHAPTER_REQ\n",
         "    entering, step 25: GET_CHAPTER_BOX_REQ\n",
         "    entering, step 30: GET_LINEUP_REQ\n",
-        "    entered the game (50 steps)\n[2] request GET_MAIL_LIST_REQ\n",
+        "    entered the game (50 steps)\n"
+        "    the login scene opens scene 7 (the opening story), which has no screen yet\n"
+        "[2] request GET_MAIL_LIST_REQ\n",
     };
     size_t at = 0;
     for (const char* line : lines) {
