@@ -6,7 +6,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/app/services/SoundService.h"
-#include "Classes/login/LoginSDK.h"
+#include "Classes/login/LoginBaseLayer.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
@@ -35,7 +35,15 @@ void handlerToken(KroNetworkHandler* handler, unsigned char out[16]) {
 
 }  // namespace
 
+LoginController::StartScreenFactory& startScreenFactory() {
+    static LoginController::StartScreenFactory factory;
+    return factory;
+}
+
 void LoginController::setPopupFactory(PopupFactory factory) { popupFactory() = std::move(factory); }
+void LoginController::setStartScreenFactory(StartScreenFactory factory) {
+    startScreenFactory() = std::move(factory);
+}
 
 LoginController* LoginController::create() {
     auto* controller = new LoginController();
@@ -88,8 +96,8 @@ LoginController::~LoginController() {
 bool LoginController::init() {
     if (!eng::Layer::init()) return false;
     m_loginAccount = AccountData::create();
-    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(LoginSDK::kCoverFile);
-    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(LoginSDK::kTitleFile);
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kCoverFile);
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kTitleFile);
     SaveDatas::getInstance()->readLoginData();
     SaveDatas::getInstance()->readServerId();
     return true;
@@ -98,7 +106,7 @@ bool LoginController::init() {
 void LoginController::onEnter() {
     eng::Layer::onEnter();
     if (m_pLoginSDK) return;  // one start screen, also when the layer enters again
-    m_pLoginSDK = LoginSDK::create();
+    m_pLoginSDK = startScreenFactory() ? startScreenFactory()() : nullptr;
     if (!m_pLoginSDK) return;
     m_pLoginSDK->setLoginController(this);
     addChild(m_pLoginSDK);

@@ -24,7 +24,7 @@ namespace Kro {
 class KroPlayerInfo;
 }
 }  // namespace tw
-class LoginSDK;
+class LoginBaseLayer;
 class PopBox;
 
 class LoginController : public eng::Layer {
@@ -34,6 +34,9 @@ class LoginController : public eng::Layer {
     static constexpr int kGuideOpeningStory = 32;
     static constexpr int kGuideRoleReport = 33;
     static constexpr int kToastDuration = 15;
+    // The cover's skeleton files, registered here and let go by the start screen.
+    static constexpr const char* kCoverFile = "fengmian.csb";
+    static constexpr const char* kTitleFile = "fengmian_ch.csb";
 
     // Which login popup `show` opens (own-login mode).
     enum ViewFlag {
@@ -85,10 +88,13 @@ class LoginController : public eng::Layer {
     // controller. The account views install it.
     using PopupFactory = std::function<PopBox*(ViewFlag flag, LoginController* controller)>;
     static void setPopupFactory(PopupFactory factory);
+    // The start screen the controller puts up when it enters the stage (the login screens install it).
+    using StartScreenFactory = std::function<LoginBaseLayer*()>;
+    static void setStartScreenFactory(StartScreenFactory factory);
 
     uint32_t getServerId() const { return m_serverId; }
     AccountData& getLoginAccount() { return *m_loginAccount; }
-    LoginSDK* getLoginSDK() const { return m_pLoginSDK; }
+    LoginBaseLayer* getLoginSDK() const { return m_pLoginSDK; }
     PopBox* getQuickRegisterView() const { return m_pQuickRegisterView.get(); }
     bool isFirstEnter() const { return m_bFirstEnter; }
 
@@ -113,7 +119,7 @@ class LoginController : public eng::Layer {
     // close of a popup does nothing).
     eng::RefPtr<PopBox> m_pQuickRegisterView;
     bool m_bFirstEnter = true;
-    LoginSDK* m_pLoginSDK = nullptr;
+    LoginBaseLayer* m_pLoginSDK = nullptr;
 
     static LoginController* s_instance;
     static bool s_extraReference;

@@ -286,8 +286,8 @@ LoginSDK::~LoginSDK() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
     if (!m_bOwnLogo) {
-        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kCoverFile);
-        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kTitleFile);
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(LoginController::kCoverFile);
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(LoginController::kTitleFile);
         for (eng::Armature* a : m_armatures)
             eng::Director::getInstance()->getScheduler()->unscheduleUpdate(a);
     }

@@ -24,8 +24,6 @@ class ServerListView;
 class LoginSDK : public LoginBaseLayer {
   public:
     static constexpr const char* kLayout = "denglujiemian.csb";
-    static constexpr const char* kCoverFile = "fengmian.csb";
-    static constexpr const char* kTitleFile = "fengmian_ch.csb";
     static constexpr const char* kCoverArmature = "fengmian";
     static constexpr const char* kTitleArmature = "fengmian_ch";
     // The back animation's two fire bones; a fire animation joins each as "<name>2".

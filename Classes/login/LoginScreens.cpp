@@ -1,10 +1,12 @@
 #include "Classes/login/LoginScreens.h"
 
 #include "Classes/login/LoginController.h"
+#include "Classes/login/LoginSDK.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 
 void registerLoginScreens() {
+    LoginController::setStartScreenFactory([]() -> LoginBaseLayer* { return LoginSDK::create(); });
     GameApp::setSceneFactory(SCENE_LOGIN, [] { return LoginController::createScene(); });
     GameAppHooks::Login& login = GameAppHooks::get().login;
     login.exists = [] { return LoginController::peekInstance() != nullptr; };

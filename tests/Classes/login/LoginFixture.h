@@ -19,6 +19,7 @@
 #include "Classes/app/services/KroPlatformService.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/login/LoginController.h"
+#include "Classes/login/LoginSDK.h"
 #include "Classes/login/LoginScreens.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/GameApp.h"
@@ -161,6 +162,7 @@ class LoginTest : public eng::test::ScreenTest {
         for (int i = 0; i < n; ++i) driver_->RunFrame();
     }
     static LoginController* controller() { return LoginController::peekInstance(); }
+    static LoginSDK* startScreen() { return dynamic_cast<LoginSDK*>(controller()->getLoginSDK()); }
     static bool hasServerList() {
         KroNetworkHandler* h = KroNetworkHandler::getInstance();
         return h && h->isHasServerList();

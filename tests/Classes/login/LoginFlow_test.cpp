@@ -63,7 +63,7 @@ TEST_P(LoginFlowTest, FromTheStartButton) {
     EXPECT_EQ(textOf("Label_4"), "alpha");
     // The saved account is the one to log in with once the list is there.
     EXPECT_EQ(controller()->getLoginAccount().m_account, "demo01");
-    ASSERT_TRUE(runUntil([] { return controller()->getLoginSDK()->isIntroOver(); }));
+    ASSERT_TRUE(runUntil([] { return startScreen()->isIntroOver(); }));
     if (c.setup == FlowCase::NoServer) controller()->setServerId(0);
 
     ASSERT_TRUE(tap("Button_2"));

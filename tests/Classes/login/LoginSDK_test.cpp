@@ -43,7 +43,7 @@ class StartScreenTest : public LoginTest {
         start();
         KroChannelService::getInstance()->setUseTWLogin(ownLogin);
         ASSERT_TRUE(runUntil([] { return hasServerList() && controller()->getServerId() != 0; }));
-        ASSERT_TRUE(runUntil([] { return controller()->getLoginSDK()->isIntroOver(); }));
+        ASSERT_TRUE(runUntil([] { return startScreen()->isIntroOver(); }));
         runFrames(30);
         // The popup the intro's end opened is closed again, as a player would.
         for (auto& box : boxes_) box->close(true);
@@ -55,7 +55,7 @@ class StartScreenTest : public LoginTest {
         boxes_.clear();
         LoginTest::TearDown();
     }
-    static ServerListView* serverList() { return controller()->getLoginSDK()->getServerListView(); }
+    static ServerListView* serverList() { return startScreen()->getServerListView(); }
     std::vector<int> popups_;
     std::vector<eng::RefPtr<FlagBox>> boxes_;
 };
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, StartScreenTapTest, ::testing::ValuesIn(kTaps
 
 TEST_F(StartScreenTest, OnlyTheEndOfATouchActsAndTheGameLoginMakesStartInert) {
     open(true, false);
-    LoginSDK* screen = controller()->getLoginSDK();
+    LoginSDK* screen = startScreen();
     eng::Node* start = find("Button_2");
     ASSERT_NE(start, nullptr);
     using T = eng::ui::Widget::TouchEventType;
@@ -127,7 +127,7 @@ TEST_F(StartScreenTest, OnlyTheEndOfATouchActsAndTheGameLoginMakesStartInert) {
 
 TEST_F(StartScreenTest, BackAndBackspaceLeaveThroughTheChannel) {
     open(true, false);
-    LoginSDK* screen = controller()->getLoginSDK();
+    LoginSDK* screen = startScreen();
     screen->onKeyReleased(eng::KeyCode::KEY_ENTER, nullptr);
     EXPECT_EQ(sdk_.exits, 0);
     screen->onKeyReleased(eng::KeyCode::KEY_BACK, nullptr);
