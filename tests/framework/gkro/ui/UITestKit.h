@@ -9,7 +9,7 @@
 
 #include "framework/core/Object.h"
 #include "framework/gkro/render/G2DImage.h"
-#include "framework/gkro/render/IFontDraw3D.h"
+#include "framework/gkro/render/IFont3D.h"
 #include "framework/gkro/ui/Layoutable.h"
 
 namespace tw {
@@ -41,6 +41,26 @@ class FixedFont : public RefCountedImpl<IFont3D> {
     void DrawText(IFontDraw3D*, const char* text, int length, float x, float y, bool) override {
         drawn.push_back({std::string(text, size_t(length)), x, y});
     }
+    // The rest of a font's operations: nothing the controls ask.
+    float GetDescent() override { return 2; }
+    float GetLineHeight() override { return 10; }
+    void BuildGlyphQuads(IFontDraw3D*, const uint32_t*, const float*, int, bool) override {}
+    double GetAdvances(const uint32_t*, float*, int, bool) override { return 0; }
+    void GetGlyphRects(const uint32_t*, RectF*, int, bool) override {}
+    void PrepareCodePoints(const uint32_t*, int) override {}
+    void PrepareText(const char*, int) override {}
+    void SetScale(float, float) override {}
+    void GetScale(float* x, float* y) override { *x = *y = 1; }
+    void SplitLines(const char*, int, float, ITextLineSpliterListener*, int, int, const char*) override {}
+    void SetColor(uint32_t) override {}
+    void SetEffect(int) override {}
+    void SetEffectOffset(float, float) override {}
+    uint32_t GetColor() override { return 0xFFFFFFFFu; }
+    int GetEffect() override { return 0; }
+    void GetEffectOffset(float* x, float* y) override { *x = *y = 0; }
+    void SetShear(float, float) override {}
+    void GetShear(float* x, float* y) override { *x = *y = 0; }
+
     std::vector<Drawn> drawn;
 };
 
