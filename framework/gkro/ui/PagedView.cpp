@@ -55,13 +55,11 @@ float PagedView::NormalizeOffset(float o) const {
     float w = PageWidth();
     float L = w * static_cast<float>(m_pages.size());
     if (L <= 1 || !std::isfinite(o)) return o;
-    if (Wraps()) {
-        o -= L * std::floor(o / L);
-        return o;
-    }
+    // Whole strips at once rather than one at a time: a far-off offset must not take forever.
+    if (Wraps()) return o - L * std::floor(o / L);
     // Without looping an offset more than a page past either end comes back by whole strips.
-    while (o <= -w) o += L;
-    while (o >= L + w) o -= L;
+    if (o <= -w) o += L * (std::floor((-w - o) / L) + 1);
+    if (o >= L + w) o -= L * (std::floor((o - L - w) / L) + 1);
     return o;
 }
 
