@@ -194,10 +194,20 @@ void PagedView::SnapToPage(bool animated) {
     SetCurrentPage(p, d);
 }
 
+// The capture goes last, so that losing it finds no drag.
 void PagedView::EndDrag() {
-    ReleaseTouchCapture(this);
-    ClearDragOwner(this);
     SetPagedFlag(kDragging, false);
+    ClearDragOwner(this);
+    ReleaseTouchCapture(this);
+}
+
+void PagedView::OnTouchCaptureLost() {
+    SetPressed(false);
+    if (!IsDragging()) return;
+    SetPagedFlag(kDragging, false);
+    ClearDragOwner(this);
+    m_slide.Cancel();
+    SnapToPage(true);
 }
 
 // The finger lifted after a drag: a fast swipe flips a page, anything else snaps.
@@ -244,10 +254,13 @@ bool PagedView::OnTouchEvent(const TouchEvent& view) {
     m_slide.OnTouchEvent(view);
     if (HasTouchCapture(this) && !IsDragging()) EndDrag();
     if (n == 0) {
+        // Every pointer gone at once: a drag ends here too, or it would keep the drag owner.
         m_slide.Cancel();
         SetPressed(false);
-        ReleaseTouchCapture(this);
-        return IsDragging();
+        bool wasDragging = IsDragging();
+        EndDrag();
+        if (wasDragging) SnapToPage(true);
+        return false;
     }
     if (!IsPressed()) {
         if (began) {

@@ -39,7 +39,8 @@ class PagedView : public ControlWithContent {
 
     void RunActions(double dt) override;
     bool OnTouchEvent(const TouchEvent& view) override;
-    void OnTouchCaptureLost() override { SetPressed(false); }
+    // Also a drag that loses the capture to another node ends, and the strip snaps.
+    void OnTouchCaptureLost() override;
     void DoLayout() override;
     Size2 GetMinimumSize() override { return {}; }
     Size2 GetMaximumSize() override;

@@ -161,9 +161,23 @@ void ScrollView::RunActions(double dt) {
 }
 
 void ScrollView::EndDrag() {
-    ReleaseTouchCapture(this);
-    ClearDragOwner(this);
     SetScrollFlags(kDragging, false);
+    ClearDragOwner(this);
+    ReleaseTouchCapture(this);
+}
+
+void ScrollView::Settle() {
+    m_slide.Cancel();
+    Point2 clamped = ClampOffset(m_offset.x, m_offset.y);
+    if (clamped.x != m_offset.x || clamped.y != m_offset.y) ScrollTo(clamped.x, clamped.y, kSpringBack);
+}
+
+void ScrollView::OnTouchCaptureLost() {
+    SetPressed(false);
+    if (!IsDragging()) return;
+    SetScrollFlags(kDragging, false);
+    ClearDragOwner(this);
+    Settle();
 }
 
 bool ScrollView::OnTouchEvent(const TouchEvent& view) {
@@ -183,10 +197,13 @@ bool ScrollView::OnTouchEvent(const TouchEvent& view) {
             PositionContent(false);
     }
     if (n == 0) {
+        // Every pointer gone at once: a drag ends here too, or it would keep the drag owner.
         m_slide.Cancel();
         SetPressed(false);
-        ReleaseTouchCapture(this);
-        return IsDragging();
+        bool wasDragging = IsDragging();
+        EndDrag();
+        if (wasDragging) Settle();
+        return false;
     }
     m_velocity = {0, 0};
     if (!IsPressed()) {

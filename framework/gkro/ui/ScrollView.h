@@ -50,7 +50,8 @@ class ScrollView : public ControlWithContent {
 
     void RunActions(double dt) override;
     bool OnTouchEvent(const TouchEvent& view) override;
-    void OnTouchCaptureLost() override { SetPressed(false); }
+    // Also a drag that loses the capture to another node ends, and the content settles.
+    void OnTouchCaptureLost() override;
     void DoLayout() override;
     Size2 GetMinimumSize() override { return FromContent(Control::GetMinimumSize()); }
     Size2 GetMaximumSize() override { return FromContent(Control::GetMaximumSize()); }
@@ -99,8 +100,11 @@ class ScrollView : public ControlWithContent {
     ~ScrollView() override = default;
 
     Size2 FromContent(Size2 s) const;
-    // The drag is over: capture, drag owner and dragging bit given back.
+    // The drag is over: dragging bit, drag owner and capture given back (the capture last, so
+    // that losing it finds no drag).
     void EndDrag();
+    // Springs back into range after a drag that ended without a release.
+    void Settle();
 
     Ref<RenderableObject> m_content;
     Point2 m_offset;

@@ -136,6 +136,28 @@ TEST_F(PagedViewTest, AShortMoveIsNoDragAndATouchStopsTheAnimation) {
     EXPECT_FLOAT_EQ(view_->GetScrollOffset(), where);
 }
 
+TEST_F(PagedViewTest, ADragEndedWithoutAReleaseLetsGoAndSnaps) {
+    for (bool captureTaken : {false, true}) {
+        SetUp();
+        finger_.Send(kTouchBegan, 200, 50, 0);
+        finger_.Send(kTouchMoved, 190, 50, 0.1);
+        finger_.Send(kTouchMoved, 10, 50, 0.2);  // 180 on: page 1 is nearest
+        ASSERT_TRUE(view_->IsDragging());
+        Ref<RenderableObject> other(new RenderableObject());
+        if (captureTaken) {
+            SetTouchCapture(other.Get());
+        } else {
+            EXPECT_FALSE(view_->OnTouchEvent(TouchEvent()));
+        }
+        EXPECT_FALSE(view_->IsDragging()) << captureTaken;
+        EXPECT_EQ(GetDragOwner(), nullptr) << captureTaken;
+        finger_.RunFor(0.4);
+        EXPECT_EQ(view_->GetCurrentPage(), 1u) << captureTaken;
+        EXPECT_FLOAT_EQ(view_->GetScrollOffset(), 320) << captureTaken;
+        TearDown();
+    }
+}
+
 TEST_F(PagedViewTest, PageGeometry) {
     struct Case {
         bool looping;

@@ -73,6 +73,32 @@ TEST_F(ScrollViewTest, DragPastTheTopStretchesThenSpringsBack) {
     EXPECT_FLOAT_EQ(content_->GetY(), 0);
 }
 
+// A drag that ends without a release of its finger still gives up the drag owner and springs
+// back: when every pointer is gone at once, and when another node takes the capture.
+TEST_F(ScrollViewTest, ADragEndedWithoutAReleaseLetsGoAndSpringsBack) {
+    for (bool captureTaken : {false, true}) {
+        SetUp();
+        finger_.view = view_.Get();
+        finger_.Send(kTouchBegan, 50, 100, 0);
+        finger_.Send(kTouchMoved, 50, 110, 0.1);
+        finger_.Send(kTouchMoved, 50, 160, 0.2);
+        ASSERT_TRUE(view_->IsDragging());
+        Ref<RenderableObject> other(new RenderableObject());
+        if (captureTaken) {
+            SetTouchCapture(other.Get());
+        } else {
+            EXPECT_FALSE(view_->OnTouchEvent(TouchEvent()));
+        }
+        EXPECT_FALSE(view_->IsDragging()) << captureTaken;
+        EXPECT_FALSE(view_->IsPressed()) << captureTaken;
+        EXPECT_EQ(GetDragOwner(), nullptr) << captureTaken;
+        EXPECT_EQ(HasTouchCapture(view_.Get()), false) << captureTaken;
+        finger_.RunFor(0.35);
+        EXPECT_FLOAT_EQ(view_->GetScrollOffset().y, 0) << captureTaken;
+        TearDown();
+    }
+}
+
 TEST_F(ScrollViewTest, ShortMovesNeitherDragNorConsume) {
     finger_.view = view_.Get();
     finger_.Send(kTouchBegan, 50, 100, 0);
