@@ -119,6 +119,10 @@ class RenderableObject : public ActionTargetObject {
     // Asked when a child handled a touch: true lets this node handle it as well.
     virtual bool InterceptChildTouch();
     virtual TouchRole GetTouchRole() const { return TouchRole::Plain; }
+    // Hooks of the controls: lay out the children; the UI manager's mark on a UI's root.
+    virtual void DoLayout() {}
+    virtual bool IsModalRoot() const { return false; }
+    virtual void SetModalRoot(bool /*on*/) {}
 
     // ---- tree
     void AddChild(RenderableObject* child);

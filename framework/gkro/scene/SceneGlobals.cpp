@@ -16,6 +16,7 @@ struct SceneGlobals {
     int nextObjectId = 0;
     int interactionBlocks = 0;
     RenderableObject* capture = nullptr;
+    RenderableObject* dragOwner = nullptr;
     TouchInterceptor interceptor;
     ControlClickCallback controlClick;
 };
@@ -118,6 +119,12 @@ void ForgetTouchCapture(const RenderableObject* node) {
 }
 RenderableObject* GetTouchCapture() { return G().capture; }
 
+RenderableObject* GetDragOwner() { return G().dragOwner; }
+void SetDragOwner(RenderableObject* node) { G().dragOwner = node; }
+void ClearDragOwner(const RenderableObject* node) {
+    if (node && G().dragOwner == node) G().dragOwner = nullptr;
+}
+
 void SetTouchInterceptor(const TouchInterceptor& cb) { G().interceptor = cb; }
 const TouchInterceptor& GetTouchInterceptor() { return G().interceptor; }
 
@@ -137,6 +144,7 @@ void ResetSceneGlobals() {
     g.clipDepth = -1;
     g.interactionBlocks = 0;
     g.capture = nullptr;
+    g.dragOwner = nullptr;
     g.interceptor.Clear();
     g.controlClick.Clear();
 }

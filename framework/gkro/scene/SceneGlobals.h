@@ -61,6 +61,12 @@ using ControlClickCallback = Callback1<const Ref<RenderableObject>&>;
 void SetControlClickCallback(const ControlClickCallback& cb);
 void FireControlClick(RenderableObject* control);
 
+// ---- the drag owner: the one node that drags its content now (not counted)
+RenderableObject* GetDragOwner();
+void SetDragOwner(RenderableObject* node);
+// Clears it only when it is the node.
+void ClearDragOwner(const RenderableObject* node);
+
 // Back to the state at load (tests; a new GL surface): empty stack, no clip, no capture, no block,
 // empty callbacks. The id counter keeps counting.
 void ResetSceneGlobals();
