@@ -17,12 +17,13 @@ TW_DEFINE_CLASS(Spacer, Layoutable, "tw::GKro::Spacer")
 
 namespace {
 
-// Where a size below the available extent goes: the far flag first, then the near one, else the
-// middle.
+// Where a size below the available extent goes: the far side under the far flag alone, the near
+// side under the near flag alone, else (neither, or a fill that stopped short) the middle.
 float AlignOffset(uint16_t flags, uint16_t nearBit, uint16_t farBit, float available, float size) {
     if (!(size < available)) return 0;
-    if (flags & farBit) return available - size;
-    if (flags & nearBit) return 0;
+    const uint16_t bits = flags & (nearBit | farBit);
+    if (bits == farBit) return available - size;
+    if (bits == nearBit) return 0;
     return (available - size) * 0.5f;
 }
 

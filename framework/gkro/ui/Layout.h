@@ -14,7 +14,7 @@ enum class SizeKind { Minimum, Maximum, Preferred };
 Size2 SizeOfKind(Layoutable* item, SizeKind kind);
 
 // A size placed inside the rectangle less the margins: at the far side under the right (bottom)
-// flag, else at the near side under the left (top) flag, else centred; only when it is smaller.
+// flag alone, at the near side under the left (top) flag alone, else centred; only when smaller.
 Rect PlaceAligned(const LayoutParams& p, const Rect& r, float width, float height);
 
 // The area an element keeps for itself inside the rectangle: margins off, fixed sizes applied
