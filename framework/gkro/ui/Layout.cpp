@@ -72,6 +72,11 @@ void LayoutWithItems::SetHost(Control* host) {
     for (Layoutable* it = m_first.Get(); it; it = it->GetNext()) it->SetHost(host);
 }
 
+void LayoutWithItems::Detach(const Ref<Layoutable>& item) {
+    // An item sits in one list once: linked twice, the chain would run in a circle.
+    if (item->m_parent) item->m_parent->RemoveItem(item);
+}
+
 void LayoutWithItems::Adopt(Layoutable* item) {
     item->m_next = nullptr;
     Control* host = GetHost();
@@ -81,6 +86,7 @@ void LayoutWithItems::Adopt(Layoutable* item) {
 
 void LayoutWithItems::AddItem(const Ref<Layoutable>& item) {
     if (!item || item.Get() == this) return;
+    Detach(item);
     Adopt(item.Get());
     if (!m_first) {
         m_first = item;
@@ -93,6 +99,7 @@ void LayoutWithItems::AddItem(const Ref<Layoutable>& item) {
 
 void LayoutWithItems::InsertItem(int index, const Ref<Layoutable>& item) {
     if (!item || item.Get() == this || index < 0) return;
+    Detach(item);
     if (index == 0) {
         Adopt(item.Get());
         item->m_next = m_first;

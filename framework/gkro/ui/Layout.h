@@ -44,7 +44,8 @@ class LayoutWithItems : public Layout {
     LayoutWithItems() = default;
 
     void SetHost(Control* host) override;
-    // Appended; the item gets this layout's host when it has none, and this layout as parent.
+    // Appended; the item gets this layout's host when it has none, and this layout as parent. An
+    // item already in a list (this one too) leaves it first.
     void AddItem(const Ref<Layoutable>& item);
     // Index 0 puts it first; a larger index after the item at index − 1; past the end of the list
     // it is not inserted.
@@ -63,6 +64,8 @@ class LayoutWithItems : public Layout {
   protected:
     ~LayoutWithItems() override;
 
+    // Out of the list it is in, if any.
+    static void Detach(const Ref<Layoutable>& item);
     // Adopts the item as AddItem does, without linking it.
     void Adopt(Layoutable* item);
 

@@ -12,6 +12,10 @@ namespace {
 constexpr uint16_t kAlignBits = kFillHorizontally | kFillVertically;
 }  // namespace
 
+TabView::~TabView() {
+    if (m_tabBar && m_tabBar->GetListener() == this) m_tabBar->SetListener(nullptr);
+}
+
 bool TabView::Init() {
     if (m_tabBar) return true;
     m_tabBar = new TabBar();

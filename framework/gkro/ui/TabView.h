@@ -34,7 +34,8 @@ class TabView : public Control, public ITabBarItemListener {
     ITabBarItemListener* GetListener() const { return m_listener; }
 
   protected:
-    ~TabView() override = default;
+    // The bar may outlive the view: it no longer reports to it.
+    ~TabView() override;
 
     Ref<TabBar> m_tabBar;
     Ref<StackedContainer> m_pages;

@@ -333,10 +333,22 @@ TEST(LayoutWithItemsTest, InsertsAndRemovesItems) {
     EXPECT_EQ(box->GetItemCount(), 4);
     EXPECT_EQ(d->GetParent(), box.Get());
 
+    // Added again, an item moves instead of closing the chain into a circle.
+    box->AddItem(d);
+    EXPECT_EQ(List(box.Get()), (std::vector<Layoutable*>{b.Get(), a.Get(), c.Get(), d.Get()}));
+    Ref<HBoxLayout> other(new HBoxLayout());
+    other->AddItem(c);
+    EXPECT_EQ(List(box.Get()), (std::vector<Layoutable*>{b.Get(), a.Get(), d.Get()}));
+    EXPECT_EQ(c->GetParent(), other.Get());
+    box->InsertItem(0, c);
+    EXPECT_EQ(other->GetItemCount(), 0);
+    EXPECT_EQ(List(box.Get()), (std::vector<Layoutable*>{c.Get(), b.Get(), a.Get(), d.Get()}));
+    box->RemoveItem(c);
+
     box->RemoveItem(a);
     box->RemoveItem(b);
     box->RemoveItem(a);  // no longer there
-    EXPECT_EQ(List(box.Get()), (std::vector<Layoutable*>{d.Get(), c.Get()}));
+    EXPECT_EQ(List(box.Get()), (std::vector<Layoutable*>{d.Get()}));
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(a->GetNext(), nullptr);
 }

@@ -243,6 +243,17 @@ TEST_F(TabViewTest, TheTabAlignmentPlacesTheBarInItsRow) {
     EXPECT_EQ(TabBar::s_classInfo.parent, &Control::s_classInfo);
 }
 
+TEST(TabViewLifetimeTest, ABarThatOutlivesItsViewReportsToNoOne) {
+    Ref<TabBar> bar;
+    {
+        Ref<TabView> view(new TabView());
+        view->Init();
+        bar = view->GetTabBar();
+        EXPECT_EQ(bar->GetListener(), view.Get());
+    }
+    EXPECT_EQ(bar->GetListener(), nullptr);
+}
+
 }  // namespace
 }  // namespace GKro
 }  // namespace tw
