@@ -91,7 +91,9 @@ class KroNetworkService : public tw::INWClient {
     uint32_t GetDeviceRegStatus() const { return m_deviceRegStatus; }
     uint64_t GetAccountId() const { return m_accountId; }
     KroPlayerInfo* GetPlayerInfo() { return &m_playerInfo; }
+    // The data version delivered with the download list (the resource update stores it once done).
     uint32_t GetOfferedResourceVersion() const { return m_offeredResourceVersion; }
+    void SetOfferedResourceVersion(uint32_t version) { m_offeredResourceVersion = version; }
     std::vector<KroDownloadInfo>& GetDownloadList() { return m_downloadList; }
     // Lists gathered from the friend and activity replies.
     const KroFriendList& GetFriendList() const { return m_friendList; }

@@ -81,4 +81,27 @@ int UTF8Length(const char* text, int length) {
     return count;
 }
 
+int UTF8CutLength(const char* text, int length, int maxBytes) {
+    if (text == nullptr || maxBytes <= 0) return 0;
+    if (length < 0) length = static_cast<int>(std::strlen(text));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    int pos = 0;
+    while (pos < length) {
+        // The length the lead byte declares (4-byte forms included, which the decoder does not
+        // read), kept only when its continuation bytes are all there.
+        const unsigned char lead = bytes[pos];
+        int step = lead >= 0xF0 && lead <= 0xF7 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (lead >= 0xF8) step = 1;
+        for (int i = 1; i < step; ++i) {
+            if (pos + i >= length || (bytes[pos + i] & 0xC0) != 0x80) {
+                step = 1;
+                break;
+            }
+        }
+        if (pos + step > maxBytes) break;
+        pos += step;
+    }
+    return pos;
+}
+
 }  // namespace tw

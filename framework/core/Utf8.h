@@ -18,6 +18,11 @@ int UTF8Decode(int* codepoint, const char* bytes, int length);
 // embedded NUL counts as one code point and skips one byte.
 int UTF8Length(const char* text, int length);
 
+// The longest start of `text` (`length` bytes, -1 up to the NUL) of at most `maxBytes` bytes that
+// does not end inside a character: the byte count of that start. Sequences of 1 to 4 bytes are
+// characters; a byte that starts no complete sequence counts as one character of one byte.
+int UTF8CutLength(const char* text, int length, int maxBytes);
+
 // Character classes used by the toolkit's text layout.
 inline bool IsSpaceCodepoint(int c) { return c == 0x20 || c == 0xA0; }
 inline bool IsAsciiCodepoint(int c) { return c < 127; }

@@ -67,6 +67,13 @@ bool World::LoadText(const std::string& json, std::string* error) {
     notice = S(d, "notice");
     serverListText = S(d, "serverListText");
     firstSequence = static_cast<uint16_t>(U(d, "firstSequence", 1));
+    if (d.HasMember("resourceUpdate") && d["resourceUpdate"].IsObject()) {
+        const rapidjson::Value& u = d["resourceUpdate"];
+        update.version = U(u, "version");
+        if (auto* a = Array(u, "files"))
+            for (auto& f : a->GetArray())
+                if (f.IsString()) update.files.push_back(f.GetString());
+    }
     if (auto* a = Array(d, "accounts")) {
         for (auto& s : a->GetArray()) {
             if (!s.IsObject()) continue;

@@ -41,6 +41,13 @@ struct WorldServerEntry {
     uint32_t status = 0;
 };
 
+// The resource update the game login asks for: a client reporting a data version below `version`
+// gets the files to fetch (by name; empty: every file of the folder the server is given).
+struct WorldUpdate {
+    uint32_t version = 0;
+    std::vector<std::string> files;
+};
+
 // Everything the server serves, read from a description file (JSON).
 struct World {
     std::vector<WorldServerEntry> servers;
@@ -61,6 +68,7 @@ struct World {
     uint32_t autoFightLevel = 0, autoFightPrice = 0, seatMask = 0x0F, seatPrice = 0;
     WorldField field;
     std::vector<WorldTip> tips;
+    WorldUpdate update;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -272,9 +274,38 @@ void WorldServer::OnLogin(Session& s, const Message& m) {
     s.Send(code::kLoginRes, world_.firstSequence, w.Take());
 }
 
+void WorldServer::SetUpdateSource(const std::string& baseUrl, const std::string& folder) {
+    updateUrl_ = baseUrl;
+    updateFolder_ = folder;
+}
+
+bool WorldServer::WriteUpdateList(uint32_t clientVersion, BodyWriter& w) const {
+    if (updateFolder_.empty() || clientVersion >= world_.update.version) return false;
+    std::vector<std::string> names = world_.update.files;
+    std::error_code ec;
+    if (names.empty()) {
+        for (const auto& e : std::filesystem::directory_iterator(updateFolder_, ec))
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+    }
+    std::vector<std::pair<std::string, uint32_t>> files;
+    for (const std::string& name : names) {
+        const auto size = std::filesystem::file_size(std::filesystem::path(updateFolder_) / name, ec);
+        if (ec) continue;
+        files.emplace_back(name, static_cast<uint32_t>(size));
+    }
+    if (files.empty()) return false;
+    w.U8(3).U32(world_.update.version).U16(static_cast<uint32_t>(files.size()));
+    for (const auto& f : files) w.Str(updateUrl_ + f.first).Str(f.first).U32(f.second);
+    return true;
+}
+
 void WorldServer::OnLoginGame(Session& s, const Message& m) {
     BodyReader r(m.payload);
-    SkipClientInfo(r);
+    r.U32();
+    r.U32();
+    const uint32_t clientVersion = r.U32();
+    for (int i = 0; i < 4; ++i) r.Str();
     Bytes token = r.Block();
     r.U64();
     r.U8();
@@ -283,6 +314,10 @@ void WorldServer::OnLoginGame(Session& s, const Message& m) {
         return;
     }
     BodyWriter w;
+    if (WriteUpdateList(clientVersion, w)) {
+        s.Reply(code::kLoginGameRes, w.Take());
+        return;
+    }
     w.U8(0).Raw(world_.PlayerRecord());
     s.Reply(code::kLoginGameRes, w.Take());
 }

@@ -20,6 +20,10 @@ class WorldServer : public ScriptedServer {
     // Registered accounts are kept in this file (created when missing) so that a later run knows them.
     void SetAccountStore(const std::string& path);
     const World& world() const { return world_; }
+    // Where the world's resource update is fetched: the HTTP address of a folder (ending in "/")
+    // and the folder itself, whose files give the sizes (and the names when the world lists none).
+    // Without it the game login never asks for an update.
+    void SetUpdateSource(const std::string& baseUrl, const std::string& folder);
     // Sends the world's tips on the newest connection.
     void PushTips();
 
@@ -30,6 +34,11 @@ class WorldServer : public ScriptedServer {
         Reply reply;
     };
     static const Row kRows[];
+
+    // The game login's answer 3 when the client's data version is below the world's update.
+    bool WriteUpdateList(uint32_t clientVersion, BodyWriter& w) const;
+    std::string updateUrl_;
+    std::string updateFolder_;
 
     void OnTouch(Session& s, const Message& m);
     void OnRegister(Session& s, const Message& m);

@@ -24,6 +24,8 @@ class AccountStore {
     bool Load(std::string* account, std::array<uint8_t, 16>* secret);
     bool Save(const std::string& account, const std::array<uint8_t, 16>& secret);
     std::string AccountPath() const { return dataDir_ + "/login.dat"; }
+    // The key that seals the tokens, for the game's own saves (null before PrepareDataDir).
+    FileTokenKeyStore* keyStore() const { return keyStore_.get(); }
 
   private:
     std::string dataDir_;

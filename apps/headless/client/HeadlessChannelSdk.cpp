@@ -1,5 +1,7 @@
 #include "apps/headless/client/HeadlessChannelSdk.h"
 
+#include "Classes/app/net/KroNetworkHandler.h"
+
 namespace kro {
 namespace headless {
 
@@ -35,6 +37,29 @@ KroChannelHost::RoleInfo HeadlessChannelHost::getRoleInfo() {
     role.level = player_->level + 1;  // the record counts from 0, the player from 1
     role.name = std::string(player_->name.c_str(), player_->name.Length());
     return role;
+}
+
+bool HeadlessChannelHost::isHasServerList() {
+    KroNetworkHandler* h = KroNetworkHandler::getInstance();
+    return h && h->isHasServerList();
+}
+
+void HeadlessChannelHost::OnClickKroGetServerList() {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->OnClickKroGetServerList();
+}
+
+void HeadlessChannelHost::setLoginData(const std::string& account, const unsigned char* token16,
+                                       const std::string& channelUserId) {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance())
+        h->setLoginData(account, token16, channelUserId);
+}
+
+void HeadlessChannelHost::OnClickKroLoginGame(uint32_t serverId) {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->OnClickKroLoginGame(serverId);
+}
+
+void HeadlessChannelHost::showMessage(const std::string& text, int duration) {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->showMessage(text, duration);
 }
 
 }  // namespace headless

@@ -41,6 +41,13 @@ class HeadlessChannelHost : public KroChannelHost {
     // The player is not owned; null answers an empty role.
     void SetPlayer(const tw::Kro::KroPlayerInfo* player) { player_ = player; }
     RoleInfo getRoleInfo() override;
+    // The channel's login goes through the game's network handler, as on a device.
+    bool isHasServerList() override;
+    void OnClickKroGetServerList() override;
+    void setLoginData(const std::string& account, const unsigned char* token16,
+                      const std::string& channelUserId) override;
+    void OnClickKroLoginGame(uint32_t serverId) override;
+    void showMessage(const std::string& text, int duration) override;
 
   private:
     const tw::Kro::KroPlayerInfo* player_ = nullptr;

@@ -11,9 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/seal/TokenKeyStore.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/app/services/KroPlatformService.h"
+#include "Classes/login/LoginScreens.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/GameApp.h"
@@ -203,12 +206,20 @@ int RunHeadless(const HeadlessOptions& options) {
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
         // The host layer's frames: the main run loop drained in each, under the chosen clock.
         tw::platform::host::HostFrameDriver frames(options.clockMode);
-        // The game writes below its data folder; an empty scene stands for the login scene.
+        // The game writes below its data folder; its screens so far: the login scene.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
-        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
+        registerLoginScreens();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();
+        // The game's saves seal the account with the stored key; the login is the game's own
+        // (the channel's SDK has no login screen here).
+        // (The login scene made at start-up read them without the key: read again.)
+        if (SaveDatas* saves = SaveDatas::getInstance()) {
+            saves->setKeyStore(store.keyStore());
+            saves->readLoginData();
+        }
+        if (KroChannelService* channel = KroChannelService::getInstance()) channel->setUseTWLogin(true);
         {
             KroNetworkHandler& handler = *KroNetworkHandler::getInstance();
             TranscriptShell shell(out, *GameApp::getInstance(), handler);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/protocol/KroNetworkService.h"
 #include "platform/host/HostFrameDriver.h"
 
 namespace kro {
@@ -28,8 +29,11 @@ struct HeadlessOptions {
     std::string packageDir;
     // The application's assets ("res://": the game-data tables under dat/); empty: none.
     std::string assetDir;
-    // Real-time limit of the whole run.
-    int timeoutMs = 20000;
+    // Real-time limit of the whole run: past the client's own connect and data time-outs, so that
+    // a silent server ends the run with the client's time-out and its tip, not with this limit.
+    static constexpr int kRunLimitMs =
+        tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 20000;
+    int timeoutMs = kRunLimitMs;
     bool verbose = false;  // echo the framework log
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
     // the built-in one.

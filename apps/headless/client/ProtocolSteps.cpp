@@ -6,9 +6,11 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/app/model/AccountData.h"
 #include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/KroChannelService.h"
+#include "Classes/login/LoginController.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPvpRanking.h"
@@ -258,6 +260,101 @@ class ProtocolSteps::Request : public PlayerCommand {
     ProtocolSteps& p_;
 };
 
+// "account": what the start screen's account popups give the login controller, until they are part
+// of the login scene: once the server list the scene asked for is in, the stored account, or on the
+// first run one registered now (the controller saves it from the registration's answer).
+class ProtocolSteps::Account : public PlayerCommand {
+  public:
+    explicit Account(ProtocolSteps& p) : p_(p) {}
+    std::string Check(const std::vector<std::string>& args) const override {
+        return args.empty() ? "" : "\"account\" takes nothing";
+    }
+    void Start(const std::vector<std::string>&) override {
+        p_.failure_.clear();
+        p_.registered_ = false;
+        p_.phase_ = kServerList;
+    }
+    std::string Waiting() const override {
+        return p_.phase_ == kServerList ? "the server list the login scene asked for" : "the registration";
+    }
+    StepStatus Poll(std::string* why) override {
+        if (!p_.failure_.empty()) {
+            *why = p_.failure_;
+            return StepStatus::Failed;
+        }
+        LoginController* controller = LoginController::peekInstance();
+        if (!controller) {
+            *why = "no login scene";
+            return StepStatus::Failed;
+        }
+        if (p_.phase_ == kServerList) {
+            if (!p_.handler_.isHasServerList()) return StepStatus::Running;
+            if (p_.store_.Load(&p_.account_, &p_.secret_)) {
+                p_.out_.Line("    stored account %s", p_.account_.c_str());
+                AccountData* account = AccountData::create();
+                account->setAccount(p_.account_, p_.secret_.data(), "");
+                controller->setLoginAccount(account);
+                tw::Kro::KroWipe(p_.secret_.data(), p_.secret_.size());
+                p_.phase_ = kLogin;
+                return StepStatus::Done;
+            }
+            p_.out_.Line("    %s (automatic)", Name(tw::Kro::REGISTER_REQ).c_str());
+            p_.phase_ = kRegister;
+            p_.handler_.OnClickKroAutoRegister();
+            return StepStatus::Running;
+        }
+        if (p_.handler_.getLoginRequestState() != 0) return StepStatus::Running;
+        if (!p_.registered_) {
+            *why = "the registration did not go through";
+            return StepStatus::Failed;
+        }
+        tw::Kro::KroWipe(p_.secret_.data(), p_.secret_.size());
+        p_.phase_ = kLogin;
+        return StepStatus::Done;
+    }
+
+  private:
+    ProtocolSteps& p_;
+};
+
+// "entered": the login the start button sent went through and the staged entering is over, with
+// what it asked for answered.
+class ProtocolSteps::Entered : public PlayerCommand {
+  public:
+    explicit Entered(ProtocolSteps& p) : p_(p) {}
+    std::string Check(const std::vector<std::string>& args) const override {
+        return args.empty() ? "" : "\"entered\" takes nothing";
+    }
+    void Start(const std::vector<std::string>&) override { p_.failure_.clear(); }
+    std::string Waiting() const override {
+        return !p_.loggedIn_  ? "the game-server login"
+               : !p_.entered_ ? "the end of the staged entering"
+                              : "the entering's answers";
+    }
+    StepStatus Poll(std::string* why) override {
+        if (!p_.failure_.empty()) {
+            *why = p_.failure_;
+            return StepStatus::Failed;
+        }
+        if (p_.phase_ == kLogin) {
+            if (!p_.loggedIn_) return StepStatus::Running;
+            p_.serverId_ = KroChannelService::getInstance()->m_serverId;
+            p_.EnterGame();
+            p_.phase_ = kEntering;
+        }
+        if (p_.phase_ != kEntering) {
+            *why = "no login under way";
+            return StepStatus::Failed;
+        }
+        if (!p_.entered_ || p_.handler_.getKroNetworkService()->isHasCommand()) return StepStatus::Running;
+        p_.phase_ = kIdle;
+        return StepStatus::Done;
+    }
+
+  private:
+    ProtocolSteps& p_;
+};
+
 ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, HeadlessChannelSdk& sdk,
                              HeadlessChannelHost& channelHost, KroNetworkHandler& handler)
     : out_(out),
@@ -267,7 +364,9 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
       handler_(handler),
       requests_(GameRequests()),
       login_(new Login(*this)),
-      request_(new Request(*this)) {
+      request_(new Request(*this)),
+      account_step_(new Account(*this)),
+      entered_step_(new Entered(*this)) {
     std::vector<int32_t> codes = {E::EventTypeRegister, E::EventTypeLogin, E::EventTypeUpdateApp,
                                   E::EventTypeResourceUpdate};
     for (const GameRequest& r : requests_) codes.push_back(r.answer);
@@ -275,9 +374,16 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
         this, [this](void*, UpdateListenerEvent& e) { OnBus(e); }, codes);
     // Standing in for the login scene, which opens the first game scene once the game's staged
     // entering is over; what the entering sends is told as it leaves.
-    GameAppHooks::get().login.onLogin = [this](tw::Kro::KroPlayerInfo*) {
+    // The login controller, when its scene is registered, opens the first game scene after this.
+    previousOnLogin_ = GameAppHooks::get().login.onLogin;
+    GameAppHooks::get().login.onLogin = [this](tw::Kro::KroPlayerInfo* player) {
         out_.Line("    entered the game (%d steps)", GameApp::getInstance()->getEnterStep());
         entered_ = true;
+        if (!previousOnLogin_) return;
+        previousOnLogin_(player);
+        const int scene = GameApp::getInstance()->getLastSceneID();
+        out_.Line("    the login scene opens scene %d (%s), which has no screen yet", scene,
+                  scene == SCENE_MAIN_CITY ? "the main city" : "the opening story");
     };
     handler_.setCommandObserver([this](const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool, float) {
         GameApp* app = GameApp::peekInstance();
@@ -291,7 +397,7 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
 ProtocolSteps::~ProtocolSteps() {
     tw::Kro::KroWipe(secret_.data(), secret_.size());
     handler_.setCommandObserver(nullptr);
-    GameAppHooks::get().login.onLogin = nullptr;
+    GameAppHooks::get().login.onLogin = previousOnLogin_;
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
 }
@@ -299,6 +405,8 @@ ProtocolSteps::~ProtocolSteps() {
 void ProtocolSteps::AddTo(ScreenPlayer& player) {
     player.AddCommand("login", login_.get());
     player.AddCommand("request", request_.get());
+    player.AddCommand("account", account_step_.get());
+    player.AddCommand("entered", entered_step_.get());
 }
 
 StepStatus ProtocolSteps::Login::Poll(std::string* why) {

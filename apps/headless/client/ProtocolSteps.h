@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "apps/headless/player/ScreenPlayer.h"
 
 class KroNetworkHandler;
+namespace tw {
+namespace Kro {
+class KroPlayerInfo;
+}
+}  // namespace tw
 class UpdateListenerEvent;
 
 namespace kro {
@@ -40,8 +46,12 @@ class ProtocolSteps {
   private:
     class Login;
     class Request;
+    class Account;
+    class Entered;
     friend class Login;
     friend class Request;
+    friend class Account;
+    friend class Entered;
 
     void OnBus(UpdateListenerEvent& e);
     void OnRegistered(UpdateListenerEvent& e);
@@ -59,6 +69,9 @@ class ProtocolSteps {
     const std::vector<GameRequest>& requests_;
     std::unique_ptr<Login> login_;
     std::unique_ptr<Request> request_;
+    std::unique_ptr<Account> account_step_;
+    std::unique_ptr<Entered> entered_step_;
+    std::function<void(tw::Kro::KroPlayerInfo*)> previousOnLogin_;
 
     enum Phase { kIdle, kServerList, kRegister, kLogin, kEntering, kRequest };
     Phase phase_ = kIdle;

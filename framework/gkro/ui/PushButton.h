@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework/gkro/render/IFont3D.h"
-#include "framework/gkro/render/IFontDraw3D.h"
 #include "framework/gkro/ui/Control.h"
 
 namespace tw {

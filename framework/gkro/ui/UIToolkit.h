@@ -8,7 +8,6 @@
 #include "framework/core/Ref.h"
 #include "framework/gkro/render/G2DImage.h"
 #include "framework/gkro/render/IFont3D.h"
-#include "framework/gkro/render/IFontDraw3D.h"
 #include "framework/gkro/scene/RenderableObject.h"
 #include "framework/gkro/ui/Layoutable.h"
 

@@ -6,6 +6,7 @@
 #include "framework/core/Md5.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace kro_test {
 namespace {
@@ -357,6 +358,43 @@ TEST_F(ServiceTest, ResourceListKeepsOnlyPlainNamesAndWebAddresses) {
     EXPECT_STREQ("a.dat", service_.GetDownloadList()[0].fileName.c_str());
     EXPECT_STREQ("b.dat", service_.GetDownloadList()[1].fileName.c_str());
     EXPECT_EQ(Service::LoginStateWaitLoginGame, service_.GetLoginState());
+}
+
+// The in-repo server's resource update: a client below the world's version is sent the files of
+// the update folder (sorted, with their sizes and addresses), one at the version is let in.
+TEST_F(ServiceTest, TheServerListsTheUpdateFolderToAClientBelowTheWorldsVersion) {
+    tw::test::TempDir folder;
+    tw::test::TempDir::WriteFile(folder / "b.dat", std::string(7, 'b'));
+    tw::test::TempDir::WriteFile(folder / "a.dat", std::string(300, 'a'));
+    for (uint32_t clientVersion : {18u, 19u}) {
+        SCOPED_TRACE(clientVersion);
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(kTestWorld, &error)) << error;
+        world.update.version = 19;
+        server_->Stop();
+        server_.reset(new gs::WorldServer(world));
+        server_->SetUpdateSource("http://127.0.0.1:8123/dat/", folder.Path());
+        ASSERT_TRUE(server_->Start());
+        service_.SetLoginServer(server_->Address().c_str());
+        service_.SetClientDataVersion(clientVersion);
+        if (clientVersion == 19) {
+            LogIn();
+            continue;
+        }
+        ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
+        ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeResourceUpdate) == 1; }));
+        EXPECT_EQ(19u, service_.GetOfferedResourceVersion());
+        const auto& list = service_.GetDownloadList();
+        ASSERT_EQ(2u, list.size());
+        EXPECT_STREQ("a.dat", list[0].fileName.c_str());
+        EXPECT_STREQ("http://127.0.0.1:8123/dat/a.dat", list[0].url.c_str());
+        EXPECT_EQ(300u, list[0].size);
+        EXPECT_STREQ("b.dat", list[1].fileName.c_str());
+        EXPECT_EQ(7u, list[1].size);
+        service_.disconnect();
+        Loop()->RunPending();
+    }
 }
 
 }  // namespace

@@ -32,7 +32,12 @@ requests() {
   grep -q "CHAT_RES: result 0, world chat 林风战队: 大家好！; 1 in the world channel" "$1"
   grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
   grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
-  grep -q "^done: 8 steps, 7 game requests answered" "$1"
+  grep -q "^done: 13 steps, 7 game requests answered" "$1"
+  # The start screen showed the first server; its start button sent the login; the entering's end
+  # made the login scene open the first game scene, which is not built yet.
+  grep -q "^\[4\] expect Label_4 \"一区 青龙\"$" "$1"
+  grep -q "^\[5\] tap Button_2$" "$1"
+  grep -q "^    the login scene opens scene [27] (.*), which has no screen yet$" "$1"
   # The game-server login started the game's staged entering, which ended before the requests.
   grep -q "^    entering, step 30: GET_LINEUP_REQ$" "$1"
   grep -q "^    entered the game (50 steps)$" "$1"
@@ -42,7 +47,7 @@ run "$dir/first.txt"
 grep -q "REGISTER_RES: result 0, account guest[0-9]* (stored)" "$dir/first.txt"
 grep -q "heroes: 3" "$dir/first.txt"
 requests "$dir/first.txt"
-grep -q "^\[1\] login$" "$dir/first.txt"
+grep -q "^\[2\] account$" "$dir/first.txt"
 run "$dir/second.txt" --fast
 grep -q "stored account guest" "$dir/second.txt"
 absent "REGISTER" "$dir/second.txt"
@@ -81,10 +86,10 @@ grep -q "FAILED" "$dir/third.txt"
 # the run fails; so does a script that does not read, before anything is played.
 printf '# a screen that does not exist yet\nlogin\ntap "popup_shop/list/2/btn_buy"\n' > "$dir/tap.txt"
 if run "$dir/failed.txt" --fast --script "$dir/tap.txt"; then exit 1; fi
-grep -q '^FAILED: step 2 (line 3) tap "popup_shop/list/2/btn_buy": no node named "popup_shop" in Scene$' \
+grep -q '^FAILED: step 2 (line 3) tap "popup_shop/list/2/btn_buy": no node named "popup_shop" in KroScene "LoginController"$' \
   "$dir/failed.txt"
 grep -q "^open popups: none$" "$dir/failed.txt"
-grep -q "^tree around the target (below Scene):$" "$dir/failed.txt"
+grep -q '^tree around the target (below KroScene "LoginController"):$' "$dir/failed.txt"
 printf 'login\nwait bus NoSuchCode\n' > "$dir/bad-script.txt"
 if run "$dir/bad.txt" --script "$dir/bad-script.txt"; then exit 1; fi
 grep -q 'FAILED: the script: line 2: "NoSuchCode" is no bus code' "$dir/bad.txt"

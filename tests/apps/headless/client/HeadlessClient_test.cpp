@@ -48,7 +48,7 @@ class HeadlessRunTest : public ::testing::Test {
         options.serverAddress = server_->Address();
         options.dataDir = dir_ / "data";
         options.keyDir = dir_ / "keys";
-        options.timeoutMs = 10000;
+        options.timeoutMs = timeoutMs_;
         FILE* out = std::tmpfile();
         EXPECT_NE(out, nullptr);
         if (!out) return -1;
@@ -67,6 +67,7 @@ class HeadlessRunTest : public ::testing::Test {
     }
 
     bool started_ = false;
+    int timeoutMs_ = 10000;
     tw::platform::host::HostClockMode clockMode_ = tw::platform::host::HostClockMode::Virtual;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
@@ -86,9 +87,25 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
         t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: GET_SHOP_INFO_REQ ended without its reply"))
         << t;
     EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
-    // What the screen held: the toast was on it.
-    EXPECT_TRUE(Has(t, "\nlast toast: \"商店未开放\"\n")) << t;
+    // What the screen held: the login scene's registration toast still stands (1.5 s), the
+    // refusal waits behind it in the game's toast queue.
+    EXPECT_TRUE(Has(t, "\nlast toast: \"注册成功，请进入游戏！\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
+}
+
+// A server that takes the request and never answers: the client's own data time-out ends the run,
+// with its tip, inside the program's limit. (Paced: the time-out runs on the wall clock; under the
+// virtual clock a frame waits for the awaited reply.)
+TEST_F(HeadlessRunTest, ASilentServerEndsWithTheClientsTimeOutAndItsTip) {
+    clockMode_ = tw::platform::host::HostClockMode::Paced;
+    server_->On(gs::code::kTouchReq, [](gs::Session&, const gs::Message&) {});
+    timeoutMs_ = kro::headless::HeadlessOptions::kRunLimitMs;
+    ASSERT_GT(timeoutMs_, tw::Kro::KroNetworkService::kDataTimeoutMs);
+    std::string t;
+    EXPECT_EQ(Run(&t), 1);
+    EXPECT_TRUE(Has(t, "tip: ")) << t;
+    EXPECT_TRUE(Has(t, "FAILED: step 1 (line 4) login")) << t;
+    EXPECT_FALSE(Has(t, "the run's time is up")) << t;
 }
 
 TEST_F(HeadlessRunTest, ARefusedLoginIsTheServersTextAndTheRunFails) {
@@ -136,7 +153,9 @@ TEST_F(HeadlessRunTest, TheGameServerLoginStartsTheStagedEntering) {
         "    entering, step 20: GET_STAR_IN_CHAPTER_REQ\n    entering, step 20: GET_STAR_IN_CHAPTER_REQ\n",
         "    entering, step 25: GET_CHAPTER_BOX_REQ\n",
         "    entering, step 30: GET_LINEUP_REQ\n",
-        "    entered the game (50 steps)\n[2] request GET_MAIL_LIST_REQ\n",
+        "    entered the game (50 steps)\n"
+        "    the login scene opens scene 7 (the opening story), which has no screen yet\n"
+        "[2] request GET_MAIL_LIST_REQ\n",
     };
     size_t at = 0;
     for (const char* line : lines) {

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "framework/core/Object.h"
-#include "framework/gkro/render/DefaultFontBase.h"
 #include "framework/gkro/render/G2DImage.h"
-#include "framework/gkro/render/IFont3D.h"
+#include "framework/gkro/render/DefaultFontBase.h"
 #include "framework/gkro/render/IFontDraw3D.h"
 #include "framework/gkro/ui/Layoutable.h"
 
@@ -29,6 +28,7 @@ class SizedImage : public G2DImageBase {
 };
 
 // Every character 6 wide, lines 10 high, ascent 8; drawing notes the text and its baseline start.
+// Six units a character, ten a line; records what it is asked to draw.
 class FixedFont : public DefaultFontBase {
   public:
     struct Drawn {
@@ -39,13 +39,8 @@ class FixedFont : public DefaultFontBase {
     float GetDescent() override { return 2; }
     float GetLineHeight() override { return 10; }
     void BuildGlyphQuads(IFontDraw3D*, const uint32_t*, const float*, int, bool) override {}
-    double GetAdvances(const uint32_t*, float* advances, int count, bool) override {
-        for (int i = 0; i < count; ++i) advances[i] = 6;
-        return 6.0 * count;
-    }
-    void GetGlyphRects(const uint32_t*, RectF* rects, int count, bool) override {
-        for (int i = 0; i < count; ++i) rects[i] = RectF(0, -8, 6, 2);
-    }
+    double GetAdvances(const uint32_t*, float*, int, bool) override { return 0; }
+    void GetGlyphRects(const uint32_t*, RectF*, int, bool) override {}
     void PrepareCodePoints(const uint32_t*, int) override {}
     void PrepareText(const char*, int) override {}
     void SetScale(float, float) override {}

@@ -1,0 +1,3 @@
+#include "Classes/login/LoginBaseLayer.h"
+
+void LoginBaseLayer::onButtonTouchEvent(eng::Ref*, eng::ui::Widget::TouchEventType) {}
