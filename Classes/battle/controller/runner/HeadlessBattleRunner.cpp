@@ -35,8 +35,8 @@ class ReportNetwork : public IBattleNetwork {
         reported = true;
         report = r;
     }
-    void reqPvpAction(int, int flag) override {
-        if (flag == 128) reported = true;
+    void reqPvpAction(int, int flag, const PvpActionData&) override {
+        if (flag == FightController::kPvpEnd) reported = true;
     }
 };
 
