@@ -24,7 +24,9 @@ class WorldServer : public ScriptedServer {
     // Sends the world's tips on the newest connection.
     void PushTips();
     // From now on a reported battle end is played again and refused (status kReportRefused) unless
-    // its winner, stars and survivors agree; without a check every report is taken as it is.
+    // its winner, stars and survivors agree; without a check every report is taken as it is. The
+    // battle is played on the server's thread with the process's one battle sequence, so no other
+    // battle may run in the process meanwhile.
     static constexpr uint8_t kReportRefused = 2;
     void SetBattleCheck(const BattleCheck& check) {
         battleCheck_ = check;
