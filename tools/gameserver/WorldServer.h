@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "tools/gameserver/BattleCheck.h"
 #include "tools/gameserver/ScriptedServer.h"
 #include "tools/gameserver/World.h"
 
@@ -26,6 +27,15 @@ class WorldServer : public ScriptedServer {
     void SetUpdateSource(const std::string& baseUrl, const std::string& folder);
     // Sends the world's tips on the newest connection.
     void PushTips();
+    // From now on a reported battle end is played again and refused (status kReportRefused) unless
+    // its winner, stars and survivors agree; without a check every report is taken as it is. The
+    // battle is played on the server's thread with the process's one battle sequence, so no other
+    // battle may run in the process meanwhile.
+    static constexpr uint8_t kReportRefused = 2;
+    void SetBattleCheck(const BattleCheck& check) {
+        battleCheck_ = check;
+        checkReports_ = true;
+    }
 
   private:
     using Reply = void (WorldServer::*)(Session&, const Message&);
@@ -120,13 +130,17 @@ class WorldServer : public ScriptedServer {
     std::map<int, std::array<uint8_t, 16>> challenges_;  // by connection
     std::map<std::string, std::string> tokens_;          // token (hex) -> account
     uint64_t nextAccountId_ = 10001;
-    uint32_t arenaRank_ = 20;   // the player's arena place, 0-based
-    uint32_t actionWord_ = 0;  // last live-PVP action number
+    uint32_t arenaRank_ = 20;      // the player's arena place, 0-based
+    uint32_t actionWord_ = 0;      // last live-PVP action number
     uint32_t chatFreeCount_ = 10;  // free world-chat messages left
     bool autoFightBought_ = false;
     static std::map<uint32_t, uint32_t> OpeningAuction();
     std::map<uint32_t, uint32_t> auctionPrices_ = OpeningAuction();  // lot -> current bid, while on sale
     bool guildPresident_ = false;
+    BattleCheck battleCheck_{nullptr};
+    bool checkReports_ = false;
+    // Whether a reported end may be taken: always without a check.
+    bool ReportAgrees(const Message& m, bool story);
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

@@ -54,7 +54,18 @@ void WorldServer::OnPveBeginStory(Session& s, const Message&) {
     s.Reply(code::kPveBeginStoryRes, w.Take());
 }
 
-void WorldServer::OnPveEndStory(Session& s, const Message&) {
+bool WorldServer::ReportAgrees(const Message& m, bool story) {
+    if (!checkReports_) return true;
+    ReportedBattle reported;
+    if (!(story ? ReadEndStory(m.payload, &reported) : ReadEndBattle(m.payload, &reported))) return false;
+    return battleCheck_.Check(reported) == BattleCheck::Agrees;
+}
+
+void WorldServer::OnPveEndStory(Session& s, const Message& m) {
+    if (!ReportAgrees(m, true)) {
+        s.Reply(code::kPveEndStoryRes, BodyWriter().U8(kReportRefused).Take());
+        return;
+    }
     BodyWriter w;
     w.U8(0).U8(3).U16(100).U16(50).U16(0).U16(20).U16(1).U8(0).U32(201).U32(2).U8(0);
     s.Reply(code::kPveEndStoryRes, w.Take());
@@ -120,6 +131,10 @@ void WorldServer::OnPveBeginBattle(Session& s, const Message&) {
 
 // The arena battle's end: the rewards, then the new rank pushed (a win moves the player up one).
 void WorldServer::OnPveEndBattle(Session& s, const Message& m) {
+    if (!ReportAgrees(m, false)) {
+        s.Reply(code::kPveEndBattleRes, BodyWriter().U8(kReportRefused).Take());
+        return;
+    }
     BodyReader r(m.payload);
     r.U32();
     r.U64();

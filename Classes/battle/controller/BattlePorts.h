@@ -9,6 +9,7 @@ class CCharacterData;
 class CSkill;
 class FightController;
 struct PveEndReport;
+struct PvpActionData;
 
 // What the battle shows. The controller tells, the view draws; the view never decides a rule.
 class IBattleView {
@@ -40,6 +41,9 @@ class IBattleView {
     virtual void showEndPopup(EndPopup /*popup*/) {}
     // The end report failed: offer to send it again (FightController::retryPveEnd) or to leave.
     virtual void showEndRetry(const std::string& /*message*/) {}
+    // The live battle's state differs from the server's (fighter or side `index`, "AP" or "HP"):
+    // the tip whose confirmation calls FightController::onSyncConfirmed.
+    virtual void showOutOfSync(int /*index*/, const char* /*what*/) {}
     // The live battle's end popup.
     enum PvpResult { PvpWin, PvpLoss, PvpDraw, PvpPlainLoss };
     virtual void showPvpResult(PvpResult /*result*/) {}
@@ -62,8 +66,10 @@ class IBattleNetwork {
   public:
     virtual ~IBattleNetwork() {}
     virtual bool isConnecting() const { return false; }
-    // A live action: card offset and flag (0 card, 64 snapshot, 128 end).
-    virtual void reqPvpAction(int /*cardOffset*/, int /*flag*/) {}
+    // A live action: card offset and flag (0 card, 64 snapshot, 128 end) with the flag's data.
+    virtual void reqPvpAction(int /*cardOffset*/, int /*flag*/, const PvpActionData& /*data*/) {}
+    // Asks for the state of the live battle (the answer comes to FightController::synPvpInfo).
+    virtual void reqPvpSynInfo() {}
     virtual void sendHeartbeat() {}
     // The end report of a local battle (mode 0); a retry passes the same report again.
     virtual void reqPveEnd(const PveEndReport& /*report*/) {}

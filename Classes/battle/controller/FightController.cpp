@@ -190,14 +190,14 @@ void FightController::initMainState(int state) {
             if (m_mode == FightModeNormal) {
                 onReqPveEnd();
             } else if (m_mode == FightModePvp) {
-                m_network->reqPvpAction(m_winner, 128);
+                sendPvpAction(m_winner, kPvpEnd);
             } else {
                 m_mainState = StateOver;
                 m_view->showResult(m_winner == 0);
             }
             break;
         case StatePvpWait:
-            m_network->reqPvpAction(m_centreIndex - m_freeIndex, 0);
+            sendPvpAction(m_centreIndex - m_freeIndex, kPvpCard);
             break;
         case StateChanceCard:
             // The chance card's show is the view's; the battle goes on once it is over.
@@ -371,7 +371,7 @@ void FightController::updateOpening(float dt) {
 
 void FightController::updatePlayerTurn(float dt) {
     if (m_synPending) {
-        m_network->reqPvpAction(0, 64);
+        sendPvpAction(0, kPvpSnapshot);
         m_synPending = false;
     }
     switch (m_mode) {

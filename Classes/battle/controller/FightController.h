@@ -13,6 +13,7 @@
 #include "Classes/battle/controller/FightRecord.h"
 #include "Classes/battle/controller/FightSetup.h"
 #include "Classes/battle/controller/PveEndReport.h"
+#include "Classes/battle/controller/PvpRecords.h"
 #include "Classes/battle/model/BattleTeam.h"
 #include "Classes/battle/model/IFightScene.h"
 
@@ -78,6 +79,8 @@ class FightController : public IFightScene {
     static constexpr float kCardGuardSeconds = 15.0f;
     static constexpr float kHeartbeatSeconds = 10.0f;
     static constexpr int kNoCard = 255;  // a server turn of a fighter that could not act
+    // The flags of a live action.
+    static constexpr int kPvpCard = 0, kPvpSnapshot = 64, kPvpEnd = 128;
 
     // Null ports are replaced by do-nothing ones; a null executor ends every action at once.
     FightController(FightSetup& setup, const BattlePorts& ports);
@@ -126,6 +129,17 @@ class FightController : public IFightScene {
     void pvpEnd(bool hasRecord, int result);
     bool isOpponentAuto() const { return m_opponentAuto; }
     bool isLinkLost() const { return m_linkLost; }
+    // The next turn: unless nothing was exchanged yet, the record must match the battle's action
+    // power and hit points; the first difference shows the out-of-sync tip and nothing more
+    // happens (false). Otherwise the actor is selected and a battle waiting for its choice starts
+    // the turn again.
+    bool onNextTurn(const PvpTurnRecord& record);
+    // The out-of-sync tip was confirmed: the battle waits for the server's state.
+    void onSyncConfirmed();
+    // Rebuilds the battle from the server's state and goes on from the start of the action.
+    void synPvpInfo(PvpResync& record);
+    // The live state as a snapshot action carries it.
+    PvpSnapshot pvpSnapshot() const;
     // The server answered the live battle's heartbeat.
     void onHeartbeatAnswer();
     void onPause();
@@ -240,6 +254,8 @@ class FightController : public IFightScene {
     void endNow(int winner);
     // Starts a skill for the fighter: its kill flag and hit counter restart, the executor runs it.
     void runSkill(CCharacterData* fighter, int skillId);
+    // Sends a live action with its flag's data.
+    void sendPvpAction(int cardOffset, int flag);
 
     static FightController* s_instance;
     static bool s_auto;

@@ -84,7 +84,7 @@ void FightController::nextActor(bool advance) {
             break;
     }
     if (m_synPending) {
-        m_network->reqPvpAction(0, 64);
+        sendPvpAction(0, kPvpSnapshot);
         m_synPending = false;
     }
 }

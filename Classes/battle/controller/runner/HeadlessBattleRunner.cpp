@@ -30,9 +30,13 @@ class VirtualClock : public IBattleClock {
 class ReportNetwork : public IBattleNetwork {
   public:
     bool reported = false;
-    void reqPveEnd(const PveEndReport&) override { reported = true; }
-    void reqPvpAction(int, int flag) override {
-        if (flag == 128) reported = true;
+    PveEndReport report;
+    void reqPveEnd(const PveEndReport& r) override {
+        reported = true;
+        report = r;
+    }
+    void reqPvpAction(int, int flag, const PvpActionData&) override {
+        if (flag == FightController::kPvpEnd) reported = true;
     }
 };
 
@@ -45,6 +49,16 @@ struct TraceHash {
         }
     }
 };
+
+// The reported offset of the action about to be played: its index in the wave's list is the number
+// of actions the wave recorded so far. Past the list the turn times out.
+int reportedOffset(const BattleScript& script, const FightController& battle) {
+    size_t wave = static_cast<size_t>(battle.wave() < 0 ? 0 : battle.wave());
+    if (wave >= script.waveOffsets.size()) return BattleScript::kTimeOut;
+    size_t index = battle.waveRecord(battle.wave()).size();
+    const std::vector<int>& offsets = script.waveOffsets[wave];
+    return index < offsets.size() ? offsets[index] : BattleScript::kTimeOut;
+}
 
 }  // namespace
 
@@ -103,6 +117,7 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
             if (battle.mainState() == StatePlayerTurn && answered < view.playerTurns) {
                 size_t turn = static_cast<size_t>(answered++);
                 int choice = turn < script.turns.size() ? script.turns[turn] : BattleScript::kTimeOut;
+                if (!script.waveOffsets.empty()) choice = reportedOffset(script, battle);
                 if (choice >= 0 && battle.playCard(choice)) continue;
             }
             float dt = options.frameSeconds;
@@ -132,6 +147,8 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
             out.actionPower[s] = battle.team(s).m_actionPower;
         }
         out.frames = frame;
+        out.report = network.report;
+        out.stars = network.report.stars;
         out.seconds = seconds;
     }
     out.drawCount = rnd.getRandCount();

@@ -11,6 +11,7 @@
 
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/controller/PveEndReport.h"
 
 // What the player does in each of its turns, in order: a card offset, or kTimeOut to let the
 // turn timer run out (the centre card is taken). Turns beyond the list time out.
@@ -18,12 +19,15 @@ struct BattleScript {
     static constexpr int kTimeOut = -1;
     std::vector<int> turns;
     bool automatic = false;  // side 0 played by the card AI
+    // A reported battle played again: when not empty, each of the player's turns plays the card
+    // offset of its action in the wave's reported list (both sides' actions, in order) instead.
+    std::vector<std::vector<int>> waveOffsets;
 };
 
 struct BattleOutcome {
     bool finished = false;  // the battle reached its report
     int winner = -1;
-    int stars = 0;  // not counted yet: the stage's pass conditions come with the end report
+    int stars = 0;  // of a won campaign battle, from the set-up's pass conditions
     int rounds = 0;
     int waves = 0;  // waves reached
     std::vector<FightData> waveRecords[3];
@@ -32,7 +36,8 @@ struct BattleOutcome {
     int drawCount = 0;       // draws of the battle sequence since the battle's seeding
     uint64_t traceHash = 0;  // FNV-1a over every draw's (index, bound, result)
     int frames = 0;
-    double seconds = 0;  // virtual time, the time scale applied
+    double seconds = 0;   // virtual time, the time scale applied
+    PveEndReport report;  // the end report of a local battle (mode 0), as the battle built it
     bool operator==(const BattleOutcome& o) const;
 };
 

@@ -36,7 +36,11 @@ class RecordingNetwork : public IBattleNetwork {
         ++pveEnds;
         reports.push_back(report);
     }
-    void reqPvpAction(int offset, int flag) override { actions.emplace_back(offset, flag); }
+    std::vector<PvpActionData> actionData;
+    void reqPvpAction(int offset, int flag, const PvpActionData& data) override {
+        actions.emplace_back(offset, flag);
+        actionData.push_back(data);
+    }
 };
 
 // Kills the first living enemy with each card (of `side` only, when given), counting the damage.
