@@ -147,6 +147,8 @@ bool TimelineSkillExecutor::gangAttack(FightController& battle, CCharacterData* 
         f->m_extraBytes[1] = static_cast<unsigned char>(slot < kGangSlots - 1 ? slot : kGangSlots - 1);
         ++slot;
     }
+    // All are busy before the first starts: a member that ends at once must not end the action.
+    for (CCharacterData* f : members) f->m_state = kActing;
     for (CCharacterData* f : members) {
         f->m_bKill = false;
         f->m_extraBytes[0] = 0;
