@@ -314,3 +314,52 @@ TEST_F(SkillExecution, OnlyATourBattleTakesTheChanceCardAndShowsItOnThePlayersLi
 }
 
 }  // namespace
+
+namespace {
+
+// Every movement plays and nothing completes: the test sends the events itself.
+struct HoldingAnimator : IFighterAnimator {
+    bool play(CCharacterData*, const std::string&, int) override { return true; }
+};
+
+TEST_F(SkillExecution, TheBlowAttackEntriesAreChosenAsTheSkillStarts) {
+    // "eff" hits and applies the whole damage; "eff1" (the blow attack's) does nothing.
+    const std::string payload =
+        R"({"eff":[{"type":"hit"},{"type":"hurt","pe":0,"end":1}],"eff1":[{"type":"hurt","pe":0}]})";
+    struct Case {
+        const char* name;
+        bool blowAtStart;
+        bool damaged;
+    } cases[] = {{"an attack buff gained during the skill does not switch", false, true},
+                 {"one lost during the skill does not switch back", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        tables.m_skills.clear();
+        addSkill(kAttack, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}})
+            ->m_action = "skill-1";
+        setUpBattle(1, 1, 10);
+        HoldingAnimator animator;
+        BattlePorts ports;
+        ports.executor = &executor;
+        ports.animator = &animator;
+        FightController b(setup, ports);
+        b.init(FightModeNormal);
+        b.start();
+        CCharacterData* a = b.team(0).m_roles[0];
+        CCharacterData* e = b.team(1).m_roles[0];
+        tw::Ref<CSkillEffect> attack = effect({EffectAttrPhyAttack, 0, 10000, 3, ValuePercent, 1000});
+        if (c.blowAtStart) a->appendBuff(attack.Get());
+        executor.startDoingSkill(b, a, static_cast<int>(kAttack));
+        if (c.blowAtStart)
+            a->clearBuff(BuffAll);
+        else
+            a->appendBuff(attack.Get());
+        ASSERT_EQ(!c.blowAtStart, a->isBlowAtk());
+        b.onFrameEvent(a, payload);
+        EXPECT_EQ(c.damaged, e->getCurHp() < e->m_maxHp);
+    }
+}
+
+}  // namespace
