@@ -391,7 +391,8 @@ bool FightController::startPendingDeathSkill() {
 void FightController::replaceByAssist(CCharacterData* dead) {
     __CBattleTeam& side = m_teams[dead->m_side & 1];
     CCharacterData* helper = side.m_assist;
-    if (dead->getSkill(3)) addSkillEffect(dead, EffectDeadReplaceHelper, dead->getSkill(3).Get());
+    if (tw::Ref<CSkill> fourth = dead->getSkill(3))
+        addSkillEffect(dead, EffectDeadReplaceHelper, fourth.Get());
     helper->m_bAssist = false;
     helper->m_side = dead->m_side;
     helper->m_seat = dead->m_seat;
