@@ -10,6 +10,7 @@ enum SkillEffectType : unsigned {
     EffectDamagePlain = 3,  // damage without an attribute base; as a live buff, the hurt buff
     EffectHeal = 5,
     EffectActionPower = 6,  // with the hurt trigger: action power gained when hurt
+    EffectLifeSteal = 7,    // the attacker heals by this share of the damage it deals
     EffectStealActionPower = 8,
     EffectMock = 9,  // taunt buff: single attacks go to this fighter
     // Attribute bonuses, in the attribute order (EffectAttrHp + attribute index).

@@ -34,6 +34,14 @@ class IBattleView {
     virtual void addSkillEffect(CCharacterData* /*fighter*/, int /*code*/, const CSkill* /*skill*/) {}
     // The fighter has buffs it does not show yet.
     virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
+    // The super-skill cut-in before the fighter's skill: true when shown (its end calls
+    // FightController::onCutInComplete); false and the skill starts at once.
+    virtual bool showSuperSkillCutIn(CCharacterData* /*fighter*/) { return false; }
+    // The chance card's animation of the kind (1 attack, 2 defence, 3 both): true when shown (its
+    // frame event "begin" reaches FightController::onFrameEvent, its end onChanceCardComplete).
+    virtual bool showChanceCard(int /*kind*/) { return false; }
+    // The chance card's effect on one of the player's line fighters.
+    virtual void showChanceCardEffect(CCharacterData* /*fighter*/, int /*kind*/) {}
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The result popup of a reported local battle.
@@ -101,6 +109,8 @@ class ISkillExecutor {
     // A frame event of a fighter's movement (the payload text).
     virtual void onFrameEvent(FightController& /*battle*/, CCharacterData* /*fighter*/,
                               const std::string& /*payload*/) {}
+    // The super-skill cut-in the executor asked the view for has ended.
+    virtual void onCutInComplete(FightController& /*battle*/, CCharacterData* /*fighter*/) {}
     // A fighter's movement played to its end; true when the executor handled it.
     virtual bool onMovementComplete(FightController& /*battle*/, CCharacterData* /*fighter*/,
                                     const std::string& /*movement*/) {

@@ -93,6 +93,7 @@ void FightController::start() {
         endNow(m_teams[1].m_roles.empty() && !m_teams[0].m_roles.empty() ? 0 : 1);
         return;
     }
+    isUseChanceCard();
     initReady();
 }
 
@@ -200,9 +201,9 @@ void FightController::initMainState(int state) {
             sendPvpAction(m_centreIndex - m_freeIndex, kPvpCard);
             break;
         case StateChanceCard:
-            // The chance card's show is the view's; the battle goes on once it is over.
-            m_chanceCardKind = 0;
-            goStart();
+            // The view shows the card; without its animation the battle starts at once.
+            if (m_chanceCardKind < 1 || m_chanceCardKind > 3 || !m_view->showChanceCard(m_chanceCardKind))
+                onChanceCardComplete();
             break;
         default:
             break;
@@ -518,7 +519,32 @@ void FightController::onMovementComplete(CCharacterData* fighter, const std::str
 
 void FightController::onFrameEvent(CCharacterData* fighter, const std::string& payload) {
     if (payload.empty()) return;
+    if (payload == "begin") {
+        // The chance card turns: its effect on each of the player's line fighters.
+        if (m_chanceCardKind >= 1 && m_chanceCardKind <= 3)
+            for (CCharacterData* f : m_teams[0].m_roles) m_view->showChanceCardEffect(f, m_chanceCardKind);
+        return;
+    }
     m_executor->onFrameEvent(*this, fighter, payload);
+}
+
+void FightController::onCutInComplete(CCharacterData* fighter) {
+    if (fighter) m_executor->onCutInComplete(*this, fighter);
+}
+
+void FightController::onChanceCardComplete() {
+    if (m_mainState != StateChanceCard) return;
+    m_chanceCardKind = 0;
+    goStart();
+}
+
+bool FightController::isUseChanceCard() {
+    int* record = m_setup.chanceCardRecord;
+    if (m_mode != FightModeNormal || m_setup.pveMode != PveTour || !record || *record < 1 || *record > 3)
+        return false;
+    m_chanceCardKind = *record;
+    *record = 0;
+    return true;
 }
 
 void FightController::addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) {

@@ -147,6 +147,12 @@ class FightController : public IFightScene {
     // From the animator.
     void onMovementComplete(CCharacterData* fighter, const std::string& movement);
     void onFrameEvent(CCharacterData* fighter, const std::string& payload);
+    // From the view: the super-skill cut-in and the chance card's animation ended.
+    void onCutInComplete(CCharacterData* fighter);
+    void onChanceCardComplete();
+    // A tour battle takes the begin record's chance card (kinds 1 to 3): true when it shows one.
+    bool isUseChanceCard();
+    int chanceCardKind() const { return m_chanceCardKind; }
 
     // ---- turn order, rounds and action power ----
     int getNextActor(int side);
@@ -208,6 +214,8 @@ class FightController : public IFightScene {
     int centreIndex() const { return m_centreIndex; }
     int cardsLeft() const { return m_cardsLeft; }
     int chosenSkillId() const { return m_chosenSkillId; }
+    // An assist or gang call changes the card its caller plays.
+    void setChosenSkillId(int id) { m_chosenSkillId = id; }
     int firstEnemyKilled() const { return m_firstEnemyKilled; }
     int lastKilledSlot() const { return m_lastKilledSlot; }
     bool hasBoss() const { return m_boss; }
@@ -256,6 +264,10 @@ class FightController : public IFightScene {
     void runSkill(CCharacterData* fighter, int skillId);
     // Sends a live action with its flag's data.
     void sendPvpAction(int cardOffset, int flag);
+    // A death skill waiting for the action that caused it to finish its deaths; true when one starts.
+    bool startPendingDeathSkill();
+    // The side's assist fighter takes the place of the dead fighter in the line.
+    void replaceByAssist(CCharacterData* dead);
 
     static FightController* s_instance;
     static bool s_auto;
@@ -307,6 +319,7 @@ class FightController : public IFightScene {
     UseCardData m_cardUse;
     std::vector<DelayedPoint> m_points;
     std::vector<PvpAction> m_remoteQueue;
+    std::vector<CCharacterData*> m_pendingDeathSkills;
     PveEndReport m_endReport;
     bool m_endReportBuilt = false;
 };

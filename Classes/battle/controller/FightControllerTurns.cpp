@@ -7,6 +7,11 @@
 
 using namespace battlemath;
 
+namespace {
+// What roleDead answers for a fighter that casts its death skill.
+constexpr int kDeathSkillCast = 4;
+}  // namespace
+
 int FightController::getNextActor(int side) {
     int next = (side + 1) % 2;
     __CBattleTeam& t = m_teams[next];
@@ -357,9 +362,49 @@ int FightController::roleDead(CCharacterData* f) {
             if (h > 0)
                 for (CCharacterData* o : m_teams[1 - m_curSide].m_roles)
                     if (!o->isDead()) o->addHp(mulDiv(o->m_maxHp, h, 10000));
-            return f->m_deathOutcome;
+            if (f->isDeadSkill()) {
+                // Cast once the action that killed it has processed all its deaths.
+                side.addDeathBuff();
+                m_pendingDeathSkills.push_back(f);
+                return kDeathSkillCast;
+            }
+            play(f, "dead", IFighterAnimator::LoopOwn);
+            int outcome = f->m_deathOutcome;
+            if (outcome == DeathReplaced && side.m_assist) replaceByAssist(f);
+            return outcome;
         }
     }
+}
+
+bool FightController::startPendingDeathSkill() {
+    if (m_pendingDeathSkills.empty()) return false;
+    CCharacterData* f = m_pendingDeathSkills.front();
+    m_pendingDeathSkills.erase(m_pendingDeathSkills.begin());
+    // State 13 without its entry action: the guard runs, no card is played.
+    m_mainState = StateCardPlayed;
+    m_timer = kCardGuardSeconds;
+    m_view->onStateEntered(StateCardPlayed);
+    runSkill(f, f->m_deathSkillId);
+    return true;
+}
+
+void FightController::replaceByAssist(CCharacterData* dead) {
+    __CBattleTeam& side = m_teams[dead->m_side & 1];
+    CCharacterData* helper = side.m_assist;
+    if (tw::Ref<CSkill> fourth = dead->getSkill(3))
+        addSkillEffect(dead, EffectDeadReplaceHelper, fourth.Get());
+    helper->m_bAssist = false;
+    helper->m_side = dead->m_side;
+    helper->m_seat = dead->m_seat;
+    helper->m_team = dead->m_team;
+    helper->setCurHp(mulDiv(helper->m_maxHp, dead->m_outcomeValue, 10000));
+    side.m_assist = nullptr;
+    for (CCharacterData*& r : side.m_roles)
+        if (r == dead) r = helper;
+    initMainState(StateAssistEntering);
+    // It walks in; the end of its entry ends the action (at once when it has no such movement).
+    helper->m_state =
+        play(helper, "goin-1-2", IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
@@ -387,6 +432,7 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
             play(fighter, "normal", IFighterAnimator::LoopForever);
     }
     fighter->m_targets.clear();
+    if (startPendingDeathSkill()) return;
 
     // The turn part.
     if (const CSkill* chase = fighter->getNoDamageChaseSkill()) {

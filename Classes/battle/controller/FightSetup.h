@@ -46,6 +46,9 @@ struct FightSetup {
     // The own record of the last battle: filled by a battle, read back by its replay (mode 1).
     // Not owned; the application keeps it across battles. Null: the battle keeps no copy.
     std::vector<FightData>* ownRecord = nullptr;
+    // The begin record's chance-card kind (held by the network handler, not owned): a tour battle
+    // takes it (and sets it to 0). Null: no record.
+    int* chanceCardRecord = nullptr;
     // Fills `enemies` with the fighters of wave `wave` (1 and above); false when there are none.
     std::function<bool(unsigned wave, CCharacterData::Team& enemies)> nextWave;
 };

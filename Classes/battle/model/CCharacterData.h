@@ -244,7 +244,10 @@ class CCharacterData : public CCharacterDataBase {
     int m_maxHit = 0;
     int m_kills = 0;
     bool m_bDeathHandled = false;
-    unsigned char m_extraBytes[2] = {0, 0};
+    unsigned char m_extraBytes[2] = {0, 0};  // hit counter of the skill in execution; gang slot
+    bool m_bBlowAtk = false;                 // isBlowAtk as the skill in execution started
+    int m_sharedDamage = 0;                  // the part of the last computed hit a teammate takes
+    int m_deathSkillId = 0;                  // the skill isDeadSkill chose
     int m_godWeaponId = 0;
     tw::Ref<FormationData> m_opponentData;
     FormationData* m_playerData = nullptr;  // the player's record, not owned

@@ -168,7 +168,13 @@ const CSkill* CCharacterData::isSwapPositionInStart() {
     return rollEffects(EffectSwapPosition, kAnyTrigger, nullptr, &s) ? s : nullptr;
 }
 
-bool CCharacterData::isDeadSkill() { return rollEffects(EffectDeathSkill, kAnyTrigger, nullptr, nullptr); }
+bool CCharacterData::isDeadSkill() {
+    // The effect's value names the skill the fighter casts as it dies.
+    int value = 0;
+    if (!rollEffects(EffectDeathSkill, kAnyTrigger, &value, nullptr)) return false;
+    m_deathSkillId = value;
+    return true;
+}
 
 int CCharacterData::getReboundInjury(int damage) {
     int value = 0;

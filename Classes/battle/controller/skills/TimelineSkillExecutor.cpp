@@ -23,6 +23,19 @@ constexpr int kActing = 41;
 constexpr int kWalking = 43;
 constexpr int kAttacking = 44;
 constexpr int kReturning = 46;
+// A gang member attacking from slot 0, 1 or 2 ("attack-all-3", "attack-all-2", "attack-all-1").
+constexpr int kGangAttacking = 26;
+constexpr int kGangSlots = 3;
+
+// Cards with a fixed role.
+constexpr int kSuperSkill = 3028;
+constexpr int kFirstNormalAttack = 3001;
+constexpr int kLastNormalAttack = 3003;
+
+bool isGangAttacking(int state) { return state >= kGangAttacking && state < kGangAttacking + kGangSlots; }
+bool isEntry(const std::string& m) {
+    return m == "goin-1-1" || m == "goin-1-2" || m == "goin-1-3" || m == "goin-2";
+}
 
 int intOf(const rapidjson::Value& entry, const char* key) {
     if (!entry.IsObject()) return 0;
@@ -57,26 +70,129 @@ bool walksUp(const CSkill* skill) {
 }  // namespace
 
 void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) {
-    const BattleTables& tables = BattleTables::get();
-    tw::Ref<CSkill> card;
-    if (const CSkill* row = tables.getSkill(skillId)) {
-        // An open-skill card plays the fighter's first open skill instead.
-        if (SkillRules::firstEffect(row, EffectOpenSkill)) {
-            card = actor->getOpenSkill(0);
-            if (!card) row = tables.getSkill(kFallbackSkill);
-        }
-        if (!card && row) card = SkillRules::clone(row);
+    begin(battle, actor, skillId);
+}
+
+void TimelineSkillExecutor::begin(FightController& battle, CCharacterData* actor, int skillId) {
+    // The super skill shows its cut-in first, unless the fighter is badly injured.
+    if (skillId == kSuperSkill && !actor->isBadlyInjury() && battle.view().showSuperSkillCutIn(actor)) return;
+    doSkill(battle, actor, skillId);
+}
+
+void TimelineSkillExecutor::onCutInComplete(FightController& battle, CCharacterData* fighter) {
+    doSkill(battle, fighter, battle.chosenSkillId());
+}
+
+bool TimelineSkillExecutor::callAssist(FightController& battle, CCharacterData* actor,
+                                       const CSkillEffect& e) {
+    CCharacterData* helper = battle.team(actor->m_side).m_assist;
+    if (!helper) return false;
+    if (e.m_type == EffectCallAssist) {
+        battle.setChosenSkillId(kFallbackSkill);
+        // The helper comes with a sure critical.
+        tw::Ref<CSkillEffect> buff(new CSkillEffect(e));
+        buff->m_type = EffectAttrCri;
+        buff->m_valueKind = ValuePassiveFlat;
+        buff->m_value = 10000;
+        buff->m_rounds = 10000;
+        helper->addBuff(buff.Get());
+    } else {
+        battle.setChosenSkillId(kSuperSkill);
     }
+    helper->m_side = actor->m_side;
+    battle.initMainState(StateAssistEntering);
+    actor->m_state = kActing;
+    if (!battle.play(actor, "goout", IFighterAnimator::LoopOwn)) assistEnters(battle, actor->m_side);
+    return true;
+}
+
+void TimelineSkillExecutor::assistEnters(FightController& battle, int side) {
+    CCharacterData* helper = battle.team(side).m_assist;
+    if (!helper) return;
+    if (!battle.play(helper, "goin-2", IFighterAnimator::LoopOwn))
+        begin(battle, helper, battle.chosenSkillId());
+}
+
+void TimelineSkillExecutor::assistDone(FightController& battle, CCharacterData* helper) {
+    battle.doActionEnd(helper, true);
+    helper->clearBuff(BuffAll);
+    if (!battle.play(helper, "goout", IFighterAnimator::LoopOwn)) assistLeft(battle, helper);
+}
+
+void TimelineSkillExecutor::assistLeft(FightController& battle, CCharacterData* helper) {
+    // The caller comes back; its entry ends the action.
+    CCharacterData* caller = battle.actor();
+    if (!caller) return;
+    caller->m_state = kActing;
+    if (!battle.play(caller, "goin-2", IFighterAnimator::LoopOwn)) {
+        caller->m_state = RolesActionIdle;
+        battle.doActionEnd(caller, true);
+    }
+    (void)helper;
+}
+
+bool TimelineSkillExecutor::gangAttack(FightController& battle, CCharacterData* actor, const CSkill* card) {
+    TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
+    battle.setChosenSkillId(kFallbackSkill);
+    TargetSelector::getTargets(where, actor, card->m_targetType, actor->m_targets, &BattleRandom::shared());
+    if (actor->m_targets.empty()) return false;
+    battle.initMainState(StateGangAttack);
+    // Every member that can act joins, in line order; only the starter chose the targets.
+    std::vector<CCharacterData*> members;
+    for (CCharacterData* f : battle.team(actor->m_side).m_roles)
+        if (!f->isDead() && f->isAction()) members.push_back(f);
+    int slot = 0;
+    for (CCharacterData* f : members) {
+        if (f != actor) f->m_targets = actor->m_targets;
+        f->m_extraBytes[1] = static_cast<unsigned char>(slot < kGangSlots - 1 ? slot : kGangSlots - 1);
+        ++slot;
+    }
+    // All are busy before the first starts: a member that ends at once must not end the action.
+    for (CCharacterData* f : members) f->m_state = kActing;
+    for (CCharacterData* f : members) {
+        f->m_bKill = false;
+        f->m_extraBytes[0] = 0;
+        doSkill(battle, f, kFallbackSkill);
+    }
+    return true;
+}
+
+void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* actor, int skillId) {
+    const BattleTables& tables = BattleTables::get();
+    actor->m_bKill = false;
+    actor->m_extraBytes[0] = 0;
+    bool gang = battle.mainState() == StateGangAttack;
+    const CSkill* row = tables.getSkill(skillId);
+    tw::Ref<CSkill> card;
+    if (row && !gang) {
+        for (const tw::Ref<CSkillEffect>& ref : row->m_effects) {
+            unsigned type = ref->m_type;
+            if (type == EffectCallAssist || type == EffectCallAssistCard) {
+                if (callAssist(battle, actor, *ref)) return;
+                row = tables.getSkill(kFallbackSkill);
+            } else if (type == EffectGangAttack) {
+                if (gangAttack(battle, actor, row)) return;
+            } else if (type == EffectOpenSkill) {
+                // An open-skill card plays the fighter's first open skill instead.
+                card = actor->getOpenSkill(0);
+                if (!card) row = tables.getSkill(kFallbackSkill);
+                break;
+            }
+        }
+    }
+    if (!card && row) card = SkillRules::clone(row);
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
     tw::Ref<CSkill> current = card ? actor->changeSkill(card.Get()) : tw::Ref<CSkill>();
-    if (current) {
+    if (gang) {
+        // The members attack the starter's targets.
+    } else if (current) {
         const CSkill* change = actor->getChangeTargetSkill(static_cast<int>(current->m_id));
         if (change) current->m_targetType = change->m_targetType;
         TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
                                    &BattleRandom::shared());
         if (change && !actor->m_targets.empty()) battle.addSkillEffect(actor, EffectChangeTarget, change);
     }
-    if (!current || actor->m_targets.empty()) {
+    if (!gang && (!current || actor->m_targets.empty())) {
         if (const CSkill* fallback = tables.getSkill(kFallbackSkill)) {
             current = SkillRules::clone(fallback);
             TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
@@ -86,6 +202,10 @@ void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterD
     if (current) current = actor->strengthenPassiveSkill(current.Get());
     actor->setDoingSkill(current.Get());
     const CSkill* skill = actor->getDoingSkill();
+    // The blow-attack choice of the timeline entries holds for the whole skill.
+    actor->m_bBlowAtk = actor->isBlowAtk();
+    if (skill && actor->isStrengthenPassiveSkill(skill->m_id))
+        battle.play(actor, "add", IFighterAnimator::LoopOnce);
     if (walksUp(skill) && !actor->m_targets.empty() &&
         battle.play(actor, "move", IFighterAnimator::LoopOnce)) {
         actor->m_state = kWalking;
@@ -95,12 +215,18 @@ void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterD
     playSkill(battle, actor);
 }
 
+std::string TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
+    if (isGangAttacking(actor->m_state))
+        return "attack-all-" + std::to_string(kGangSlots - (actor->m_state - kGangAttacking));
+    return movementOf(actor->getDoingSkill());
+}
+
 void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {
-    if (battle.play(actor, movementOf(actor->getDoingSkill()), IFighterAnimator::LoopOnce)) return;
+    if (battle.play(actor, movementPlayed(actor), IFighterAnimator::LoopOnce)) return;
     // No timeline: one hit, the effects and the whole damage at once.
     doHit(battle, actor);
     SkillEffectTable::finalDoSkill(battle, actor);
-    doHurt(actor, 100, true);
+    doHurt(actor, 100, true, &battle);
     skillDone(battle, actor);
 }
 
@@ -110,14 +236,18 @@ void TimelineSkillExecutor::skillDone(FightController& battle, CCharacterData* a
         actor->m_state = RolesActionIdle;
         return;
     }
-    if (actor->m_state == kAttacking && !actor->isDead()) {
+    bool helper = actor == battle.team(actor->m_side).m_assist;
+    if ((actor->m_state == kAttacking || isGangAttacking(actor->m_state)) && !actor->isDead()) {
         // Walk back home; the deaths of the targets are processed on the way.
         actor->m_state = kReturning;
         battle.processTargetDeaths(actor);
         actor->m_targets.clear();
         if (battle.play(actor, "move", IFighterAnimator::LoopOnce)) return;
     }
-    battle.doActionEnd(actor, true);
+    if (helper)
+        assistDone(battle, actor);
+    else
+        battle.doActionEnd(actor, true);
 }
 
 namespace {
@@ -178,14 +308,14 @@ void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData
     const TimelinePayload& p = payloadOf(payload);
     if (!p.valid) return;
     const std::vector<TimelineEntry>& entries =
-        p.hasBlowEntries && fighter->isBlowAtk() ? p.blowEntries : p.entries;
+        p.hasBlowEntries && fighter->m_bBlowAtk ? p.blowEntries : p.entries;
     for (const TimelineEntry& e : entries) {
         if (e.kind == TimelineEntry::Hit) {
             doHit(battle, fighter);
             continue;
         }
         if (e.last) SkillEffectTable::finalDoSkill(battle, fighter);
-        doHurt(fighter, e.percent, e.last);
+        doHurt(fighter, e.percent, e.last, &battle);
     }
 }
 
@@ -193,13 +323,42 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
                                                const std::string& movement) {
     if (!fighter) return false;
     int state = fighter->m_state;
+    bool helper = fighter == battle.team(fighter->m_side).m_assist;
+    bool assisting = battle.mainState() == StateAssistEntering;
     if (movement == "move" && state == kWalking) {
-        fighter->m_state = kAttacking;
+        fighter->m_state = battle.mainState() == StateGangAttack && !helper
+                               ? kGangAttacking + fighter->m_extraBytes[1] % kGangSlots
+                               : kAttacking;
         playSkill(battle, fighter);
         return true;
     }
     if (movement == "move" && state == kReturning) {
-        battle.doActionEnd(fighter, true);
+        if (helper)
+            assistDone(battle, fighter);
+        else
+            battle.doActionEnd(fighter, true);
+        return true;
+    }
+    if (movement == "goout" && assisting) {
+        if (helper)
+            assistLeft(battle, fighter);
+        else
+            assistEnters(battle, fighter->m_side);
+        return true;
+    }
+    if (helper && movement == "goin-2") {
+        begin(battle, fighter, battle.chosenSkillId());
+        return true;
+    }
+    if (isEntry(movement)) {
+        // A fighter walking in, or coming back from a call, ends the action it entered in.
+        if (state == RolesActionWalkIn) {
+            fighter->m_state = RolesActionIdle;
+            battle.play(fighter, "normal", IFighterAnimator::LoopForever);
+        } else if (assisting) {
+            fighter->m_state = RolesActionIdle;
+            battle.doActionEnd(fighter, true);
+        }
         return true;
     }
     if (state == kActing && (movement == "revival" || movement == "undead")) {
@@ -208,17 +367,32 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
         battle.doActionEnd(fighter, true);
         return true;
     }
-    if ((state != kActing && state != kAttacking) || movement != movementOf(fighter->getDoingSkill()))
+    if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
+        movement != movementPlayed(fighter))
         return false;
     skillDone(battle, fighter);
     return true;
 }
+
+namespace {
+
+// The first other living fighter of the target's side with the team-damage passive.
+CCharacterData* damageSharer(FightController& battle, const CCharacterData* target, int& chance, int& value) {
+    for (CCharacterData* f : battle.team(target->m_side).m_roles) {
+        if (f == target || f->isDead()) continue;
+        if (f->getShareTeamDamageSkill(chance, value)) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fighter) {
     const CSkill* skill = fighter->getDoingSkill();
     if (fighter->m_extraBytes[0] == 0) {
         for (CCharacterData* target : fighter->m_targets) {
             target->setHurtValue(0);
+            target->m_sharedDamage = 0;
             target->m_bHit = target->m_bBlocked = target->m_bCritical = false;
         }
     }
@@ -231,19 +405,83 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
             target->m_bCritical = fighter->isCri(target);
             int flags = (target->m_bCritical ? 2 : 1) | (target->m_bBlocked ? 4 : 0);
             int damage = fighter->getAtkHurt(target, skill, flags, battle.round());
+            int chance = 0, value = 0;
+            if (damageSharer(battle, target, chance, value)) {
+                int kept = mulDiv(damage, 10000 - chance, 10000);
+                target->m_sharedDamage = sub(damage, kept);
+                damage = kept;
+            }
             fighter->m_totalDamage = add(fighter->m_totalDamage, damage);
             if (damage > fighter->m_maxHit) fighter->m_maxHit = damage;
             target->setHurtValue(damage);
+            if (target->m_bBlocked) battle.play(target, "parry", IFighterAnimator::LoopOwn);
         }
     }
     if (fighter->m_extraBytes[0] < 255) ++fighter->m_extraBytes[0];
 }
 
-void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last) {
-    for (CCharacterData* target : fighter->m_targets) {
+void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterData* fighter,
+                                          CCharacterData* target, std::vector<CCharacterData*>& sharers) {
+    int total = target->m_hurtValue[0];
+    int rebound = target->getReboundInjury(total);
+    if (rebound > 0) fighter->addHp(-rebound);
+    const CSkill* skill = fighter->getDoingSkill();
+    if (skill) {
+        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+            if (e->m_type == EffectLifeSteal && !fighter->isDead())
+                fighter->addHp(mulDiv(total, e->m_value, 10000));
+            if (e->m_type == EffectPoison) {
+                if (battle)
+                    battle->addBuffAndEffect(target, e.Get());
+                else
+                    target->addBuff(e.Get());
+            }
+        }
+        int id = static_cast<int>(skill->m_id);
+        if (id >= kFirstNormalAttack && id <= kLastNormalAttack) fighter->addNormalAtkBuf(target);
+    }
+    if (battle && target->m_sharedDamage > 0) {
+        int chance = 0, value = 0;
+        if (CCharacterData* sharer = damageSharer(*battle, target, chance, value)) {
+            battle->addSkillEffect(sharer, EffectShareTeamDamage,
+                                   sharer->getShareTeamDamageSkill(chance, value));
+            sharer->addHp(-mulDiv(target->m_sharedDamage, value, 10000));
+            bool listed = false;
+            for (CCharacterData* s : sharers) listed = listed || s == sharer;
+            if (!listed) sharers.push_back(sharer);
+        }
+    }
+    if (battle) {
+        int power = target->getActionPowerByInjury();
+        if (power > 0) battle->addActionPowerAndEffect(target->m_side, power, true);
+    }
+    // Damage reduction is spent one use per skill that lands.
+    std::vector<CSkillEffect*> spent;
+    for (const tw::Ref<CSkillEffect>& b : target->getBuffs()) {
+        if (b->m_type != EffectDamageReduction) continue;
+        if (b->m_rounds < 2)
+            spent.push_back(b.Get());
+        else
+            --b->m_rounds;
+    }
+    for (CSkillEffect* b : spent) target->removeBuff(b);
+}
+
+void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle) {
+    std::vector<CCharacterData*> sharers;
+    // The after-effects may add to the targets (sharers): walk the list as it stands.
+    std::vector<CCharacterData*> targets = fighter->m_targets;
+    for (CCharacterData* target : targets) {
         if (!target->m_bHit) continue;
+        if (last) afterLastHurt(battle, fighter, target, sharers);
         int part = last ? target->m_hurtValue[1] : mulDiv(target->m_hurtValue[0], percent, 100);
         target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
         if (part != 0) target->addHp(-part);
+    }
+    // Their deaths are processed with the targets' as the action ends.
+    for (CCharacterData* s : sharers) {
+        bool listed = false;
+        for (CCharacterData* t : fighter->m_targets) listed = listed || t == s;
+        if (!listed) fighter->m_targets.push_back(s);
     }
 }
