@@ -202,6 +202,10 @@ void LoginController::show(ViewFlag flag) {
     GameApp::getInstance()->showPopBox(popup, false);
 }
 
+void LoginController::forgetQuickRegisterView(PopBox* view) {
+    if (view && m_pQuickRegisterView.get() == view) m_pQuickRegisterView = nullptr;
+}
+
 void LoginController::onClickChangeAccount() {
     tw::Log("LoginController::onClickChangeAccount()");
     KroChannelService* channel = KroChannelService::getInstance();

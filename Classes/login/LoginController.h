@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/app/model/AccountData.h"
+#include "Classes/login/LoginViewHost.h"
 #include "Classes/protocol/KroLoginEvents.h"
 #include "framework/core/StringT.h"
 #include "platform/engine/base/RefPtr.h"
@@ -27,7 +28,7 @@ class KroPlayerInfo;
 class LoginBaseLayer;
 class PopBox;
 
-class LoginController : public eng::Layer {
+class LoginController : public eng::Layer, public LoginViewHost {
   public:
     static constexpr const char* kSceneName = "LoginController";
     // Guides whose end decides the first game scene and the role report.
@@ -38,15 +39,6 @@ class LoginController : public eng::Layer {
     static constexpr const char* kCoverFile = "fengmian.csb";
     static constexpr const char* kTitleFile = "fengmian_ch.csb";
 
-    // Which login popup `show` opens (own-login mode).
-    enum ViewFlag {
-        ViewFlagNone = 0,
-        ViewFlagQuickRegister = 1,
-        ViewFlagLogin = 2,
-        ViewFlagBind = 3,
-        ViewFlagRegister = 4,
-        ViewFlagAccountList = 5,
-    };
     // The network handler's account callbacks (onNetCallback's kind).
     enum NetCallbackKind {
         NetAccountBound = 1,
@@ -67,12 +59,12 @@ class LoginController : public eng::Layer {
     void onEnterTransitionDidFinish() override;
     ~LoginController() override;
 
-    void show(ViewFlag flag);
+    void show(ViewFlag flag) override;
     void setServerId(uint32_t id);
     void onServerList(const std::vector<tw::Kro::KroServerInfo>& list);
-    void setLoginAccount(AccountData* account);
-    void setLoginAccount(const std::string& name, const std::string& password);
-    void onClickLogin();
+    void setLoginAccount(AccountData* account) override;
+    void setLoginAccount(const std::string& name, const std::string& password) override;
+    void onClickLogin() override;
     void onReqLogin();
     void onClickChangeAccount();
     void OnRegisterSuc(uint16_t bindState);
@@ -92,18 +84,14 @@ class LoginController : public eng::Layer {
     using StartScreenFactory = std::function<LoginBaseLayer*()>;
     static void setStartScreenFactory(StartScreenFactory factory);
 
-    uint32_t getServerId() const { return m_serverId; }
-    AccountData& getLoginAccount() { return *m_loginAccount; }
+    uint32_t getServerId() const override { return m_serverId; }
+    AccountData& getLoginAccount() override { return *m_loginAccount; }
+    void forgetQuickRegisterView(PopBox* view) override;
     LoginBaseLayer* getLoginSDK() const { return m_pLoginSDK; }
     PopBox* getQuickRegisterView() const { return m_pQuickRegisterView.get(); }
     bool isFirstEnter() const { return m_bFirstEnter; }
 
     std::string getDescription() const override { return "LoginController"; }
-
-    // Set by the saved-account list's delete confirmation; the list acts on it next frame.
-    bool m_bDeleteAccount = false;
-    // Set when a registration went through; an open registration popup closes next frame.
-    bool m_bRegisterDone = false;
 
   protected:
     LoginController() = default;

@@ -5,12 +5,16 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/data/Tools.h"
+#include "Classes/login/LogDialogPopBox.h"
 #include "Classes/login/LoginController.h"
+#include "Classes/login/NoticeView.h"
 #include "Classes/login/ServerListView.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/KroUI.h"
 #include "framework/core/Log.h"
+#include "framework/io/FileStream.h"
+#include "framework/io/IFile.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -48,6 +52,23 @@ eng::Armature* playCentred(eng::Node* parent, const char* armature, int index, c
 }
 
 bool completed(eng::MovementEventType type) { return type == eng::MovementEventType::COMPLETE; }
+
+// The notice sent with the server list; empty while there is no list.
+std::string serverNotice() {
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    tw::Kro::KroNetworkService* service = handler ? handler->getKroNetworkService() : nullptr;
+    if (!service || service->GetServerList().empty()) return std::string();
+    return service->GetNotice().c_str();
+}
+
+// Empties the log file the developer popup shows, leaving a mark where it was cleared.
+void clearLogFile() {
+    tw::FileStream stream;
+    if (!stream.Open(LogDialogPopBox::kLogFile, tw::FileModeReplace)) return;
+    static const char kMark[] = "---cls---\n";
+    stream.Write(kMark, static_cast<int>(sizeof kMark - 1), 0);
+    stream.Close();
+}
 
 bool isOwnLogoEdition() {
     KroChannelService* channel = KroChannelService::getInstance();
@@ -102,6 +123,7 @@ bool LoginSDK::init() {
         if (eng::ui::Widget* w = widget(name)) {
             w->setVisible(false);
             w->setTouchEnabled(false);
+            w->addTouchEventListener([this](eng::Ref* s, TouchType t) { onButtonTouchEvent(s, t); });
         }
     }
     if (KroNetworkHandler::isDebugUrl()) {
@@ -236,7 +258,9 @@ void LoginSDK::onIntroEnd() {
         panel->setOpacity(0);
         panel->runAction(eng::FadeIn::create(kPanelFadeIn));
     }
-    // The notice popup opens here once its view is part of the login scene (see the report).
+    const std::string notice = serverNotice();
+    if (!notice.empty())
+        if (NoticeView* view = NoticeView::create(notice)) GameApp::getInstance()->showPopBox(view, true);
 }
 
 void LoginSDK::onServerList(const std::vector<tw::Kro::KroServerInfo>& list) {
@@ -268,6 +292,11 @@ void LoginSDK::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventT
             m_pLoginController->onClickChangeAccount();
     } else if (name == "Button_3" || name == "Image_1") {
         if (handler && handler->isHasServerList()) m_pServerListView->onShowServerList(true);
+    } else if (name == "Button_log") {
+        if (LogDialogPopBox* box = LogDialogPopBox::create()) GameApp::getInstance()->showPopBox(box, true);
+    } else if (name == "Button_6") {
+        // Writing the log file is for developers only.
+        if (KroNetworkHandler::isDebugUrl()) clearLogFile();
     } else if (name == "Button_7") {
         Tools::setLogOpen(!Tools::getLogOpen());
         if (auto* button = dynamic_cast<eng::ui::Button*>(w))

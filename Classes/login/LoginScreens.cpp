@@ -1,11 +1,15 @@
 #include "Classes/login/LoginScreens.h"
 
 #include "Classes/login/LoginController.h"
+#include "Classes/login/LoginPopups.h"
 #include "Classes/login/LoginSDK.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 
 void registerLoginScreens() {
+    using ViewFlag = LoginViewHost::ViewFlag;
+    LoginController::setPopupFactory(
+        [](ViewFlag f, LoginController* c) { return LoginPopups::create(f, c); });
     LoginController::setStartScreenFactory([]() -> LoginBaseLayer* { return LoginSDK::create(); });
     GameApp::setSceneFactory(SCENE_LOGIN, [] { return LoginController::createScene(); });
     GameAppHooks::Login& login = GameAppHooks::get().login;

@@ -7,6 +7,7 @@
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/MessageTipBox.h"
+#include "framework/core/Utf8.h"
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/ui/Helper.h"
@@ -45,10 +46,9 @@ LoginView* LoginView::create() {
 
 std::string LoginView::shownName(const std::string& name) {
     if (name.size() <= kLongestShownName) return name;
-    size_t cut = kShortenedNameBytes;
-    // Back to the start of the character the cut would split.
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut) + "...";
+    const int cut =
+        tw::UTF8CutLength(name.data(), static_cast<int>(name.size()), static_cast<int>(kShortenedNameBytes));
+    return name.substr(0, static_cast<size_t>(cut)) + "...";
 }
 
 bool LoginView::init() {

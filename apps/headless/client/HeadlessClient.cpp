@@ -16,6 +16,7 @@
 #include "Classes/app/seal/TokenKeyStore.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/app/services/KroPlatformService.h"
+#include "Classes/login/DownloadAndBanner.h"
 #include "Classes/login/LoginScreens.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/AppDelegate.h"
@@ -206,9 +207,11 @@ int RunHeadless(const HeadlessOptions& options) {
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
         // The host layer's frames: the main run loop drained in each, under the chosen clock.
         tw::platform::host::HostFrameDriver frames(options.clockMode);
-        // The game writes below its data folder; its screens so far: the login scene.
+        // The game writes below its data folder; its screens so far: the login scene, with the
+        // resource update's popup and the broadcast banner.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
         registerLoginScreens();
+        registerDownloadAndBanner();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();

@@ -32,11 +32,14 @@ requests() {
   grep -q "CHAT_RES: result 0, world chat 林风战队: 大家好！; 1 in the world channel" "$1"
   grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
   grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
-  grep -q "^done: 13 steps, 7 game requests answered" "$1"
+  grep -q "^done: 16 steps, 7 game requests answered" "$1"
   # The start screen showed the first server; its start button sent the login; the entering's end
   # made the login scene open the first game scene, which is not built yet.
-  grep -q "^\[4\] expect Label_4 \"一区 青龙\"$" "$1"
-  grep -q "^\[5\] tap Button_2$" "$1"
+  # The notice sent with the server list opened over the start screen and was closed.
+  grep -q "^\[3\] wait popup NoticeView 900$" "$1"
+  grep -q "^\[4\] tap gonggao/Button_6$" "$1"
+  grep -q "^\[7\] expect Label_4 \"一区 青龙\"$" "$1"
+  grep -q "^\[8\] tap Button_2$" "$1"
   grep -q "^    the login scene opens scene [27] (.*), which has no screen yet$" "$1"
   # The game-server login started the game's staged entering, which ended before the requests.
   grep -q "^    entering, step 30: GET_LINEUP_REQ$" "$1"
