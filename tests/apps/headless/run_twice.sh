@@ -5,7 +5,8 @@
 set -e
 exe=$1
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+# On a failure the transcripts so far are shown, so that a failed check names what the player saw.
+trap 'rc=$?; if [ $rc -ne 0 ]; then for f in "$dir"/first.txt "$dir"/second.txt; do [ -f "$f" ] && { echo "== $f" >&2; cat "$f" >&2; }; done; fi; rm -rf "$dir"' EXIT
 # The override file for the network handler lives in a folder of the run under TMPDIR.
 mkdir "$dir/tmp"
 export TMPDIR="$dir/tmp"
