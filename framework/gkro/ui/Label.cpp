@@ -104,9 +104,10 @@ void Label::DrawSelf(G2DGraphics* g) {
     g->SetBlendFunc(GetSrcBlend(), GetDstBlend());
     g->SetMatrix(top);
     Color4 c = GetEffectiveColor(this);
-    g->SetDrawColor(c.r * alpha, c.g * alpha, c.b * alpha, c.a * alpha);
+    // The renderer premultiplies straight colours itself: the alpha only scales coverage.
+    g->SetDrawColor(c.r, c.g, c.b, c.a * alpha);
     const Color4& e = m_effectColor;
-    g->SetEffectColor(e.r * alpha, e.g * alpha, e.b * alpha, e.a * alpha);
+    g->SetEffectColor(e.r, e.g, e.b, e.a * alpha);
     const int length = static_cast<int>(m_text.size());
     if (!(m_labelFlags & kWordWrap)) {
         g->DrawText(m_text.c_str(), length, r.x0, r.y0, AnchorLeft | AnchorTop);

@@ -179,6 +179,26 @@ TEST_F(LabelPixelsTest, ADefaultFontDrawsAndAClippingParentCutsTheText) {
     EXPECT_TRUE(BackgroundOutside(4, 4, 20, 24));
 }
 
+// A half-transparent label draws its text at half strength over the background, not darker: the
+// renderer takes straight colours, so only the coverage is scaled.
+TEST_F(LabelPixelsTest, HalfAlphaHalvesTheTextsInk) {
+    Ref<Label> label = MakeLabel("IIII", 0);
+    label->SetPosition(2, 2);
+    label->SizeToText();
+    scene_->AddChild(label.Get());
+    auto brightest = [this]() {
+        int best = 0;
+        for (const Rgba& p : Pixels()) best = std::max(best, int(p.r));
+        return best;
+    };
+    Render();
+    int full = brightest();
+    ASSERT_GT(full, 200);
+    label->SetAlpha(0.5f);
+    Render();
+    EXPECT_NEAR(brightest(), full / 2, 12);
+}
+
 }  // namespace
 }  // namespace GKro
 }  // namespace tw
