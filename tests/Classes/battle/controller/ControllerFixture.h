@@ -79,6 +79,22 @@ class ControllerFixture : public BattleFixture {
         addHero(500);
         addSkill(kCard, SkillActive, TargetOneEnemy, {});
     }
+    // Level-0 attributes for battles played to their end: a few rounds long, with criticals,
+    // blocks and action power enough for every card.
+    void useFullBattleStats() {
+        CRoleLevelData* row = levelRow(0);
+        row->m_attrs[ProHp] = 2000;
+        row->m_attrs[ProPhyAttack] = 260;
+        row->m_attrs[ProMagAttack] = 240;
+        row->m_attrs[ProPhyDef] = 40;
+        row->m_attrs[ProMagDef] = 40;
+        row->m_attrs[ProCri] = 1500;
+        row->m_attrs[ProCriDam] = 15000;
+        row->m_attrs[ProBlock] = 1200;
+        row->m_attrs[ProActionSt] = 1000;
+        row->m_attrs[ProActionMax] = 4000;
+        row->m_attrs[ProActionRe] = 800;
+    }
     void TearDown() override {
         battle.reset();
         FightController::setAutoFlag(false);

@@ -136,18 +136,7 @@ class LivePvp : public ControllerFixture {
   protected:
     void SetUp() override {
         ControllerFixture::SetUp();
-        CRoleLevelData* row = levelRow(0);
-        row->m_attrs[ProHp] = 2000;
-        row->m_attrs[ProPhyAttack] = 260;
-        row->m_attrs[ProMagAttack] = 240;
-        row->m_attrs[ProPhyDef] = 40;
-        row->m_attrs[ProMagDef] = 40;
-        row->m_attrs[ProCri] = 1500;
-        row->m_attrs[ProCriDam] = 15000;
-        row->m_attrs[ProBlock] = 1200;
-        row->m_attrs[ProActionSt] = 1000;
-        row->m_attrs[ProActionMax] = 4000;
-        row->m_attrs[ProActionRe] = 800;
+        useFullBattleStats();
         tables.m_skills.clear();
         addSkill(kCard, SkillActive, TargetOneEnemy, {{EffectDamage, 0, 10000, 0, ValuePercent, 12000}})
             ->m_action = "attack-1";
