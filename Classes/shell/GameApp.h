@@ -114,6 +114,7 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
         PopupPurchaseEnergy,
         PopupFirstChargeTips,
         PopupPlayerUpgradeLevel,
+        PopupSelectPlayer,  // arg: the FightMode of the battle that follows
     };
     // Makes the popup (null when it cannot); `arg` is its one parameter, 0 for those without.
     using PopupFactory = std::function<PopBox*(int arg)>;
