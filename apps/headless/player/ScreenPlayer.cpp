@@ -54,7 +54,14 @@ bool Distance(const std::string& text, float* out) {
     return true;
 }
 
-const char* const kWaitKinds[] = {"scene", "popup", "toast", "shown", "bus", "frames"};
+const char* const kWaitKinds[] = {"scene", "popup", "gone", "toast", "shown", "bus", "frames"};
+// What an "if" may look at: what a wait waits for, at once.
+const char* const kConditionKinds[] = {"scene", "popup", "gone", "toast", "shown", "bus"};
+
+template <size_t N>
+bool OneOf(const char* const (&kinds)[N], const std::string& kind) {
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
 }  // namespace
 
 ScreenPlayer::ScreenPlayer(eng::test::ScreenDriver& screen, FrameRunner runFrame, Printer print)
@@ -102,11 +109,23 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
             why = "a drag's distance is two numbers";
         return why;
     }
+    if (s.verb == "if") {
+        const char* form =
+            "\"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name";
+        if (n != 2 || !OneOf(kConditionKinds, s.args[0])) return form;
+        int32_t code;
+        if (s.args[0] == "bus" && !BusCodeOf(s.args[1], &code)) return Quoted(s.args[1]) + " is no bus code";
+        return "";
+    }
+    // The parser checked the blocks.
+    if (s.verb == "else" || s.verb == "end") return "";
+    if (s.verb == "include") return "\"include\" needs a script read from its file";
     if (s.verb == "wait") {
-        if (n == 0) return "\"wait\" takes what to wait for (scene, popup, toast, shown, bus or frames)";
+        if (n == 0)
+            return "\"wait\" takes what to wait for (scene, popup, gone, toast, shown, bus or frames)";
         const std::string& kind = s.args[0];
-        if (std::find(std::begin(kWaitKinds), std::end(kWaitKinds), kind) == std::end(kWaitKinds))
-            return "cannot wait for " + Quoted(kind) + " (scene, popup, toast, shown, bus or frames)";
+        if (!OneOf(kWaitKinds, kind))
+            return "cannot wait for " + Quoted(kind) + " (scene, popup, gone, toast, shown, bus or frames)";
         int frames;
         if (kind == "frames")
             return n == 2 && Count(s.args[1], &frames) ? "" : "\"wait frames\" takes a count";
@@ -125,7 +144,7 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
 std::string ScreenPlayer::Check(const PlayerScript& script) const {
     for (const PlayerStep& s : script.steps) {
         std::string why = CheckStep(s);
-        if (!why.empty()) return "line " + std::to_string(s.line) + ": " + why;
+        if (!why.empty()) return s.Where() + ": " + why;
     }
     return "";
 }
@@ -143,6 +162,35 @@ bool ScreenPlayer::RunUntil(const std::function<bool()>& condition, int frames, 
     return condition();
 }
 
+void ScreenPlayer::Condition(const std::string& kind, const std::string& what, std::function<bool()>* holds,
+                             std::string* unmet) const {
+    auto popupOpen = [this, what] {
+        std::vector<std::string> open = screen_.openPopups();
+        return std::find(open.begin(), open.end(), what) != open.end();
+    };
+    if (kind == "scene") {
+        *holds = [this, what] { return screen_.sceneName() == what; };
+        *unmet = "no scene " + Quoted(what);
+    } else if (kind == "popup") {
+        *holds = popupOpen;
+        *unmet = "no popup " + Quoted(what);
+    } else if (kind == "gone") {
+        *holds = [popupOpen] { return !popupOpen(); };
+        *unmet = "the popup " + Quoted(what) + " is still open";
+    } else if (kind == "toast") {
+        *holds = [this, what] { return screen_.lastToast().find(what) != std::string::npos; };
+        *unmet = "no toast with " + Quoted(what);
+    } else if (kind == "shown") {
+        *holds = [this, what] { return screen_.isShown(what); };
+        *unmet = Quoted(what) + " not shown";
+    } else {
+        int32_t code = 0;
+        BusCodeOf(what, &code);
+        *holds = [this, code] { return std::find(seen_.begin(), seen_.end(), code) != seen_.end(); };
+        *unmet = "no bus code " + BusCodeName(code);
+    }
+}
+
 std::string ScreenPlayer::Wait(const PlayerStep& s) {
     const std::string& kind = s.args[0];
     int frames = kDefaultWaitFrames;
@@ -155,30 +203,9 @@ std::string ScreenPlayer::Wait(const PlayerStep& s) {
         return "";
     }
     if (s.args.size() == 3) Count(s.args[2], &frames);
-    const std::string& what = s.args[1];
     std::function<bool()> holds;
     std::string unmet;
-    if (kind == "scene") {
-        holds = [&] { return screen_.sceneName() == what; };
-        unmet = "no scene " + Quoted(what);
-    } else if (kind == "popup") {
-        holds = [&] {
-            std::vector<std::string> open = screen_.openPopups();
-            return std::find(open.begin(), open.end(), what) != open.end();
-        };
-        unmet = "no popup " + Quoted(what);
-    } else if (kind == "toast") {
-        holds = [&] { return screen_.lastToast().find(what) != std::string::npos; };
-        unmet = "no toast with " + Quoted(what);
-    } else if (kind == "shown") {
-        holds = [&] { return screen_.isShown(what); };
-        unmet = Quoted(what) + " not shown";
-    } else {
-        int32_t code = 0;
-        BusCodeOf(what, &code);
-        holds = [&, code] { return std::find(seen_.begin(), seen_.end(), code) != seen_.end(); };
-        unmet = "no bus code " + BusCodeName(code);
-    }
+    Condition(kind, s.args[1], &holds, &unmet);
     bool expired = false;
     if (RunUntil(holds, frames, &expired)) return "";
     if (expired) return "the run's time is up: " + unmet;
@@ -249,8 +276,8 @@ void ScreenPlayer::Fail(const PlayerStep& s, int number, const std::string& why)
     std::string target;
     if (s.verb == "tap" || s.verb == "type" || s.verb == "drag" || s.verb == "expect") target = s.args[0];
     if (s.verb == "wait" && s.args[0] == "shown") target = s.args[1];
-    failure_ = "FAILED: step " + std::to_string(number) + " (line " + std::to_string(s.line) + ") " +
-               Shown(s) + ": " + why + "\n" + screen_.describeScreen(target);
+    failure_ = "FAILED: step " + std::to_string(number) + " (" + s.Where() + ") " + Shown(s) + ": " + why +
+               "\n" + screen_.describeScreen(target);
     // One transcript line each.
     size_t start = 0;
     while (start < failure_.size()) {
@@ -270,8 +297,25 @@ bool ScreenPlayer::Run(const PlayerScript& script) {
         print_(failure_);
         return false;
     }
-    for (const PlayerStep& s : script.steps) {
+    for (size_t i = 0; i < script.steps.size(); ++i) {
+        const PlayerStep& s = script.steps[i];
+        // An "else" met while its "if" held: on after the block. An "end" does nothing.
+        if (s.verb == "else") i = script.BlockEnd(i);
+        if (s.verb == "else" || s.verb == "end") continue;
         print_("[" + std::to_string(done_ + 1) + "] " + Shown(s));
+        if (s.verb == "if") {
+            ++done_;
+            std::function<bool()> holds;
+            std::string unmet;
+            Condition(s.args[0], s.args[1], &holds, &unmet);
+            if (holds()) continue;
+            const size_t to = script.BlockEnd(i);
+            if (to < script.steps.size())
+                print_("    " + unmet + ": on after the \"" + script.steps[to].verb + "\" of " +
+                       script.steps[to].Where());
+            i = to;
+            continue;
+        }
         why = Play(s);
         if (!why.empty()) {
             Fail(s, done_ + 1, why);

@@ -74,6 +74,10 @@ class ScreenPlayer {
     // Plays one step; "" when it held, else why not.
     std::string Play(const PlayerStep& step);
     std::string Wait(const PlayerStep& step);
+    // What a wait or an "if" looks at ("popup", "shown", ...: the wait kinds but "frames"), and the
+    // reason when it does not hold.
+    void Condition(const std::string& kind, const std::string& what, std::function<bool()>* holds,
+                   std::string* unmet) const;
     // Runs frames until `condition` holds (asked before each frame); false after `frames`.
     bool RunUntil(const std::function<bool()>& condition, int frames, bool* expired);
     void Fail(const PlayerStep& step, int number, const std::string& why);

@@ -179,12 +179,22 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"\n\nfly away", "line 3: unknown step \"fly\""},
         {"type tf_account", "line 1: \"type\" takes a path and a text"},
         {"drag list up down", "line 1: a drag's distance is two numbers"},
-        {"wait", "line 1: \"wait\" takes what to wait for (scene, popup, toast, shown, bus or frames)"},
-        {"wait sunrise x", "line 1: cannot wait for \"sunrise\" (scene, popup, toast, shown, bus or frames)"},
+        {"wait", "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, bus or frames)"},
+        {"wait sunrise x",
+         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, bus or frames)"},
         {"wait frames -3", "line 1: \"wait frames\" takes a count"},
         {"wait shown x soon", "line 1: \"soon\" is not a count of frames"},
         {"wait bus kUpdateNothing", "line 1: \"kUpdateNothing\" is no bus code"},
         {"wait bus 30000", "line 1: \"30000\" is no bus code"},
+        {"if popup\nend",
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+        {"if frames 3\nend",
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+        {"if popup a b\nend",
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+        {"if bus kUpdateNothing\nend", "line 1: \"kUpdateNothing\" is no bus code"},
+        {"if popup p\n  tap\nend", "line 2: \"tap\" takes a path"},
+        {"include more.txt", "line 1: \"include\" needs a script read from its file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -197,6 +207,59 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
                    expected.substr(expected.find(':'));
         EXPECT_EQ(player->FailureReport(), expected);
     }
+}
+
+TEST_F(ScreenPlayerTest, AnIfPlaysItsBlockOnlyWhenItHolds) {
+    // Before the login no shop is open: the else branch logs in; then the shop is open and the
+    // first branch buys, the nested else is passed over.
+    const char* const script = R"(if popup popup_shop
+  tap popup_shop/list/0/btn_buy
+else
+  type tf_account "player123"
+  tap btn_login
+  wait popup popup_shop
+end
+if popup popup_shop
+  if shown txt_never
+    tap btn_never
+  else
+    tap popup_shop/list/1/btn_buy
+  end
+else
+  tap btn_login
+end
+expect txt_bought "bought 1"
+if gone popup_shop
+  tap btn_login
+end
+back
+wait gone popup_shop 5
+)";
+    const bool ok = Run(script);
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    ASSERT_TRUE(ok) << all;
+    EXPECT_EQ(all,
+              "[1] if popup popup_shop\n"
+              "    no popup \"popup_shop\": on after the \"else\" of line 3\n"
+              "[2]   type tf_account \"player123\"\n"
+              "[3]   tap btn_login\n"
+              "[4]   wait popup popup_shop\n"
+              "[5] if popup popup_shop\n"
+              "[6]   if shown txt_never\n"
+              "    \"txt_never\" not shown: on after the \"else\" of line 11\n"
+              "[7]     tap popup_shop/list/1/btn_buy\n"
+              "[8] expect txt_bought \"bought 1\"\n"
+              "[9] if gone popup_shop\n"
+              "    the popup \"popup_shop\" is still open: on after the \"end\" of line 20\n"
+              "[10] back\n"
+              "[11] wait gone popup_shop 5\n");
+    EXPECT_EQ(player->StepsDone(), 11);
+    // A failure inside a block names its step and line as any other.
+    EXPECT_FALSE(Run("if scene LobbyScene\n  tap nowhere\nend\n"));
+    EXPECT_EQ(
+        player->FailureReport().find("FAILED: step 2 (line 2)   tap nowhere: no node named \"nowhere\""), 0u)
+        << player->FailureReport();
 }
 
 // A step of the program's own: done after a few frames, or failing with its reason.
