@@ -169,6 +169,11 @@ void WorldServer::OnTouch(Session& s, const Message&) {
     s.Reply(code::kServerListRes, w.Take());
 }
 
+// The registration's bind state: a quick registration makes a device account, bound to no name
+// and password (the login scene closes its quick-registration popup on it); a named one is bound.
+constexpr uint16_t kDeviceAccount = 0;
+constexpr uint16_t kBoundAccount = 1;
+
 void WorldServer::OnRegister(Session& s, const Message& m) {
     BodyReader r(m.payload);
     SkipClientInfo(r);
@@ -188,7 +193,7 @@ void WorldServer::OnRegister(Session& s, const Message& m) {
         acc.digest = RandomBlock();
         world_.accounts.push_back(acc);
         SaveAccounts();
-        w.U8(3).U64(nextAccountId_++).Str(acc.name).Raw(acc.digest.data(), 16).U16(1);
+        w.U8(3).U64(nextAccountId_++).Str(acc.name).Raw(acc.digest.data(), 16).U16(kDeviceAccount);
     } else if (name.empty() || digest.size() != 16) {
         w.U8(1).Str("账号或密码无效");
     } else if (Find(name)) {
@@ -199,7 +204,7 @@ void WorldServer::OnRegister(Session& s, const Message& m) {
         std::copy(digest.begin(), digest.end(), acc.digest.begin());
         world_.accounts.push_back(acc);
         SaveAccounts();
-        w.U8(0).U64(nextAccountId_++).U16(1);
+        w.U8(0).U64(nextAccountId_++).U16(kBoundAccount);
     }
     s.Reply(code::kRegisterRes, w.Take());
 }

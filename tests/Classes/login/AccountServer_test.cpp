@@ -86,7 +86,8 @@ TEST_F(AccountServerTest, AQuickRegisteredAccountIsBoundToANameThatThenLogsIn) {
     eng::RefPtr<QuickRegisterView> quick(show(QuickRegisterView::create()));
     ASSERT_TRUE(tap("Button_huang"));
     ASSERT_TRUE(pumpUntil([&] { return !registered.empty(); }));
-    EXPECT_EQ(registered, std::vector<uint16_t>{1});
+    // A device account: bound to no name yet.
+    EXPECT_EQ(registered, std::vector<uint16_t>{0});
     const std::string guest = handlerAccount();
     EXPECT_EQ(guest.compare(0, 5, "guest"), 0) << guest;
     // Saved as the controller saves it, the device account is the one the bind popup binds.

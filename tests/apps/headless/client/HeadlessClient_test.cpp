@@ -89,7 +89,7 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
     EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
     // What the screen held: the login scene's registration toast still stands (1.5 s), the
     // refusal waits behind it in the game's toast queue.
-    EXPECT_TRUE(Has(t, "\nlast toast: \"注册成功，请进入游戏！\"\n")) << t;
+    EXPECT_TRUE(Has(t, "\nlast toast: \"快速登录成功，请点击进入游戏！\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kGetMissionListReq), 0);
 }
 
