@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Classes/app/model/SaveDatas.h"
@@ -25,7 +27,9 @@
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/ProtocolSteps.h"
+#include "apps/headless/client/ScreenWatch.h"
 #include "apps/headless/client/TranscriptShell.h"
+#include "apps/headless/client/UpdateFileServer.h"
 #include "apps/headless/player/PlayerScript.h"
 #include "apps/headless/player/ScreenPlayer.h"
 #include "framework/core/Log.h"
@@ -114,6 +118,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 *error = "--frame-table needs 32 hex digits";
                 return false;
             }
+        } else if (a == "--update-dir") {
+            if (!value(&options->updateDir)) return false;
         } else if (a == "--script") {
             if (!value(&options->scriptFile)) return false;
         } else if (a == "--fast") {
@@ -126,7 +132,7 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             *error = "unknown option " + a +
                      " (options: --script file, --fast, --paced, --server host:port, --world file, "
                      "--data-dir dir, "
-                     "--key-dir dir, --server-dir dir, --frame-table hex, --verbose)";
+                     "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --verbose)";
             return false;
         }
     }
@@ -143,15 +149,20 @@ int RunHeadless(const HeadlessOptions& options) {
     AccountStore store(options.dataDir, options.keyDir);
     // Before the log sink is chosen: the host platform installs its own.
     const bool prepared = store.PrepareDataDir();
-    // The game's tables come with its assets.
-    if (prepared && !options.assetDir.empty())
-        tw::platform::host::HostPlatform::Init(options.assetDir.c_str(), "", options.dataDir.c_str(), "");
+    // The game's tables come with its assets. The documents folder is the engine's writable one:
+    // the resource update's files and the data version it delivered.
+    if (prepared && !options.assetDir.empty()) {
+        tw::platform::host::HostPlatform::Init(options.assetDir.c_str(), "", options.dataDir.c_str(),
+                                               options.dataDir.c_str());
+    }
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
         tw::SetLogSink(previous);
         return 1;
     }
+    // Gone (its thread joined) on every way out, after the game that fetched from it.
+    std::unique_ptr<UpdateFileServer> files;
     std::unique_ptr<gs::WorldServer> server;
     std::string address = options.serverAddress;
     if (address.empty()) {
@@ -173,6 +184,17 @@ int RunHeadless(const HeadlessOptions& options) {
         if (!options.serverDir.empty()) {
             mkdir(options.serverDir.c_str(), 0700);
             server->SetAccountStore(options.serverDir + "/accounts.json");
+        }
+        if (!options.updateDir.empty()) {
+            files.reset(new UpdateFileServer(options.updateDir));
+            if (!files->Start()) {
+                std::fprintf(options.out, "FAILED: the update's file server cannot listen\n");
+                tw::SetLogSink(previous);
+                return 1;
+            }
+            server->SetUpdateSource(files->BaseUrl(), options.updateDir);
+            std::fprintf(options.out, "kro-headless: update files of %s on %s\n", options.updateDir.c_str(),
+                         files->BaseUrl().c_str());
         }
         if (!server->Start()) {
             std::fprintf(options.out, "FAILED: the embedded server cannot listen\n");
@@ -228,28 +250,44 @@ int RunHeadless(const HeadlessOptions& options) {
             TranscriptShell shell(out, *GameApp::getInstance(), handler);
             // A fast frame waits for the network while a login is under way or a request lacks
             // its answer, so a step's frame bound is not spent before a loopback reply.
-            frames.SetAwaiting([&handler] {
-                return handler.getLoginRequestState() != 0 || handler.getKroNetworkService()->isHasCommand();
+            // So does the protocol client's own login-server dialogue (the device check, and the
+            // server list it then asks for), which the handler does not count as a login: else the
+            // start screen's intro could end before the list, and its notice, arrived.
+            tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
+            frames.SetAwaiting([&handler, service] {
+                const int login = service->GetLoginState();
+                return handler.getLoginRequestState() != 0 || service->isHasCommand() ||
+                       (login != tw::Kro::KroNetworkService::LoginStateIdle &&
+                        login != tw::Kro::KroNetworkService::LoginStateInGame);
             });
             frames.RunFrame();
             {
                 eng::test::ScreenDriver screen(engine);
+                ScreenWatch watch(out, screen);
+                const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
-                    screen, [&frames] { frames.RunFrame(); },
+                    screen,
+                    [&frames, &watch, fast] {
+                        frames.RunFrame();
+                        watch.AfterFrame();
+                        // A fast frame gives a running file transfer (on its own thread) a moment,
+                        // so that a step's frame bound stands for some real time.
+                        if (fast && watch.Fetching())
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 steps.AddTo(player);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
                 if (player.Run(script)) {
-                    out.Line("done: %zu steps, %d game requests answered", script.steps.size(),
+                    out.Line("done: %d steps, %d game requests answered", player.StepsDone(),
                              steps.RequestsAnswered());
                     result = 0;
                 }
             }
             // Leaving the game, as the game does on exit: the notice has no reply, but closing drops
             // what the client has not written yet, so the queue is let out first (briefly).
-            tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
             if (service->IsConnectedToGameServer()) {
                 handler.onReqLogout();
                 const int64_t until = tw::SystemMonotonicMillis() + 1000;
@@ -274,6 +312,7 @@ int RunHeadless(const HeadlessOptions& options) {
     tw::HostRunLoop::GetMainLoop()->RunPending();
     engine.shutdown();
     if (server) server->Stop();
+    if (files) files->Stop();
     tw::SetLogSink(previous);
     return result;
 }

@@ -37,5 +37,14 @@ std::string HeadlessTranscript::Clean(const char* text, size_t length) {
     return out;
 }
 
+bool HeadlessTranscript::TakeToldToast(const std::string& text) {
+    for (auto it = toldToasts_.begin(); it != toldToasts_.end(); ++it) {
+        if (*it != text) continue;
+        toldToasts_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace headless
 }  // namespace kro

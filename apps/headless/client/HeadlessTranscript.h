@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kro {
 namespace headless {
@@ -18,6 +19,11 @@ class HeadlessTranscript {
     void Detail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool verbose() const { return verbose_; }
 
+    // A toast told when the game was asked to show it; the screen watch, seeing it on the screen
+    // later, takes it (true) instead of telling it again.
+    void ToastTold(const std::string& text) { toldToasts_.push_back(text); }
+    bool TakeToldToast(const std::string& text);
+
     // Outside text (server, chat) made safe for one transcript line: control bytes become '?'.
     static std::string Clean(const char* text, size_t length);
     static std::string Clean(const std::string& text) { return Clean(text.data(), text.size()); }
@@ -27,6 +33,7 @@ class HeadlessTranscript {
 
     FILE* out_;
     bool verbose_;
+    std::vector<std::string> toldToasts_;
 };
 
 }  // namespace headless

@@ -260,57 +260,28 @@ class ProtocolSteps::Request : public PlayerCommand {
     ProtocolSteps& p_;
 };
 
-// "account": what the start screen's account popups give the login controller, until they are part
-// of the login scene: once the server list the scene asked for is in, the stored account, or on the
-// first run one registered now (the controller saves it from the registration's answer).
-class ProtocolSteps::Account : public PlayerCommand {
+// "answered": the game login the start button sent has its answer: the game world is being
+// entered, or the server asked for a resource update (whose popup the login scene then shows).
+class ProtocolSteps::Answered : public PlayerCommand {
   public:
-    explicit Account(ProtocolSteps& p) : p_(p) {}
+    explicit Answered(ProtocolSteps& p) : p_(p) {}
     std::string Check(const std::vector<std::string>& args) const override {
-        return args.empty() ? "" : "\"account\" takes nothing";
+        return args.empty() ? "" : "\"answered\" takes nothing";
     }
-    void Start(const std::vector<std::string>&) override {
-        p_.failure_.clear();
-        p_.registered_ = false;
-        p_.phase_ = kServerList;
-    }
-    std::string Waiting() const override {
-        return p_.phase_ == kServerList ? "the server list the login scene asked for" : "the registration";
-    }
+    void Start(const std::vector<std::string>&) override { p_.failure_.clear(); }
+    std::string Waiting() const override { return "the answer to the game login"; }
     StepStatus Poll(std::string* why) override {
         if (!p_.failure_.empty()) {
             *why = p_.failure_;
             return StepStatus::Failed;
         }
-        LoginController* controller = LoginController::peekInstance();
-        if (!controller) {
-            *why = "no login scene";
-            return StepStatus::Failed;
-        }
-        if (p_.phase_ == kServerList) {
-            if (!p_.handler_.isHasServerList()) return StepStatus::Running;
-            if (p_.store_.Load(&p_.account_, &p_.secret_)) {
-                p_.out_.Line("    stored account %s", p_.account_.c_str());
-                AccountData* account = AccountData::create();
-                account->setAccount(p_.account_, p_.secret_.data(), "");
-                controller->setLoginAccount(account);
-                tw::Kro::KroWipe(p_.secret_.data(), p_.secret_.size());
-                p_.phase_ = kLogin;
-                return StepStatus::Done;
-            }
-            p_.out_.Line("    %s (automatic)", Name(tw::Kro::REGISTER_REQ).c_str());
-            p_.phase_ = kRegister;
-            p_.handler_.OnClickKroAutoRegister();
-            return StepStatus::Running;
+        if (p_.updateOffered_ || p_.loggedIn_) {
+            p_.updateOffered_ = false;
+            return StepStatus::Done;
         }
         if (p_.handler_.getLoginRequestState() != 0) return StepStatus::Running;
-        if (!p_.registered_) {
-            *why = "the registration did not go through";
-            return StepStatus::Failed;
-        }
-        tw::Kro::KroWipe(p_.secret_.data(), p_.secret_.size());
-        p_.phase_ = kLogin;
-        return StepStatus::Done;
+        *why = "no game login under way";
+        return StepStatus::Failed;
     }
 
   private:
@@ -336,18 +307,19 @@ class ProtocolSteps::Entered : public PlayerCommand {
             *why = p_.failure_;
             return StepStatus::Failed;
         }
-        if (p_.phase_ == kLogin) {
-            if (!p_.loggedIn_) return StepStatus::Running;
+        if (p_.phase_ != kEntering) {
+            if (!p_.loggedIn_) {
+                if (p_.handler_.getLoginRequestState() != 0) return StepStatus::Running;
+                *why = "no login under way";
+                return StepStatus::Failed;
+            }
             p_.serverId_ = KroChannelService::getInstance()->m_serverId;
             p_.EnterGame();
             p_.phase_ = kEntering;
         }
-        if (p_.phase_ != kEntering) {
-            *why = "no login under way";
-            return StepStatus::Failed;
-        }
         if (!p_.entered_ || p_.handler_.getKroNetworkService()->isHasCommand()) return StepStatus::Running;
         p_.phase_ = kIdle;
+        p_.loggedIn_ = false;
         return StepStatus::Done;
     }
 
@@ -365,7 +337,7 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
       requests_(GameRequests()),
       login_(new Login(*this)),
       request_(new Request(*this)),
-      account_step_(new Account(*this)),
+      answered_step_(new Answered(*this)),
       entered_step_(new Entered(*this)) {
     std::vector<int32_t> codes = {E::EventTypeRegister, E::EventTypeLogin, E::EventTypeUpdateApp,
                                   E::EventTypeResourceUpdate};
@@ -405,7 +377,7 @@ ProtocolSteps::~ProtocolSteps() {
 void ProtocolSteps::AddTo(ScreenPlayer& player) {
     player.AddCommand("login", login_.get());
     player.AddCommand("request", request_.get());
-    player.AddCommand("account", account_step_.get());
+    player.AddCommand("answered", answered_step_.get());
     player.AddCommand("entered", entered_step_.get());
 }
 
@@ -475,13 +447,15 @@ void ProtocolSteps::OnBus(UpdateListenerEvent& e) {
             OnRegistered(e);
             break;
         case E::EventTypeLogin:
-            loggedIn_ = phase_ == kLogin && ServiceEvent(e)->result == 0;
+            loggedIn_ = ServiceEvent(e)->result == 0;
             break;
         case E::EventTypeUpdateApp:
             Fail("the server asks for an application update");
             break;
         case E::EventTypeResourceUpdate:
-            Fail("the server offers a resource download");
+            // The login scene shows the update's popup; at the protocol level nothing fetches it.
+            if (phase_ == kLogin) Fail("the server offers a resource download");
+            updateOffered_ = true;
             break;
         default:
             break;
@@ -507,6 +481,7 @@ void ProtocolSteps::StartLogin() {
               Name(tw::Kro::LOGIN_REQ).c_str(), Name(tw::Kro::LOGIN_GAME_REQ).c_str(),
               Name(tw::Kro::GET_CHAR_LIST_REQ).c_str(), Name(tw::Kro::GET_ITEM_LIST_REQ).c_str(), serverId_);
     phase_ = kLogin;
+    loggedIn_ = false;
     handler_.setLoginData(account_, secret_.data(), "");
     tw::Kro::KroWipe(secret_.data(), secret_.size());
     handler_.OnClickKroLoginGame(serverId_);

@@ -1,8 +1,9 @@
-// Today's flow as player steps, played through the game's network handler until the login screen
-// exists: "login" (the login scene's requests: the server list, an account registered on the first
-// run or the stored one, the token login on the first server; then the player and the role report
-// to the channel; then the game's staged entering, its requests told as they leave, until it is
-// over) and "request NAME" (one game request, its answer awaited on the bus and told).
+// The program's own steps, played through the game's network handler: "login" (the login scene's
+// requests at the protocol level: the server list, an account registered on the first run or the
+// stored one, the token login on the first server; then the player and the role report to the
+// channel; then the game's staged entering, its requests told as they leave, until it is over),
+// "answered" and "entered" (the login the start button sent: its answer; the entering it began)
+// and "request NAME" (one game request, its answer awaited on the bus and told).
 #pragma once
 
 #include <array>
@@ -46,11 +47,11 @@ class ProtocolSteps {
   private:
     class Login;
     class Request;
-    class Account;
+    class Answered;
     class Entered;
     friend class Login;
     friend class Request;
-    friend class Account;
+    friend class Answered;
     friend class Entered;
 
     void OnBus(UpdateListenerEvent& e);
@@ -69,7 +70,7 @@ class ProtocolSteps {
     const std::vector<GameRequest>& requests_;
     std::unique_ptr<Login> login_;
     std::unique_ptr<Request> request_;
-    std::unique_ptr<Account> account_step_;
+    std::unique_ptr<Answered> answered_step_;
     std::unique_ptr<Entered> entered_step_;
     std::function<void(tw::Kro::KroPlayerInfo*)> previousOnLogin_;
 
@@ -78,7 +79,8 @@ class ProtocolSteps {
     const GameRequest* awaited_ = nullptr;
     bool answered_ = false;
     bool registered_ = false;
-    bool loggedIn_ = false;
+    bool loggedIn_ = false;       // a game login went through; its entering not yet told
+    bool updateOffered_ = false;  // a game login was answered with a resource update
     bool entered_ = false;
     int answeredCount_ = 0;
     uint32_t serverId_ = 0;

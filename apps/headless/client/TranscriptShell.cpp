@@ -41,6 +41,7 @@ void TranscriptShell::showWaiting(bool show, float delay) {
 
 void TranscriptShell::showMessage(const std::string& text, int duration) {
     out_.Line("    toast: %s (%.1f s)", HeadlessTranscript::Clean(text).c_str(), duration / 10.0);
+    out_.ToastTold(text);
     const size_t queued = app_.getToastQueueSize();
     app_.showMessage(text, duration);
     if (app_.getToastQueueSize() > queued || app_.getCurToast()) return;
@@ -89,7 +90,8 @@ void TranscriptShell::onLoginServerList(const std::vector<tw::Kro::KroServerInfo
 }
 
 void TranscriptShell::onLoginRegisterSuc(uint16_t value) {
-    out_.Detail("    (registered, value %u)", value);
+    // The name the server gave or took (its key stays out).
+    out_.Line("    registered: account %s, bind state %u", Text(handler_.getAccount()).c_str(), value);
     app_.onLoginRegisterSuc(value);
 }
 

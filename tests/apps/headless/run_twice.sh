@@ -1,9 +1,12 @@
 #!/bin/sh
-# The headless client against its embedded server: registers on the first run (paced, the
-# default), logs in with the stored account on the second (fast); both runs play the default
-# script through the player, go on to the game requests and must succeed.
+# The headless client against its embedded server: the first run (paced, the default) registers
+# through the quick-registration popup and plays the resource update; the second (fast) takes the
+# saved account from the account list and gets no update (the version is stored). Both play the
+# default script through the player, go on to the game requests and must succeed.
+# Usage: run_twice.sh kro-headless update|no-update (no-update: a build that cannot fetch).
 set -e
 exe=$1
+update=$2
 dir=$(mktemp -d)
 # On a failure the transcripts so far are shown, so that a failed check names what the player saw.
 trap 'rc=$?; if [ $rc -ne 0 ]; then for f in "$dir"/first.txt "$dir"/second.txt; do [ -f "$f" ] && { echo "== $f" >&2; cat "$f" >&2; }; done; fi; rm -rf "$dir"' EXIT
@@ -33,28 +36,54 @@ requests() {
   grep -q "CHAT_RES: result 0, world chat 林风战队: 大家好！; 1 in the world channel" "$1"
   grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
   grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
-  grep -q "^done: 16 steps, 7 game requests answered" "$1"
-  # The start screen showed the first server; its start button sent the login; the entering's end
-  # made the login scene open the first game scene, which is not built yet.
-  # The notice sent with the server list opened over the start screen and was closed.
-  grep -q "^\[3\] wait popup NoticeView 900$" "$1"
-  grep -q "^\[4\] tap gonggao/Button_6$" "$1"
-  grep -q "^\[7\] expect Label_4 \"一区 青龙\"$" "$1"
-  grep -q "^\[8\] tap Button_2$" "$1"
+  # The notice sent with the server list opened over the start screen and was closed; the start
+  # screen showed the first server; its start button sent the login; the entering's end made the
+  # login scene open the first game scene, which is not built yet.
+  grep -q "^    popup: NoticeView$" "$1"
+  grep -q "^\[3\] tap gonggao/Button_6$" "$1"
+  grep -q "^    popup closed: NoticeView$" "$1"
+  grep -q "^\[6\] expect Label_4 \"一区 青龙\"$" "$1"
+  grep -q "^\[[0-9]*\] tap Button_2$" "$1"
   grep -q "^    the login scene opens scene [27] (.*), which has no screen yet$" "$1"
   # The game-server login started the game's staged entering, which ended before the requests.
   grep -q "^    entering, step 30: GET_LINEUP_REQ$" "$1"
   grep -q "^    entered the game (50 steps)$" "$1"
+  grep -q "^done: [0-9]* steps, 7 game requests answered" "$1"
   absent "FAILED" "$1"
 }
 run "$dir/first.txt"
-grep -q "REGISTER_RES: result 0, account guest[0-9]* (stored)" "$dir/first.txt"
+# No account yet: the quick registration's popup, its yellow button, the device account saved.
+grep -q "^    popup: QuickRegisterView$" "$dir/first.txt"
+grep -q "^\[8\]   tap Button_huang$" "$dir/first.txt"
+grep -q "^    registered: account guest[0-9]*, bind state 0$" "$dir/first.txt"
+grep -q "^    toast: 快速登录成功，请点击进入游戏！$" "$dir/first.txt"
+grep -q "^    popup closed: QuickRegisterView$" "$dir/first.txt"
+absent "Button_green" "$dir/first.txt"
 grep -q "heroes: 3" "$dir/first.txt"
 requests "$dir/first.txt"
-grep -q "^\[2\] account$" "$dir/first.txt"
+files=$(ls "$(dirname "$exe")/../../data/sample/dat" | wc -l)
+if [ "$update" = update ]; then
+  # The game login asked for the update: its popup counted the files and went, into the run's
+  # writable folder, every file whole; the start button then logged in with the new version.
+  grep -q "^    download view: $files files$" "$dir/first.txt"
+  grep -q "^    download: 0K/0K \[0/$files\]$" "$dir/first.txt"
+  grep -q "^    download: [0-9]*K/[0-9]*K \[$((files - 1))/$files\]$" "$dir/first.txt"
+  grep -q "^    popup closed: DownloadView$" "$dir/first.txt"
+  for f in "$(dirname "$exe")"/../../data/sample/dat/*; do
+    cmp -s "$f" "$dir/data/Resources/dat/$(basename "$f")"
+  done
+  [ "$(od -An -tu4 "$dir/data/version.dat" | tr -d ' ')" = 19 ]
+else
+  absent "download" "$dir/first.txt"
+fi
 run "$dir/second.txt" --fast
-grep -q "stored account guest" "$dir/second.txt"
-absent "REGISTER" "$dir/second.txt"
+# The saved account from the account list's green button; no registration, no update.
+absent "^    popup: QuickRegisterView" "$dir/second.txt"
+grep -q '^    no popup "QuickRegisterView": on after the "else" of login.txt line [0-9]*$' "$dir/second.txt"
+grep -q "^\[[0-9]*\]   tap Button_green$" "$dir/second.txt"
+grep -q "^    toast: 账号选择完毕，请点击进入游戏！$" "$dir/second.txt"
+absent "registered" "$dir/second.txt"
+absent "download" "$dir/second.txt"
 grep -q "player: " "$dir/second.txt"
 requests "$dir/second.txt"
 # The server registered one account over both runs.
@@ -82,9 +111,10 @@ grep -q "frame-table needs 32 hex digits" "$dir/bad.txt"
 [ "$(stat -c %a "$dir/keys/token.key")" = "600" ]
 # The data folder holds the sealed account, never the key.
 [ -f "$dir/data/login.dat" ] && [ ! -e "$dir/data/token.key" ]
-# A server that does not answer: the game's tip, and the run fails.
+# A server that does not answer: the game's tip, and the run fails. No file server starts for it.
 if "$exe" --server 127.0.0.1:1 --data-dir "$dir/data" --key-dir "$dir/keys" > "$dir/third.txt"; then exit 1; fi
 grep -q "tip: the connection was lost" "$dir/third.txt"
+absent "update files" "$dir/third.txt"
 grep -q "FAILED" "$dir/third.txt"
 # A script step that fails names the step, its line and target, says what was on the screen, and
 # the run fails; so does a script that does not read, before anything is played.

@@ -1,0 +1,86 @@
+#include "apps/headless/client/ScreenWatch.h"
+
+#include <algorithm>
+
+#include "Classes/login/DownloadView.h"
+#include "Classes/ui/base/PopBox.h"
+#include "apps/headless/client/HeadlessTranscript.h"
+#include "platform/engine/test/Harness.h"
+#include "platform/engine/test/ScreenDriver.h"
+
+namespace kro {
+namespace headless {
+
+namespace {
+const char* const kProgressLabel = "Label_jindu";
+
+// The popup's name as the script's waits know it (its class name when it has none).
+std::string NameOf(eng::Node* popup) {
+    return popup->getName().empty() ? eng::test::Engine::className(popup) : popup->getName();
+}
+}  // namespace
+
+DownloadView* ScreenWatch::OpenDownload() const {
+    for (eng::Node* popup : screen_.popupNodes()) {
+        if (auto* view = dynamic_cast<DownloadView*>(popup)) return view;
+    }
+    return nullptr;
+}
+
+bool ScreenWatch::Fetching() const {
+    const DownloadView* view = OpenDownload();
+    return view && view->state() == DownloadSchedule::StateFetching;
+}
+
+void ScreenWatch::AfterFrame() {
+    TellPopups();
+    const std::string toast = screen_.lastToast();
+    if (toast != toast_) {
+        toast_ = toast;
+        if (!toast.empty() && !out_.TakeToldToast(toast))
+            out_.Line("    toast: %s", HeadlessTranscript::Clean(toast).c_str());
+    }
+    TellDownload();
+}
+
+void ScreenWatch::TellPopups() {
+    // The popups proper: their dimming layers stay out.
+    std::vector<eng::Node*> now;
+    for (eng::Node* n : screen_.popupNodes()) {
+        if (dynamic_cast<PopBox*>(n)) now.push_back(n);
+    }
+    for (size_t i = 0; i < popups_.size(); ++i) {
+        if (std::find(now.begin(), now.end(), popups_[i]) == now.end())
+            out_.Line("    popup closed: %s", popupNames_[i].c_str());
+    }
+    std::vector<std::string> names;
+    // Bottom first, in the order they opened.
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        if (std::find(popups_.begin(), popups_.end(), *it) == popups_.end())
+            out_.Line("    popup: %s", NameOf(*it).c_str());
+    }
+    for (eng::Node* n : now) names.push_back(NameOf(n));
+    popups_ = now;
+    popupNames_ = names;
+}
+
+void ScreenWatch::TellDownload() {
+    DownloadView* view = OpenDownload();
+    if (!view) {
+        progress_.clear();
+        askedRetry_ = false;
+        return;
+    }
+    // What its progress label shows.
+    std::string text;
+    if (eng::test::ScreenDriver::textOf(screen_.find(kProgressLabel, view), &text) && text != progress_) {
+        progress_ = text;
+        out_.Line("    download: %s", HeadlessTranscript::Clean(text).c_str());
+    }
+    const bool asking = view->state() == DownloadSchedule::StateAskingRetry;
+    if (asking && !askedRetry_) out_.Line("    download: the query \"%s\"", DownloadView::kRetryText);
+    askedRetry_ = asking;
+}
+
+}  // namespace headless
+}  // namespace kro

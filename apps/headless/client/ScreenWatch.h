@@ -1,0 +1,46 @@
+// What the screens show between the script's steps, told in the transcript after each frame: the
+// popups that open and close, the toasts (those the transcript shell told already stay out), and
+// the resource update's popup: its progress text as it changes and its retry query. It also says
+// whether an update file is on its way, for frames that must not outrun the transfer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Node;
+namespace test {
+class ScreenDriver;
+}
+}  // namespace eng
+class DownloadView;
+
+namespace kro {
+namespace headless {
+
+class HeadlessTranscript;
+
+class ScreenWatch {
+  public:
+    ScreenWatch(HeadlessTranscript& out, eng::test::ScreenDriver& screen) : out_(out), screen_(screen) {}
+
+    void AfterFrame();
+    // An update popup is open and its current file on its way.
+    bool Fetching() const;
+
+  private:
+    DownloadView* OpenDownload() const;
+    void TellPopups();
+    void TellDownload();
+
+    HeadlessTranscript& out_;
+    eng::test::ScreenDriver& screen_;
+    std::vector<eng::Node*> popups_;
+    std::vector<std::string> popupNames_;
+    std::string toast_;
+    std::string progress_;
+    bool askedRetry_ = false;
+};
+
+}  // namespace headless
+}  // namespace kro
