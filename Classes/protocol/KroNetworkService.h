@@ -151,6 +151,12 @@ class KroNetworkService : public tw::INWClient {
 
     // Inspection, for the network handler's diagnostics and for tests.
     int GetLoginState() const { return m_loginState; }
+    // The device check, or the server list (asked for by the client itself after it), is under
+    // way: dialogues the network handler does not count as a login request.
+    bool IsInServerListDialogue() const {
+        return m_loginState == LoginStateQueryServerList || m_loginState == LoginStateWaitServerList ||
+               m_loginState == LoginStateCheckDeviceReg || m_loginState == LoginStateWaitCheckDeviceReg;
+    }
     int GetGameLink() const { return m_gameLink; }
     uint16_t GetSequenceCounter() const { return m_sequence; }
     void SetSequenceCounter(uint16_t value) { m_sequence = value; }

@@ -52,6 +52,8 @@ namespace {
 
 void QuietSink(int, const char*, const char*) {}
 
+const int64_t kFastNetworkWaitLimitMs = 10000;
+
 // The override file that points the network handler at the server, in a folder of its own on
 // the engine's search paths for the run.
 class DebugUrlFolder {
@@ -229,6 +231,10 @@ int RunHeadless(const HeadlessOptions& options) {
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
         // The host layer's frames: the main run loop drained in each, under the chosen clock.
         tw::platform::host::HostFrameDriver frames(options.clockMode);
+        // On a busy machine a loopback reply can take longer than the driver's default second of
+        // real time; the virtual clock must not time out a reply that is on its way. (A silent
+        // server still ends with the client's time-out, this much later.)
+        frames.SetNetworkWaitLimit(kFastNetworkWaitLimitMs);
         // The game writes below its data folder; its screens so far: the login scene, with the
         // resource update's popup and the broadcast banner.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
@@ -255,10 +261,8 @@ int RunHeadless(const HeadlessOptions& options) {
             // start screen's intro could end before the list, and its notice, arrived.
             tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
             frames.SetAwaiting([&handler, service] {
-                const int login = service->GetLoginState();
                 return handler.getLoginRequestState() != 0 || service->isHasCommand() ||
-                       (login != tw::Kro::KroNetworkService::LoginStateIdle &&
-                        login != tw::Kro::KroNetworkService::LoginStateInGame);
+                       service->IsInServerListDialogue();
             });
             frames.RunFrame();
             {

@@ -71,6 +71,7 @@ inline const char* kLoginWorld = R"({
 
 class LoginTest : public eng::test::ScreenTest {
   protected:
+    static const int64_t kNetworkWaitLimitMs = 10000;
     eng::test::EngineOptions options() const override {
         eng::test::EngineOptions o;
         o.writablePath = dir_ / "writable/";
@@ -148,10 +149,16 @@ class LoginTest : public eng::test::ScreenTest {
         app_ = GameApp::getInstance();
         SaveDatas::getInstance()->setKeyStore(&keys_);
         for (const Saved& a : saved_) writeSaved(a.name, a.password, a.bindState);
+        // Frames wait for the protocol client's own login-server dialogue too (the device check and
+        // the server list it asks for), so that the intro cannot outrun the list; and, on a busy
+        // machine, longer than the driver's default second before a reply on its way times out.
         driver_->SetAwaiting([] {
             KroNetworkHandler* h = KroNetworkHandler::getInstance();
-            return h && (h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand());
+            if (!h) return false;
+            return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand() ||
+                   h->getKroNetworkService()->IsInServerListDialogue();
         });
+        driver_->SetNetworkWaitLimit(kNetworkWaitLimitMs);
         driver_->RunFrame();
     }
     // Frames until the condition holds; false when it did not within `frames`.

@@ -43,7 +43,11 @@ class HeadlessRunTest : public ::testing::Test {
             EXPECT_TRUE(started_);
         }
         kro::headless::HeadlessOptions options;
-        options.scriptFile = KRO_HEADLESS_SCRIPT;
+        options.scriptFile = script_;
+        if (withScreens_) {
+            options.packageDir = KRO_SAMPLE_PACKAGE;
+            options.assetDir = KRO_SAMPLE_WORLD_DIR;
+        }
         options.clockMode = clockMode_;
         options.serverAddress = server_->Address();
         options.dataDir = dir_ / "data";
@@ -68,6 +72,9 @@ class HeadlessRunTest : public ::testing::Test {
 
     bool started_ = false;
     int timeoutMs_ = 10000;
+    std::string script_ = KRO_HEADLESS_SCRIPT;
+    // The login scene's screens from the sample package (else a script of protocol steps).
+    bool withScreens_ = false;
     tw::platform::host::HostClockMode clockMode_ = tw::platform::host::HostClockMode::Virtual;
     tw::test::TempDir dir_;
     std::unique_ptr<gs::WorldServer> server_;
@@ -164,6 +171,29 @@ TEST_F(HeadlessRunTest, TheGameServerLoginStartsTheStagedEntering) {
         at = found + 1;
     }
     EXPECT_EQ(server_->Count(gs::code::kGetLineUpReq), 1);
+}
+
+// The start screen's notice opens at the end of its intro, when the server list has come: the
+// device check and the list the protocol client then asks for by itself are awaited too, so that a
+// fast run's intro cannot end before a slow server's list.
+TEST_F(HeadlessRunTest, ASlowDeviceCheckStillBringsTheNoticeBeforeTheIntroEnds) {
+    gs::World world;
+    std::string error;
+    std::string text = kWorld;
+    text.replace(text.find("\"notice\": \"\""), 12, "\"notice\": \"公告\"");
+    ASSERT_TRUE(world.LoadText(text, &error)) << error;
+    server_.reset(new gs::WorldServer(world));
+    server_->On(gs::code::kCheckDeviceRegReq, [](gs::Session& s, const gs::Message&) {
+        s.SendAfter(400, gs::code::kCheckDeviceRegRes, s.sequence(), gs::BodyWriter().U8(1).Take());
+    });
+    tw::test::TempDir::WriteFile(dir_ / "notice.txt",
+                                 "wait scene LoginController\nwait popup NoticeView 900\n");
+    script_ = dir_ / "notice.txt";
+    withScreens_ = true;
+    std::string t;
+    EXPECT_EQ(Run(&t), 0) << t;
+    EXPECT_TRUE(Has(t, "    notice: 公告\n")) << t;
+    EXPECT_TRUE(Has(t, "    popup: NoticeView\n")) << t;
 }
 
 }  // namespace
