@@ -280,7 +280,8 @@ class ProtocolSteps::Answered : public PlayerCommand {
             return StepStatus::Done;
         }
         if (p_.handler_.getLoginRequestState() != 0) return StepStatus::Running;
-        *why = "no game login under way";
+        // Refused, or never sent (the toast says which).
+        *why = "the login ended with neither the game world nor a resource update";
         return StepStatus::Failed;
     }
 

@@ -196,4 +196,26 @@ TEST_F(HeadlessRunTest, ASlowDeviceCheckStillBringsTheNoticeBeforeTheIntroEnds) 
     EXPECT_TRUE(Has(t, "    popup: NoticeView\n")) << t;
 }
 
+// The login the start button sent is refused: "answered" fails at once, and the report shows the
+// handler's toast with the server's text.
+TEST_F(HeadlessRunTest, ARefusedScreenLoginEndsTheAnsweredStep) {
+    server_->On(gs::code::kLoginReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(gs::code::kLoginRes, gs::BodyWriter().U8(1).Str("账号或密码错误").Take());
+    });
+    tw::test::TempDir::WriteFile(dir_ / "refused.txt",
+                                 "wait scene LoginController\nwait popup QuickRegisterView 900\n"
+                                 "tap Button_huang\nwait gone QuickRegisterView\ntap Button_2\nanswered\n");
+    script_ = dir_ / "refused.txt";
+    withScreens_ = true;
+    std::string t;
+    EXPECT_EQ(Run(&t), 1) << t;
+    EXPECT_TRUE(Has(t, "    registered: account guest")) << t;
+    EXPECT_TRUE(Has(t,
+                    "FAILED: step 6 (line 6) answered: the login ended with neither the game world nor a "
+                    "resource update\n"))
+        << t;
+    EXPECT_TRUE(Has(t, "\nlast toast: \"账号或密码错误[-2]\"\n")) << t;
+    EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
+}
+
 }  // namespace
