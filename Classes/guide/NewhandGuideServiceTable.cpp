@@ -81,7 +81,7 @@ constexpr unsigned kBagGateSection = 10;
 // Guide 5 wants these items, in the bag plus worn by this hero.
 constexpr uint32_t kGuide5Hero = 13;
 const std::pair<uint32_t, uint32_t> kGuide5Items[] = {{101, 1}, {102, 2}, {106, 1}, {111, 1}};
-constexpr uint32_t kItemTypeItem = 1;
+constexpr uint32_t kGuide5ItemType = tw::Kro::KroPlayerItemTypeEquipment;
 
 const GuideRow* findRow(GuideType type) {
     for (const GuideRow& row : kGuides) {
@@ -97,7 +97,7 @@ uint32_t levelWord() {
 
 uint32_t countWithHero(uint32_t itemId) {
     uint32_t count = 0;
-    if (BagItems* bag = BagItems::peekInstance()) count += bag->getItemCountById(itemId, kItemTypeItem);
+    if (BagItems* bag = BagItems::peekInstance()) count += bag->getItemCountById(itemId, kGuide5ItemType);
     if (Characters* roster = Characters::getInstance()) {
         if (CharacterItem* hero = roster->getHasCharacter(kGuide5Hero)) {
             for (const tw::Ref<ItemValue>& worn : hero->m_wornItems) {
