@@ -1,6 +1,8 @@
 #include "Classes/campaign/CampaignScreens.h"
 
 #include "Classes/campaign/GameInstanceChapters.h"
+#include "Classes/campaign/GameInstanceView.h"
+#include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 
 void registerCampaignScreens() {
@@ -14,4 +16,8 @@ void registerCampaignScreens() {
         GameInstanceChapters* model = GameInstanceChapters::getInstance();
         return model ? model->getInstanceSection(sectionId) : nullptr;
     };
+    campaign.changeInstance = [](eng::Scene* scene, int type) {
+        if (auto* map = dynamic_cast<GameInstanceView*>(scene)) map->onChangeInstance(type);
+    };
+    GameApp::setSceneFactory(SCENE_INSTANCE_MAP, []() -> eng::Scene* { return GameInstanceView::create(); });
 }

@@ -118,7 +118,8 @@ bool SectionView::init(ChapterSectionItem* item, bool mainStage) {
     KroUI::setTextShadowByName("Label_34", m_root.get(), eng::Color4B(255, 255, 255, 150), shadow, 2);
     KroUI::setTextShadowByName("Label_35", m_root.get(), eng::Color4B(255, 255, 255, 150), shadow, 2);
 
-    m_sweepFrame = seek(m_root.get(), "frame_saodang");
+    // The plain layout has no sweep panel.
+    m_sweepFrame = dynamic_cast<Widget*>(eng::ui::Helper::seekNodeByName(m_root.get(), "frame_saodang"));
     setText(m_root.get(), "Label_info", section.m_info);
     setTitleImage(Tools::getFormatString("chapter/title_pve%02d.png", section.m_chapterId + 1));
     if (mainStage) setText(m_root.get(), "Label_pass_name", section.m_name);
