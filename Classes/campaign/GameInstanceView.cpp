@@ -97,12 +97,6 @@ void GameInstanceView::jumpToSectionView(unsigned sectionId) {
     }
 }
 
-void GameInstanceView::setLastBattle(int chapter, int stage, int starsBefore) {
-    m_lastBattleChapter = chapter;
-    m_lastBattleStage = stage;
-    m_starsBeforeBattle = starsBefore;
-}
-
 void GameInstanceView::onUpdate(void*, UpdateListenerEvent& event) {
     if (event.type == kUpdateBattleLeftInstance) {
         if (m_current) m_current->onResumeChapters();

@@ -2,16 +2,14 @@
 // drop after a battle, and the reward of an opened star box.
 #pragma once
 
+#include "Classes/campaign/InstanceMapOwner.h"
 #include "Classes/ui/base/KroScene.h"
 
 class InstanceBaseView;
 class UpdateListenerEvent;
 
-class GameInstanceView : public KroScene {
+class GameInstanceView : public KroScene, public InstanceMapOwner {
   public:
-    static constexpr int kEliteFeature = 22;
-    static constexpr int kCampaignFeature = 2;
-
     static GameInstanceView* create();
     // The scene while it exists, else null.
     static GameInstanceView* getInstance() { return m_pInstance; }
@@ -21,17 +19,10 @@ class GameInstanceView : public KroScene {
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
-    // Shows the chapter view of the type (0 normal, 1 elite) when the feature is open.
-    void onChangeInstance(int type);
+    void onChangeInstance(int type) override;
     // Opens the stage popup of a section from elsewhere (item sources).
     void jumpToSectionView(unsigned sectionId);
     void onUpdate(void* sender, UpdateListenerEvent& event);
-
-    // What the battle's end report tells the map: the stars before, and where the stars rose.
-    void setLastBattle(int chapter, int stage, int starsBefore);
-    int m_lastBattleChapter = -1;
-    int m_lastBattleStage = -1;
-    int m_starsBeforeBattle = 0;
 
     InstanceBaseView* getCurrentView() const { return m_current; }
     std::string getDescription() const override { return "GameInstanceView"; }

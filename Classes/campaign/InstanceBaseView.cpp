@@ -8,7 +8,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/campaign/GameInstanceChapters.h"
-#include "Classes/campaign/GameInstanceView.h"
+#include "Classes/campaign/InstanceMapOwner.h"
 #include "Classes/campaign/InstanceMapRules.h"
 #include "Classes/campaign/SectionView.h"
 #include "Classes/data/ChapterData.h"
@@ -549,7 +549,7 @@ void InstanceBaseView::reLoadStarBox(int index) {
         }
     }
     // The stars a battle just added drop into the bar, one after another.
-    GameInstanceView* owner = m_owner;
+    InstanceMapOwner* owner = m_owner;
     InstanceChapter* chapter = chapterAt(index);
     if (!owner || owner->m_lastBattleChapter != index || owner->m_lastBattleStage < 0) return;
     const size_t stage = static_cast<size_t>(owner->m_lastBattleStage);
@@ -690,9 +690,9 @@ void InstanceBaseView::playHardOpenAnimi() {
     PlayerDatas* player = PlayerDatas::getInstance();
     SaveDatas* saves = SaveDatas::getInstance();
     GamePlayerData* shown = saves ? saves->m_gamePlayerData : nullptr;
-    if (!player || !shown || !player->checkViewOpen(GameInstanceView::kEliteFeature, false)) return;
-    if (shown->isViewOpen(GameInstanceView::kEliteFeature)) return;
-    shown->openView(GameInstanceView::kEliteFeature);
+    if (!player || !shown || !player->checkViewOpen(InstanceMapOwner::kEliteFeature, false)) return;
+    if (shown->isViewOpen(InstanceMapOwner::kEliteFeature)) return;
+    shown->openView(InstanceMapOwner::kEliteFeature);
     Widget* button = m_eliteSelector ? m_eliteSelector->m_widget : nullptr;
     if (!button) return;
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kEliteOpenArmatureFile);
@@ -753,7 +753,7 @@ void InstanceBaseView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventTy
     } else if (name == "Button_hard") {
         reportStep(kStepElite, GuideFlagAdvance);
         PlayerDatas* player = PlayerDatas::getInstance();
-        if (player && player->checkViewOpen(GameInstanceView::kEliteFeature, true))
+        if (player && player->checkViewOpen(InstanceMapOwner::kEliteFeature, true))
             onInstanceDifSelect(KroPlayerInfo::InstanceElite);
     } else if (name == "click_any_place") {
         reportStep(kStepAnyPlace, GuideFlagAdvance);

@@ -24,7 +24,7 @@ class PageView;
 }  // namespace ui
 }  // namespace eng
 class ChangeButton;
-class GameInstanceView;
+class InstanceMapOwner;
 class UpdateListenerEvent;
 
 class InstanceBaseView : public eng::Layer {
@@ -65,7 +65,7 @@ class InstanceBaseView : public eng::Layer {
     void showBoxInfo(int box, bool show);
     void addStarEffect(eng::Vec2 worldPosition, int star);
 
-    void setOwner(GameInstanceView* owner) { m_owner = owner; }
+    void setOwner(InstanceMapOwner* owner) { m_owner = owner; }
     int getInstanceType() const { return m_instanceType; }
     int getCurrentChapter() const { return m_currentChapter; }
     eng::ui::Widget* getLayoutRoot() const { return m_root.get(); }
@@ -97,7 +97,7 @@ class InstanceBaseView : public eng::Layer {
     eng::ui::Widget* m_right = nullptr;
     eng::RefPtr<ChangeButton> m_normalSelector;
     eng::RefPtr<ChangeButton> m_eliteSelector;
-    GameInstanceView* m_owner = nullptr;
+    InstanceMapOwner* m_owner = nullptr;
     eng::ui::PageView* m_pageView = nullptr;
     std::map<std::string, eng::RefPtr<eng::ui::Widget>> m_layoutCache;
     eng::ui::LoadingBar* m_starBar = nullptr;
