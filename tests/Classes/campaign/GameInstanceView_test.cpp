@@ -8,6 +8,7 @@
 #include "Classes/protocol/KroStoryBattle.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LoadingBar.h"
 #include "platform/engine/ui/PageView.h"
 #include "tests/Classes/campaign/CampaignFixture.h"
@@ -111,11 +112,32 @@ TEST_F(MapTest, StagesShowTheirStateAndAnOpenStageOpensItsPopup) {
     EXPECT_FALSE(fourth->isTouchEnabled());
     EXPECT_FALSE(find("level_04/star01")->isVisible());
 
+    // The arrow stands over the stage in progress.
+    eng::Node* arrow = nullptr;
+    for (eng::Node* child : third->getChildren())
+        if (dynamic_cast<eng::ui::ImageView*>(child)) arrow = child;
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->isVisible());
+
     EXPECT_TRUE(tap("level_03"));
     engine->step(3);
     auto* popup = dynamic_cast<SectionView*>(find("SectionView"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getItem()->m_section->m_id, 3u);
+    popup->close(true);
+    engine->step(2);
+
+    // From elsewhere (an item's sources): a closed stage explains itself, an open one opens.
+    map->jumpToSectionView(5);
+    engine->step(1);
+    EXPECT_EQ(lastToast(), "该关卡暂未开启!");
+    EXPECT_EQ(find("SectionView"), nullptr);
+    map->jumpToSectionView(2);
+    engine->step(3);
+    popup = dynamic_cast<SectionView*>(find("SectionView"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getItem()->m_section->m_id, 2u);
+    map->jumpToSectionView(9999);  // no such stage: nothing
 }
 
 TEST_F(MapTest, OneStarGainedInABattleDropsOneStarIntoTheBar) {
