@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/gameserver/GsBattleCodes.h"
+#include "tools/gameserver/GsCampaignCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
@@ -79,6 +80,10 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyAutoFightReq, &WorldServer::OnBuyAutoFight},
     {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
     {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
+    {code::kPveMopUpReq, &WorldServer::OnPveMopUp},
+    {code::kPveAcceptTrophyReq, &WorldServer::OnPveAcceptTrophy},
+    {code::kBuyBattleCountReq, &WorldServer::OnBuyBattleCount},
+    {code::kUpdateNewbieGuideReq, &WorldServer::OnUpdateNewbieGuide},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -3,7 +3,9 @@
 #include <array>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "tools/gameserver/BattleCheck.h"
 #include "tools/gameserver/ScriptedServer.h"
@@ -119,6 +121,11 @@ class WorldServer : public ScriptedServer {
     void OnGuildAuctionBid(Session& s, const Message& m);
     void OnGuildAuctionAllot(Session& s, const Message& m);
     void OnGuildInherit(Session& s, const Message& m);
+    // Campaign sweeps, star boxes and tries, and the guide's saves (WorldServerCampaign.cpp).
+    void OnPveMopUp(Session& s, const Message& m);
+    void OnPveAcceptTrophy(Session& s, const Message& m);
+    void OnBuyBattleCount(Session& s, const Message& m);
+    void OnUpdateNewbieGuide(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -141,6 +148,10 @@ class WorldServer : public ScriptedServer {
     bool checkReports_ = false;
     // Whether a reported end may be taken: always without a check.
     bool ReportAgrees(const Message& m, bool story);
+    // The campaign's claimed star boxes, tries bought per stage, and the guides saved.
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> takenBoxes_;             // type, chapter, box
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> triesBought_;  // type, chapter, stage
+    std::set<uint32_t> savedGuides_;
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

@@ -1,0 +1,91 @@
+// The campaign's sweeps, star boxes and tries, and the newbie guide's saves.
+#include "tools/gameserver/GsCampaignCodes.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace gs {
+
+namespace {
+
+// The sample world's stage rewards: stage k (from 0) of a chapter gives 250 + 50k gold and
+// 12 + 2k experience a round, and one of item 202.
+constexpr uint32_t kRoundGold = 250, kRoundGoldStep = 50, kRoundExp = 12, kRoundExpStep = 2;
+constexpr uint32_t kRewardItem = 202;
+constexpr uint32_t kMaxRounds = 10;
+constexpr uint32_t kTriesBought = 3, kTryPriceStep = 20;
+constexpr uint32_t kBoxGold = 100, kBoxItemCount = 2;
+constexpr uint32_t kInstanceTypes = 3, kBoxes = 3;
+
+void Rewards(BodyWriter& w, uint32_t count) { w.U16(1).U8(0).U32(kRewardItem).U32(count); }
+
+}  // namespace
+
+// u8 type, u32 chapter, u32 stage, u8 rounds. Result 0, u8 n, n x {u32 exp, u32 gold, rewards};
+// a count of 0 or above 10 is refused (result 1 with a text).
+void WorldServer::OnPveMopUp(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t type = r.U8();
+    r.U32();
+    const uint32_t stage = r.U32();
+    const uint32_t rounds = r.U8();
+    if (!r.ok()) return;
+    BodyWriter w;
+    if (type >= kInstanceTypes || rounds == 0 || rounds > kMaxRounds) {
+        s.Reply(code::kPveMopUpRes, w.U8(1).Str("扫荡次数无效").Take());
+        return;
+    }
+    w.U8(0).U8(rounds);
+    for (uint32_t i = 0; i < rounds; ++i) {
+        w.U32(kRoundExp + kRoundExpStep * stage).U32(kRoundGold + kRoundGoldStep * stage);
+        Rewards(w, 1);
+    }
+    s.Reply(code::kPveMopUpRes, w.Take());
+}
+
+// u8 type, u32 chapter, u8 box. Result 0, u8 type, u32 chapter, u8 box, u16 gold, u16 diamonds,
+// u16 energy, rewards; a box taken before (or out of range) is refused with a text.
+void WorldServer::OnPveAcceptTrophy(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t type = r.U8();
+    const uint32_t chapter = r.U32();
+    const uint32_t box = r.U8();
+    if (!r.ok()) return;
+    const auto key = std::make_tuple(type, chapter, box);
+    if (type >= kInstanceTypes || box >= kBoxes || !takenBoxes_.insert(key).second) {
+        s.Reply(code::kPveAcceptTrophyRes, BodyWriter().U8(1).Str("宝箱已领取").Take());
+        return;
+    }
+    BodyWriter w;
+    w.U8(0).U8(type).U32(chapter).U8(box).U16(kBoxGold).U16(0).U16(0);
+    Rewards(w, kBoxItemCount);
+    s.Reply(code::kPveAcceptTrophyRes, w.Take());
+}
+
+// u8 type, u8 chapter, u8 stage. Result 0, the three back, u8 tries (3), u32 the next purchase's
+// price (20 more each time).
+void WorldServer::OnBuyBattleCount(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t type = r.U8();
+    const uint32_t chapter = r.U8();
+    const uint32_t stage = r.U8();
+    if (!r.ok()) return;
+    const uint32_t bought = ++triesBought_[std::make_tuple(type, chapter, stage)];
+    s.Reply(code::kBuyBattleCountRes, BodyWriter()
+                                          .U8(0)
+                                          .U8(type)
+                                          .U8(chapter)
+                                          .U8(stage)
+                                          .U8(kTriesBought)
+                                          .U32(kTryPriceStep * (bought + 1))
+                                          .Take());
+}
+
+// u8 guide. Result 0; the guide is kept as finished for the rest of the run.
+void WorldServer::OnUpdateNewbieGuide(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t guide = r.U8();
+    if (!r.ok()) return;
+    savedGuides_.insert(guide);
+    s.Reply(code::kUpdateNewbieGuideRes, BodyWriter().U8(0).Take());
+}
+
+}  // namespace gs
