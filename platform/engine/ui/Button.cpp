@@ -27,9 +27,9 @@ bool Button::init() {
     _normalRenderer = Sprite::create();
     _pressedRenderer = Sprite::create();
     _disabledRenderer = Sprite::create();
-    addChild(_normalRenderer, -2);
-    addChild(_pressedRenderer, -2);
-    addChild(_disabledRenderer, -2);
+    addRendererChild(_normalRenderer, -2);
+    addRendererChild(_pressedRenderer, -2);
+    addRendererChild(_disabledRenderer, -2);
     setTouchEnabled(true);
     onPressStateChangedToNormal(false);
     return true;
@@ -130,7 +130,7 @@ Text* Button::getTitleRenderer() {
         _titleRenderer = Text::create();
         _titleRenderer->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         _titleRenderer->setInternalChild(true);
-        addChild(_titleRenderer, -1);
+        addRendererChild(_titleRenderer, -1);
         adaptRenderers();
     }
     return _titleRenderer;

@@ -23,8 +23,8 @@ bool CheckBox::init() {
     if (!Widget::init()) return false;
     _background = Sprite::create();
     _cross = Sprite::create();
-    addChild(_background, -2);
-    addChild(_cross, -1);
+    addRendererChild(_background, -2);
+    addRendererChild(_cross, -1);
     _cross->setVisible(false);
     setTouchEnabled(true);
     return true;

@@ -27,7 +27,7 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 bool ImageView::init() {
     if (!Widget::init()) return false;
     _renderer = Sprite::create();
-    addChild(_renderer, -1);
+    addRendererChild(_renderer, -1);
     return true;
 }
 

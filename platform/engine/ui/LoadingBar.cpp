@@ -30,7 +30,7 @@ bool LoadingBar::init() {
     if (!Widget::init()) return false;
     _renderer = Sprite::create();
     _renderer->setAnchorPoint(Vec2::ZERO);
-    addChild(_renderer, -1);
+    addRendererChild(_renderer, -1);
     return true;
 }
 

@@ -374,3 +374,31 @@ void Widget::copyProperties(Widget* model) {
 
 }  // namespace ui
 }  // namespace eng
+
+namespace eng {
+namespace ui {
+
+void Widget::addRendererChild(Node* renderer, int zOrder) {
+    addChild(renderer, zOrder);
+    _rendererChildren.push_back(renderer);
+}
+
+bool Widget::isRendererChild(const Node* node) const {
+    for (const Node* r : _rendererChildren)
+        if (r == node) return true;
+    return false;
+}
+
+void Widget::removeAllChildrenWithCleanup(bool cleanup) {
+    if (_rendererChildren.empty()) {
+        Node::removeAllChildrenWithCleanup(cleanup);
+        return;
+    }
+    std::vector<Node*> added;
+    for (Node* child : getChildren())
+        if (!isRendererChild(child)) added.push_back(child);
+    for (Node* child : added) removeChild(child, cleanup);
+}
+
+}  // namespace ui
+}  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/scene/Node.h"
 
@@ -125,6 +126,11 @@ class Widget : public Node {
     void setLayoutFile(const std::string& csbName) { _layoutFile = csbName; }
     const std::string& getLayoutFile() const { return _layoutFile; }
 
+    // Takes away the children the game added; the widget's own renderers (its picture, a
+    // button's states, a bar's fill) stay, since the widget keeps pointers to them.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    using Node::removeAllChildren;
+
     void onEnter() override;
     void onExit() override;
     std::string getDescription() const override { return "Widget"; }
@@ -143,6 +149,9 @@ class Widget : public Node {
     // The natural size of what the widget shows; ignoreContentAdaptWithSize(true) takes it.
     virtual Size getVirtualRendererSize() const { return _contentSize; }
     void applySize(const Size& size);
+    // Adds one of the widget's own renderers: a child that removeAllChildren leaves in place.
+    void addRendererChild(Node* renderer, int zOrder);
+    bool isRendererChild(const Node* node) const;
 
     virtual void pushDownEvent();
     virtual void moveEvent();
@@ -163,6 +172,7 @@ class Widget : public Node {
     bool _flippedX = false;
     bool _flippedY = false;
     bool _internalChild = false;
+    std::vector<Node*> _rendererChildren;  // children too: the list holds no reference of its own
     BrightStyle _brightStyle = BrightStyle::NONE;
     SizeType _sizeType = SizeType::ABSOLUTE;
     PositionType _positionType = PositionType::ABSOLUTE;

@@ -169,6 +169,35 @@ TEST_F(WidgetTest, PressHooksGetTheByTouchFlag) {
                                                 "disabled"}));
 }
 
+// Emptying a widget of what the game added keeps the renderers it points at (an image's picture,
+// a button's states and title, a bar's fill, a check box's marks): under ASan a freed renderer is
+// a use-after-free at the next size change or draw.
+TEST_F(WidgetTest, RemovingAllChildrenKeepsTheWidgetsOwnRenderers) {
+    engine->runScene();
+    ui::ImageView* image = ui::ImageView::create();
+    ui::Button* button = ui::Button::create();
+    button->setTitleText("ok");
+    ui::LoadingBar* bar = ui::LoadingBar::create();
+    ui::CheckBox* box = ui::CheckBox::create();
+    for (Widget* w : std::vector<Widget*>{image, button, bar, box}) {
+        engine->runningScene()->addChild(w);
+        const ssize_t own = w->getChildrenCount();
+        Node* added = Node::create();
+        added->setName("added");
+        w->addChild(added);
+        w->removeAllChildren();
+        EXPECT_EQ(w->getChildByName("added"), nullptr) << w->getDescription();
+        EXPECT_EQ(w->getChildrenCount(), own) << w->getDescription();
+        w->setContentSize(Size(40, 30));  // touches the renderers
+        w->removeAllChildrenWithCleanup(false);
+        EXPECT_EQ(w->getChildrenCount(), own) << w->getDescription();
+    }
+    image->loadTexture("missing.png");
+    EXPECT_NE(image->getVirtualRenderer()->getParent(), nullptr);
+    EXPECT_EQ(button->getTitleText(), "ok");
+    engine->step(2);
+}
+
 TEST_F(WidgetTest, AWidgetScaledToNothingTakesNoTap) {
     engine->runScene();
     ui::Layout* holder = ui::Layout::create();
@@ -181,15 +210,19 @@ TEST_F(WidgetTest, AWidgetScaledToNothingTakesNoTap) {
     inner->setPosition(Vec2(50, 50));
     holder->addChild(inner);
     int taps = 0;
-    inner->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { taps += t == Widget::TouchEventType::ENDED; });
+    inner->addTouchEventListener(
+        [&](Ref*, Widget::TouchEventType t) { taps += t == Widget::TouchEventType::ENDED; });
     // Inside the unscaled box; and, without the check, where an identity transform would put it.
     const Vec2 inside(350, 350), asIfUntransformed(60, 60);
     const struct {
         float holderScaleY, innerScaleX;
         Vec2 point;
         int taps;
-    } cases[] = {{1, 1, inside, 1}, {0, 1, inside, 0}, {0, 1, asIfUntransformed, 0},
-                 {1, 0, asIfUntransformed, 0}, {0.5f, 1, Vec2(350, 320), 1}};
+    } cases[] = {{1, 1, inside, 1},
+                 {0, 1, inside, 0},
+                 {0, 1, asIfUntransformed, 0},
+                 {1, 0, asIfUntransformed, 0},
+                 {0.5f, 1, Vec2(350, 320), 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.holderScaleY << " " << c.innerScaleX);
         holder->setScaleY(c.holderScaleY);
