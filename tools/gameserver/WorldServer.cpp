@@ -10,6 +10,7 @@
 
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
+#include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
@@ -79,6 +80,10 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyAutoFightReq, &WorldServer::OnBuyAutoFight},
     {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
     {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
+    {code::kPlayerUpdateDataReq, &WorldServer::OnPlayerUpdateData},
+    {code::kCodeExchangeReq, &WorldServer::OnCodeExchange},
+    {code::kQuerySelfInfoReq, &WorldServer::OnQuerySelfInfo},
+    {code::kOpenShopReq, &WorldServer::OnOpenShop},
 };
 
 bool SkipClientInfo(BodyReader& r) {
