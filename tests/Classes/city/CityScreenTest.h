@@ -9,6 +9,7 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/model/SaveDatas.h"
+#include "Classes/app/services/KroChannelService.h"
 #include "Classes/city/CityScreens.h"
 #include "Classes/city/GameMainCityView.h"
 #include "Classes/city/MainMenuLayer.h"
@@ -38,6 +39,11 @@ class CityScreenTest : public shelltest::ShellScreenTest {
         r.freeRename = true;
         player->resume();
         saves->m_gamePlayerData->m_openViews.clear();
+    }
+    void TearDown() override {
+        // The profile asks the channel (made on first use) what it shows.
+        KroChannelService::destroyInstance();
+        ShellScreenTest::TearDown();
     }
     // The protocol client's player record, which the player model copies on 10000.
     tw::Kro::KroPlayerInfo& record() { return *handler->getKroPlayerInfo(); }
