@@ -9,7 +9,7 @@
 #include "platform/engine/base/RefPtr.h"
 
 class FTableView;
-class TeamDetailPopBox;
+#include "Classes/city/TeamDetailPopBox.h"
 
 class ChangeHeadPopBox : public PopBox {
   public:

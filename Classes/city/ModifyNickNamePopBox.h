@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "Classes/city/TeamDetailPopBox.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/ui/EditBox.h"
-
-class TeamDetailPopBox;
 class UpdateListenerEvent;
 
 class ModifyNickNamePopBox : public PopBox {
