@@ -49,8 +49,9 @@ void WorldServer::OnPlayerUpdateData(Session& s, const Message& m) {
         world_.playerName = name;
     }
     world_.headId = head;
-    s.Reply(code::kPlayerUpdateDataRes, w.U8(kOk).Take());
+    // The record goes first: the client's screens read the new name and head on the answer.
     PushPlayerRecord(s);
+    s.Reply(code::kPlayerUpdateDataRes, w.U8(kOk).Take());
 }
 
 void WorldServer::OnCodeExchange(Session& s, const Message& m) {
