@@ -5,7 +5,6 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/city/CityWidgets.h"
-#include "Classes/city/TeamDetailPopBox.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/list/FTableView.h"
@@ -80,7 +79,7 @@ bool ChangeHeadPopBox::init() {
                              PlayerDatas* p = PlayerDatas::getInstance();
                              tw::Log("MainMenuLayer update event id %d",
                                      p ? static_cast<int>(p->m_headId) : 0);
-                             if (m_owner) m_owner->updateInfo();
+                             if (m_refreshOwner) m_refreshOwner();
                              close(false);
                          });
     if (eng::ui::Widget* close = CityWidgets::seek(m_root, "Button_guanbi")) registerBtnClose(close);

@@ -2,6 +2,7 @@
 // that joins the popup once it has scaled in; a press sends the head with the current name.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "platform/engine/base/RefPtr.h"
 
 class FTableView;
-#include "Classes/city/TeamDetailPopBox.h"
 
 class ChangeHeadPopBox : public PopBox {
   public:
@@ -23,7 +23,11 @@ class ChangeHeadPopBox : public PopBox {
     static ChangeHeadPopBox* create();
     bool init() override;
     void onPopboxEnterTransitionDidFinish() override;
-    void setOwner(TeamDetailPopBox* owner) { m_owner = owner; }
+    // The popup that opened this one, refreshed after a change (none: opened by the city).
+    void setOwner(PopBox* owner, std::function<void()> refresh) {
+        m_owner = owner;
+        m_refreshOwner = std::move(refresh);
+    }
     // The head of a pressed cell, 0 for none.
     unsigned headOfTag(int tag) const;
     void onHeadPressed(int tag);
@@ -40,7 +44,8 @@ class ChangeHeadPopBox : public PopBox {
 
     eng::ui::Widget* m_root = nullptr;
     eng::RefPtr<FTableView> m_list;
-    eng::RefPtr<TeamDetailPopBox> m_owner;
+    eng::RefPtr<PopBox> m_owner;
+    std::function<void()> m_refreshOwner;
     std::vector<unsigned> m_heroHeads;
     eng::Size m_cell;
 };

@@ -6,15 +6,16 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/city/CityBuildings.h"
-#include "Classes/city/CityScreens.h"
 #include "Classes/city/CityWidgets.h"
 #include "Classes/city/MainMenuLayer.h"
+#include "Classes/city/ModifyNickNamePopBox.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/PopBox.h"
 #include "Classes/ui/base/UiGuide.h"
@@ -207,7 +208,7 @@ void GameMainCityView::loadAnimiCallback(float) {
             tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerWorldBossGetInfoCommand()),
             false, 1.0f);
     }
-    if (!GameAppHooks::guideOver(kNamingGuide)) CityScreens::showNickname(nullptr, true);
+    if (!GameAppHooks::guideOver(kNamingGuide)) CityWidgets::show(ModifyNickNamePopBox::create(), true);
 }
 
 void GameMainCityView::addAnimis() {
@@ -256,7 +257,8 @@ void GameMainCityView::onButtonTouchEvent(const std::string& button) {
             }
             PlayerDatas* player = PlayerDatas::getInstance();
             if (player && player->checkViewOpen(b.view, true)) {
-                CityScreens::showArenaChooser();
+                // The arena's view row opens its mode chooser without the enter animation.
+                app->jumpView(PlayerDatas::ViewArena, false, false);
                 openView(b.view);
             }
             return;
@@ -335,7 +337,9 @@ void GameMainCityView::onUpdate(UpdateListenerEvent& event) {
                 if (shop.open && shop.shopFlag != 0 &&
                     (shop.shopKind == CityBuildings::kSmuggler.shopType ||
                      shop.shopKind == CityBuildings::kDarkShop.shopType))
-                    CityScreens::showShopOpened(shop.shopKind);
+                    CityWidgets::show(GameAppScreens::createPopup(GameApp::PopupHiddenShopOpened,
+                                                                  static_cast<int>(shop.shopKind)),
+                                      true);
             break;
         case kUpdateRedDot:
             if (m_mailSpot) m_mailSpot->setVisible(p && p->m_bNewMail);

@@ -6,8 +6,8 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
-#include "Classes/city/CityScreens.h"
 #include "Classes/city/CityWidgets.h"
+#include "Classes/city/TeamDetailPopBox.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroActivityReplies.h"
 #include "Classes/protocol/KroMissionReplies.h"
@@ -390,7 +390,7 @@ void MainMenuLayer::onButtonTouchEvent(const std::string& widget) {
             app->queryBuyEnergy();
             return;
         case Slots::PressProfile:
-            CityScreens::showProfile();
+            CityWidgets::show(TeamDetailPopBox::create(), true);
             return;
         case Slots::PressActivity: {
             eng::ui::Widget* button = CityWidgets::seek(m_root, widget);

@@ -6,7 +6,6 @@
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/city/CityWidgets.h"
 #include "Classes/city/NicknameRules.h"
-#include "Classes/city/TeamDetailPopBox.h"
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
@@ -77,7 +76,7 @@ bool ModifyNickNamePopBox::init() {
 
 void ModifyNickNamePopBox::onRenamed() {
     if (m_owner) {
-        m_owner->updateInfo();
+        if (m_refreshOwner) m_refreshOwner();
     } else if (KroChannelService* channel = KroChannelService::getInstance()) {
         channel->submitRoleInfo(true, false);
     }

@@ -3,9 +3,9 @@
 // guide is not over (its opening ends that guide).
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "Classes/city/TeamDetailPopBox.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/ui/EditBox.h"
@@ -21,8 +21,11 @@ class ModifyNickNamePopBox : public PopBox {
 
     static ModifyNickNamePopBox* create();
     bool init() override;
-    void setOwner(TeamDetailPopBox* owner) { m_owner = owner; }
-    TeamDetailPopBox* getOwner() const { return m_owner.get(); }
+    // The popup that opened this one, refreshed after a change (none: opened by the city).
+    void setOwner(PopBox* owner, std::function<void()> refresh) {
+        m_owner = owner;
+        m_refreshOwner = std::move(refresh);
+    }
     // Checks the typed name and sends it (needPay: asks for the diamonds first).
     void onReqUpdate(bool needPay);
     static std::string randomName();
@@ -40,5 +43,6 @@ class ModifyNickNamePopBox : public PopBox {
 
     eng::ui::Widget* m_root = nullptr;
     eng::RefPtr<eng::ui::EditBox> m_edit;
-    eng::RefPtr<TeamDetailPopBox> m_owner;
+    eng::RefPtr<PopBox> m_owner;
+    std::function<void()> m_refreshOwner;
 };

@@ -3,9 +3,9 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/city/ChangeHeadPopBox.h"
-#include "Classes/city/CityScreens.h"
 #include "Classes/city/CityWidgets.h"
 #include "Classes/city/ExchangeCodePopBox.h"
+#include "Classes/city/ModifyNickNamePopBox.h"
 #include "Classes/city/SettingView.h"
 #include "Classes/data/TextTables.h"
 #include "Classes/shell/GameApp.h"
@@ -87,12 +87,15 @@ void TeamDetailPopBox::updateInfo() {
 void TeamDetailPopBox::onButtonTouchEvent(const std::string& widget) {
     KroChannelService* channel = KroChannelService::getInstance();
     if (widget == "nicheng") {
-        CityScreens::showNickname(this, true);
+        if (ModifyNickNamePopBox* box = ModifyNickNamePopBox::create()) {
+            box->setOwner(this, [this] { updateInfo(); });
+            CityWidgets::show(box, true);
+        }
     } else if (widget == "touxiang") {
         CityWidgets::show(ExchangeCodePopBox::create(), true);
     } else if (widget == "touxiangqu") {
         if (ChangeHeadPopBox* box = ChangeHeadPopBox::create()) {
-            box->setOwner(this);
+            box->setOwner(this, [this] { updateInfo(); });
             CityWidgets::show(box, true);
         }
     } else if (widget == "xitong") {
