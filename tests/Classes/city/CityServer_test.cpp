@@ -94,6 +94,16 @@ TEST_F(CityServerTest, TheProfileRedeemsAGiftCodeOnceAndShowsItsRewards) {
     ASSERT_TRUE(tap("ExchangeCodePopBox/Button_queding"));
     ASSERT_TRUE(runUntil([] { return popupOf<AwardItemsMessagePopBox>() != nullptr; }, 600)) << lastToast();
     EXPECT_TRUE(runUntil([this] { return find("ExchangeCodePopBox") == nullptr; }, 120));
+    popupOf<AwardItemsMessagePopBox>()->close(true);
+    ASSERT_TRUE(runUntil([] { return popupOf<AwardItemsMessagePopBox>() == nullptr; }, 60));
+    // The second time the server refuses it with its reason, and the popup stays for another try.
+    ASSERT_TRUE(runUntil([this] { return isShown("TeamDetailPopBox/touxiang"); }, 60));
+    ASSERT_TRUE(tap("TeamDetailPopBox/touxiang"));
+    ASSERT_TRUE(runUntil([this] { return isShown("ExchangeCodePopBox/Button_queding"); }, 60));
+    ASSERT_TRUE(typeInto("ExchangeCodePopBox/TextField_1", "KRO2026"));
+    ASSERT_TRUE(tap("ExchangeCodePopBox/Button_queding"));
+    EXPECT_TRUE(runUntil([this] { return lastToast() == "兑换码已使用"; }, 600)) << lastToast();
+    EXPECT_NE(find("ExchangeCodePopBox"), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // finger, the hidden shops and the idle hint.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/model/GamePlayerData.h"
 #include "Classes/city/CityBuildings.h"
 #include "Classes/protocol/KroMessageCodes.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Button.h"
@@ -207,6 +212,108 @@ TEST_F(CityScreenTest, UntilTheNamingGuideIsOverTheCityOpensTheNicknamePopup) {
         nicknames += child->getName() == "ModifyNickNamePopbox";
     EXPECT_EQ(nicknames, 1);
     EXPECT_EQ(finished, 33);
+}
+
+}  // namespace
+
+namespace {
+
+// A guide that answers one step type and records what the city asks of it.
+class RecordingGuide : public UiGuide {
+  public:
+    void pauseOther(eng::Ref*) override {}
+    void resumeOther() override {}
+    // The city's listener only (message boxes register their own).
+    void pushListener(eng::Ref* owner, const GuideCallback&, const StepCallback& onStep) override {
+        if (!dynamic_cast<GameMainCityView*>(owner)) return;
+        cityOwner = owner;
+        step = onStep;
+    }
+    void removeListener(eng::Ref* owner) override {
+        if (owner == cityOwner) step = nullptr;
+    }
+    eng::Ref* cityOwner = nullptr;
+    void doStep(int type, int flag) override { reported.push_back({type, flag}); }
+    bool isSuspend() const override { return false; }
+    void setSuspend(bool) override {}
+    bool isGuideWithStep(int, int) const override { return false; }
+    int getStepType(const GuideStep*) const override { return stepType; }
+    void showStep(GuideStep*, eng::Node* node) override { shownOn.push_back(node ? node->getName() : ""); }
+    StepCallback step;
+    int stepType = 0;
+    std::vector<std::pair<int, int>> reported;
+    std::vector<std::string> shownOn;
+};
+
+class CityGuideTest : public CityScreenTest {
+  protected:
+    void SetUp() override {
+        CityScreenTest::SetUp();
+        m_previous = UiGuide::set(&guide);
+    }
+    void TearDown() override {
+        UiGuide::set(m_previous);
+        CityScreenTest::TearDown();
+    }
+    // Offers the city a step of the type, as the guide engine does.
+    bool offer(int type) {
+        guide.stepType = type;
+        return guide.step && guide.step(reinterpret_cast<GuideStep*>(&guide), false);
+    }
+    RecordingGuide guide;
+
+  private:
+    UiGuide* m_previous = nullptr;
+};
+
+TEST_F(CityGuideTest, BuildingStepsTurnTheTownAndMenuStepsUnfoldTheBarFirst) {
+    GameMainCityView* city = enterCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_TRUE(guide.step);
+    // A step on a building shows its finger there and turns the ring that carries it.
+    ASSERT_TRUE(offer(42));
+    EXPECT_EQ(guide.shownOn, std::vector<std::string>{"Button_shop"});
+    EXPECT_NE(city->getRing(2)->getRotation(), 0.0f);
+    // The expand step on an unfolded bar is reported at once.
+    engine->advance(0.4f);
+    ASSERT_TRUE(city->getMenu()->isExpanded());
+    ASSERT_TRUE(offer(20));
+    EXPECT_EQ(guide.reported.back(), std::make_pair(20, 1));
+    // A menu step on a folded bar unfolds it and asks to be offered again.
+    city->getMenu()->toggle(false, false);
+    ASSERT_TRUE(offer(40));
+    EXPECT_TRUE(city->getMenu()->isExpanded());
+    EXPECT_EQ(guide.shownOn.size(), 1u);
+    engine->advance(0.4f);
+    ASSERT_TRUE(offer(40));
+    EXPECT_EQ(guide.shownOn.back(), "Button_26");
+    EXPECT_FALSE(offer(999));
+    // A skipped step is taken without acting.
+    guide.stepType = 42;
+    EXPECT_TRUE(guide.step(reinterpret_cast<GuideStep*>(&guide), true));
+    EXPECT_EQ(guide.shownOn.size(), 2u);
+}
+
+TEST_F(CityGuideTest, ANewMenuFeatureFliesInAndItsButtonShakesUntilOpened) {
+    GameMainCityView* city = enterCity();
+    ASSERT_NE(city, nullptr);
+    engine->advance(0.4f);
+    eng::ui::Widget* missions = city->getMenu()->getMenuButton(MainMenuSlots::BtnMissions);
+    ASSERT_FALSE(city->isViewOpen(PlayerDatas::ViewMission));
+    const size_t before = city->getChildrenCount();
+    city->playViewOpenAnimi(PlayerDatas::ViewMission, true);
+    EXPECT_EQ(city->getChildrenCount(), before + 1);
+    engine->advance(0.9f);
+    EXPECT_EQ(city->getChildrenCount(), before);
+    EXPECT_NE(missions->getActionByTag(10000), nullptr);
+    // Opened once (recorded), the shake does not start again.
+    city->openView(PlayerDatas::ViewMission);
+    EXPECT_TRUE(city->isViewOpen(PlayerDatas::ViewMission));
+    missions->stopActionByTag(10000);
+    city->shakeBtn(missions);
+    EXPECT_EQ(missions->getActionByTag(10000), nullptr);
+    // A feature open from level 1 needs no effect.
+    EXPECT_TRUE(city->isViewOpen(PlayerDatas::ViewBag));
 }
 
 }  // namespace
