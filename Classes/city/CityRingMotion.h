@@ -27,6 +27,8 @@ class CityRingMotion {
     };
 
     void begin(Point p, int64_t nowMs);
+    // A touch the rings do not take still ends the last one's drag.
+    void clearMoved() { m_moved = false; }
     // The turn of the outer ring the move asks for (before the bounds).
     float move(Point p, int64_t nowMs);
     void end(Point p, int64_t nowMs);

@@ -53,11 +53,8 @@ GamePlayerData* visits() {
 
 bool GameMainCityView::onTouchBegan(eng::Touch* touch, eng::Event*) {
     m_touchTracked = false;
-    if (isGuideBoxUp()) {
-        // A new touch clears the last one's drag.
-        m_motion.begin(pointOf(convertToNodeSpace(touch->getLocation())), Tools::getCurrentTime());
-        return false;
-    }
+    m_motion.clearMoved();
+    if (isGuideBoxUp()) return false;
     m_touchTracked = true;
     m_motion.begin(pointOf(convertToNodeSpace(touch->getLocation())), Tools::getCurrentTime());
     return true;

@@ -389,7 +389,6 @@ void GameMainCityView::resetTip() {
 
 void GameMainCityView::update(float dt) {
     if (float turn = m_motion.step()) updateRotation(turn);
-    PlayerDatas* p = PlayerDatas::getInstance();
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     tw::Kro::KroPlayerInfo* record = handler ? handler->getKroPlayerInfo() : nullptr;
     const GameAppHooks::Guide& guide = GameAppHooks::get().guide;
@@ -413,7 +412,6 @@ void GameMainCityView::update(float dt) {
         if (handler) handler->onReqUpdatePlayerInfo();
         m_refreshCountdown = kPlayerRefreshSeconds;
     }
-    (void)p;
 }
 
 // ---- guide

@@ -304,12 +304,10 @@ void MainMenuLayer::reLoadMission() {
         if (!tip) continue;
         if (i >= missions.size() || !missions[i]) {
             tip->setVisible(false);
-            tip->setUserObject(nullptr);
             continue;
         }
         tw::Kro::KroMissionDetail* mission = missions[i].Get();
         tip->setVisible(true);
-        tip->setUserData(mission);
         if (auto* label = dynamic_cast<eng::ui::Text*>(CityWidgets::seek(tip, "Label_12"))) {
             label->setString(std::string(mission->title.c_str(), mission->title.Length()));
             KroUI::setTextStroke(label, eng::Color3B(0, 0, 0));
@@ -400,8 +398,12 @@ void MainMenuLayer::onButtonTouchEvent(const std::string& widget) {
             return;
         }
         case Slots::PressTip: {
-            eng::ui::Widget* tip = CityWidgets::seek(m_root, widget);
-            auto* mission = tip ? static_cast<tw::Kro::KroMissionDetail*>(tip->getUserData()) : nullptr;
+            // The preview's mission is looked up at the press: the list may have been replaced.
+            const size_t index = widget == "Button_tip" ? 0 : 1;
+            KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+            const tw::Kro::KroMissionDetail* mission = handler && index < handler->getMainMissions().size()
+                                                           ? handler->getMainMissions()[index].Get()
+                                                           : nullptr;
             if (mission && mission->done)
                 app->jumpView(PlayerDatas::ViewMission, true, false);
             else
