@@ -13,8 +13,10 @@
 
 class ChapterSectionItem;
 namespace eng {
+class Node;
 class Scene;
-}
+}  // namespace eng
+class NewhandGuide;
 class PopBox;
 namespace tw {
 namespace Kro {
@@ -50,10 +52,20 @@ struct GameAppHooks {
         std::function<void()> destroy;
         std::function<bool(int)> isOverWithType;
         std::function<void(int step, int value)> doStep;
+        // Marks a guide finished here, asks the server to finish it, and the current guide's type
+        // (-1 when none runs).
+        std::function<void(int)> finishWithType;
+        std::function<void(int)> reqOver;
+        std::function<int()> currentGuideType;
+        // The type of a guide a screen's guide filter is offered.
+        std::function<int(NewhandGuide*)> typeOf;
+        std::function<void()> closeCurrentGuide;
     };
     // The broadcast banner's texts.
     struct Banner {
         std::function<void()> cleanTexts;
+        // Moves the banner to the top of a scene that has just entered.
+        std::function<void(eng::Node*)> attach;
     };
     struct Views {
         std::function<bool()> activitiesViewOpen;
@@ -61,6 +73,8 @@ struct GameAppHooks {
         std::function<void()> showDownloadView;
         std::function<void(tw::Kro::KroPvpPlayerInfo*)> showArenaPlayerInfo;
         std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
+        // The activity page the activities view opens on next (0 none).
+        std::function<void(int)> setActivityType;
     };
 
     Login login;

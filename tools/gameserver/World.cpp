@@ -145,6 +145,17 @@ bool World::LoadText(const std::string& json, std::string* error) {
     if (auto* a = Array(d, "tips"))
         for (auto& v : a->GetArray())
             if (v.IsObject()) tips.push_back({U(v, "id"), U(v, "state")});
+    if (auto* a = Array(d, "giftCodes")) {
+        for (auto& v : a->GetArray()) {
+            if (!v.IsObject()) continue;
+            WorldGiftCode gift;
+            gift.code = S(v, "code");
+            if (auto* r = Array(v, "rewards"))
+                for (auto& i : r->GetArray())
+                    if (i.IsObject()) gift.rewards.push_back({U(i, "kind"), U(i, "id"), U(i, "count"), 0});
+            if (!gift.code.empty()) giftCodes.push_back(gift);
+        }
+    }
     return true;
 }
 
@@ -169,7 +180,7 @@ Bytes World::PlayerRecord() const {
     w.U32(0).U8(0);                 // reserved
     w.U16(autoFightLevel).U16(autoFightPrice).U16(seatMask);
     w.U16(0).U16(0).U16(0);         // reserved
-    w.U8(1).U16(0);                 // free rename, field formation
+    w.U8(freeRename ? 1 : 0).U16(0);  // free rename, field formation
     w.U8(0).U8(0);                  // field attribute levels, field slots
     w.U64(0).U32(0);                // recruitment countdown, field value
     return w.Take();

@@ -35,6 +35,13 @@ struct WorldTip {
     uint32_t id = 0, state = 0;
 };
 
+// A gift code and what it brings; each is taken once.
+struct WorldGiftCode {
+    std::string code;
+    std::vector<WorldItem> rewards;
+    bool used = false;
+};
+
 struct WorldServerEntry {
     uint32_t id = 0;
     std::string name;
@@ -69,6 +76,9 @@ struct World {
     WorldField field;
     std::vector<WorldTip> tips;
     WorldUpdate update;
+    // The next rename is free (the first one); the gift codes the profile can redeem.
+    bool freeRename = true;
+    std::vector<WorldGiftCode> giftCodes;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -11,6 +11,7 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
+#include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
@@ -84,6 +85,11 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kPveAcceptTrophyReq, &WorldServer::OnPveAcceptTrophy},
     {code::kBuyBattleCountReq, &WorldServer::OnBuyBattleCount},
     {code::kUpdateNewbieGuideReq, &WorldServer::OnUpdateNewbieGuide},
+
+    {code::kPlayerUpdateDataReq, &WorldServer::OnPlayerUpdateData},
+    {code::kCodeExchangeReq, &WorldServer::OnCodeExchange},
+    {code::kQuerySelfInfoReq, &WorldServer::OnQuerySelfInfo},
+    {code::kOpenShopReq, &WorldServer::OnOpenShop},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -126,6 +126,13 @@ class WorldServer : public ScriptedServer {
     void OnPveAcceptTrophy(Session& s, const Message& m);
     void OnBuyBattleCount(Session& s, const Message& m);
     void OnUpdateNewbieGuide(Session& s, const Message& m);
+
+    // The main city's profile, gift codes, record and hidden shops (WorldServerCity.cpp).
+    void OnPlayerUpdateData(Session& s, const Message& m);
+    void OnCodeExchange(Session& s, const Message& m);
+    void OnQuerySelfInfo(Session& s, const Message& m);
+    void OnOpenShop(Session& s, const Message& m);
+    void PushPlayerRecord(Session& s);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
