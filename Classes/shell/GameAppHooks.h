@@ -61,6 +61,10 @@ struct GameAppHooks {
         std::function<void()> showDownloadView;
         std::function<void(tw::Kro::KroPvpPlayerInfo*)> showArenaPlayerInfo;
         std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
+        // The battle record of a shared replay (its answer arrived), and the red bonus of a chat
+        // line by its 64-bit id: each a popup of another subsystem that the chat window opens.
+        std::function<void()> showReplayRecord;
+        std::function<void(uint64_t)> showRedBonus;
     };
 
     Login login;
