@@ -2,7 +2,9 @@
 
 #include "Classes/shell/GameApp.h"
 #include "Classes/social/ChatView.h"
+#include "Classes/social/MailView.h"
 
 void registerSocialScreens() {
     GameApp::setPopupFactory(GameApp::PopupChat, [](int) -> PopBox* { return ChatView::create(); });
+    GameApp::setPopupFactory(GameApp::PopupMail, [](int) -> PopBox* { return MailView::create(); });
 }

@@ -210,6 +210,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const;
     void setStorySectionDetail(const tw::Ref<tw::Kro::KroStorySectionDetail>& d);
     const tw::Ref<tw::Kro::KroMailDetail>& getMailDetail() const;
+    // The mail detail on show (the mailbox shows a cached one; a collect lets go of it).
+    void setMailDetail(const tw::Ref<tw::Kro::KroMailDetail>& detail);
     const tw::Ref<tw::Kro::KroPveEndStoryDetail>& getStoryEndDetail() const;
     const tw::Kro::KroFriendBaseInfo* getSelectedFriend() const { return m_selectedFriend; }
     void setSelectedFriend(const tw::Kro::KroFriendBaseInfo* f) { m_selectedFriend = f; }

@@ -86,6 +86,10 @@ const tw::Ref<tw::Kro::KroMailDetail>& KroNetworkHandler::getMailDetail() const 
     return m_state->m_mailDetail;
 }
 
+void KroNetworkHandler::setMailDetail(const tw::Ref<tw::Kro::KroMailDetail>& detail) {
+    m_state->m_mailDetail = detail;
+}
+
 const tw::Ref<tw::Kro::KroPveEndStoryDetail>& KroNetworkHandler::getStoryEndDetail() const {
     return m_state->m_storyEndDetail;
 }

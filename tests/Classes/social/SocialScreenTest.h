@@ -59,8 +59,10 @@ class SocialScreenTest : public shelltest::ShellScreenTest {
     }
     // A service event as the network handler delivers it: handled, then on the bus.
     void deliver(tw::Kro::KroNetworkServiceEvent& event) { handler->HandleServiceEvent(event); }
+    // Whether the popup left its parent within a second (held meanwhile: leaving may delete it).
     bool closed(PopBox* box) {
-        return runUntil([box] { return box->getParent() == nullptr; }, 60);
+        eng::RefPtr<PopBox> held(box);
+        return runUntil([&held] { return held->getParent() == nullptr; }, 60);
     }
 
     eng::Scene* scene = nullptr;
