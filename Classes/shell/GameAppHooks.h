@@ -65,6 +65,8 @@ struct GameAppHooks {
         // line by its 64-bit id: each a popup of another subsystem that the chat window opens.
         std::function<void()> showReplayRecord;
         std::function<void(uint64_t)> showRedBonus;
+        // The opponent line-up popup in its friend-fight mode, once a friend fight was accepted.
+        std::function<void()> showFriendFight;
     };
 
     Login login;
