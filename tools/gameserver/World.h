@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gameserver/GsWire.h"
+#include "tools/gameserver/WorldSocial.h"
 
 namespace gs {
 
@@ -69,6 +70,7 @@ struct World {
     WorldField field;
     std::vector<WorldTip> tips;
     WorldUpdate update;
+    WorldSocial social;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -79,6 +79,17 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyAutoFightReq, &WorldServer::OnBuyAutoFight},
     {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
     {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
+    {code::kGetChatCacheReq, &WorldServer::OnGetChatCache},
+    {code::kAddFeedbackReq, &WorldServer::OnAddFeedback},
+    {code::kGetFeedbackListReq, &WorldServer::OnGetFeedbackList},
+    {code::kReadMailReq, &WorldServer::OnReadMail},
+    {code::kMailActionReq, &WorldServer::OnMailAction},
+    {code::kSearchFriendReq, &WorldServer::OnSearchFriend},
+    {code::kAddFriendReq, &WorldServer::OnAddFriend},
+    {code::kDeleteFriendReq, &WorldServer::OnDeleteFriend},
+    {code::kAcceptFriendReq, &WorldServer::OnAcceptFriend},
+    {code::kFightWithFriendReq, &WorldServer::OnFightWithFriend},
+    {code::kAcceptFriendBonusReq, &WorldServer::OnAcceptFriendBonus},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -23,7 +23,8 @@ class KeFuViewTest : public socialtest::SocialScreenTest {
         handler->setCommandObserver([this](const tw::Ref<K::KroGameServerCommand>& c, bool, float) {
             requests.push_back(c->GetRequestCode());
             if (c->GetRequestCode() == K::ADD_FEEDBACK_REQ)
-                categories.push_back(static_cast<int>(static_cast<K::KroGameServerFeedbackCommand*>(c.Get())->category));
+                categories.push_back(
+                    static_cast<int>(static_cast<K::KroGameServerFeedbackCommand*>(c.Get())->category));
         });
         player->m_name = "林风";
         m_chat = dynamic_cast<ChatView*>(open(GameApp::PopupChat));
