@@ -226,6 +226,7 @@ eng::ui::Widget* ChatMessageView::createItem(ChatMessageData* message) {
         content->ignoreContentAdaptWithSize(false);
         content->setContentSize(labelSize);
         eng::ui::RichText* rich = eng::ui::RichText::create();
+        rich->setName("RichText_message");
         rich->ignoreContentAdaptWithSize(false);
         rich->setContentSize(labelSize);
         // Other players' text: the markup parser takes any bytes, and the text travels as data.
