@@ -1,9 +1,9 @@
 #include "Classes/social/FriendBaseLayer.h"
 
-#include "Classes/shell/GameAppHooks.h"
 #include "Classes/social/FriendView.h"
 #include "Classes/social/RecordHolder.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ChangeButton.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -59,7 +59,12 @@ bool FriendBaseLayer::loadLayout(const char* csbName) {
 }
 
 void FriendBaseLayer::guideStep(int step, int flag) {
-    if (GameAppHooks::get().guide.doStep) GameAppHooks::get().guide.doStep(step, flag);
+    if (UiGuide* guide = UiGuide::get()) guide->doStep(step, flag);
+}
+
+void FriendBaseLayer::showStep(GuideStep* step, eng::Node* node) {
+    UiGuide* guide = UiGuide::get();
+    if (guide && node) guide->showStep(step, node);
 }
 
 void FriendBaseLayer::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {

@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Widget.h"
 
 class ChangeButton;
+class GuideStep;
 class FriendView;
 
 class FriendBaseLayer : public eng::Layer {
@@ -18,8 +19,10 @@ class FriendBaseLayer : public eng::Layer {
     static const char* const kTabNames[kPageCount];
 
     virtual bool init(FriendView* view);
-    // A guide step for this page; true when the page took it.
-    virtual bool doStep(int stepType) {
+    // A guide step of the type for this page: the page shows its finger and answers true when the
+    // step is its own.
+    virtual bool doStep(GuideStep* step, int stepType) {
+        (void)step;
         (void)stepType;
         return false;
     }
@@ -51,6 +54,8 @@ class FriendBaseLayer : public eng::Layer {
     bool loadLayout(const char* csbName);
     // Reports a guide step, advanced (flag 1) or forced (flag 3).
     static void guideStep(int step, int flag);
+    // Puts the step's finger on the node (nothing without a guide or a node).
+    static void showStep(GuideStep* step, eng::Node* node);
 
     FriendView* m_view = nullptr;  // owns this page
     ChangeButton* m_tabs[kPageCount] = {};

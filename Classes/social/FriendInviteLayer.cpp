@@ -123,4 +123,9 @@ void FriendInviteLayer::onUpdate(void*, UpdateListenerEvent& event) {
     }
 }
 
-bool FriendInviteLayer::doStep(int stepType) { return stepType == FriendView::kGuideAcceptButton; }
+bool FriendInviteLayer::doStep(GuideStep* step, int stepType) {
+    if (stepType != FriendView::kGuideAcceptButton) return false;
+    if (!m_list->getItems().empty())
+        showStep(step, Helper::seekWidgetByName(m_list->getItem(0), "Button_55"));
+    return true;
+}

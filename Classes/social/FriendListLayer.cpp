@@ -235,9 +235,11 @@ void FriendListLayer::onUpdate(void*, UpdateListenerEvent& event) {
     }
 }
 
-bool FriendListLayer::doStep(int stepType) {
+bool FriendListLayer::doStep(GuideStep* step, int stepType) {
     const char* tab = stepType == FriendView::kGuideInviteTab   ? kTabNames[FriendView::PageInvite]
                       : stepType == FriendView::kGuideSearchTab ? kTabNames[FriendView::PageSearch]
                                                                 : nullptr;
-    return tab != nullptr;
+    if (!tab) return false;
+    showStep(step, Helper::seekWidgetByName(m_root, tab));
+    return true;
 }

@@ -28,7 +28,7 @@ class FriendListLayer : public FriendBaseLayer {
     void addUI() override;
     void refresh() override;
     void resumeList() override;
-    bool doStep(int stepType) override;
+    bool doStep(GuideStep* step, int stepType) override;
     eng::ui::Widget* createItem(tw::Kro::KroFriendBaseInfo* info) override;
     void onButtonTouchEventCall(eng::Ref* sender, eng::ui::Widget::TouchEventType type) override;
     void update(float dt) override;

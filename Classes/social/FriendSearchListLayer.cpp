@@ -139,4 +139,16 @@ void FriendSearchListLayer::onUpdate(void*, UpdateListenerEvent& event) {
     }
 }
 
-bool FriendSearchListLayer::doStep(int stepType) { return stepType == FriendView::kGuideAddButton; }
+bool FriendSearchListLayer::doStep(GuideStep* step, int stepType) {
+    if (stepType != FriendView::kGuideAddButton) return false;
+    // The first result not asked yet.
+    for (eng::ui::Widget* item : m_list->getItems()) {
+        eng::ui::Widget* add = Helper::seekWidgetByName(item, "Button_58");
+        tw::Ref<tw::Kro::KroFriendBaseInfo> record = add ? recordOf(add) : nullptr;
+        if (record && static_cast<tw::Kro::KroSearchFriendInfo*>(record.Get())->localFlag == 0) {
+            showStep(step, add);
+            break;
+        }
+    }
+    return true;
+}

@@ -24,7 +24,7 @@ class FriendSearchListLayer : public FriendBaseLayer {
     // The search: the same text again asks for the next batch.
     void refresh() override;
     void resumeList() override;
-    bool doStep(int stepType) override;
+    bool doStep(GuideStep* step, int stepType) override;
     eng::ui::Widget* createItem(tw::Kro::KroFriendBaseInfo* info) override;
     void onButtonTouchEventCall(eng::Ref* sender, eng::ui::Widget::TouchEventType type) override;
     void resetItem(eng::ui::Widget* item, tw::Kro::KroSearchFriendInfo* info);

@@ -4,6 +4,7 @@
 #include "Classes/social/FriendInviteLayer.h"
 #include "Classes/social/FriendListLayer.h"
 #include "Classes/social/FriendSearchListLayer.h"
+#include "Classes/ui/base/UiGuide.h"
 
 namespace {
 
@@ -34,10 +35,15 @@ bool FriendView::init() {
     }
     setRechargeSystemName("好友系统");
     setName("FriendView");
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool) { return doStep(step); });
     return true;
 }
 
 FriendView::~FriendView() {
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
 }
@@ -64,4 +70,7 @@ FriendBaseLayer* FriendView::getPage(int index) const {
     return index >= 0 && index < 3 ? m_pages[index] : nullptr;
 }
 
-bool FriendView::doStep(int stepType) { return m_current >= 0 && m_pages[m_current]->doStep(stepType); }
+bool FriendView::doStep(GuideStep* step) {
+    UiGuide* guide = UiGuide::get();
+    return guide && m_current >= 0 && m_pages[m_current]->doStep(step, guide->getStepType(step));
+}

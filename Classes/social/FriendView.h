@@ -7,6 +7,7 @@
 #include "Classes/ui/base/PopBox.h"
 
 class FriendBaseLayer;
+class GuideStep;
 
 class FriendView : public PopBox {
   public:
@@ -26,7 +27,7 @@ class FriendView : public PopBox {
     int getCurrentIndex() const { return m_current; }
     FriendBaseLayer* getPage(int index) const;
     // A guide step offered to the page on show.
-    bool doStep(int stepType);
+    bool doStep(GuideStep* step);
 
     std::string getDescription() const override { return "FriendView"; }
 

@@ -6,10 +6,10 @@
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shell/GameAppHooks.h"
 #include "Classes/social/MailInfoView.h"
 #include "Classes/social/MailRules.h"
 #include "Classes/social/RecordHolder.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/feedback/TouchWiget.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -86,7 +86,7 @@ bool MailView::init() {
 }
 
 MailView::~MailView() {
-    if (GameAppHooks::get().guide.doStep) GameAppHooks::get().guide.doStep(kGuideStepClosed, 1);
+    if (UiGuide* guide = UiGuide::get()) guide->doStep(kGuideStepClosed, UiGuide::kFlagAdvance);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
 }

@@ -10,6 +10,7 @@
 #include "Classes/social/FriendInviteLayer.h"
 #include "Classes/social/FriendListLayer.h"
 #include "Classes/social/FriendSearchListLayer.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/social/SocialScreenTest.h"
@@ -266,6 +267,75 @@ TEST_F(FriendViewTest, InvitationsAreAskedForEveryTimeAndAfterEachAnswer) {
     ASSERT_TRUE(tapOnPage("Button_friendlist"));
     ASSERT_TRUE(tapOnPage("Button_invitation"));
     EXPECT_EQ(sent(K::GET_FRIEND_REQUESTS_REQ), 3);
+}
+
+// A guide that hands the popup step types and records where the finger goes.
+class FakeGuide : public UiGuide {
+  public:
+    void pauseOther(eng::Ref*) override {}
+    void resumeOther() override {}
+    void pushListener(eng::Ref*, const GuideCallback&, const StepCallback& step) override { onStep = step; }
+    void removeListener(eng::Ref*) override {
+        onStep = nullptr;
+        ++removed;
+    }
+    void doStep(int type, int flag) override { reported.push_back(type * 10 + flag); }
+    bool isSuspend() const override { return false; }
+    void setSuspend(bool) override {}
+    bool isGuideWithStep(int, int) const override { return false; }
+    int getStepType(const GuideStep* step) const override { return *reinterpret_cast<const int*>(step); }
+    void showStep(GuideStep*, eng::Node* node) override { fingers.push_back(node->getName()); }
+    // Offers a step of the type as the guide service would.
+    bool offer(int type) {
+        int stored = type;
+        return onStep && onStep(reinterpret_cast<GuideStep*>(&stored), false);
+    }
+    StepCallback onStep;
+    std::vector<int> reported;  // type * 10 + flag
+    std::vector<std::string> fingers;
+    int removed = 0;
+};
+
+TEST_F(FriendViewTest, TheGuideStepsPointAtThePageShown) {
+    FakeGuide guide;
+    UiGuide* previous = UiGuide::set(&guide);
+    ASSERT_NE(openFriends(), nullptr);
+    ASSERT_TRUE(guide.onStep);
+    EXPECT_TRUE(guide.offer(FriendView::kGuideSearchTab));
+    EXPECT_TRUE(guide.offer(FriendView::kGuideInviteTab));
+    EXPECT_FALSE(guide.offer(FriendView::kGuideAddButton)) << "not the list page's step";
+    EXPECT_EQ(guide.fingers, (std::vector<std::string>{"Button_search", "Button_invitation"}));
+
+    ASSERT_TRUE(tapOnPage("Button_search"));
+    K::KroSearchFriendsEvent found;
+    for (uint32_t id : {41u, 42u}) {
+        found.results.push_back(new K::KroSearchFriendInfo());
+        found.results.back()->playerId = id;
+    }
+    deliver(found);
+    engine->step(2);
+    found.results[0]->localFlag = 1;  // asked already: the finger goes to the next one
+    guide.fingers.clear();
+    EXPECT_TRUE(guide.offer(FriendView::kGuideAddButton));
+    ASSERT_EQ(guide.fingers.size(), 1u);
+    ASSERT_TRUE(press(row(searchPage()->getList(), 1), "Button_58"));
+    // The tab reports at its touch's begin and end alike; the add button once.
+    EXPECT_EQ(guide.reported, (std::vector<int>{461, 461, 471}));
+
+    ASSERT_TRUE(tapOnPage("Button_invitation"));
+    K::KroFriendRequestList none;
+    K::KroGetFriendRequestsEvent asked;
+    asked.requests = &none;
+    deliver(asked);
+    EXPECT_EQ(guide.reported.back(), 493) << "no request: the accept step is forced on";
+    EXPECT_TRUE(guide.offer(FriendView::kGuideAcceptButton));
+
+    m_view->close(true);
+    engine->step(2);
+    m_view = nullptr;
+    engine->step(1);
+    EXPECT_EQ(guide.removed, 1);
+    UiGuide::set(previous);
 }
 
 }  // namespace
