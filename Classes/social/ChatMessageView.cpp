@@ -10,7 +10,7 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
-#include "Classes/social/ChatView.h"
+#include "Classes/social/ChatWindow.h"
 #include "Classes/social/RecordHolder.h"
 #include "Classes/ui/KroUI.h"
 #include "framework/core/Log.h"
@@ -50,7 +50,7 @@ bool isRedBonus(uint32_t subType) { return subType == 5 || subType == 6; }
 
 }  // namespace
 
-ChatMessageView* ChatMessageView::create(ChatView* window) {
+ChatMessageView* ChatMessageView::create(ChatWindow* window) {
     auto* view = new ChatMessageView();
     if (!view->init(window)) {
         delete view;
@@ -60,7 +60,7 @@ ChatMessageView* ChatMessageView::create(ChatView* window) {
     return view;
 }
 
-bool ChatMessageView::init(ChatView* window) {
+bool ChatMessageView::init(ChatWindow* window) {
     if (!window || !window->getRoot()) return false;
     m_window = window;
     m_panel = seek<eng::ui::Layout>(window->getRoot(), "Panel_chat");
@@ -85,7 +85,23 @@ ChatMessageView::~ChatMessageView() {
         bus->removeListenerByTarget(this);
 }
 
+void ChatMessageView::detach() {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->removeListenerByTarget(this);
+    m_window = nullptr;
+    m_panel = nullptr;
+    m_input = nullptr;
+    m_freeLabel = nullptr;
+    m_freeTimes = nullptr;
+    m_diamondIcon = nullptr;
+    m_diamondCount = nullptr;
+    m_chatBackground = nullptr;
+    m_lineTemplate = nullptr;
+    for (eng::ui::ListView*& list : m_lists) list = nullptr;
+}
+
 void ChatMessageView::setVisible(bool visible) {
+    if (!m_panel) return;
     m_panel->setVisible(visible);
     m_panel->setLocalZOrder(visible ? kShownZ : kHiddenZ);
 }
@@ -288,6 +304,8 @@ void ChatMessageView::onSendPressed() {
 }
 
 bool ChatMessageView::onTipBoxEvent(MessageTipBox* box, MessageTipBox::MessageBoxEvent event) {
+    // Answered after the window closed: nothing to send from.
+    if (!m_window) return true;
     if (box && event == MessageTipBox::MessageBoxEventConfirm) {
         sendMessage();
         ChatSender::confirmPaidSending();

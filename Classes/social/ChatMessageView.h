@@ -20,7 +20,7 @@ class Layout;
 class Text;
 }  // namespace ui
 }  // namespace eng
-class ChatView;
+class ChatWindow;
 class UpdateListenerEvent;
 
 class ChatMessageView : public eng::Ref {
@@ -39,8 +39,8 @@ class ChatMessageView : public eng::Ref {
     static constexpr const char* kRandomBonusText = "随机红包";
 
     // Null without a window or when its layout lacks the area.
-    static ChatMessageView* create(ChatView* window);
-    bool init(ChatView* window);
+    static ChatMessageView* create(ChatWindow* window);
+    bool init(ChatWindow* window);
     ~ChatMessageView() override;
 
     void setVisible(bool visible);
@@ -58,6 +58,8 @@ class ChatMessageView : public eng::Ref {
     void onUpdateListenerEvent(void* target, UpdateListenerEvent& event);
     // The send button's press.
     void onSendPressed();
+    // The window is going: a query still standing must not reach its layout any more.
+    void detach();
 
     eng::ui::ListView* getList(int channel) const;
     ChatSender& getSender() { return m_sender; }
@@ -66,7 +68,7 @@ class ChatMessageView : public eng::Ref {
     ChatMessageView() = default;
     int channel() const;
 
-    ChatView* m_window = nullptr;  // owns this view
+    ChatWindow* m_window = nullptr;  // owns this view
     eng::ui::ListView* m_lists[kChannelCount] = {};
     eng::ui::Layout* m_panel = nullptr;
     eng::ui::Text* m_freeLabel = nullptr;

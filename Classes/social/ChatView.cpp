@@ -85,6 +85,8 @@ bool ChatView::init() {
 }
 
 ChatView::~ChatView() {
+    // A paid-line query may outlive the window and still hold the message area.
+    if (m_messageView) m_messageView->detach();
     m_messageView = nullptr;
     m_kefuView = nullptr;
     if (ChatMessages* store = ChatMessages::getInstance()) store->setInChatView(false);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Classes/social/ChatWindow.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
 
@@ -12,7 +13,7 @@ class ChangeButton;
 class ChatMessageView;
 class KeFuView;
 
-class ChatView : public PopBox {
+class ChatView : public PopBox, public ChatWindow {
   public:
     static constexpr const char* kLayout = "liaotianjiemian.csb";
     static constexpr int kTabCount = 4;
@@ -28,11 +29,11 @@ class ChatView : public PopBox {
     void selectType(int channel);
     void reloadRedspot();
     // The channel to send on: anything outside 0 to 2 is the world.
-    int getChatChannel() const;
+    int getChatChannel() const override;
     int getCurrentChannel() const { return m_channel; }
     void onTouchButtonEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
-    eng::ui::Widget* getRoot() const { return m_root; }
+    eng::ui::Widget* getRoot() const override { return m_root; }
     ChatMessageView* getMessageView() const { return m_messageView.get(); }
     KeFuView* getKeFuView() const { return m_kefuView.get(); }
     std::string getDescription() const override { return "ChatView"; }

@@ -1,6 +1,6 @@
 #include "Classes/social/FriendBaseLayer.h"
 
-#include "Classes/social/FriendView.h"
+#include "Classes/social/FriendPageHost.h"
 #include "Classes/social/RecordHolder.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
@@ -20,16 +20,16 @@ void setText(eng::Node* root, const char* name, const std::string& text) {
 
 }  // namespace
 
-const char* const FriendBaseLayer::kTabNames[kPageCount] = {"Button_friendlist", "Button_search",
-                                                            "Button_invitation"};
+const char* const FriendBaseLayer::kTabNames[FriendPageHost::kPageCount] = {
+    "Button_friendlist", "Button_search", "Button_invitation"};
 
-bool FriendBaseLayer::init(FriendView* view) {
+bool FriendBaseLayer::init(FriendPageHost* view) {
     if (!view || !eng::Layer::init()) return false;
     m_view = view;
     addUI();
     if (!m_root) return false;
     addChild(m_root);
-    for (int i = 0; i < kPageCount; ++i) {
+    for (int i = 0; i < FriendPageHost::kPageCount; ++i) {
         eng::ui::Widget* button = Helper::seekWidgetByName(m_root, kTabNames[i]);
         ChangeButton* tab = ChangeButton::create(button);
         if (!tab) continue;
@@ -45,7 +45,7 @@ bool FriendBaseLayer::init(FriendView* view) {
     }
     if (eng::ui::Widget* close = Helper::seekWidgetByName(m_root, "Button_guanbi")) {
         close->addTouchEventListener([this](eng::Ref*, eng::ui::Widget::TouchEventType type) {
-            if (type == eng::ui::Widget::TouchEventType::ENDED) m_view->close(false);
+            if (type == eng::ui::Widget::TouchEventType::ENDED) m_view->closePopup();
         });
     }
     m_template = Helper::seekWidgetByName(m_root, "Image_kuang");
@@ -71,14 +71,14 @@ void FriendBaseLayer::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::Touc
     auto* widget = dynamic_cast<eng::ui::Widget*>(sender);
     if (!widget) return;
     const std::string& name = widget->getName();
-    if (name == kTabNames[FriendView::PageList]) {
-        m_view->selectType(FriendView::PageList, true);
-    } else if (name == kTabNames[FriendView::PageSearch]) {
-        guideStep(FriendView::kGuideSearchTab, 1);
-        m_view->selectType(FriendView::PageSearch, true);
-    } else if (name == kTabNames[FriendView::PageInvite]) {
-        guideStep(FriendView::kGuideInviteTab, 1);
-        m_view->selectType(FriendView::PageInvite, true);
+    if (name == kTabNames[FriendPageHost::PageList]) {
+        m_view->selectType(FriendPageHost::PageList, true);
+    } else if (name == kTabNames[FriendPageHost::PageSearch]) {
+        guideStep(FriendPageHost::kGuideSearchTab, 1);
+        m_view->selectType(FriendPageHost::PageSearch, true);
+    } else if (name == kTabNames[FriendPageHost::PageInvite]) {
+        guideStep(FriendPageHost::kGuideInviteTab, 1);
+        m_view->selectType(FriendPageHost::PageInvite, true);
     } else {
         onButtonTouchEventCall(sender, type);
     }

@@ -3,22 +3,22 @@
 #pragma once
 
 #include "Classes/protocol/KroFriendReplies.h"
+#include "Classes/social/FriendPageHost.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/scene/Layer.h"
 #include "platform/engine/ui/Widget.h"
 
 class ChangeButton;
 class GuideStep;
-class FriendView;
+class FriendPageHost;
 
 class FriendBaseLayer : public eng::Layer {
   public:
-    static constexpr int kPageCount = 3;
     static constexpr int kItemTagBase = 1000;
     // The tab buttons, index = page.
-    static const char* const kTabNames[kPageCount];
+    static const char* const kTabNames[FriendPageHost::kPageCount];
 
-    virtual bool init(FriendView* view);
+    virtual bool init(FriendPageHost* view);
     // A guide step of the type for this page: the page shows its finger and answers true when the
     // step is its own.
     virtual bool doStep(GuideStep* step, int stepType) {
@@ -57,8 +57,8 @@ class FriendBaseLayer : public eng::Layer {
     // Puts the step's finger on the node (nothing without a guide or a node).
     static void showStep(GuideStep* step, eng::Node* node);
 
-    FriendView* m_view = nullptr;  // owns this page
-    ChangeButton* m_tabs[kPageCount] = {};
+    FriendPageHost* m_view = nullptr;  // owns this page
+    ChangeButton* m_tabs[FriendPageHost::kPageCount] = {};
     eng::ui::Widget* m_root = nullptr;
     eng::ui::Widget* m_template = nullptr;
     int m_index = -1;

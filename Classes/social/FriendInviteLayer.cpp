@@ -5,7 +5,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/social/FriendListLayer.h"
-#include "Classes/social/FriendView.h"
+#include "Classes/social/FriendPageHost.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/feedback/ScrollBar.h"
@@ -17,7 +17,7 @@ using eng::ui::Helper;
 using tw::Kro::KroNetworkServiceEvent;
 using Answer = tw::Kro::KroGameServerAcceptOrDeclineFriendCommand;
 
-FriendInviteLayer* FriendInviteLayer::create(FriendView* view) {
+FriendInviteLayer* FriendInviteLayer::create(FriendPageHost* view) {
     auto* layer = new FriendInviteLayer();
     if (!layer->init(view)) {
         delete layer;
@@ -28,13 +28,13 @@ FriendInviteLayer* FriendInviteLayer::create(FriendView* view) {
 }
 
 void FriendInviteLayer::addUI() {
-    m_index = FriendView::PageInvite;
+    m_index = FriendPageHost::PageInvite;
     if (!loadLayout(kLayout)) return;
     KroUI::setTextShadowByName("Label_57", m_root, eng::Color4B(255, 255, 255, 150), eng::Size(0, -2), 2);
     KroUI::setTextShadowByName("Label_58", m_root, eng::Color4B(0, 0, 0, 150), eng::Size(0, -2), 2);
 }
 
-bool FriendInviteLayer::init(FriendView* view) {
+bool FriendInviteLayer::init(FriendPageHost* view) {
     if (!FriendBaseLayer::init(view)) return false;
     m_list = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_37");
     if (!m_list) return false;
@@ -100,10 +100,10 @@ void FriendInviteLayer::onButtonTouchEventCall(eng::Ref* sender, eng::ui::Widget
     eng::ui::Widget* item = itemOf(sender);
     m_answered = item ? item->getTag() - kItemTagBase : -1;
     if (widget->getName() == "Button_55") {
-        guideStep(FriendView::kGuideAcceptButton, 1);
+        guideStep(FriendPageHost::kGuideAcceptButton, 1);
         handler->SendCommand(new tw::Kro::KroGameServerAcceptFriendCommand(request->playerId), true, 1.0f);
         // The new friend shows the next time the list is chosen.
-        if (auto* list = dynamic_cast<FriendListLayer*>(m_view->getPage(FriendView::PageList)))
+        if (auto* list = dynamic_cast<FriendListLayer*>(m_view->getPage(FriendPageHost::PageList)))
             list->setFirstLoad();
     } else if (widget->getName() == "Button_56") {
         handler->SendCommand(new tw::Kro::KroGameServerDeclineFriendCommand(request->playerId), true, 1.0f);
@@ -115,7 +115,7 @@ void FriendInviteLayer::onUpdate(void*, UpdateListenerEvent& event) {
         // Counted copies: the service's list is only valid during the delivery.
         m_requests =
             requests->requests ? *requests->requests : std::vector<tw::Ref<tw::Kro::KroFriendBaseInfo>>();
-        if (m_requests.empty()) guideStep(FriendView::kGuideAcceptButton, 3);
+        if (m_requests.empty()) guideStep(FriendPageHost::kGuideAcceptButton, 3);
         resumeList();
     } else if (event.type == KroNetworkServiceEvent::EventTypeDeclineFriend ||
                event.type == KroNetworkServiceEvent::EventTypeAcceptFriend) {
@@ -124,7 +124,7 @@ void FriendInviteLayer::onUpdate(void*, UpdateListenerEvent& event) {
 }
 
 bool FriendInviteLayer::doStep(GuideStep* step, int stepType) {
-    if (stepType != FriendView::kGuideAcceptButton) return false;
+    if (stepType != FriendPageHost::kGuideAcceptButton) return false;
     if (!m_list->getItems().empty())
         showStep(step, Helper::seekWidgetByName(m_list->getItem(0), "Button_55"));
     return true;

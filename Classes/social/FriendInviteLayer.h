@@ -18,8 +18,8 @@ class FriendInviteLayer : public FriendBaseLayer {
   public:
     static constexpr const char* kLayout = "invitation.csb";
 
-    static FriendInviteLayer* create(FriendView* view);
-    bool init(FriendView* view) override;
+    static FriendInviteLayer* create(FriendPageHost* view);
+    bool init(FriendPageHost* view) override;
     void addUI() override;
     void refresh() override;
     void resumeList() override;

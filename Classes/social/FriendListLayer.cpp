@@ -7,8 +7,8 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/social/FriendPageHost.h"
 #include "Classes/social/FriendRules.h"
-#include "Classes/social/FriendView.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/MessageTipBox.h"
@@ -32,7 +32,7 @@ void show(eng::ui::Widget* root, const char* name, bool visible, bool touchable)
 
 }  // namespace
 
-FriendListLayer* FriendListLayer::create(FriendView* view) {
+FriendListLayer* FriendListLayer::create(FriendPageHost* view) {
     auto* layer = new FriendListLayer();
     if (!layer->init(view)) {
         delete layer;
@@ -43,12 +43,12 @@ FriendListLayer* FriendListLayer::create(FriendView* view) {
 }
 
 void FriendListLayer::addUI() {
-    m_index = FriendView::PageList;
+    m_index = FriendPageHost::PageList;
     if (!loadLayout(kLayout)) return;
     KroUI::setTextShadowByName("Label_34", m_root, eng::Color4B(0, 0, 0, 150), eng::Size(0, -2), 2);
 }
 
-bool FriendListLayer::init(FriendView* view) {
+bool FriendListLayer::init(FriendPageHost* view) {
     if (!FriendBaseLayer::init(view)) return false;
     m_chosenItem = nullptr;
     m_list = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_23");
@@ -236,9 +236,9 @@ void FriendListLayer::onUpdate(void*, UpdateListenerEvent& event) {
 }
 
 bool FriendListLayer::doStep(GuideStep* step, int stepType) {
-    const char* tab = stepType == FriendView::kGuideInviteTab   ? kTabNames[FriendView::PageInvite]
-                      : stepType == FriendView::kGuideSearchTab ? kTabNames[FriendView::PageSearch]
-                                                                : nullptr;
+    const char* tab = stepType == FriendPageHost::kGuideInviteTab   ? kTabNames[FriendPageHost::PageInvite]
+                      : stepType == FriendPageHost::kGuideSearchTab ? kTabNames[FriendPageHost::PageSearch]
+                                                                    : nullptr;
     if (!tab) return false;
     showStep(step, Helper::seekWidgetByName(m_root, tab));
     return true;

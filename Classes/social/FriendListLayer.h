@@ -23,8 +23,8 @@ class FriendListLayer : public FriendBaseLayer {
     static constexpr const char* kDeleteQuery = "您确定要删除该好友吗？";
     static constexpr const char* kRewardTitle = "奖励";
 
-    static FriendListLayer* create(FriendView* view);
-    bool init(FriendView* view) override;
+    static FriendListLayer* create(FriendPageHost* view);
+    bool init(FriendPageHost* view) override;
     void addUI() override;
     void refresh() override;
     void resumeList() override;

@@ -5,7 +5,7 @@
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/social/ChatSender.h"
-#include "Classes/social/FriendView.h"
+#include "Classes/social/FriendPageHost.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/feedback/ScrollBar.h"
@@ -17,7 +17,7 @@
 using eng::ui::Helper;
 using tw::Kro::KroNetworkServiceEvent;
 
-FriendSearchListLayer* FriendSearchListLayer::create(FriendView* view) {
+FriendSearchListLayer* FriendSearchListLayer::create(FriendPageHost* view) {
     auto* layer = new FriendSearchListLayer();
     if (!layer->init(view)) {
         delete layer;
@@ -28,14 +28,14 @@ FriendSearchListLayer* FriendSearchListLayer::create(FriendView* view) {
 }
 
 void FriendSearchListLayer::addUI() {
-    m_index = FriendView::PageSearch;
+    m_index = FriendPageHost::PageSearch;
     if (!loadLayout(kLayout)) return;
     KroUI::setTextShadowByName("Label_search", m_root, eng::Color4B(255, 255, 255, 150), eng::Size(0, -2), 2);
     KroUI::setTextShadowByName("Label_change", m_root, eng::Color4B(0, 0, 0, 150), eng::Size(0, -2), 2);
     KroUI::setTextShadowByName("Label_invite", m_root, eng::Color4B(0, 0, 0, 150), eng::Size(0, -2), 2);
 }
 
-bool FriendSearchListLayer::init(FriendView* view) {
+bool FriendSearchListLayer::init(FriendPageHost* view) {
     if (!FriendBaseLayer::init(view)) return false;
     m_list = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_24");
     if (!m_list) return false;
@@ -106,7 +106,7 @@ void FriendSearchListLayer::onButtonTouchEventCall(eng::Ref* sender, eng::ui::Wi
     if (!widget) return;
     const std::string& name = widget->getName();
     if (name == "Button_58") {
-        guideStep(FriendView::kGuideAddButton, 1);
+        guideStep(FriendPageHost::kGuideAddButton, 1);
         tw::Ref<tw::Kro::KroFriendBaseInfo> record = recordOf(sender);
         m_chosen = static_cast<tw::Kro::KroSearchFriendInfo*>(record.Get());
         KroNetworkHandler* handler = KroNetworkHandler::getInstance();
@@ -140,7 +140,7 @@ void FriendSearchListLayer::onUpdate(void*, UpdateListenerEvent& event) {
 }
 
 bool FriendSearchListLayer::doStep(GuideStep* step, int stepType) {
-    if (stepType != FriendView::kGuideAddButton) return false;
+    if (stepType != FriendPageHost::kGuideAddButton) return false;
     // The first result not asked yet.
     for (eng::ui::Widget* item : m_list->getItems()) {
         eng::ui::Widget* add = Helper::seekWidgetByName(item, "Button_58");

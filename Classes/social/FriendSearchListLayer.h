@@ -18,8 +18,8 @@ class FriendSearchListLayer : public FriendBaseLayer {
     static constexpr const char* kNothingFoundText = "没有搜索到相关玩家！";
     static constexpr const char* kLastPageText = "已经是最后一页了！";
 
-    static FriendSearchListLayer* create(FriendView* view);
-    bool init(FriendView* view) override;
+    static FriendSearchListLayer* create(FriendPageHost* view);
+    bool init(FriendPageHost* view) override;
     void addUI() override;
     // The search: the same text again asks for the next batch.
     void refresh() override;

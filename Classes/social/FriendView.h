@@ -4,28 +4,22 @@
 
 #include <string>
 
+#include "Classes/social/FriendPageHost.h"
 #include "Classes/ui/base/PopBox.h"
 
-class FriendBaseLayer;
 class GuideStep;
 
-class FriendView : public PopBox {
+class FriendView : public PopBox, public FriendPageHost {
   public:
-    enum Page { PageList = 0, PageSearch = 1, PageInvite = 2 };
-    // Guide steps of the pages' tabs and buttons.
-    static constexpr int kGuideSearchTab = 46;
-    static constexpr int kGuideAddButton = 47;
-    static constexpr int kGuideInviteTab = 48;
-    static constexpr int kGuideAcceptButton = 49;
-
     static FriendView* create();
     bool init() override;
     void onPopboxEnterTransitionDidFinish() override;
 
     // Nothing for the page on show; `refresh` lets the page reload.
-    void selectType(int index, bool refresh);
+    void selectType(int index, bool refresh) override;
     int getCurrentIndex() const { return m_current; }
-    FriendBaseLayer* getPage(int index) const;
+    FriendBaseLayer* getPage(int index) const override;
+    void closePopup() override { close(false); }
     // A guide step offered to the page on show.
     bool doStep(GuideStep* step);
 

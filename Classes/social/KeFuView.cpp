@@ -8,7 +8,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/data/Tools.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/social/ChatView.h"
+#include "Classes/social/ChatWindow.h"
 #include "Classes/social/CheckBoxArray.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
@@ -40,7 +40,7 @@ const char* const KeFuView::kCheckBoxes[4] = {"CheckBox_16_0", "CheckBox_16_1", 
                                               "CheckBox_16"};
 const char* const KeFuView::kCaptions[4] = {"Label_zixun", "Label_bug", "Label_tousu", "Label_jianyi"};
 
-KeFuView* KeFuView::create(ChatView* window) {
+KeFuView* KeFuView::create(ChatWindow* window) {
     auto* view = new KeFuView();
     if (!view->init(window)) {
         delete view;
@@ -50,7 +50,7 @@ KeFuView* KeFuView::create(ChatView* window) {
     return view;
 }
 
-bool KeFuView::init(ChatView* window) {
+bool KeFuView::init(ChatWindow* window) {
     if (!window || !window->getRoot()) return false;
     m_window = window;
     m_panel = Helper::seekWidgetByName(window->getRoot(), "Panel_contact_us");

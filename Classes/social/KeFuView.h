@@ -18,7 +18,7 @@ class EditBox;
 class ListView;
 }  // namespace ui
 }  // namespace eng
-class ChatView;
+class ChatWindow;
 class CheckBoxArray;
 class UpdateListenerEvent;
 
@@ -33,8 +33,8 @@ class KeFuView : public eng::Ref {
     static const char* const kCaptions[4];
 
     // Null without a window or when its layout lacks the page.
-    static KeFuView* create(ChatView* window);
-    bool init(ChatView* window);
+    static KeFuView* create(ChatWindow* window);
+    bool init(ChatWindow* window);
     ~KeFuView() override;
 
     void setVisible(bool visible);
@@ -54,7 +54,7 @@ class KeFuView : public eng::Ref {
   private:
     KeFuView() = default;
 
-    ChatView* m_window = nullptr;  // owns this view
+    ChatWindow* m_window = nullptr;  // owns this view
     eng::ui::Widget* m_panel = nullptr;
     eng::ui::EditBox* m_input = nullptr;
     eng::RefPtr<CheckBoxArray> m_categories;

@@ -395,6 +395,8 @@ void WorldServer::OnGuildChapterHurtTopList(Session& s, const Message& m) {
 
 // The chat lines the server keeps, pushed after the bare answer.
 void WorldServer::OnGetChatCache(Session& s, const Message&) {
+    // A world without a social part keeps nothing and leaves the answer to its script.
+    if (!world_.social.present) return;
     s.Reply(code::kGetChatCacheRes, BodyWriter().U8(0).Take());
     for (const WorldChatLine& c : world_.social.chat) {
         BodyWriter w;
@@ -413,6 +415,7 @@ void WorldServer::OnGetChatCache(Session& s, const Message&) {
 
 // A message to customer service: kept first in the list; the outcome follows as a push.
 void WorldServer::OnAddFeedback(Session& s, const Message& m) {
+    if (!world_.social.present) return;
     BodyReader r(m.payload);
     const uint32_t category = r.U8();
     const std::string text = r.Str();
@@ -434,6 +437,7 @@ void WorldServer::OnAddFeedback(Session& s, const Message& m) {
 
 // A page of the player's messages with their answers, pushed after the bare answer.
 void WorldServer::OnGetFeedbackList(Session& s, const Message& m) {
+    if (!world_.social.present) return;
     BodyReader r(m.payload);
     const uint32_t offset = r.U16();
     const uint32_t count = r.U16();

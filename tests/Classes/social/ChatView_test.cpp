@@ -140,6 +140,21 @@ TEST_F(ChatViewTest, SendingPassesTheRulesAndTheFreeLineRule) {
     EXPECT_EQ(toast().text, ChatSender::kEmptyText);
 }
 
+TEST_F(ChatViewTest, APaidLineQueryAnsweredAfterTheWindowClosedSendsNothing) {
+    ChatView* view = openChat();
+    ASSERT_NE(view, nullptr);
+    ChatMessages::getInstance()->m_freeCount = 0;
+    player->m_diamond = 50;
+    sendLine("paid line");
+    ASSERT_EQ(messageText(), ChatMessageView::kPayQuery);
+    view->close(true);
+    m_view = nullptr;
+    engine->step(2);
+    ASSERT_TRUE(press("Button_ok"));
+    EXPECT_EQ(chatsSent(), 0);
+    EXPECT_FALSE(ChatSender::isPaidSendingConfirmed());
+}
+
 TEST_F(ChatViewTest, TheGuildTabWithoutAGuildOffersTheGuildList) {
     ChatView* view = openChat();
     ASSERT_NE(view, nullptr);
