@@ -75,6 +75,13 @@ struct GameAppHooks {
         std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
         // The activity page the activities view opens on next (0 none).
         std::function<void(int)> setActivityType;
+
+        // The battle record of a shared replay (its answer arrived), and the red bonus of a chat
+        // line by its 64-bit id: each a popup of another subsystem that the chat window opens.
+        std::function<void()> showReplayRecord;
+        std::function<void(uint64_t)> showRedBonus;
+        // The opponent line-up popup in its friend-fight mode, once a friend fight was accepted.
+        std::function<void()> showFriendFight;
     };
 
     Login login;

@@ -32,5 +32,18 @@ constexpr uint16_t kGuildAuctionRecordsReq = 0x715, kGuildAuctionRecordsRes = 0x
 constexpr uint16_t kGuildChapterHurtTopListReq = 0x71E, kGuildChapterHurtTopListRes = 0x71F;
 constexpr uint16_t kGuildPveInfoReq = 0x719, kGuildPveInfoRes = 0x71A, kGuildPveInfoNotify = 0x71B;
 constexpr uint16_t kGetWaresListReq = 0x400, kGetWaresListRes = 0x401, kWaresListNotify = 0x404;
+// The chat window, customer feedback, friends and mail.
+constexpr uint16_t kChatNotify = 0x030;
+constexpr uint16_t kGetChatCacheReq = 0x606, kGetChatCacheRes = 0x607;
+constexpr uint16_t kAddFeedbackReq = 0x204, kAddFeedbackRes = 0x205, kAddFeedbackNotify = 0x20A;
+constexpr uint16_t kGetFeedbackListReq = 0x206, kGetFeedbackListRes = 0x207, kGetFeedbackListNotify = 0x20B;
+constexpr uint16_t kReadMailReq = 0x04A, kReadMailRes = 0x04B;
+constexpr uint16_t kMailActionReq = 0x04C, kMailActionRes = 0x04D;
+constexpr uint16_t kSearchFriendReq = 0x0A2, kSearchFriendRes = 0x0A3;
+constexpr uint16_t kAddFriendReq = 0x0A6, kAddFriendRes = 0x0A7;
+constexpr uint16_t kDeleteFriendReq = 0x0A8, kDeleteFriendRes = 0x0A9;
+constexpr uint16_t kAcceptFriendReq = 0x0AA, kAcceptFriendRes = 0x0AB;
+constexpr uint16_t kFightWithFriendReq = 0x0AC, kFightWithFriendRes = 0x0AD;
+constexpr uint16_t kAcceptFriendBonusReq = 0x0AE, kAcceptFriendBonusRes = 0x0AF;
 }  // namespace code
 }  // namespace gs

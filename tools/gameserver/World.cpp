@@ -84,6 +84,7 @@ bool World::LoadText(const std::string& json, std::string* error) {
             accounts.push_back(acc);
         }
     }
+    social.Load(d);
     const rapidjson::Value& p = d["player"];
     playerId = U(p, "id");
     playerName = S(p, "name");

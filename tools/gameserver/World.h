@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gameserver/GsWire.h"
+#include "tools/gameserver/WorldSocial.h"
 
 namespace gs {
 
@@ -79,6 +80,8 @@ struct World {
     // The next rename is free (the first one); the gift codes the profile can redeem.
     bool freeRename = true;
     std::vector<WorldGiftCode> giftCodes;
+
+    WorldSocial social;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -90,6 +90,18 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kCodeExchangeReq, &WorldServer::OnCodeExchange},
     {code::kQuerySelfInfoReq, &WorldServer::OnQuerySelfInfo},
     {code::kOpenShopReq, &WorldServer::OnOpenShop},
+
+    {code::kGetChatCacheReq, &WorldServer::OnGetChatCache},
+    {code::kAddFeedbackReq, &WorldServer::OnAddFeedback},
+    {code::kGetFeedbackListReq, &WorldServer::OnGetFeedbackList},
+    {code::kReadMailReq, &WorldServer::OnReadMail},
+    {code::kMailActionReq, &WorldServer::OnMailAction},
+    {code::kSearchFriendReq, &WorldServer::OnSearchFriend},
+    {code::kAddFriendReq, &WorldServer::OnAddFriend},
+    {code::kDeleteFriendReq, &WorldServer::OnDeleteFriend},
+    {code::kAcceptFriendReq, &WorldServer::OnAcceptFriend},
+    {code::kFightWithFriendReq, &WorldServer::OnFightWithFriend},
+    {code::kAcceptFriendBonusReq, &WorldServer::OnAcceptFriendBonus},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -133,6 +133,19 @@ class WorldServer : public ScriptedServer {
     void OnQuerySelfInfo(Session& s, const Message& m);
     void OnOpenShop(Session& s, const Message& m);
     void PushPlayerRecord(Session& s);
+
+    // The chat window's kept lines, customer feedback, friends and mail (WorldServerSocial.cpp).
+    void OnGetChatCache(Session& s, const Message& m);
+    void OnAddFeedback(Session& s, const Message& m);
+    void OnGetFeedbackList(Session& s, const Message& m);
+    void OnReadMail(Session& s, const Message& m);
+    void OnMailAction(Session& s, const Message& m);
+    void OnSearchFriend(Session& s, const Message& m);
+    void OnAddFriend(Session& s, const Message& m);
+    void OnDeleteFriend(Session& s, const Message& m);
+    void OnAcceptFriend(Session& s, const Message& m);
+    void OnFightWithFriend(Session& s, const Message& m);
+    void OnAcceptFriendBonus(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

@@ -210,9 +210,12 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     const tw::Ref<tw::Kro::KroStorySectionDetail>& getStorySectionDetail() const;
     void setStorySectionDetail(const tw::Ref<tw::Kro::KroStorySectionDetail>& d);
     const tw::Ref<tw::Kro::KroMailDetail>& getMailDetail() const;
+    // The mail detail on show (the mailbox shows a cached one; a collect lets go of it).
+    void setMailDetail(const tw::Ref<tw::Kro::KroMailDetail>& detail);
     const tw::Ref<tw::Kro::KroPveEndStoryDetail>& getStoryEndDetail() const;
-    const tw::Kro::KroFriendBaseInfo* getSelectedFriend() const { return m_selectedFriend; }
-    void setSelectedFriend(const tw::Kro::KroFriendBaseInfo* f) { m_selectedFriend = f; }
+    // The friend a friend page chose last, held: the page's list may be replaced before the answer.
+    const tw::Kro::KroFriendBaseInfo* getSelectedFriend() const;
+    void setSelectedFriend(const tw::Ref<tw::Kro::KroFriendBaseInfo>& f);
     const tw::Ref<tw::Kro::KroPvpRankingInfo>& getArenaRankingInfo() const;
     const std::vector<tw::Ref<tw::Kro::KroPvpPlayerInfo>>& getArenaRankList() const;
     const tw::Ref<tw::Kro::KroPvpPlayerInfo>& getArenaPlayer() const;
@@ -395,7 +398,6 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     uint8_t m_lastEquipSlot = 0;
     uint32_t m_lastEquipHero = 0;
     uint32_t m_goldExchangeAmount = 0;
-    const tw::Kro::KroFriendBaseInfo* m_selectedFriend = nullptr;
     CommandObserver m_commandObserver;
     const CChapterSection* m_currentSection = nullptr;
     int m_currentInstanceKind = -1;

@@ -343,7 +343,8 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
         case E::EventTypeFightWithFriend:
             m_state->m_opponent = static_cast<tw::Kro::KroFightWithFriendEvent&>(event).info;
             // The friend list knows the friend's level better than the fight reply.
-            if (m_state->m_opponent && m_selectedFriend) m_state->m_opponent->level = m_selectedFriend->level;
+            if (m_state->m_opponent && m_state->m_selectedFriend)
+                m_state->m_opponent->level = m_state->m_selectedFriend->level;
             return kHideAndBroadcast;
         case E::EventTypeGetOtherPlayerInfo: {
             const auto& player = static_cast<tw::Kro::KroGetOtherPlayerInfoEvent&>(event).player;

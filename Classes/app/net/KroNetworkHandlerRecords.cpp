@@ -86,6 +86,18 @@ const tw::Ref<tw::Kro::KroMailDetail>& KroNetworkHandler::getMailDetail() const 
     return m_state->m_mailDetail;
 }
 
+const tw::Kro::KroFriendBaseInfo* KroNetworkHandler::getSelectedFriend() const {
+    return m_state->m_selectedFriend.Get();
+}
+
+void KroNetworkHandler::setSelectedFriend(const tw::Ref<tw::Kro::KroFriendBaseInfo>& f) {
+    m_state->m_selectedFriend = f;
+}
+
+void KroNetworkHandler::setMailDetail(const tw::Ref<tw::Kro::KroMailDetail>& detail) {
+    m_state->m_mailDetail = detail;
+}
+
 const tw::Ref<tw::Kro::KroPveEndStoryDetail>& KroNetworkHandler::getStoryEndDetail() const {
     return m_state->m_storyEndDetail;
 }

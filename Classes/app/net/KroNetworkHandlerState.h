@@ -39,6 +39,7 @@ struct KroNetworkHandler::State {
     tw::Ref<tw::Kro::KroPlayerCharacter> m_heroRecord;
     tw::Ref<tw::Kro::KroStorySectionDetail> m_storySectionDetail;
     tw::Ref<tw::Kro::KroMailDetail> m_mailDetail;
+    tw::Ref<tw::Kro::KroFriendBaseInfo> m_selectedFriend;
     tw::Ref<tw::Kro::KroPveEndStoryDetail> m_storyEndDetail;
     tw::Ref<tw::Kro::KroPvpRankingInfo> m_arenaRankingInfo;
     tw::Ref<tw::Kro::KroPvpPlayerInfo> m_arenaPlayer;

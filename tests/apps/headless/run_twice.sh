@@ -28,7 +28,7 @@ absent() {
 }
 # Every game request of the script is answered after the login, on both runs.
 requests() {
-  grep -q "GET_MAIL_LIST_RES: result 0, 25 mails, 13 unread" "$1"
+  grep -q "GET_MAIL_LIST_RES: result 0, 3 mails, 3 unread" "$1"
   grep -q "GET_SIGN_IN_INFO_RES: result 0, calendar 2026-12" "$1"
   grep -q "GET_SHOP_INFO_RES: result 0, shop 1 " "$1"
   grep -q "GET_MISSION_LIST_RES: result 0, 2 missions" "$1"
