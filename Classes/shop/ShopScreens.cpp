@@ -1,0 +1,13 @@
+#include "Classes/shop/ShopScreens.h"
+
+#include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
+#include "Classes/shop/ShopCatalog.h"
+#include "Classes/shop/StoreView.h"
+
+void registerShopScreens() {
+    GameApp::setPopupFactory(GameApp::PopupStore, [](int kind) -> PopBox* {
+        if (kind < 0 || static_cast<unsigned>(kind) >= ShopCatalog::KindCount) return nullptr;
+        return StoreView::create(static_cast<StoreView::StoreType>(kind));
+    });
+}
