@@ -9,7 +9,7 @@ using eng::ui::Helper;
 
 namespace ShopWidgets {
 
-void setText(eng::ui::Widget* root, const std::string& name, const std::string& text) {
+void setText(eng::Node* root, const std::string& name, const std::string& text) {
     eng::Node* node = root ? Helper::seekNodeByName(root, name) : nullptr;
     if (auto* t = dynamic_cast<eng::ui::Text*>(node))
         t->setString(text);
@@ -19,7 +19,7 @@ void setText(eng::ui::Widget* root, const std::string& name, const std::string& 
         a->setString(text);
 }
 
-std::string getText(eng::ui::Widget* root, const std::string& name) {
+std::string getText(eng::Node* root, const std::string& name) {
     eng::Node* node = root ? Helper::seekNodeByName(root, name) : nullptr;
     if (auto* t = dynamic_cast<eng::ui::Text*>(node)) return t->getString();
     if (auto* b = dynamic_cast<eng::ui::TextBMFont*>(node)) return b->getString();
@@ -27,11 +27,11 @@ std::string getText(eng::ui::Widget* root, const std::string& name) {
     return std::string();
 }
 
-void show(eng::ui::Widget* root, const std::string& name, bool visible) {
+void show(eng::Node* root, const std::string& name, bool visible) {
     if (eng::Node* node = root ? Helper::seekNodeByName(root, name) : nullptr) node->setVisible(visible);
 }
 
-void loadImage(eng::ui::Widget* root, const std::string& name, const std::string& path) {
+void loadImage(eng::Node* root, const std::string& name, const std::string& path) {
     if (path.empty() || !root) return;
     if (auto* image = Helper::seekByName<eng::ui::ImageView*>(root, name)) image->loadTexture(path);
 }

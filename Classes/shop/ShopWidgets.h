@@ -12,11 +12,11 @@ class BagItemIconWidget;
 
 namespace ShopWidgets {
 // The text of a Text, TextBMFont or TextAtlas of that name under the root; "" when none.
-void setText(eng::ui::Widget* root, const std::string& name, const std::string& text);
-std::string getText(eng::ui::Widget* root, const std::string& name);
-void show(eng::ui::Widget* root, const std::string& name, bool visible);
+void setText(eng::Node* root, const std::string& name, const std::string& text);
+std::string getText(eng::Node* root, const std::string& name);
+void show(eng::Node* root, const std::string& name, bool visible);
 // An empty path leaves the image as it is.
-void loadImage(eng::ui::Widget* root, const std::string& name, const std::string& path);
+void loadImage(eng::Node* root, const std::string& name, const std::string& path);
 // The item's icon at the centre of the widget, untouchable; null without a widget or an icon.
 BagItemIconWidget* putIcon(eng::ui::Widget* holder, ItemValue* item, int zOrder = 0);
 }  // namespace ShopWidgets

@@ -12,6 +12,7 @@
 #include "Classes/app/model/BagItems.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shop/ShopScreens.h"
 #include "Classes/shop/ShopWidgets.h"
@@ -20,6 +21,16 @@
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace shoptest {
+
+// Takes what the unconnected service reports (each request it cannot send), so that the screens
+// hear only the answers a test hands to the network handler.
+class QuietService : public tw::Kro::IKroNerworkServiceHandler {
+  public:
+    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override { ++unsent; }
+    void OnAccoundBound(tw::StringT<char>, const void*) override {}
+    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
+    int unsent = 0;
+};
 
 class ShopScreenTest : public shelltest::ShellScreenTest {
   protected:
@@ -31,10 +42,12 @@ class ShopScreenTest : public shelltest::ShellScreenTest {
             requests.push_back(c->GetRequestCode());
             commands.push_back(c);
         });
+        handler->getKroNetworkService()->SetProtocolHandler(&quiet);
         scene = engine->runningScene() ? engine->runningScene() : engine->runScene();
         info = handler->getKroPlayerInfo();
     }
     void TearDown() override {
+        handler->getKroNetworkService()->SetProtocolHandler(handler);
         commands.clear();
         ShellScreenTest::TearDown();
     }
@@ -77,8 +90,11 @@ class ShopScreenTest : public shelltest::ShellScreenTest {
         runUntil([&] { return (p = popup<P>()) && p->isPopboxEnterTransitionDidFinish(); }, 120);
         return p;
     }
-    std::string text(eng::Node* root, const std::string& name) {
-        return ShopWidgets::getText(dynamic_cast<eng::ui::Widget*>(root), name);
+    std::string text(eng::Node* root, const std::string& name) { return ShopWidgets::getText(root, name); }
+    // A request the test leaves unanswered: its waiting layer goes, as a failure answer would take it.
+    void noAnswer() {
+        app->showWaiting(false, 1.0f);
+        engine->step(1);
     }
     struct Toast {
         std::string text;
@@ -91,6 +107,7 @@ class ShopScreenTest : public shelltest::ShellScreenTest {
         return item ? Toast{item->getText(), item->getDuration()} : Toast{};
     }
 
+    QuietService quiet;
     std::vector<tw::Ref<tw::Kro::KroGameServerCommand>> commands;
     eng::Scene* scene = nullptr;
     tw::Kro::KroPlayerInfo* info = nullptr;
