@@ -2,6 +2,7 @@
 
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/shop/MissionListPopBox.h"
 #include "Classes/shop/ShopCatalog.h"
 #include "Classes/shop/StoreView.h"
 
@@ -9,5 +10,9 @@ void registerShopScreens() {
     GameApp::setPopupFactory(GameApp::PopupStore, [](int kind) -> PopBox* {
         if (kind < 0 || static_cast<unsigned>(kind) >= ShopCatalog::KindCount) return nullptr;
         return StoreView::create(static_cast<StoreView::StoreType>(kind));
+    });
+    GameApp::setPopupFactory(GameApp::PopupMissionList, [](int kind) -> PopBox* {
+        return MissionListPopBox::create(kind == 1 ? MissionListPopBox::TypeDaily
+                                                   : MissionListPopBox::TypeMain);
     });
 }
