@@ -4,6 +4,7 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/shop/MissionListPopBox.h"
 #include "Classes/shop/ShopCatalog.h"
+#include "Classes/shop/SignView.h"
 #include "Classes/shop/StoreView.h"
 
 void registerShopScreens() {
@@ -15,4 +16,5 @@ void registerShopScreens() {
         return MissionListPopBox::create(kind == 1 ? MissionListPopBox::TypeDaily
                                                    : MissionListPopBox::TypeMain);
     });
+    GameApp::setPopupFactory(GameApp::PopupSign, [](int) -> PopBox* { return SignView::create(); });
 }

@@ -91,6 +91,15 @@ class ShopScreenTest : public shelltest::ShellScreenTest {
         return p;
     }
     std::string text(eng::Node* root, const std::string& name) { return ShopWidgets::getText(root, name); }
+    // Whether a text of the subtree reads exactly so.
+    static bool hasText(eng::Node* root, const std::string& wanted) {
+        if (!root) return false;
+        if (auto* t = dynamic_cast<eng::ui::Text*>(root))
+            if (t->getString() == wanted) return true;
+        for (eng::Node* child : root->getChildren())
+            if (hasText(child, wanted)) return true;
+        return false;
+    }
     // A request the test leaves unanswered: its waiting layer goes, as a failure answer would take it.
     void noAnswer() {
         app->showWaiting(false, 1.0f);
