@@ -3,6 +3,7 @@
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/shop/MissionListPopBox.h"
+#include "Classes/shop/PurchasePopBox.h"
 #include "Classes/shop/ShopCatalog.h"
 #include "Classes/shop/SignView.h"
 #include "Classes/shop/StoreView.h"
@@ -17,4 +18,8 @@ void registerShopScreens() {
                                                    : MissionListPopBox::TypeMain);
     });
     GameApp::setPopupFactory(GameApp::PopupSign, [](int) -> PopBox* { return SignView::create(); });
+    GameApp::setPopupFactory(GameApp::PopupPurchaseGolds,
+                             [](int) -> PopBox* { return PurchaseGoldsPopBox::create(); });
+    GameApp::setPopupFactory(GameApp::PopupPurchaseEnergy,
+                             [](int) -> PopBox* { return PurchaseEnergyPopBox::create(); });
 }
