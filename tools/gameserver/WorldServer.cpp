@@ -9,9 +9,10 @@
 #include <sstream>
 
 #include "tools/gameserver/GsBattleCodes.h"
-#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
+#include "tools/gameserver/GsShopCodes.h"
+#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace gs {
@@ -79,6 +80,13 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyAutoFightReq, &WorldServer::OnBuyAutoFight},
     {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
     {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
+    {code::kFlushShopReq, &WorldServer::OnFlushShop},
+    {code::kUseItemReq, &WorldServer::OnUseItem},
+    {code::kSignInAwardReq, &WorldServer::OnSignInAward},
+    {code::kMissionReceiveReq, &WorldServer::OnMissionReceive},
+    {code::kGoldExchangeReq, &WorldServer::OnGoldExchange},
+    {code::kBuyEnergyReq, &WorldServer::OnBuyEnergy},
+    {code::kGetRechargeOrderIdReq, &WorldServer::OnGetRechargeOrderId},
 };
 
 bool SkipClientInfo(BodyReader& r) {
@@ -129,7 +137,8 @@ void WorldServer::LoadAccounts() {
         if (hex.size() != 32) continue;
         WorldAccount acc;
         acc.name = a["name"].GetString();
-        for (int i = 0; i < 16; ++i) acc.digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+        for (int i = 0; i < 16; ++i)
+            acc.digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
         if (WorldAccount* old = Find(acc.name)) {
             *old = acc;
         } else {

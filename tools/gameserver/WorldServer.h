@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "tools/gameserver/BattleCheck.h"
@@ -119,6 +120,15 @@ class WorldServer : public ScriptedServer {
     void OnGuildAuctionBid(Session& s, const Message& m);
     void OnGuildAuctionAllot(Session& s, const Message& m);
     void OnGuildInherit(Session& s, const Message& m);
+    // Shops, the sign-in claim, mission rewards, gold and energy, recharge orders (WorldServerShop.cpp).
+    void OnFlushShop(Session& s, const Message& m);
+    void OnUseItem(Session& s, const Message& m);
+    void OnSignInAward(Session& s, const Message& m);
+    void OnMissionReceive(Session& s, const Message& m);
+    void OnGoldExchange(Session& s, const Message& m);
+    void OnBuyEnergy(Session& s, const Message& m);
+    void OnGetRechargeOrderId(Session& s, const Message& m);
+    void WriteWaresList(Session& s);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -141,6 +151,13 @@ class WorldServer : public ScriptedServer {
     bool checkReports_ = false;
     // Whether a reported end may be taken: always without a check.
     bool ReportAgrees(const Message& m, bool story);
+    // What the player changed in the shops, the calendar, the missions and the purchases.
+    std::set<uint32_t> soldOut_;               // shop id * 100 + slot
+    std::map<uint32_t, uint32_t> signStates_;  // day -> state
+    std::set<uint32_t> claimedMissions_;
+    uint32_t goldExchanges_ = 0;
+    uint32_t energyPurchases_ = 0;
+    uint32_t waresBought_ = 0;
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.
