@@ -44,6 +44,7 @@ EnergyGotPopBox* EnergyGotPopBox::create(unsigned short amount) {
 
 bool EnergyGotPopBox::init(unsigned short amount) {
     if (!PopBox::init()) return false;
+    setName("EnergyGotPopBox");
     auto* root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!root) return false;
     addChild(root);
@@ -83,6 +84,7 @@ BlakMarketOpen* BlakMarketOpen::create(unsigned short shopId) {
 
 bool BlakMarketOpen::init(unsigned short shopId) {
     if (!PopBox::init()) return false;
+    setName("BlakMarketOpen");
     auto* root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!root) return false;
     addChild(root);

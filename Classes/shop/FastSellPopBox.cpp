@@ -32,6 +32,7 @@ FastSellPopBox* FastSellPopBox::create() {
 
 bool FastSellPopBox::init() {
     if (!PopBox::init()) return false;
+    setName("FastSellPopBox");
     auto* root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!root) return false;
     addChild(root);

@@ -21,6 +21,7 @@ FirstChargeTipsView* FirstChargeTipsView::create() {
 
 bool FirstChargeTipsView::init() {
     if (!PopBox::init()) return false;
+    setName("FirstChargeTipsView");
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);

@@ -33,6 +33,7 @@ bool ItemBuyPopBox::init(StoreItemValue* value, uint32_t shopId) {
     if (!value || !PopBox::init()) return false;
     m_value = value;
     m_shopId = shopId;
+    setName("ItemBuyPopBox");
     auto* root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!root) return false;
     addChild(root);

@@ -121,6 +121,7 @@ PurchaseGoldsPopBox* PurchaseGoldsPopBox::create() {
 
 bool PurchaseGoldsPopBox::init() {
     if (!PopBox::init() || !initPurchase(Ev::EventTypeGoldExchange)) return false;
+    setName("PurchaseGoldsPopBox");
     m_rowTemplate = Helper::seekWidgetByName(root(), "Panel_25");
     if (Widget* title = Helper::seekWidgetByName(root(), "Image_lishi")) title->setOpacity(0);
     m_history = eng::ui::ListView::create();
@@ -191,6 +192,7 @@ PurchaseEnergyPopBox* PurchaseEnergyPopBox::create() {
 
 bool PurchaseEnergyPopBox::init() {
     if (!PopBox::init() || !initPurchase(Ev::EventTypeBuyEnergy)) return false;
+    setName("PurchaseEnergyPopBox");
     ShopWidgets::show(root(), "Image_lishi", false);
     ShopWidgets::setText(root(), "Label_huanqu", "用少量钻石换取大量体力");
     ShopWidgets::loadImage(root(), "Image_14", "common/tishi-duihuan-1.png");

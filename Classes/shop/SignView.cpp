@@ -79,6 +79,7 @@ bool SignView::init() {
     }
     m_grid = FTableView::create();
     if (!m_grid) return false;
+    m_grid->setName(kGridName);
     m_grid->setSizeType(Widget::SizeType::PERCENT);
     m_grid->setSizePercent(eng::Vec2(1.0f, 1.0f));
     m_grid->setDirection(eng::ui::ScrollView::Direction::VERTICAL);
@@ -148,6 +149,7 @@ Widget* SignView::createItem(SignOneDayData* day) {
     cell->setPosition(eng::Vec2(size.width / 2, size.height / 2));
     TouchWiget* wrapper = TouchWiget::create(cell);
     if (!wrapper) return nullptr;
+    wrapper->setName(kDayName);
     wrapper->addChild(cell);
     eng::ui::Layout* item = eng::ui::Layout::create();
     item->setContentSize(eng::Size(size.width * cell->getScaleX(), size.height * cell->getScaleX()));

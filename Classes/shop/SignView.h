@@ -21,6 +21,9 @@ class SignView : public PopBox {
     static constexpr const char* kArmature = "ui_qiandao";
     // The grid item's child that wraps the cell.
     static const int kCellTag = 100;
+    // Names of the grid and of a day's pressable wrapper, for scripts and tests.
+    static constexpr const char* kGridName = "Grid_days";
+    static constexpr const char* kDayName = "Panel_day";
     static const int kHelpKey = 4;
 
     static SignView* create();

@@ -138,6 +138,7 @@ bool StoreView::init(StoreType kind) {
 
     m_grid = FTableView::create();
     if (!m_grid) return false;
+    m_grid->setName(kGridName);
     m_grid->setSizeType(Widget::SizeType::PERCENT);
     m_grid->setSizePercent(eng::Vec2(1.0f, 1.0f));
     m_grid->setDirection(eng::ui::ScrollView::Direction::VERTICAL);

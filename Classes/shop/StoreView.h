@@ -57,6 +57,8 @@ class StoreView : public PopBox {
     static constexpr const char* kMusic = "sound/sound_loop_bg.mp3";
     // The grid item's child that is the cell.
     static const int kCellTag = 10;
+    // The grid's name, for scripts and tests that walk the screen.
+    static constexpr const char* kGridName = "Grid_goods";
 
     // Null for a kind outside the table or a layout that does not load.
     static StoreView* create(StoreType kind);

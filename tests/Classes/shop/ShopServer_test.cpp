@@ -17,9 +17,12 @@
 #include "Classes/shop/VipRechargeView.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
+#include "apps/headless/player/PlayerScript.h"
+#include "apps/headless/player/ScreenPlayer.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/host/HostFrameDriver.h"
 #include "tests/Classes/shell/StartupFixture.h"
@@ -77,11 +80,41 @@ class ShopServerTest : public shelltest::ShellTest {
         if (server_) server_->Stop();
         ShellTest::TearDown();
     }
-    // Logs in and waits until the entering is over and no answer is due, on a plain main city.
+    // A main city of four buttons: the shop building and the menu bar's recharge, daily missions
+    // and sign-in, each opening its view as the city does.
+    static eng::Scene* standInCity() {
+        eng::Scene* city = eng::Scene::create();
+        city->setName("MainCity");
+        const struct {
+            const char* name;
+            PlayerDatas::ViewFlag view;
+        } buttons[] = {{"Button_shop", PlayerDatas::ViewShop},
+                       {"Button_recharge", PlayerDatas::ViewVip2},
+                       {"Button_day", PlayerDatas::ViewMission2},
+                       {"Button_sign", PlayerDatas::ViewSign}};
+        float x = 80;
+        for (const auto& b : buttons) {
+            eng::ui::Button* button = eng::ui::Button::create();
+            button->setName(b.name);
+            button->ignoreContentAdaptWithSize(false);
+            button->setContentSize(eng::Size(100, 60));
+            button->setPosition(eng::Vec2(x, 60));
+            x += 140;
+            button->setTouchEnabled(true);
+            const PlayerDatas::ViewFlag view = b.view;
+            button->addTouchEventListener([view](eng::Ref*, eng::ui::Widget::TouchEventType t) {
+                if (t == eng::ui::Widget::TouchEventType::ENDED)
+                    GameApp::getInstance()->jumpView(view, true, false);
+            });
+            city->addChild(button);
+        }
+        return city;
+    }
+    // Logs in and waits until the entering is over and no answer is due, on the main city.
     bool logIn() {
         driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
         GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
-        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return eng::Scene::create(); });
+        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
         registerShopScreens();
         app_ = start();
         GameSourceDatas::loadSourceDatas();
@@ -216,6 +249,24 @@ TEST_F(ShopServerTest, BuyRechargeCollectAndSignInAgainstTheServer) {
     EXPECT_NE(popup<TipMessagePopBox>(), nullptr);
     EXPECT_TRUE(screen_->isShown("Image_yinying", sign->cellAt(2)));
     EXPECT_TRUE(sign->getCalendar()->m_days[2]->m_bDone);
+}
+
+// The program's script fragment of these screens plays from the main city and back.
+TEST_F(ShopServerTest, TheScriptFragmentPlaysFromTheMainCity) {
+    ASSERT_TRUE(logIn());
+    kro::headless::PlayerScript script;
+    std::string error;
+    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_SHOP_SCRIPT, &script, &error)) << error;
+    std::string transcript;
+    kro::headless::ScreenPlayer player(
+        *screen_, [this] { driver_->RunFrame(); },
+        [&](const std::string& line) { transcript += line + "\n"; });
+    EXPECT_EQ(player.Check(script), "");
+    EXPECT_TRUE(player.Run(script)) << transcript;
+    EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
+    ASSERT_EQ(sdk_.calls.size(), 1u);
+    EXPECT_EQ(sdk_.calls[0], "7 42 60 600 pack 0 KRO-1 7;42;60;1;KRO-1");
+    EXPECT_EQ(GameApp::getTopScene()->getName(), "MainCity");
 }
 
 }  // namespace
