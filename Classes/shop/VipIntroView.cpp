@@ -20,7 +20,7 @@ constexpr unsigned kTextSize = 24;
 constexpr float kTextInset = 30;
 }  // namespace
 
-VipIntroView* VipIntroView::create(VipView* host) {
+VipIntroView* VipIntroView::create(VipTabHost* host) {
     auto* view = new VipIntroView();
     if (!view->init(host)) {
         delete view;
@@ -35,7 +35,7 @@ void VipIntroView::addUI() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
 }
 
-bool VipIntroView::init(VipView* host) {
+bool VipIntroView::init(VipTabHost* host) {
     if (!VipBaseView::init(host)) return false;
     setName("VipIntroView");
     m_left = Helper::seekWidgetByName(m_root, "Button_left");

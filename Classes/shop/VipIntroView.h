@@ -2,7 +2,7 @@
 // page's text is made the first time it is shown, from the VIP table's row of that level.
 #pragma once
 
-#include "Classes/shop/VipView.h"
+#include "Classes/shop/VipBaseView.h"
 #include "platform/engine/ui/PageView.h"
 
 namespace eng {
@@ -15,8 +15,8 @@ class VipIntroView : public VipBaseView {
   public:
     static constexpr const char* kLayout = "viptequan.csb";
 
-    static VipIntroView* create(VipView* host);
-    bool init(VipView* host) override;
+    static VipIntroView* create(VipTabHost* host);
+    bool init(VipTabHost* host) override;
     void addUI() override;
     void reLoad() override;
     // Nothing for the shown page or a level outside 1 to 15.

@@ -28,7 +28,7 @@ constexpr float kNoSweepDelay = 0.01f;
 constexpr uint16_t kKindWithoutFirstMark = 2;
 }  // namespace
 
-VipRechargeView* VipRechargeView::create(VipView* host) {
+VipRechargeView* VipRechargeView::create(VipTabHost* host) {
     auto* view = new VipRechargeView();
     if (!view->init(host)) {
         delete view;
@@ -43,7 +43,7 @@ void VipRechargeView::addUI() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
 }
 
-bool VipRechargeView::init(VipView* host) {
+bool VipRechargeView::init(VipTabHost* host) {
     if (!VipBaseView::init(host)) return false;
     m_lastLevel = playerVipLevel();
     setName("VipRechargeView");

@@ -2,7 +2,7 @@
 // payment; the header's bar runs once per level gained since the last refresh.
 #pragma once
 
-#include "Classes/shop/VipView.h"
+#include "Classes/shop/VipBaseView.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/ui/ListView.h"
 
@@ -13,8 +13,8 @@ class VipRechargeView : public VipBaseView {
     static constexpr const char* kLayout = "chongzhijiemian.csb";
     static constexpr float kBarSeconds = 0.3f;
 
-    static VipRechargeView* create(VipView* host);
-    bool init(VipView* host) override;
+    static VipRechargeView* create(VipTabHost* host);
+    bool init(VipTabHost* host) override;
     void addUI() override;
     void reLoad() override;
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type) override;

@@ -15,6 +15,7 @@
 #include "Classes/shop/SignView.h"
 #include "Classes/shop/StoreView.h"
 #include "Classes/shop/VipRechargeView.h"
+#include "Classes/shop/VipView.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
 #include "apps/headless/player/PlayerScript.h"
