@@ -81,7 +81,6 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
     {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
     {code::kFlushShopReq, &WorldServer::OnFlushShop},
-    {code::kUseItemReq, &WorldServer::OnUseItem},
     {code::kSignInAwardReq, &WorldServer::OnSignInAward},
     {code::kMissionReceiveReq, &WorldServer::OnMissionReceive},
     {code::kGoldExchangeReq, &WorldServer::OnGoldExchange},

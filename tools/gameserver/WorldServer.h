@@ -120,9 +120,9 @@ class WorldServer : public ScriptedServer {
     void OnGuildAuctionBid(Session& s, const Message& m);
     void OnGuildAuctionAllot(Session& s, const Message& m);
     void OnGuildInherit(Session& s, const Message& m);
-    // Shops, the sign-in claim, mission rewards, gold and energy, recharge orders (WorldServerShop.cpp).
+    // Shops' refresh, the sign-in claim, mission rewards, gold and energy, recharge orders
+    // (WorldServerShop.cpp). A sale (USE_ITEM_REQ) stays unanswered: tests keep requests in flight with it.
     void OnFlushShop(Session& s, const Message& m);
-    void OnUseItem(Session& s, const Message& m);
     void OnSignInAward(Session& s, const Message& m);
     void OnMissionReceive(Session& s, const Message& m);
     void OnGoldExchange(Session& s, const Message& m);

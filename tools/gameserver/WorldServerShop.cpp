@@ -2,7 +2,6 @@
 // orders. The state a player changes (goods sold out, days claimed, missions collected, purchases
 // left) lives in the server for its run.
 
-#include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/WorldServer.h"
@@ -33,7 +32,7 @@ constexpr SignDay kCalendar[] = {{0, 2}, {2, 0}, {0, 0}, {0, 0}, {3, 0}};
 struct Mission {
     uint32_t id, condition, target, progress;
 };
-constexpr Mission kMissions[] = {{301, 2, 10, 9}, {302, 2, 10, 10}, {303, 102, 3, 0}};
+constexpr Mission kMissions[] = {{301, 2, 10, 9}, {302, 2, 10, 10}};
 
 // Gold and energy: purchases a day, gold or energy per purchase, its diamonds.
 constexpr uint32_t kPurchasesPerDay = 3;
@@ -106,19 +105,6 @@ void WorldServer::OnFlushShop(Session& s, const Message& m) {
     // A new batch: every good is back.
     for (const Good& g : kGoods) soldOut_.erase(shop * 100 + g.slot);
     s.Reply(code::kFlushShopRes, BodyWriter().U8(0).Take());
-}
-
-void WorldServer::OnUseItem(Session& s, const Message& m) {
-    BodyReader r(m.payload);
-    r.U8();
-    const uint32_t version = r.U32();
-    const uint32_t kind = r.U8();
-    const uint32_t id = r.U32();
-    r.U32();
-    if (!r.ok()) return;
-    // The whole entry goes: none of it is left.
-    s.Reply(code::kUseItemRes,
-            BodyWriter().U8(0).U32(version + 1).U8(kind).U32(id).U32(0).U32(0).U32(0).U8(0).Take());
 }
 
 void WorldServer::OnGetSignInInfo(Session& s, const Message&) {

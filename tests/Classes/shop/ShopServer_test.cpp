@@ -224,7 +224,7 @@ TEST_F(ShopServerTest, BuyRechargeCollectAndSignInAgainstTheServer) {
     ASSERT_TRUE(settle());
     MissionListPopBox* missions = popup<MissionListPopBox>();
     ASSERT_NE(missions, nullptr);
-    ASSERT_EQ(missions->getMissions().size(), 3u);
+    ASSERT_EQ(missions->getMissions().size(), 2u);
     EXPECT_EQ(missions->getMissions()[0]->id, 302u);
     driver_->RunFrame(1.0f);
     ASSERT_TRUE(tap(eng::ui::Helper::seekWidgetByName(missions->getList()->getItem(0), "Image_renwu")));
@@ -232,7 +232,7 @@ TEST_F(ShopServerTest, BuyRechargeCollectAndSignInAgainstTheServer) {
     EXPECT_NE(popup<AwardItemsMessagePopBox>(), nullptr);
     driver_->RunFrame(0.5f);
     ASSERT_TRUE(settle());
-    ASSERT_EQ(missions->getMissions().size(), 2u);
+    ASSERT_EQ(missions->getMissions().size(), 1u);
     EXPECT_EQ(missions->getMissions()[0]->id, 301u);
     popup<AwardItemsMessagePopBox>()->close(true);
     missions->close(true);
