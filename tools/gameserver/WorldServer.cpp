@@ -14,6 +14,7 @@
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
+#include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace gs {
@@ -102,6 +103,12 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kAcceptFriendReq, &WorldServer::OnAcceptFriend},
     {code::kFightWithFriendReq, &WorldServer::OnFightWithFriend},
     {code::kAcceptFriendBonusReq, &WorldServer::OnAcceptFriendBonus},
+    {code::kFlushShopReq, &WorldServer::OnFlushShop},
+    {code::kSignInAwardReq, &WorldServer::OnSignInAward},
+    {code::kMissionReceiveReq, &WorldServer::OnMissionReceive},
+    {code::kGoldExchangeReq, &WorldServer::OnGoldExchange},
+    {code::kBuyEnergyReq, &WorldServer::OnBuyEnergy},
+    {code::kGetRechargeOrderIdReq, &WorldServer::OnGetRechargeOrderId},
 };
 
 bool SkipClientInfo(BodyReader& r) {
@@ -152,7 +159,8 @@ void WorldServer::LoadAccounts() {
         if (hex.size() != 32) continue;
         WorldAccount acc;
         acc.name = a["name"].GetString();
-        for (int i = 0; i < 16; ++i) acc.digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+        for (int i = 0; i < 16; ++i)
+            acc.digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
         if (WorldAccount* old = Find(acc.name)) {
             *old = acc;
         } else {

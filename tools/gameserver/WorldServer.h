@@ -146,6 +146,16 @@ class WorldServer : public ScriptedServer {
     void OnAcceptFriend(Session& s, const Message& m);
     void OnFightWithFriend(Session& s, const Message& m);
     void OnAcceptFriendBonus(Session& s, const Message& m);
+
+    // Shops' refresh, the sign-in claim, mission rewards, gold and energy, recharge orders
+    // (WorldServerShop.cpp). A sale (USE_ITEM_REQ) stays unanswered: tests keep requests in flight with it.
+    void OnFlushShop(Session& s, const Message& m);
+    void OnSignInAward(Session& s, const Message& m);
+    void OnMissionReceive(Session& s, const Message& m);
+    void OnGoldExchange(Session& s, const Message& m);
+    void OnBuyEnergy(Session& s, const Message& m);
+    void OnGetRechargeOrderId(Session& s, const Message& m);
+    void WriteWaresList(Session& s);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -172,6 +182,14 @@ class WorldServer : public ScriptedServer {
     std::set<std::tuple<uint32_t, uint32_t, uint32_t>> takenBoxes_;             // type, chapter, box
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> triesBought_;  // type, chapter, stage
     std::set<uint32_t> savedGuides_;
+
+    // What the player changed in the shops, the calendar, the missions and the purchases.
+    std::set<uint32_t> soldOut_;               // shop id * 100 + slot
+    std::map<uint32_t, uint32_t> signStates_;  // day -> state
+    std::set<uint32_t> claimedMissions_;
+    uint32_t goldExchanges_ = 0;
+    uint32_t energyPurchases_ = 0;
+    uint32_t waresBought_ = 0;
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

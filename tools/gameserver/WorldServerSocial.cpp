@@ -1,4 +1,5 @@
-// The world server's mail, chat, shop, sign-in, mission, friend, roulette, activity, wares and guild replies.
+// The world server's mail, chat, friend, roulette, activity and guild replies (the shops, sign-in,
+// missions and wares are in WorldServerShop.cpp).
 // Bodies are written from the byte rules with the server's own writer.
 
 #include <algorithm>
@@ -99,45 +100,6 @@ void WorldServer::OnGetMailList(Session& s, const Message&) {
     }
 }
 
-void WorldServer::OnGetShopInfo(Session& s, const Message& m) {
-    BodyReader r(m.payload);
-    uint32_t shop = r.U32();
-    BodyWriter w;
-    w.U8(0).U32(shop).Str("shop").U32(0).U32(0).U16(0).U32(0).U8(1).U32(20).U16(2);
-    for (uint32_t slot = 0; slot < 2; ++slot)
-        w.U32(slot).U8(0).U32(101 + slot).U16(1).U16(0).U16(0).U8(0).U32(500).U8(0).U32(0);
-    s.Reply(code::kGetShopInfoRes, w.Take());
-}
-
-void WorldServer::OnBuyShopItem(Session& s, const Message& m) {
-    BodyReader r(m.payload);
-    r.U32();
-    uint32_t slot = r.U32();
-    // Slot 9 stands for a good the player cannot afford.
-    s.Reply(code::kBuyShopItemRes, BodyWriter().U8(slot == 9 ? 2 : 0).Take());
-}
-
-void WorldServer::OnGetSignInInfo(Session& s, const Message&) {
-    BodyWriter w;
-    w.U8(0).U32(2026 * 100 + 12).U8(3).U8(2);
-    for (uint32_t d = 0; d < 2; ++d) {
-        w.U16(d).U8(2).U8(0).U8(1);
-        Reward(w, 5, 0, 1000 * (d + 1));
-    }
-    s.Reply(code::kGetSignInInfoRes, w.Take());
-}
-
-void WorldServer::OnGetMissionList(Session& s, const Message& m) {
-    BodyReader r(m.payload);
-    BodyWriter w;
-    w.U8(0).U8(r.U8()).U16(2);
-    for (uint32_t i = 0; i < 2; ++i) {
-        w.U32(301 + i).U8(1).U8(2).U16(2).Str("mission").Str("do it").U16(0).U32(0).U32(10).U32(9 + i).U8(1);
-        Reward(w, 6, 0, 50);
-    }
-    s.Reply(code::kGetMissionListRes, w.Take());
-}
-
 void WorldServer::OnPlayRoulette(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U32(1).Str("hero bar").U16(1).U64(0).U32(0).U16(0).U8(2);
@@ -224,26 +186,6 @@ void WorldServer::OnGetActivityList(Session& s, const Message&) {
         }
     }
     s.Reply(code::kGetActivityListRes, w.Take());
-}
-
-void WorldServer::OnGetWaresList(Session& s, const Message&) {
-    s.Reply(code::kGetWaresListRes, BodyWriter().U8(0).Take());
-    // The list itself follows as a push, laid out for this program's channel (no product ids).
-    BodyWriter w;
-    w.U16(2);
-    for (uint32_t i = 0; i < 2; ++i)
-        w.U32(60 + i)
-            .U16(1)
-            .U32(600 * (i + 1))
-            .U32(0)
-            .U32(0)
-            .U32(0)
-            .U8(0)
-            .Str("icon.png")
-            .Str("gems")
-            .U8(i == 0)
-            .Str("pack " + std::to_string(i));
-    s.Send(code::kWaresListNotify, 0, w.Take());
 }
 
 void WorldServer::OnGuildInfo(Session& s, const Message& m) {

@@ -337,6 +337,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     void returnLoginView() override;
     // Successful order ids (137) and update demands (170) reach the channel service through the bus.
     void listenChannelEvents(KroChannelService* service) override;
+    // The logged-in player from the player record (the payment's extra text names it).
+    RoleInfo getRoleInfo() override;
 
     // State read and written by the other parts of the program. The data version is the table
     // loader's (GameSourceDatas): the handler sets it to 18 when it starts and keeps no copy.

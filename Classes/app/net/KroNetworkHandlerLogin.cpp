@@ -196,6 +196,16 @@ void KroNetworkHandler::OnKickOff(const std::string& text) {
 
 using E = tw::Kro::KroNetworkServiceEvent;
 
+KroChannelHost::RoleInfo KroNetworkHandler::getRoleInfo() {
+    RoleInfo role;
+    tw::Kro::KroPlayerInfo* player = getKroPlayerInfo();
+    if (!player) return role;
+    role.playerId = player->playerId;
+    role.level = player->level + 1;  // the record counts from 0, the player from 1
+    role.name = std::string(player->name.c_str(), player->name.Length());
+    return role;
+}
+
 void KroNetworkHandler::listenChannelEvents(KroChannelService* service) {
     SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
     if (!bus || !service) return;

@@ -1,0 +1,273 @@
+// The shop screens against the in-repo game server on 127.0.0.1: a logged-in player buys a good,
+// recharges through the channel's pay call, collects a mission and signs in, each answer read
+// from the wire and shown as the screen shows it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/app/services/KroChannelSdk.h"
+#include "Classes/shop/ItemBuyPopBox.h"
+#include "Classes/shop/MissionListPopBox.h"
+#include "Classes/shop/ShopScreens.h"
+#include "Classes/shop/ShopWidgets.h"
+#include "Classes/shop/SignView.h"
+#include "Classes/shop/StoreView.h"
+#include "Classes/shop/VipRechargeView.h"
+#include "Classes/shop/VipView.h"
+#include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/popups/TipMessagePopBox.h"
+#include "apps/headless/player/PlayerScript.h"
+#include "apps/headless/player/ScreenPlayer.h"
+#include "framework/net/HostRunLoop.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Helper.h"
+#include "platform/host/HostFrameDriver.h"
+#include "tests/Classes/shell/StartupFixture.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace {
+
+const char* kWorld = R"({
+  "servers": [{"id": 7, "name": "alpha", "status": 1}],
+  "notice": "", "serverListText": "text", "firstSequence": 500,
+  "accounts": [{"name": "demo", "password": "demo-pass"}],
+  "player": {"id": 42, "name": "Tester", "level": 10, "gold": 5000, "diamond": 300, "vipLevel": 1, "vipExp": 60,
+             "coins": [1, 2, 3, 4, 5, 6, 7, 8], "energy": 30, "energyMax": 60,
+             "itemListVersion": 3, "charListVersion": 2},
+  "heroes": [], "items": []
+})";
+
+class PaySdk : public KroChannelSdk {
+  public:
+    void pay(int serverId, int playerId, int waresId, int money, const std::string& wareName,
+             const std::string& orderId, const std::string& extra) override {
+        calls.push_back(std::to_string(serverId) + " " + std::to_string(playerId) + " " +
+                        std::to_string(waresId) + " " + std::to_string(money) + " " + wareName + " " +
+                        orderId + " " + extra);
+    }
+    std::vector<std::string> calls;
+};
+
+class ShopServerTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        // The tables come from the sample world (the package holds only the screens' data).
+        tw::platform::host::HostPlatform::Finalize();
+        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
+                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
+        tw::RegisterDefaultProtocolProviders();
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
+        server_.reset(new gs::WorldServer(world));
+        ASSERT_TRUE(server_->Start());
+        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
+                                     "{\"url\":\"" + server_->Address() + "\"}");
+        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
+    }
+    void TearDown() override {
+        if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
+        tw::HostRunLoop::GetMainLoop()->RunPending();
+        if (driver_) driver_->SetAwaiting(nullptr);
+        screen_.reset();
+        GameApp::destroyInstanceForTests();
+        driver_.reset();
+        KroChannelService::setSdk(nullptr);
+        if (server_) server_->Stop();
+        ShellTest::TearDown();
+    }
+    // A main city of four buttons: the shop building and the menu bar's recharge, daily missions
+    // and sign-in, each opening its view as the city does.
+    static eng::Scene* standInCity() {
+        eng::Scene* city = eng::Scene::create();
+        city->setName("MainCity");
+        const struct {
+            const char* name;
+            PlayerDatas::ViewFlag view;
+        } buttons[] = {{"Button_shop", PlayerDatas::ViewShop},
+                       {"Button_recharge", PlayerDatas::ViewVip2},
+                       {"Button_day", PlayerDatas::ViewMission2},
+                       {"Button_sign", PlayerDatas::ViewSign}};
+        float x = 80;
+        for (const auto& b : buttons) {
+            eng::ui::Button* button = eng::ui::Button::create();
+            button->setName(b.name);
+            button->ignoreContentAdaptWithSize(false);
+            button->setContentSize(eng::Size(100, 60));
+            button->setPosition(eng::Vec2(x, 60));
+            x += 140;
+            button->setTouchEnabled(true);
+            const PlayerDatas::ViewFlag view = b.view;
+            button->addTouchEventListener([view](eng::Ref*, eng::ui::Widget::TouchEventType t) {
+                if (t == eng::ui::Widget::TouchEventType::ENDED)
+                    GameApp::getInstance()->jumpView(view, true, false);
+            });
+            city->addChild(button);
+        }
+        return city;
+    }
+    // Logs in and waits until the entering is over and no answer is due, on the main city.
+    bool logIn() {
+        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
+        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
+        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
+        registerShopScreens();
+        app_ = start();
+        GameSourceDatas::loadSourceDatas();
+        KroChannelService::setSdk(&sdk_);
+        KroChannelService* channel = KroChannelService::getInstance();
+        if (!channel) return false;
+        channel->onAppEnter();
+        channel->m_serverId = 7;
+        unsigned char token[16];
+        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
+        KroNetworkHandler* h = KroNetworkHandler::getInstance();
+        h->setLoginData("demo", token, "");
+        h->OnClickKroLoginGame(7);
+        service_ = h->getKroNetworkService();
+        driver_->SetAwaiting(
+            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
+        if (!driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000)) return false;
+        if (!settle()) return false;
+        app_->gotoScene(SCENE_MAIN_CITY, true, false);
+        driver_->RunFrame(1.0f);
+        screen_.reset(new eng::test::ScreenDriver(*engine));
+        return settle();
+    }
+    // Frames until every request has its answer (and a few more for the screens to follow).
+    bool settle() {
+        const bool done =
+            driver_->RunFramesUntil([&] { return !app_->isEntering() && !service_->isHasCommand(); }, 3000);
+        for (int i = 0; i < 30; ++i) driver_->RunFrame();
+        return done;
+    }
+    template <class P>
+    P* popup() const {
+        eng::Scene* s = GameApp::getTopScene();
+        P* found = nullptr;
+        if (s)
+            for (eng::Node* child : s->getChildren())
+                if (auto* p = dynamic_cast<P*>(child)) found = p;
+        return found;
+    }
+    ::testing::AssertionResult tap(eng::Node* node) {
+        if (!node) return ::testing::AssertionFailure() << "no node";
+        const eng::test::TapResult r = screen_->tapNode(node);
+        driver_->RunFrame();
+        if (r.taker() != node) return ::testing::AssertionFailure() << r.report;
+        return ::testing::AssertionSuccess();
+    }
+    std::string text(eng::Node* root, const char* name) { return ShopWidgets::getText(root, name); }
+
+    std::unique_ptr<gs::WorldServer> server_;
+    std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
+    std::unique_ptr<eng::test::ScreenDriver> screen_;
+    tw::Kro::KroNetworkService* service_ = nullptr;
+    GameApp* app_ = nullptr;
+    PaySdk sdk_;
+};
+
+TEST_F(ShopServerTest, BuyRechargeCollectAndSignInAgainstTheServer) {
+    ASSERT_TRUE(logIn());
+
+    // The main shop: the server's three goods; buying the second sells it out.
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewShop, false, false));
+    ASSERT_TRUE(settle());
+    StoreView* shop = popup<StoreView>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->getGrid()->getItems().size(), 3u);
+    EXPECT_EQ(text(shop, "BitmapLabel_19"), "20");
+    auto cell = [&](long i) {
+        return dynamic_cast<StoreItemView*>(shop->getGrid()->getItem(i)->getChildByTag(StoreView::kCellTag));
+    };
+    EXPECT_EQ(text(cell(1), "Label_name"), "强化石×2");
+    ASSERT_TRUE(tap(cell(1)));
+    ASSERT_TRUE(settle());
+    ItemBuyPopBox* buy = popup<ItemBuyPopBox>();
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(tap(screen_->find("Button_equip", buy)));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(popup<ItemBuyPopBox>(), nullptr);
+    EXPECT_TRUE(screen_->isShown("Image_out", cell(1)));
+    shop->close(true);
+    ASSERT_TRUE(settle());
+
+    // Recharge: the wares, the order, the channel's pay call with its extra text; the credited
+    // purchase sends a new list without the first-recharge mark.
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewVip, false, false));
+    ASSERT_TRUE(settle());
+    VipView* vip = popup<VipView>();
+    ASSERT_NE(vip, nullptr);
+    auto* recharge = dynamic_cast<VipRechargeView*>(vip->getTab(VipView::TabRecharge));
+    ASSERT_NE(recharge, nullptr);
+    ASSERT_EQ(recharge->getList()->getItems().size(), 2u);
+    EXPECT_TRUE(screen_->isShown("Image_first", recharge->getList()->getItem(0)));
+    EXPECT_EQ(text(recharge->getList()->getItem(1), "BitmapLabel_money"), "12");
+    ASSERT_TRUE(tap(screen_->find("Button_buy", recharge->getList()->getItem(0))));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(sdk_.calls.size(), 1u);
+    EXPECT_EQ(sdk_.calls[0], "7 42 60 600 pack 0 KRO-1 7;42;60;1;KRO-1");
+    EXPECT_FALSE(app_->getWaitLayer() && app_->getWaitLayer()->getParent());
+    ASSERT_EQ(recharge->getList()->getItems().size(), 2u);
+    EXPECT_FALSE(screen_->isShown("Image_first", recharge->getList()->getItem(0)));
+    vip->close(true);
+    ASSERT_TRUE(settle());
+
+    // The daily missions: the completed one first; collecting it shows its reward and the list
+    // asked for again no longer holds it.
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewMission2, false, false));
+    ASSERT_TRUE(settle());
+    MissionListPopBox* missions = popup<MissionListPopBox>();
+    ASSERT_NE(missions, nullptr);
+    ASSERT_EQ(missions->getMissions().size(), 2u);
+    EXPECT_EQ(missions->getMissions()[0]->id, 302u);
+    driver_->RunFrame(1.0f);
+    ASSERT_TRUE(tap(eng::ui::Helper::seekWidgetByName(missions->getList()->getItem(0), "Image_renwu")));
+    ASSERT_TRUE(settle());
+    EXPECT_NE(popup<AwardItemsMessagePopBox>(), nullptr);
+    driver_->RunFrame(0.5f);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(missions->getMissions().size(), 1u);
+    EXPECT_EQ(missions->getMissions()[0]->id, 301u);
+    popup<AwardItemsMessagePopBox>()->close(true);
+    missions->close(true);
+    ASSERT_TRUE(settle());
+
+    // The sign-in: the third reached day is claimed and shaded.
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewSign, false, false));
+    ASSERT_TRUE(settle());
+    SignView* sign = popup<SignView>();
+    ASSERT_NE(sign, nullptr);
+    ASSERT_EQ(sign->getGrid()->getItems().size(), 5u);
+    EXPECT_TRUE(screen_->isShown("Image_normal", sign->cellAt(2)));
+    ASSERT_TRUE(tap(sign->getGrid()->getItem(2)->getChildByTag(SignView::kCellTag)));
+    ASSERT_TRUE(settle());
+    EXPECT_NE(popup<TipMessagePopBox>(), nullptr);
+    EXPECT_TRUE(screen_->isShown("Image_yinying", sign->cellAt(2)));
+    EXPECT_TRUE(sign->getCalendar()->m_days[2]->m_bDone);
+}
+
+// The program's script fragment of these screens plays from the main city and back.
+TEST_F(ShopServerTest, TheScriptFragmentPlaysFromTheMainCity) {
+    ASSERT_TRUE(logIn());
+    kro::headless::PlayerScript script;
+    std::string error;
+    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_SHOP_SCRIPT, &script, &error)) << error;
+    std::string transcript;
+    kro::headless::ScreenPlayer player(
+        *screen_, [this] { driver_->RunFrame(); },
+        [&](const std::string& line) { transcript += line + "\n"; });
+    EXPECT_EQ(player.Check(script), "");
+    EXPECT_TRUE(player.Run(script)) << transcript;
+    EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
+    ASSERT_EQ(sdk_.calls.size(), 1u);
+    EXPECT_EQ(sdk_.calls[0], "7 42 60 600 pack 0 KRO-1 7;42;60;1;KRO-1");
+    EXPECT_EQ(GameApp::getTopScene()->getName(), "MainCity");
+}
+
+}  // namespace
