@@ -1,0 +1,700 @@
+#include "Classes/battle/popups/SelectPlayerView.h"
+
+#include <cstdio>
+
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/model/Characters.h"
+#include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/model/SaveDatas.h"
+#include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/battle/popups/UnlockSeatPopBox.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/data/Tools.h"
+#include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/protocol/KroStoryBattle.h"
+#include "Classes/protocol/KroTour.h"
+#include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppScreens.h"
+#include "Classes/ui/base/MessageTipBox.h"
+#include "Classes/ui/base/UiGuide.h"
+#include "Classes/ui/icons/RoleIconLayer.h"
+#include "framework/core/Log.h"
+#include "platform/engine/actions/ActionComposite.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/ui/Helper.h"
+#include "platform/engine/ui/ImageView.h"
+#include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/LayoutReader.h"
+#include "platform/engine/ui/PageView.h"
+#include "platform/engine/ui/Text.h"
+
+namespace {
+
+using eng::ui::Helper;
+using eng::ui::Widget;
+
+const char* const kScheduleKey = "SelectPlayerView.updateInit";
+const char* const kEmptyCard = "selectplayer/0-selectplayer-card1-nocard.png";
+const char* const kBlockPower = "FightScene/0-fightscene-green.png";
+const char* const kBlockMax = "FightScene/0-fightscene-gray.png";
+// Tags of a hero cell's children and of the hero shown on a seat.
+const int kTagIcon = 1;
+const int kTagMark = 2;
+const int kTagSeatHero = 77;
+const int kBlinkTag = 31;
+// Guide steps this view reports.
+const int kGuideStepPick = 5;
+const int kGuideStepEnergy = 6;
+const int kGuideStepSeatLock = 7;
+const int kGuideStepSeatBuy = 8;
+const int kGuideStepGo = 9;
+const int kGuideStepClose = 86;
+const int kGuideFlagDone = 1;
+const int kGuideFlagNext = 2;
+const int kGuideFlagForce = 3;
+// Bus codes: the begin answers, a bought seat, a live-arena result confirmed.
+const int32_t kCampaignBegin = 28;
+const int32_t kGenericBegin = 113;
+const int32_t kSeatBought = 169;
+const int32_t kBattleEntered = 10051;
+
+eng::ActionInterval* blinkForever() {
+    return eng::RepeatForever::create(
+        eng::Sequence::create(eng::FadeIn::create(1.0f), eng::FadeOut::create(1.0f), nullptr));
+}
+
+}  // namespace
+
+SelectPlayerView* SelectPlayerView::create(const CChapterSection* stage, int mode) {
+    auto* view = new SelectPlayerView();
+    if (!view->init(stage, mode)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+SelectPlayerView::~SelectPlayerView() {
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->removeListenerByTarget(this);
+    doGuideStep(kGuideStepClose, kGuideFlagDone);
+}
+
+bool SelectPlayerView::init(const CChapterSection* stage, int mode) {
+    if (!PopBox::init()) return false;
+    m_startMs = Tools::getCurrentTime();
+    m_mode = mode;
+    m_stage = stage;
+    m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
+    if (!m_root) return false;
+    addChild(m_root);
+    m_pageView = Helper::seekByName<eng::ui::PageView*>(m_root, "PageView_45");
+    m_prevPage = Helper::seekWidgetByName(m_root, "Button_48");
+    m_nextPage = Helper::seekWidgetByName(m_root, "Button_47");
+    m_fightLabel = Helper::seekByName<eng::ui::TextBMFont*>(m_root, "BitmapLabel_fight");
+    m_energyLabel = Helper::seekByName<eng::ui::TextBMFont*>(m_root, "BitmapLabel_8");
+    m_go = Helper::seekWidgetByName(m_root, "Image_go");
+    if (Widget* glowParent = Helper::seekWidgetByName(m_root, "Image_go_bg")) {
+        // The glow behind the go button, shown while the line can fight.
+        eng::ui::Layout* glow = eng::ui::Layout::create();
+        glow->setName("go_glow");
+        glow->setContentSize(glowParent->getContentSize());
+        glow->setVisible(false);
+        glowParent->addChild(glow, -1);
+        m_goGlow = glow;
+    }
+    m_pageFlag = Helper::seekWidgetByName(m_root, "Image_page_flag");
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        m_seats[k] = Helper::seekWidgetByName(m_root, "Image_char_" + std::to_string(k + 1));
+        if (!m_seats[k]) return false;
+    }
+    if (!m_pageView || !m_go || !m_fightLabel || !m_energyLabel) return false;
+    if (Widget* energy = Helper::seekWidgetByName(m_root, "myenergy")) {
+        energy->setTouchEnabled(true);
+        energy->addTouchEventListener(
+            [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
+    }
+    m_pageView->setClippingEnabled(true);
+    m_pageView->addEventListener([this](eng::Ref*, eng::ui::PageView::EventType) {
+        onPageTo(static_cast<int>(m_pageView->getCurrentPageIndex()));
+    });
+    if (m_pageFlag) m_pageFlag->setVisible(false);
+    m_go->setVisible(false);
+    m_energyLabel->setString("0");
+    m_fightLabel->setString("0");
+    m_cardTemplate = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kCardLayout));
+    if (PlayerDatas* player = PlayerDatas::getInstance()) {
+        for (uint32_t id : player->m_lineUps[ModeArenaDefence])
+            if (id != 0) m_defenceWasEmpty = false;
+    }
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
+        bus->addListener(this, [this](void* target, UpdateListenerEvent& e) { onUpdate(target, e); },
+                         {kCampaignBegin, kGenericBegin, kSeatBought, kUpdatePvpResultConfirmed});
+    }
+    setName("SelectPlayerView");
+    schedule([this](float dt) { updateInit(dt); }, kScheduleKey);
+    tw::Log("SelectPlayerView::init = %lld", static_cast<long long>(Tools::getCurrentTime() - m_startMs));
+    return true;
+}
+
+CharacterItem* SelectPlayerView::candidate(int index) const {
+    return index >= 0 && index < static_cast<int>(m_candidates.size())
+               ? m_candidates[static_cast<size_t>(index)].Get()
+               : nullptr;
+}
+
+void SelectPlayerView::updateInit(float) {
+    switch (m_setupStage) {
+        case 0:
+            setupCandidates();
+            break;
+        case 1:
+            setupSeats();
+            break;
+        case 2:
+            setupInput();
+            break;
+        default:
+            break;
+    }
+    if (m_setupStage < kSetupStages) {
+        ++m_setupStage;
+    } else {
+        unschedule(kScheduleKey);
+    }
+}
+
+void SelectPlayerView::setupCandidates() {
+    GameApp* app = GameApp::peekInstance();
+    if (app) app->showWaiting(true, 0.0f);
+    runAction(eng::Sequence::create(eng::DelayTime::create(kReadySeconds),
+                                    eng::CallFunc::create([this] { m_ready = true; }), nullptr));
+    Characters::List owned;
+    if (Characters* roster = Characters::getInstance()) roster->getHasCharacters(owned, -2);
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    const tw::Kro::KroTourInfo* tour = handler && m_mode == ModeTour ? handler->getTourInfo().Get() : nullptr;
+    std::vector<uint32_t> ids;
+    for (const tw::Ref<CharacterItem>& entry : owned) {
+        if (!entry) continue;
+        tw::Ref<CharacterItem> copy = CharacterItem::create();
+        copy->clonePro(entry.Get());
+        if (tour) {
+            // A tour keeps its heroes' hit points from battle to battle.
+            for (const tw::Ref<tw::Kro::KroTourCharacter>& t : tour->ownHeroes) {
+                if (!t || t->characterId != copy->m_heroId) continue;
+                copy->m_maxHp = static_cast<int>(t->maxHp);
+                copy->setCurHp(static_cast<int>(t->hp));
+            }
+        }
+        ids.push_back(copy->m_heroId);
+        m_candidates.push_back(copy);
+    }
+    m_lineUp.reset(new SeatLineUp(ids, [](int seat) {
+        PlayerDatas* player = PlayerDatas::getInstance();
+        return !player || player->isCharPlaceLocked(static_cast<unsigned>(seat));
+    }));
+    if (Widget* none = Helper::seekWidgetByName(m_root, "Label_noplay"))
+        none->setVisible(m_candidates.empty());
+    Widget* pageTemplate = Helper::seekWidgetByName(m_root, "Panel_46");
+    if (!pageTemplate) return;
+    pageTemplate->setVisible(false);
+    const float w = pageTemplate->getContentSize().width;
+    const float h = pageTemplate->getContentSize().height;
+    const float stepX = kCellWidth + (w - 4 * kCellWidth - 10) / 3;
+    const float stepY = kCellHeight + (h - 3 * kCellHeight) / 3;
+    m_pageCount = m_lineUp->pageCount();
+    Widget* page = nullptr;
+    for (int i = 0; i < m_lineUp->cellCount(); ++i) {
+        const int c = i % SeatLineUp::kPageSize;
+        if (c == 0) {
+            page = pageTemplate->clone();
+            page->setVisible(true);
+            page->setContentSize(eng::Size(w, h));
+            page->setTouchEnabled(false);
+            m_pageView->addPage(page);
+        }
+        Widget* cell = createItem(i);
+        cell->setPosition(eng::Vec2((c % 4) * stepX, h - (c / 4) * stepY));
+        page->addChild(cell);
+        m_cells.push_back(cell);
+    }
+    tw::Log("case 0 time=%d", static_cast<int>(Tools::getCurrentTime() - m_startMs));
+}
+
+Widget* SelectPlayerView::createItem(int index) {
+    eng::ui::Layout* cell = eng::ui::Layout::create();
+    cell->setContentSize(eng::Size(kCellWidth, kCellHeight));
+    cell->setAnchorPoint(eng::Vec2(0.0f, 1.0f));
+    cell->setTouchEnabled(true);
+    cell->setTag(index);
+    const eng::Vec2 centre(kCellWidth / 2.0f, kCellHeight / 2.0f);
+    CharacterItem* hero = candidate(index);
+    if (!hero) {
+        eng::ui::ImageView* empty = eng::ui::ImageView::create(kEmptyCard);
+        empty->setPosition(centre);
+        empty->setScale(0.9f);
+        cell->addChild(empty);
+        return cell;
+    }
+    cell->setName("character_item");
+    cell->addTouchEventListener([this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
+    if (RoleIconLayer* icon = RoleIconLayer::create(hero)) {
+        icon->setPosition(centre);
+        icon->setTouchEnabled(false);
+        icon->setScale(0.9f);
+        if (m_mode == ModeTour) icon->showHp(true);
+        cell->addChild(icon, 1, kTagIcon);
+    }
+    if (m_cardTemplate) {
+        Widget* mark = m_cardTemplate->clone();
+        mark->setName("selected");
+        mark->setPosition(centre);
+        mark->setScale(0.9f);
+        mark->setVisible(false);
+        cell->addChild(mark, 2, kTagMark);
+    }
+    return cell;
+}
+
+void SelectPlayerView::setupSeats() {
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        m_seatTouch[k] = Helper::seekWidgetByName(m_seats[k], "Image_touch");
+        if (k >= 1) m_seatLock[k] = Helper::seekWidgetByName(m_seats[k], "Image_lock");
+        if (m_seatTouch[k]) m_seatTouch[k]->setOpacity(0);
+    }
+    onPageTo(0);
+    onClickSelectSeat(0);
+    refreshSeats();
+    tw::Log("case 1 time=%d", static_cast<int>(Tools::getCurrentTime() - m_startMs));
+}
+
+void SelectPlayerView::setupInput() {
+    auto handler = [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); };
+    for (Widget* w : {m_prevPage, m_nextPage, m_go}) {
+        if (!w) continue;
+        w->setTouchEnabled(true);
+        w->addTouchEventListener(handler);
+    }
+    if (Widget* close = Helper::seekWidgetByName(m_root, "Button_44")) registerBtnClose(close);
+    addTouchEventListener(m_root, Helper::seekWidgetByName(m_root, "bg"));
+    if (m_goGlow) m_goGlow->setVisible(false);
+    // The saved line-up of the stage, else of the battle kind.
+    if (PlayerDatas* player = PlayerDatas::getInstance()) {
+        const uint32_t* row = nullptr;
+        if ((m_mode == ModeCampaign || m_mode == ModeGuildChapter) && m_stage) {
+            row = player->m_stageLineUps[lineUpRow()];
+        } else if (m_mode >= 0 && m_mode < PlayerDatas::kLineUpRows) {
+            row = player->m_lineUps[m_mode];
+        }
+        if (row) m_lineUp->applySaved(row);
+    }
+    refreshSeats();
+    onCharacterSelectedOver();
+    runAction(eng::Sequence::create(eng::DelayTime::create(0.3f),
+                                    eng::CallFunc::create([this] { m_goShown = true; }), nullptr));
+    if (m_lineUp->isFull() || m_lineUp->getCanSelectedChar() == SeatLineUp::kEmpty)
+        doGuideStep(kGuideStepPick, kGuideFlagForce);
+    // One marker per page beside the template.
+    if (m_pageFlag && m_pageFlag->getParent()) {
+        const float w = m_pageFlag->getContentSize().width;
+        for (int p = 0; p < m_pageCount; ++p) {
+            Widget* marker = m_pageFlag->clone();
+            marker->setVisible(true);
+            marker->setPosition(eng::Vec2(0.5f * w + p * w, m_pageFlag->getPosition().y));
+            m_pageFlag->getParent()->addChild(marker);
+            m_pageMarkers.push_back(marker);
+        }
+        onPageTo(m_page < 0 ? 0 : m_page);
+    }
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        m_seats[k]->setTouchEnabled(true);
+        m_seats[k]->addTouchEventListener(
+            [this, k](eng::Ref* s, Widget::TouchEventType t) { onSeatTouch(k, static_cast<Widget*>(s), t); });
+    }
+    if (GameApp* app = GameApp::peekInstance()) app->showWaiting(false, 0.0f);
+    tw::Log("case 2 time=%d", static_cast<int>(Tools::getCurrentTime() - m_startMs));
+}
+
+int SelectPlayerView::lineUpRow() const {
+    // Campaign stages save their line-up in row 0 of the stage table.
+    return 0;
+}
+
+void SelectPlayerView::onPageTo(int page) {
+    if (page < 0 || (m_pageCount > 0 && page >= m_pageCount)) return;
+    m_page = page;
+    if (m_pageView && m_pageView->getCurrentPageIndex() != page &&
+        page < static_cast<int>(m_pageView->getPages().size()))
+        m_pageView->scrollToPage(page);
+    if (m_prevPage) m_prevPage->setVisible(page >= 1);
+    if (m_nextPage) m_nextPage->setVisible(page < m_pageCount - 1);
+    for (size_t p = 0; p < m_pageMarkers.size(); ++p)
+        m_pageMarkers[p]->setColor(static_cast<int>(p) == page ? eng::Color3B(255, 255, 0)
+                                                               : eng::Color3B(255, 255, 255));
+}
+
+void SelectPlayerView::showToast(const char* text) {
+    if (GameApp* app = GameApp::peekInstance()) app->showMessage(text, static_cast<int>(kToastSeconds));
+}
+
+void SelectPlayerView::doGuideStep(int step, int flag) {
+    if (UiGuide* guide = UiGuide::get()) guide->doStep(step, flag);
+}
+
+void SelectPlayerView::onClickSelectSeat(int seat) {
+    if (!m_lineUp) return;
+    switch (m_lineUp->selectSeat(seat)) {
+        case SeatLineUp::Select::NeedsHero:
+            showToast(kNeedHeroText);
+            return;
+        case SeatLineUp::Select::Unchanged:
+            return;
+        case SeatLineUp::Select::Done:
+            blinkSelectedSeat();
+            return;
+    }
+}
+
+void SelectPlayerView::blinkSelectedSeat() {
+    const int selected = m_lineUp ? m_lineUp->selectedSeat() : -1;
+    if (selected == m_shownSelected) return;
+    m_shownSelected = selected;
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        if (!m_seatTouch[k]) continue;
+        m_seatTouch[k]->stopAllActions();
+        m_seatTouch[k]->setOpacity(0);
+        if (k == selected) {
+            eng::Action* blink = blinkForever();
+            blink->setTag(kBlinkTag);
+            m_seatTouch[k]->runAction(blink);
+        }
+    }
+}
+
+bool SelectPlayerView::mayFight(int index) const {
+    CharacterItem* hero = candidate(index);
+    return hero && (m_mode != ModeTour || hero->getCurHp() >= 1);
+}
+
+int SelectPlayerView::onClickCharacterItem(int index, bool select, bool playSound) {
+    (void)playSound;
+    if (!m_lineUp) return -1;
+    int changed = -1;
+    if (!select) {
+        changed = m_lineUp->unseatHero(index);
+    } else if (mayFight(index)) {
+        changed = m_lineUp->seatHero(index);
+    }
+    refreshSeats();
+    if (changed >= 0) {
+        const bool more = m_lineUp->getCanSelectedChar() != SeatLineUp::kEmpty && !m_lineUp->isFull();
+        doGuideStep(kGuideStepPick, more ? kGuideFlagNext : kGuideFlagForce);
+    }
+    onCharacterSelectedOver();
+    return changed;
+}
+
+void SelectPlayerView::refreshSeats() {
+    if (!m_lineUp) return;
+    for (int c = 0; c < static_cast<int>(m_cells.size()); ++c) {
+        if (Widget* mark = dynamic_cast<Widget*>(m_cells[static_cast<size_t>(c)]->getChildByTag(kTagMark)))
+            mark->setVisible(m_lineUp->isSelected(c));
+    }
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        const int held = m_lineUp->seat(k);
+        eng::Node* shown = m_seats[k]->getChildByTag(kTagSeatHero);
+        RoleIconLayer* icon = dynamic_cast<RoleIconLayer*>(shown);
+        if (shown && (held < 0 || !icon || icon->getHero() != candidate(held))) {
+            m_seats[k]->removeChild(shown, true);
+            shown = nullptr;
+        }
+        if (!shown && held >= 0) {
+            if (RoleIconLayer* hero = RoleIconLayer::create(candidate(held))) {
+                hero->setTouchEnabled(false);
+                hero->setPosition(eng::Vec2(m_seats[k]->getContentSize().width / 2,
+                                            m_seats[k]->getContentSize().height / 2));
+                m_seats[k]->addChild(hero, 5, kTagSeatHero);
+            }
+        }
+        if (m_seatLock[k]) m_seatLock[k]->setVisible(m_lineUp->isLocked(k));
+    }
+    const uint8_t tint = m_lineUp->isEmpty() ? 128 : 255;
+    m_seats[SeatLineUp::kSubstitute]->setColor(eng::Color3B(tint, tint, tint));
+    const bool canGo = m_lineUp->isCanGo();
+    if (canGo && !m_go->isVisible() && m_go->getNumberOfRunningActions() == 0) {
+        if (m_goShown) {
+            m_go->setVisible(true);
+        } else {
+            m_goShown = true;
+            m_go->runAction(
+                eng::Sequence::create(eng::DelayTime::create(0.5f), eng::Show::create(), nullptr));
+        }
+    } else if (!canGo) {
+        m_go->stopAllActions();
+        m_go->setVisible(false);
+    }
+    if (m_goGlow && canGo != m_goGlow->isVisible()) {
+        m_goGlow->setVisible(canGo);
+        if (canGo) {
+            m_goGlow->setOpacity(0);
+            m_goGlow->runAction(eng::FadeIn::create(1.0f));
+        }
+    }
+    blinkSelectedSeat();
+}
+
+void SelectPlayerView::onCharacterSelectedOver() {
+    if (!m_lineUp) return;
+    int64_t fight = 0;
+    int64_t start = 0;
+    int64_t most = 0;
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        CharacterItem* hero = candidate(m_lineUp->seat(k));
+        if (!hero) continue;
+        hero->m_bAssist = k == SeatLineUp::kSubstitute;
+        fight += hero->getFightPower();
+        if (k == SeatLineUp::kSubstitute) continue;
+        start += hero->getActionSt(CCharacterData::RGN_BATTLE);
+        most += hero->getActionMax(CCharacterData::RGN_BATTLE);
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld/%lld", static_cast<long long>(start),
+                  static_cast<long long>(most));
+    m_energyLabel->setString(text);
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(fight));
+    m_fightLabel->setString(text);
+    Widget* energy = Helper::seekWidgetByName(m_root, "myenergy");
+    if (!energy) return;
+    // Power past the nine blocks shows nine full blocks.
+    for (int n = 0; n < kEnergyBlocks; ++n) {
+        auto* block = Helper::seekByName<eng::ui::ImageView*>(energy, "energyblock" + std::to_string(n + 1));
+        if (!block) continue;
+        if (n < start / 1000) {
+            block->setVisible(true);
+            block->loadTexture(kBlockPower);
+        } else if (n < most / 1000) {
+            block->setVisible(true);
+            block->loadTexture(kBlockMax);
+        } else {
+            block->setVisible(false);
+        }
+    }
+}
+
+int SelectPlayerView::seatAt(const eng::Vec2& worldPoint) const {
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        Widget* area = m_seatTouch[k] ? m_seatTouch[k] : m_seats[k];
+        if (area->hitTest(worldPoint)) return k;
+    }
+    return -1;
+}
+
+void SelectPlayerView::onSeatTouch(int seat, Widget* widget, Widget::TouchEventType type) {
+    if (!m_lineUp) return;
+    switch (type) {
+        case Widget::TouchEventType::BEGAN:
+            m_dragging = false;
+            m_dragSource = seat;
+            m_touchDown = widget->getTouchBeganPosition();
+            m_touchPoint = m_touchDown;
+            return;
+        case Widget::TouchEventType::MOVED: {
+            if (m_dragSource < 0 || m_lineUp->isLocked(m_dragSource)) return;
+            const eng::Vec2 p = widget->getTouchMovePosition();
+            if (!m_dragging && SeatLineUp::dragStarts(p.x - m_touchDown.x)) m_dragging = true;
+            if (m_dragging) m_touchPoint = p;
+            return;
+        }
+        case Widget::TouchEventType::ENDED:
+        case Widget::TouchEventType::CANCELED: {
+            const int source = m_dragSource;
+            const bool dragged = m_dragging;
+            m_dragging = false;
+            m_dragSource = -1;
+            if (dragged) {
+                const int target = seatAt(m_touchPoint);
+                if (target >= 0 && m_lineUp->swapSeats(source, target)) {
+                    refreshSeats();
+                    onCharacterSelectedOver();
+                }
+                return;
+            }
+            // A touch that slid off the seat without a drag is no tap.
+            if (type == Widget::TouchEventType::CANCELED || source < 0) return;
+            if (m_lineUp->isLocked(source)) {
+                reqUnlock(static_cast<unsigned>(source), true);
+                return;
+            }
+            m_lineUp->clearSeat(source);
+            onClickSelectSeat(source);
+            refreshSeats();
+            onCharacterSelectedOver();
+            return;
+        }
+    }
+}
+
+void SelectPlayerView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::ENDED) return;
+    auto* w = dynamic_cast<Widget*>(sender);
+    if (!w) return;
+    const std::string& name = w->getName();
+    if (name == "Image_go") {
+        onGo(true);
+    } else if (name == "Button_48") {
+        if (m_page >= 1) onPageTo(m_page - 1);
+    } else if (name == "Button_47") {
+        if (m_page < m_pageCount - 1) onPageTo(m_page + 1);
+    } else if (name == "myenergy") {
+        doGuideStep(kGuideStepEnergy, kGuideFlagDone);
+    } else if (name == "character_item" && m_lineUp) {
+        const int index = w->getTag();
+        if (m_lineUp->isSelected(index)) {
+            onClickCharacterItem(index, false, true);
+        } else if (onClickCharacterItem(index, true, true) < 0 && m_mode == ModeTour && !mayFight(index)) {
+            showToast(kHeroDeadText);
+        }
+    }
+}
+
+void SelectPlayerView::reqUnlock(unsigned seat, bool ask) {
+    if (!m_lineUp || !m_lineUp->isLocked(static_cast<int>(seat))) return;
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    if (ask) {
+        doGuideStep(kGuideStepSeatLock, kGuideFlagDone);
+        UnlockSeatPopBox* box =
+            UnlockSeatPopBox::create(this, static_cast<int>(seat), UnlockSeatPopBox::priceOf(seat));
+        if (!box) return;
+        box->setTag(static_cast<int>(seat));
+        if (GameApp* app = GameApp::peekInstance()) app->showPopBox(box, true);
+        return;
+    }
+    if (!handler) return;
+    handler->onReqBuyCharPlace(static_cast<uint16_t>(seat));
+    m_pendingSeat = static_cast<int>(seat);
+    doGuideStep(kGuideStepSeatBuy, kGuideFlagDone);
+}
+
+void SelectPlayerView::onGo(bool askWhenShort) {
+    if (!m_lineUp || !m_lineUp->isCanGo()) return;
+    if (askWhenShort && m_lineUp->asksWhenShort()) {
+        eng::RefPtr<SelectPlayerView> self(this);
+        MessageTipBox* query = MessageTipBox::createQuery(
+            kShortTeamText, [self](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
+                if (e == MessageTipBox::MessageBoxEventConfirm) self->onGo(false);
+                return true;
+            });
+        if (query)
+            if (GameApp* app = GameApp::peekInstance()) app->showPopBox(query, true);
+        return;
+    }
+    uint32_t ids[SeatLineUp::kSeats];
+    m_lineUp->lineUpIds(ids);
+    PlayerDatas* player = PlayerDatas::getInstance();
+    if (player && m_mode >= 0 && m_mode < PlayerDatas::kLineUpRows) {
+        for (int k = 0; k < SeatLineUp::kSeats; ++k) player->m_lineUps[m_mode][k] = ids[k];
+        if (m_mode == ModeCampaign && m_stage)
+            for (int k = 0; k < SeatLineUp::kSeats; ++k) player->m_stageLineUps[lineUpRow()][k] = ids[k];
+        if (SaveDatas* saves = SaveDatas::getInstance())
+            if (!saves->writeBattleCharacters()) tw::Log("SelectPlayerView: the line-up was not saved");
+    }
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    switch (m_mode) {
+        case ModeCampaign:
+        case ModeGuildChapter:
+            GameAppScreens::fightSceneSetAuto(false);
+            if (handler) {
+                if (m_stage) handler->setCurrentSection(m_stage);
+                handler->onReqPVEBeginStory(m_mode);
+            }
+            break;
+        case ModeTour:
+        case ModeArenaChallenge:
+        case ModeFriend:
+            if (handler) {
+                const tw::Kro::KroPvpPlayerInfo* opponent = handler->getOpponent().Get();
+                handler->onReqPveGenericReq(m_mode, handler->m_battleKind, opponent ? opponent->targetId : 0);
+            }
+            break;
+        case ModeWorldBoss:
+            GameAppScreens::fightSceneSetAuto(false);
+            if (handler) {
+                handler->setCurrentSection(nullptr);
+                handler->onReqPVEWorldBossBeginStory();
+            }
+            break;
+        case ModeLiveArena:
+            close(false);
+            if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+                bus->dispatchListener(kUpdatePvpSearchOpen);
+            break;
+        case ModeArenaDefence:
+            close(false);
+            if (handler) {
+                handler->onReqSetLineUp();
+                if (m_defenceWasEmpty) handler->onReqPvpRankingRefresh();
+            }
+            break;
+        default:
+            break;
+    }
+    doGuideStep(kGuideStepGo, kGuideFlagDone);
+}
+
+void SelectPlayerView::onUpdate(void*, UpdateListenerEvent& event) {
+    GameApp* app = GameApp::peekInstance();
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    switch (event.type) {
+        case kCampaignBegin: {
+            close(false);
+            if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+                bus->dispatchListener(kBattleEntered);
+            auto* net = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();
+            if (net && net->type == tw::Kro::KroPVEBeginStoryEvent::kOwnType) {
+                auto* begin = static_cast<tw::Kro::KroPVEBeginStoryEvent*>(net);
+                if (handler && begin->detail) handler->setStorySectionDetail(begin->detail);
+            }
+            if (app) {
+                app->initPve();
+                app->gotoFight(FightModeNormal);
+            }
+            return;
+        }
+        case kGenericBegin:
+            close(false);
+            if (app && handler) {
+                app->initPveGeneric(handler->getCampaignBattleBegin().Get(), m_mode);
+                app->gotoFight(FightModeNormal);
+            }
+            return;
+        case kSeatBought:
+            onSeatBought();
+            return;
+        case kUpdatePvpResultConfirmed:
+            close(true);
+            return;
+        default:
+            return;
+    }
+}
+
+void SelectPlayerView::onSeatBought() {
+    // The answer does not carry the player record: the seat asked for is open from now on.
+    if (m_pendingSeat >= 0) {
+        KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+        if (tw::Kro::KroPlayerInfo* info = handler ? handler->getKroPlayerInfo() : nullptr)
+            info->seatMask = static_cast<uint16_t>(info->seatMask | (1u << m_pendingSeat));
+    }
+    const int bought = m_pendingSeat;
+    m_pendingSeat = -1;
+    refreshSeats();
+    if (m_lineUp && bought >= 1 && !m_lineUp->isLocked(bought) &&
+        m_lineUp->seat(bought) == SeatLineUp::kEmpty) {
+        m_lineUp->selectSeat(bought);
+        blinkSelectedSeat();
+    }
+}
