@@ -147,6 +147,11 @@ CharacterItem* SelectPlayerView::candidate(int index) const {
                : nullptr;
 }
 
+eng::ui::Widget* SelectPlayerView::cell(int index) const {
+    return index >= 0 && index < static_cast<int>(m_cells.size()) ? m_cells[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
 void SelectPlayerView::updateInit(float) {
     switch (m_setupStage) {
         case 0:

@@ -76,6 +76,8 @@ class SelectPlayerView : public PopBox {
     bool isReady() const { return m_ready; }
     bool isDragging() const { return m_dragging; }
     CharacterItem* candidate(int index) const;
+    // The grid cell of a candidate (null past the cells made).
+    eng::ui::Widget* cell(int index) const;
 
     std::string getDescription() const override { return "SelectPlayerView"; }
 

@@ -1,0 +1,194 @@
+#include "Classes/battle/popups/SelectPlayerView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/battle/popups/UnlockSeatPopBox.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/protocol/KroMessageCodes.h"
+#include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/shell/GameAppScreens.h"
+#include "platform/engine/ui/Widget.h"
+#include "tests/Classes/battle/popups/PopupsFixture.h"
+
+namespace popuptest {
+namespace {
+
+// The sample world with `extra` more owned heroes (ids 4 on) and the seats of `seatMask` bought.
+std::string worldWith(int extra, unsigned seatMask) {
+    std::string text = sampleWorldText();
+    std::string heroes;
+    for (int i = 0; i < extra; ++i)
+        heroes += "{\"id\": " + std::to_string(4 + i) +
+                  ", \"level\": 5, \"grade\": 1, \"star\": 3, \"exp\": 0, \"expMax\": 500, \"skills\": [1, "
+                  "0, 0, 0]}, ";
+    const std::string heroKey = "\"heroes\": [";
+    text.insert(text.find(heroKey) + heroKey.size(), heroes);
+    const std::string maskKey = "\"seatMask\": ";
+    const size_t at = text.find(maskKey) + maskKey.size();
+    text.replace(at, text.find(',', at) - at, std::to_string(seatMask));
+    return text;
+}
+
+class SelectPlayerViewTest : public PopupsTest {
+  protected:
+    // The first campaign stage's selection, as the stage popup opens it; its set-up has run.
+    SelectPlayerView* open(int mode = SelectPlayerView::ModeCampaign) {
+        handler->setCurrentInstanceKind(0);
+        handler->setCurrentSection(ChapterData::getSection(1));
+        auto* view =
+            dynamic_cast<SelectPlayerView*>(GameAppScreens::createPopup(GameApp::PopupSelectPlayer, mode));
+        if (!view) return nullptr;
+        app->showPopBox(view, false);
+        runFrames(4);
+        EXPECT_EQ(view->getSetupStage(), 4);
+        return view;
+    }
+    // The candidate offering this hero id, -1 when none.
+    static int candidateOf(SelectPlayerView* view, uint32_t heroId) {
+        for (int i = 0; i < view->lineUp()->candidateCount(); ++i)
+            if (view->lineUp()->heroId(i) == heroId) return i;
+        return -1;
+    }
+    std::vector<uint32_t> seatedIds(SelectPlayerView* view) {
+        std::vector<uint32_t> ids;
+        for (int s = 0; s < SeatLineUp::kSeats; ++s)
+            ids.push_back(view->lineUp()->heroId(view->lineUp()->seat(s)));
+        return ids;
+    }
+    ::testing::AssertionResult tapCard(SelectPlayerView* view, uint32_t heroId) {
+        ::testing::AssertionResult r = tapNode(view->cell(candidateOf(view, heroId)));
+        runFrames(1);
+        return r;
+    }
+};
+
+TEST_F(SelectPlayerViewTest, GoSavesTheLineUpAndTheServerAnswersWithTheBattleButNeverWithTheSubstituteAlone) {
+    ASSERT_TRUE(logIn());
+    for (uint32_t& id : player->m_stageLineUps[0]) id = 0;
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lineUp()->candidateCount(), 2) << "heroes 1 and 3";
+    EXPECT_FALSE(isShown("Label_noplay"));
+    // The substitute seat first: refused with its toast.
+    ASSERT_TRUE(tap("Image_char_4"));
+    runUntil([this] { return lastToast() == SelectPlayerView::kNeedHeroText; }, 30);
+    EXPECT_EQ(lastToast(), SelectPlayerView::kNeedHeroText);
+    EXPECT_EQ(view->lineUp()->selectedSeat(), 0);
+    // Hero 1 into seat 1, hero 3 into the substitute seat, then hero 1 out again.
+    ASSERT_TRUE(tapCard(view, 1));
+    ASSERT_TRUE(tap("Image_char_4"));
+    runFrames(1);
+    ASSERT_TRUE(tapCard(view, 3));
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{1, 0, 0, 3}));
+    runFrames(40);
+    EXPECT_TRUE(isShown("Image_go"));
+    ASSERT_TRUE(tapCard(view, 1));
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, 0, 0, 3}));
+    EXPECT_FALSE(isShown("Image_go"));
+    view->onGo(true);
+    runFrames(5);
+    EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 0);
+    EXPECT_EQ(player->m_lineUps[0][3], 0u) << "nothing saved";
+    // Hero 1 again takes the first empty seat; three heroes go without a question.
+    ASSERT_TRUE(tapCard(view, 1));
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{1, 0, 0, 3}));
+    ASSERT_TRUE(runUntil([this] { return isShown("Image_go"); }, 60));
+    ASSERT_TRUE(tap("Image_go"));
+    EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 1);
+    EXPECT_EQ((std::vector<uint32_t>(player->m_lineUps[0], player->m_lineUps[0] + 4)),
+              (std::vector<uint32_t>{1, 0, 0, 3}));
+    EXPECT_EQ((std::vector<uint32_t>(player->m_stageLineUps[0], player->m_stageLineUps[0] + 4)),
+              (std::vector<uint32_t>{1, 0, 0, 3}));
+    // The server's begin answer closes the selection and opens the battle.
+    ASSERT_TRUE(runUntil([this] { return !fights.empty(); }, 600));
+    EXPECT_EQ(fights, std::vector<FightSceneMode>{FightModeNormal});
+    EXPECT_TRUE(handler->getStorySectionDetail());
+    EXPECT_FALSE(app->getOwnTeam().empty());
+}
+
+TEST_F(SelectPlayerViewTest, ASavedLineUpSkipsHeroesNoLongerOwnedAndLockedSeatsWhichTheServerSells) {
+    // Seats 3 and 4 not bought yet.
+    ASSERT_TRUE(logIn(worldWith(0, 0x3)));
+    // Hero 2 is not owned in the sample world (its star is below its first star).
+    const uint32_t saved[4] = {3, 2, 1, 1};
+    for (int s = 0; s < 4; ++s) player->m_stageLineUps[0][s] = saved[s];
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{3, 0, 0, 0}));
+    EXPECT_TRUE(isShown("Image_char_3/Image_lock"));
+    EXPECT_TRUE(isShown("Image_char_4/Image_lock"));
+    EXPECT_FALSE(isShown("Image_char_2/Image_lock"));
+    // A tap on a locked seat asks first; cancel sends nothing and the seat stays locked.
+    ASSERT_TRUE(tap("Image_char_3"));
+    ASSERT_TRUE(runUntil([this] { return isShown("Button_cancel"); }, 60));
+    runFrames(20);
+    ASSERT_TRUE(tap("Button_cancel"));
+    runFrames(20);
+    EXPECT_EQ(sent(tw::Kro::BUY_CHAR_PLACE_REQ), 0);
+    EXPECT_TRUE(view->lineUp()->isLocked(2));
+    // Confirmed: the purchase goes out, the server sells the seat and it opens.
+    ASSERT_TRUE(tap("Image_char_3"));
+    ASSERT_TRUE(runUntil([this] { return isShown("Button_ok"); }, 60));
+    runFrames(20);
+    ASSERT_TRUE(tap("Button_ok"));
+    EXPECT_EQ(sent(tw::Kro::BUY_CHAR_PLACE_REQ), 1);
+    ASSERT_TRUE(runUntil([&] { return !view->lineUp()->isLocked(2); }, 600));
+    EXPECT_FALSE(isShown("Image_char_3/Image_lock"));
+    EXPECT_TRUE(view->lineUp()->isLocked(3));
+    // A hero tapped now may sit there.
+    runFrames(30);
+    ASSERT_TRUE(tap("Image_char_3"));
+    runFrames(1);
+    ASSERT_TRUE(tapCard(view, 1));
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{3, 0, 1, 0}));
+}
+
+TEST_F(SelectPlayerViewTest, PagesOfTwelveAndASeatDragThatMustMoveMoreThanFivePointsAcross) {
+    ASSERT_TRUE(logIn(worldWith(14, 0xF)));
+    const uint32_t saved[4] = {1, 3, 0, 0};
+    for (int s = 0; s < 4; ++s) player->m_stageLineUps[0][s] = saved[s];
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    const int heroes = view->lineUp()->candidateCount();
+    ASSERT_GT(heroes, 12);
+    ASSERT_LE(heroes, 24);
+    EXPECT_EQ(view->getPageCount(), 2);
+    // The second page is filled up with empty cards.
+    EXPECT_NE(view->cell(23), nullptr);
+    EXPECT_EQ(view->cell(24), nullptr);
+    EXPECT_EQ(view->cell(heroes - 1)->getName(), "character_item");
+    EXPECT_EQ(view->cell(heroes)->getName(), "") << "an empty card is no hero";
+    EXPECT_FALSE(isShown("Button_48"));
+    ASSERT_TRUE(tap("Button_47"));
+    EXPECT_EQ(view->getCurrentPage(), 1);
+    EXPECT_TRUE(isShown("Button_48"));
+    EXPECT_FALSE(isShown("Button_47"));
+    // Straight up never drags (the touch leaves the seat: no tap either).
+    ASSERT_TRUE(drag("Image_char_1", eng::Vec2(0, 150)));
+    runFrames(1);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{1, 3, 0, 0}));
+    // Across onto seat 2: the two swap.
+    ASSERT_TRUE(drag("Image_char_1", eng::Vec2(143, 0)));
+    runFrames(1);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{3, 1, 0, 0}));
+    // Five points are a tap, which takes the hero off its seat.
+    ASSERT_TRUE(drag("Image_char_1", eng::Vec2(5, 0)));
+    runFrames(1);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, 1, 0, 0}));
+    // The only fighting hero dropped on the substitute seat stays.
+    ASSERT_TRUE(drag("Image_char_2", eng::Vec2(286, 0)));
+    runFrames(1);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, 1, 0, 0}));
+    // Many heroes and a line-up that is not full: going asks first.
+    ASSERT_TRUE(runUntil([this] { return isShown("Image_go"); }, 60));
+    ASSERT_TRUE(tap("Image_go"));
+    runFrames(2);
+    EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 0);
+    EXPECT_NE(find("Label_msg"), nullptr);
+}
+
+}  // namespace
+}  // namespace popuptest
