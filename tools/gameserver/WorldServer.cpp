@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/gameserver/GsBattleCodes.h"
+#include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
@@ -79,6 +80,9 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyAutoFightReq, &WorldServer::OnBuyAutoFight},
     {code::kBuyCharPlaceReq, &WorldServer::OnBuyCharPlace},
     {code::kPvpHeartbeatReq, &WorldServer::OnPvpHeartbeat},
+    {code::kSetLineUpReq, &WorldServer::OnSetLineUp},
+    {code::kPvpRankingRefreshReq, &WorldServer::OnPvpRankingRefresh},
+    {code::kBuyBattleCountReq, &WorldServer::OnBuyBattleCount},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -119,6 +119,10 @@ class WorldServer : public ScriptedServer {
     void OnGuildAuctionBid(Session& s, const Message& m);
     void OnGuildAuctionAllot(Session& s, const Message& m);
     void OnGuildInherit(Session& s, const Message& m);
+    // The battle's popups (WorldServerBattlePopups.cpp).
+    void OnSetLineUp(Session& s, const Message& m);
+    void OnPvpRankingRefresh(Session& s, const Message& m);
+    void OnBuyBattleCount(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
