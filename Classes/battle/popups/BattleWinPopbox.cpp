@@ -70,11 +70,12 @@ void fadeIn(eng::Node* node, float seconds, const std::function<void()>& then) {
     }
 }
 
-bool guideRunsOneOf(std::initializer_list<int> types) {
+// The step is the current one of a guide of one of these types.
+bool guideAtStep(std::initializer_list<int> types, int step) {
     UiGuide* guide = UiGuide::get();
     if (!guide) return false;
     for (int t : types)
-        if (guide->isGuideWithStep(t, -1)) return true;
+        if (guide->isGuideWithStep(t, step)) return true;
     return false;
 }
 
@@ -96,6 +97,7 @@ BattleWinPopbox::~BattleWinPopbox() {
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
     for (const char* file : {kLevelUpArmatureFile, kBurstArmatureFile, kStarArmatureFile})
         armatures->removeArmatureFileInfo(file);
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
 }
 
 bool BattleWinPopbox::init(bool fullLayout, FightController* battle) {
@@ -409,7 +411,7 @@ void BattleWinPopbox::showBackBtn(bool againAllowed) {
         back->setTouchEnabled(true);
         fadeIn(back, 0.3f, nullptr);
     }
-    if (guideRunsOneOf({2, 4, 10, 201, 203}))
+    if (guideAtStep({2, 4, 10, 201, 203}, kGuideStepButtons))
         if (UiGuide* guide = UiGuide::get()) guide->doStep(kGuideStepButtons, UiGuide::kFlagAdvance);
 }
 

@@ -53,7 +53,11 @@ SaoDangPopbox* SaoDangPopbox::create(const std::vector<tw::Ref<SaoDangData>>& re
 }
 
 SaoDangPopbox::~SaoDangPopbox() {
-    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
+    UiGuide* guide = UiGuide::get();
+    if (!guide) return;
+    if (guide->isGuideWithStep(UiGuide::kGuideMessageBox, kGuideStepClose))
+        guide->doStep(kGuideStepClose, UiGuide::kFlagAdvance);
+    guide->removeListener(this);
 }
 
 bool SaoDangPopbox::init(const std::vector<tw::Ref<SaoDangData>>& results) {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Classes/app/model/CharacterItem.h"
+#include "Classes/battle/popups/ResultFlow.h"
 #include "Classes/battle/popups/SeatLineUp.h"
 #include "Classes/ui/base/PopBox.h"
 #include "framework/core/Ref.h"
 #include "platform/engine/ui/Widget.h"
 
 class CChapterSection;
+class GuideStep;
 class UpdateListenerEvent;
 namespace eng {
 namespace ui {
@@ -86,6 +88,23 @@ class SelectPlayerView : public PopBox {
     ~SelectPlayerView() override;
 
   private:
+    // Guide steps this view reports, and their flags.
+    static constexpr int kGuideStepPick = 5;
+    static constexpr int kGuideStepEnergy = 6;
+    static constexpr int kGuideStepSeatLock = 7;
+    static constexpr int kGuideStepSeatBuy = 8;
+    static constexpr int kGuideStepGo = 9;
+    static constexpr int kGuideStepClose = 86;
+    static constexpr int kGuideFlagDone = 1;
+    static constexpr int kGuideFlagNext = 2;
+    static constexpr int kGuideFlagForce = 3;
+    static constexpr int kGuideSeatPurchase = 6;  // the guide that teaches buying a seat
+    // Bus codes: the begin answers, a bought seat, the battle entered.
+    static constexpr int32_t kCampaignBegin = ResultFlow::kCampaignBegin;
+    static constexpr int32_t kGenericBegin = ResultFlow::kGenericBegin;
+    static constexpr int32_t kSeatBought = 169;
+    static constexpr int32_t kBattleEntered = 10051;
+
     void setupCandidates();
     void setupSeats();
     void setupInput();
@@ -101,6 +120,8 @@ class SelectPlayerView : public PopBox {
     void doGuideStep(int step, int flag);
     bool mayFight(int candidate) const;
     void onSeatBought();
+    // The guide's step callback: whether the step is handled here.
+    bool onGuideStep(GuideStep* step, bool quiet);
     int lineUpRow() const;
 
     int m_mode = ModeCampaign;

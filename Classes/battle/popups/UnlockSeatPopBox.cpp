@@ -35,6 +35,10 @@ unsigned UnlockSeatPopBox::priceOf(unsigned seat) {
     }
 }
 
+UnlockSeatPopBox::~UnlockSeatPopBox() {
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
+}
+
 bool UnlockSeatPopBox::init(SelectPlayerView* view, int seat, unsigned price) {
     if (!PopBox::init() || !view) return false;
     m_view = view;
@@ -51,6 +55,17 @@ bool UnlockSeatPopBox::init(SelectPlayerView* view, int seat, unsigned price) {
             b->addTouchEventListener(
                 [this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
         }
+    }
+    if (UiGuide* guide = UiGuide::get()) {
+        eng::ui::Widget* ok = eng::ui::Helper::seekWidgetByName(root, "Button_ok");
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [ok](GuideStep* step, bool) {
+                UiGuide* g = UiGuide::get();
+                if (!g || g->getStepType(step) != kGuideStepBuy) return false;
+                if (ok && ok->isVisible()) g->showStep(step, ok);
+                return true;
+            });
     }
     return true;
 }

@@ -27,6 +27,7 @@ class UnlockSeatPopBox : public PopBox {
 
   protected:
     UnlockSeatPopBox() = default;
+    ~UnlockSeatPopBox() override;
 
   private:
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);

@@ -12,6 +12,7 @@
 #include "Classes/shell/GameAppScreens.h"
 #include "platform/engine/ui/Widget.h"
 #include "tests/Classes/battle/popups/PopupsFixture.h"
+#include "tests/Classes/ui/base/FakeGuide.h"
 
 namespace popuptest {
 namespace {
@@ -188,6 +189,38 @@ TEST_F(SelectPlayerViewTest, PagesOfTwelveAndASeatDragThatMustMoveMoreThanFivePo
     runFrames(2);
     EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 0);
     EXPECT_NE(find("Label_msg"), nullptr);
+}
+
+TEST_F(SelectPlayerViewTest, TheGuidePointsAtTheNextHeroAndTheGoButtonOnlyOnceTheViewIsReady) {
+    ASSERT_TRUE(logIn());
+    kro_ui_test::FakeGuide guide;
+    for (uint32_t& id : player->m_stageLineUps[0]) id = 0;
+    handler->setCurrentInstanceKind(0);
+    handler->setCurrentSection(ChapterData::getSection(1));
+    auto* view = dynamic_cast<SelectPlayerView*>(GameAppScreens::createPopup(GameApp::PopupSelectPlayer, 0));
+    ASSERT_NE(view, nullptr);
+    eng::RefPtr<SelectPlayerView> held(view);
+    app->showPopBox(view, false);
+    ASSERT_TRUE(guide.hasListener(view));
+    runFrames(3);
+    ASSERT_FALSE(view->isReady());
+    EXPECT_TRUE(guide.offerStep(9));
+    EXPECT_FALSE(guide.offerStep(6));
+    EXPECT_TRUE(guide.shown.empty()) << "nothing pointed at before the view is ready";
+    runFrames(15);
+    ASSERT_TRUE(view->isReady());
+    EXPECT_TRUE(guide.offerStep(5));
+    ASSERT_EQ(guide.shown.size(), 1u);
+    EXPECT_EQ(guide.shown.back().node, view->cell(0));
+    ASSERT_TRUE(tapCard(view, view->lineUp()->heroId(0)));
+    EXPECT_TRUE(guide.offerStep(5));
+    EXPECT_EQ(guide.shown.back().node, view->cell(1)) << "the next hero not seated";
+    EXPECT_TRUE(guide.offerStep(9));
+    EXPECT_EQ(guide.shown.back().node, find("Image_go"));
+    ASSERT_TRUE(runUntil([this] { return isShown("Image_go"); }, 60));
+    guide.calls.clear();
+    ASSERT_TRUE(tap("Image_go"));
+    EXPECT_EQ(guide.calls, std::vector<std::string>{"doStep 9 1"});
 }
 
 }  // namespace
