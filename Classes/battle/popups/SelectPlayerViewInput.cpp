@@ -146,7 +146,8 @@ void SelectPlayerView::reqUnlock(unsigned seat, bool ask) {
     if (ask) {
         doGuideStep(kGuideStepSeatLock, kGuideFlagDone);
         UnlockSeatPopBox* box =
-            UnlockSeatPopBox::create(this, static_cast<int>(seat), UnlockSeatPopBox::priceOf(seat));
+            UnlockSeatPopBox::create(this, static_cast<int>(seat), UnlockSeatPopBox::priceOf(seat),
+                                     [this](unsigned bought) { reqUnlock(bought, false); });
         if (!box) return;
         box->setTag(static_cast<int>(seat));
         if (GameApp* app = GameApp::peekInstance()) app->showPopBox(box, true);

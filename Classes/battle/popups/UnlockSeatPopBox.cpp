@@ -1,16 +1,17 @@
 #include "Classes/battle/popups/UnlockSeatPopBox.h"
 
+#include <utility>
+
 #include "Classes/app/net/KroNetworkHandler.h"
-#include "Classes/battle/popups/SelectPlayerView.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/Text.h"
 
-UnlockSeatPopBox* UnlockSeatPopBox::create(SelectPlayerView* view, int seat, unsigned price) {
+UnlockSeatPopBox* UnlockSeatPopBox::create(eng::Ref* opener, int seat, unsigned price, Purchase purchase) {
     auto* box = new UnlockSeatPopBox();
-    if (!box->init(view, seat, price)) {
+    if (!box->init(opener, seat, price, std::move(purchase))) {
         delete box;
         return nullptr;
     }
@@ -39,9 +40,10 @@ UnlockSeatPopBox::~UnlockSeatPopBox() {
     if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
 }
 
-bool UnlockSeatPopBox::init(SelectPlayerView* view, int seat, unsigned price) {
-    if (!PopBox::init() || !view) return false;
-    m_view = view;
+bool UnlockSeatPopBox::init(eng::Ref* opener, int seat, unsigned price, Purchase purchase) {
+    if (!PopBox::init() || !purchase) return false;
+    m_opener = opener;
+    m_purchase = std::move(purchase);
     m_seat = seat;
     m_price = price;
     auto* root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kLayout));
@@ -76,7 +78,7 @@ void UnlockSeatPopBox::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::Tou
     if (!w) return;
     if (w->getName() == "Button_ok") {
         if (UiGuide* guide = UiGuide::get()) guide->doStep(kGuideStepBuy, UiGuide::kFlagAdvance);
-        m_view->reqUnlock(static_cast<unsigned>(m_seat), false);
+        m_purchase(static_cast<unsigned>(m_seat));
         close(false);
     } else if (w->getName() == "Button_cancel") {
         close(false);

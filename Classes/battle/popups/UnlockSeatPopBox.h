@@ -3,21 +3,22 @@
 // server's call.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
-
-class SelectPlayerView;
 
 class UnlockSeatPopBox : public PopBox {
   public:
     static constexpr const char* kLayout = "jiesuo.csb";
     static constexpr int kGuideStepBuy = 8;
 
-    // The view is held while the popup stands (it may close first).
-    static UnlockSeatPopBox* create(SelectPlayerView* view, int seat, unsigned price);
-    virtual bool init(SelectPlayerView* view, int seat, unsigned price);
+    // The confirm's purchase of a seat (the team selection's, without asking again).
+    using Purchase = std::function<void(unsigned seat)>;
+    // The opener is held while the popup stands (it may close first); the purchase goes through it.
+    static UnlockSeatPopBox* create(eng::Ref* opener, int seat, unsigned price, Purchase purchase);
+    virtual bool init(eng::Ref* opener, int seat, unsigned price, Purchase purchase);
     // The player record's price of a seat (seats 1-3, 0-based; 0 for any other).
     static unsigned priceOf(unsigned seat);
 
@@ -31,7 +32,8 @@ class UnlockSeatPopBox : public PopBox {
 
   private:
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    eng::RefPtr<SelectPlayerView> m_view;
+    eng::RefPtr<eng::Ref> m_opener;
+    Purchase m_purchase;
     int m_seat = 0;
     unsigned m_price = 0;
 };
