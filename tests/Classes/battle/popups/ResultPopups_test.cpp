@@ -15,6 +15,7 @@
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroStoryBattle.h"
+#include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LoadingBar.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/Classes/battle/popups/PopupsFixture.h"
@@ -201,6 +202,23 @@ TEST_F(ResultPopupsTest, AnEliteStageWithoutTriesOffersNoAgainAfterALossAndAsksT
     ASSERT_TRUE(
         runUntil([&] { return info->sectionTries[1][stage->m_chapterId][stage->m_index] != 0; }, 600));
     EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 0);
+}
+
+TEST_F(ResultPopupsTest, ALiveArenaDrawShowsTheDrawPictureAndTheRatingChangeAndOnlyBack) {
+    ASSERT_TRUE(logIn());
+    // The live arena's popup has no battle to play again; without its records the change is 0.
+    BattleLosePopbox* lose = BattleLosePopbox::create();
+    ASSERT_NE(lose, nullptr);
+    show(lose);
+    lose->setFightMode(BattleLosePopbox::kLiveArena);
+    lose->setDrawImage();
+    runFrames(30);
+    EXPECT_FALSE(lose->isAgainOffered());
+    EXPECT_TRUE(isShown("Panel_pingju"));
+    EXPECT_EQ(textOf("Panel_pingju/BitmapLabel_6"), "0");
+    EXPECT_EQ(find<eng::ui::ImageView*>("loseicon")->getTextureFile(), BattleLosePopbox::kDrawImage);
+    EXPECT_TRUE(isShown("sure_1"));
+    ASSERT_TRUE(tap("sure_1"));
 }
 
 TEST_F(ResultPopupsTest, StatisticsScaleBothSidesDamageAgainstTheLargestEvenPast32Bits) {

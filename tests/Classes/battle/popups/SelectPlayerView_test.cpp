@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/battle/popups/UnlockSeatPopBox.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "platform/engine/ui/Widget.h"
 #include "tests/Classes/battle/popups/PopupsFixture.h"
@@ -221,6 +223,60 @@ TEST_F(SelectPlayerViewTest, TheGuidePointsAtTheNextHeroAndTheGoButtonOnlyOnceTh
     guide.calls.clear();
     ASSERT_TRUE(tap("Image_go"));
     EXPECT_EQ(guide.calls, std::vector<std::string>{"doStep 9 1"});
+}
+
+TEST_F(SelectPlayerViewTest, EachBattleKindGoesWithItsOwnRequestAndTheServersAnswerOpensItsBattle) {
+    ASSERT_TRUE(logIn());
+    handler->setWorldBossInfo(tw::Ref<tw::Kro::KroWorldBossInfo>(new tw::Kro::KroWorldBossInfo()));
+    int searches = 0;
+    SystemUpdateDispatcher::getInstance()->addListener(
+        this, kUpdatePvpSearchOpen, [&searches](void*, UpdateListenerEvent&) { ++searches; });
+    struct Case {
+        int mode;
+        std::vector<uint16_t> sent;  // in order, from the go on
+        bool battle;                 // the answer opens the battle
+    };
+    using namespace tw::Kro;
+    const Case cases[] = {
+        {SelectPlayerView::ModeTour, {PVE_BEGIN_BATTLE_REQ}, true},
+        {SelectPlayerView::ModeArenaChallenge, {PVE_BEGIN_BATTLE_REQ}, true},
+        {SelectPlayerView::ModeFriend, {PVE_BEGIN_BATTLE_REQ}, true},
+        {SelectPlayerView::ModeWorldBoss, {PVE_BEGIN_STORY_REQ}, true},
+        {SelectPlayerView::ModeGuildChapter, {PVE_BEGIN_STORY_REQ}, true},
+        // The defence line-up of an empty defence also refreshes the arena list.
+        {SelectPlayerView::ModeArenaDefence, {SET_LINEUP_REQ, PVP_RANKING_REFRESH_REQ}, false},
+        {SelectPlayerView::ModeLiveArena, {}, false},
+        {SelectPlayerView::ModeSaveOnly, {}, false},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t& id : player->m_lineUps[c.mode]) id = 0;
+        fights.clear();
+        SelectPlayerView* view = open(c.mode);
+        ASSERT_NE(view, nullptr) << c.mode;
+        eng::RefPtr<SelectPlayerView> held(view);
+        ASSERT_TRUE(tapCard(view, 1)) << c.mode;
+        ASSERT_TRUE(runUntil([this] { return isShown("Image_go"); }, 60)) << c.mode;
+        requests.clear();
+        ASSERT_TRUE(tap("Image_go")) << c.mode;
+        EXPECT_EQ(requests, c.sent) << c.mode;
+        EXPECT_EQ(player->m_lineUps[c.mode][0], 1u) << c.mode;
+        if (c.battle) {
+            EXPECT_TRUE(runUntil([this] { return !fights.empty(); }, 600)) << c.mode;
+        } else {
+            EXPECT_TRUE(settle()) << c.mode;
+            EXPECT_TRUE(fights.empty()) << c.mode;
+        }
+        EXPECT_EQ(lastToast(), "") << "no refusal for mode " << c.mode;
+        // Back to the main city for the next kind.
+        view->close(true);
+        while (GameApp::getTopScene() && GameApp::getTopScene()->getName() == "fight") {
+            app->gobackScene();
+            runFrames(40);
+        }
+        runFrames(2);
+    }
+    EXPECT_EQ(searches, 1) << "the live arena's search opens";
+    SystemUpdateDispatcher::getInstance()->removeListenerByTarget(this);
 }
 
 }  // namespace
