@@ -15,6 +15,7 @@
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroStoryBattle.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LoadingBar.h"
 #include "platform/engine/ui/Text.h"
@@ -202,6 +203,43 @@ TEST_F(ResultPopupsTest, AnEliteStageWithoutTriesOffersNoAgainAfterALossAndAsksT
     ASSERT_TRUE(
         runUntil([&] { return info->sectionTries[1][stage->m_chapterId][stage->m_index] != 0; }, 600));
     EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 0);
+}
+
+TEST_F(ResultPopupsTest, NextLeadsToTheProgressStageUnlessItIsPassedAlready) {
+    ASSERT_TRUE(logIn());
+    tw::Kro::KroPlayerInfo* info = handler->getKroPlayerInfo();
+    app->getOwnTeam().clear();
+    struct Case {
+        const char* what;
+        int starsOfProgressStage;
+        bool next;
+    };
+    for (const Case& c : {Case{"the progress stage is new", 0, true}, Case{"it was passed", 2, false}}) {
+        playStage(0, 1);
+        info->progressChapter[0] = 0;
+        info->progressSection[0] = 3;  // the fourth stage of the first chapter
+        info->sectionStars[0][0][3] = static_cast<uint8_t>(c.starsOfProgressStage);
+        requests.clear();
+        finishBattle(1, 10, 10, 0);
+        auto* win = dynamic_cast<BattleWinPopbox*>(show(BattleWinPopbox::create(true, battle.get())));
+        ASSERT_NE(win, nullptr);
+        win->showNextBtn(true);
+        ASSERT_TRUE(runUntil([&] { return win->isOver(); }, 300)) << c.what;
+        runFrames(30);
+        EXPECT_EQ(win->isNext(), c.next) << c.what;
+        EXPECT_EQ(
+            find<eng::ui::Button*>("Button_again")->getNormalFile() == BattleWinPopbox::kNextButtonImage,
+            c.next)
+            << c.what;
+        ASSERT_TRUE(tap("Button_again")) << c.what;
+        EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 1) << c.what;
+        // Next plays the progress stage; again the same stage.
+        EXPECT_EQ(handler->getCurrentSection(), ChapterData::getSection(c.next ? 4 : 1)) << c.what;
+        ASSERT_TRUE(runUntil([this] { return !fights.empty(); }, 600)) << c.what;
+        app->gobackScene();
+        runFrames(40);
+        fights.clear();
+    }
 }
 
 TEST_F(ResultPopupsTest, ALiveArenaDrawShowsTheDrawPictureAndTheRatingChangeAndOnlyBack) {
