@@ -19,6 +19,8 @@
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/Layout.h"
@@ -59,6 +61,11 @@ SelectPlayerView* SelectPlayerView::create(const CChapterSection* stage, int mod
 }
 
 SelectPlayerView::~SelectPlayerView() {
+    if (m_setupStage > 1) {
+        eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+        armatures->removeArmatureFileInfo(kSeatArmatureFile);
+        armatures->removeArmatureFileInfo(kLockArmatureFile);
+    }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
     doGuideStep(kGuideStepClose, kGuideFlagDone);
@@ -252,15 +259,70 @@ Widget* SelectPlayerView::createItem(int index) {
 }
 
 void SelectPlayerView::setupSeats() {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    armatures->addArmatureFileInfo(kSeatArmatureFile);
+    armatures->addArmatureFileInfo(kLockArmatureFile);
     for (int k = 0; k < SeatLineUp::kSeats; ++k) {
         m_seatTouch[k] = Helper::seekWidgetByName(m_seats[k], "Image_touch");
-        if (k >= 1) m_seatLock[k] = Helper::seekWidgetByName(m_seats[k], "Image_lock");
         if (m_seatTouch[k]) m_seatTouch[k]->setOpacity(0);
+        if (k >= 1) m_seatLock[k] = Helper::seekWidgetByName(m_seats[k], "Image_lock");
+        if (m_seatLock[k]) {
+            // The lock's own picture gives way to its armature, which also plays the unlock.
+            m_seatLock[k]->setOpacity(0);
+            m_seatLock[k]->setCascadeOpacityEnabled(false);
+            if (eng::Armature* lock = eng::Armature::create("ui_xuanren_jiesuo")) {
+                const eng::Size size = m_seatLock[k]->getContentSize();
+                lock->setName("lock");
+                lock->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+                lock->getAnimation()->playWithIndex(k - 1);
+                lock->getAnimation()->gotoAndPause(0);
+                lock->getAnimation()->setMovementEventCallFunc(
+                    [](eng::Armature* a, eng::MovementEventType type, const std::string&) {
+                        if (type == eng::MovementEventType::COMPLETE) a->setVisible(false);
+                    });
+                m_seatLock[k]->addChild(lock, 10, 10);
+                lock->setVisible(m_lineUp && m_lineUp->isLocked(k));
+                m_lockArmature[k] = lock;
+            }
+        }
+        if (Widget* shadow = Helper::seekWidgetByName(m_seats[k], "Image_touying")) {
+            const eng::Size size = shadow->getContentSize();
+            eng::Armature** slots[2] = {&m_appear[k], &m_disappear[k]};
+            const char* names[2] = {"appear", "disappear"};
+            for (int i = 0; i < 2; ++i) {
+                eng::Armature* a = eng::Armature::create("ui_selectplayer");
+                if (!a) continue;
+                a->setName(names[i]);
+                a->setPosition(eng::Vec2(size.width * 0.5f, size.height * 1.4f));
+                a->setVisible(false);
+                shadow->addChild(a, i == 0 ? 3 : 2);
+                *slots[i] = a;
+            }
+        }
     }
     onPageTo(0);
     onClickSelectSeat(0);
     refreshSeats();
     tw::Log("case 1 time=%d", static_cast<int>(Tools::getCurrentTime() - m_startMs));
+}
+
+void SelectPlayerView::updateSeatArmatures() {
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        if (m_lockArmature[k] && m_lineUp->isLocked(k)) m_lockArmature[k]->setVisible(true);
+        const int held = m_lineUp->seat(k);
+        if (held == m_shownHero[k]) continue;
+        const int left = m_shownHero[k];
+        m_shownHero[k] = held;
+        if (m_appear[k]) m_appear[k]->setVisible(false);
+        if (m_disappear[k]) m_disappear[k]->setVisible(false);
+        if (held >= 0 && m_appear[k]) {
+            m_appear[k]->setVisible(true);
+            m_appear[k]->getAnimation()->play(kAppearMovement);
+        } else if (left >= 0 && m_disappear[k]) {
+            m_disappear[k]->setVisible(true);
+            m_disappear[k]->getAnimation()->play(kDisappearMovement);
+        }
+    }
 }
 
 void SelectPlayerView::setupInput() {
@@ -411,8 +473,8 @@ void SelectPlayerView::refreshSeats() {
                 m_seats[k]->addChild(hero, 5, kTagSeatHero);
             }
         }
-        if (m_seatLock[k]) m_seatLock[k]->setVisible(m_lineUp->isLocked(k));
     }
+    updateSeatArmatures();
     const uint8_t tint = m_lineUp->isEmpty() ? 128 : 255;
     m_seats[SeatLineUp::kSubstitute]->setColor(eng::Color3B(tint, tint, tint));
     const bool canGo = m_lineUp->isCanGo();

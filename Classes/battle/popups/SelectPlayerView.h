@@ -20,6 +20,7 @@ class CChapterSection;
 class GuideStep;
 class UpdateListenerEvent;
 namespace eng {
+class Armature;
 namespace ui {
 class PageView;
 class Text;
@@ -43,6 +44,10 @@ class SelectPlayerView : public PopBox {
     };
     static constexpr const char* kLayout = "SelectplayerUI.csb";
     static constexpr const char* kCardLayout = "CardSelected.csb";
+    static constexpr const char* kSeatArmatureFile = "ui_selectplayer.csb";
+    static constexpr const char* kLockArmatureFile = "ui_xuanren_jiesuo.csb";
+    static constexpr const char* kAppearMovement = "ui_image_ch";
+    static constexpr const char* kDisappearMovement = "ui_image_ch_disappear";
     static constexpr int kCellWidth = 116;
     static constexpr int kCellHeight = 138;
     static constexpr int kEnergyBlocks = 9;
@@ -114,6 +119,8 @@ class SelectPlayerView : public PopBox {
     int seatAt(const eng::Vec2& worldPoint) const;
     // Draws what the rules hold: seats, marks, the go button, the previews.
     void refreshSeats();
+    void updateSeatArmatures();
+    void endDrag();
     void onCharacterSelectedOver();
     void blinkSelectedSeat();
     void showToast(const char* text);
@@ -152,6 +159,13 @@ class SelectPlayerView : public PopBox {
     eng::ui::Widget* m_seats[SeatLineUp::kSeats] = {};
     eng::ui::Widget* m_seatTouch[SeatLineUp::kSeats] = {};
     eng::ui::Widget* m_seatLock[SeatLineUp::kSeats] = {};
+    // Per seat: the hero arriving and the hero leaving, the lock (seats 2-4), the hero shown.
+    eng::Armature* m_appear[SeatLineUp::kSeats] = {};
+    eng::Armature* m_disappear[SeatLineUp::kSeats] = {};
+    eng::Armature* m_lockArmature[SeatLineUp::kSeats] = {};
+    int m_shownHero[SeatLineUp::kSeats] = {-1, -1, -1, -1};
+    // The seated hero following the finger while it is dragged.
+    eng::RefPtr<eng::Armature> m_dragCopy;
     std::vector<eng::ui::Widget*> m_cells;
     std::vector<eng::ui::Widget*> m_pageMarkers;
     // The seat drag: where the finger went down and last was, and the seat it started on.

@@ -12,6 +12,7 @@
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "framework/core/Log.h"
+#include "platform/engine/armature/Armature.h"
 #include "platform/engine/ui/Helper.h"
 
 // The team selection's input: seat taps and drags, the buttons, the go, the bus and the guide.
@@ -76,24 +77,48 @@ void SelectPlayerView::onSeatTouch(int seat, Widget* widget, Widget::TouchEventT
     if (!m_lineUp) return;
     switch (type) {
         case Widget::TouchEventType::BEGAN:
+            endDrag();
             m_dragging = false;
             m_dragSource = seat;
             m_touchDown = widget->getTouchBeganPosition();
             m_touchPoint = m_touchDown;
+            if (m_lineUp->seat(seat) >= 0 && m_appear[seat]) {
+                // A copy of the seated hero follows the finger, over everything.
+                m_dragCopy = eng::Armature::create("ui_selectplayer");
+                if (m_dragCopy) {
+                    m_dragCopy->setName("drag_copy");
+                    m_dragCopy->getAnimation()->play(kAppearMovement);
+                    m_dragCopy->getAnimation()->gotoAndPause(m_dragCopy->getAnimation()->getRawDuration());
+                    m_dragCopy->setPosition(
+                        convertToNodeSpace(m_appear[seat]->convertToWorldSpace(eng::Vec2::ZERO)));
+                    m_dragCopy->setScale(1.5f);
+                    addChild(m_dragCopy.get(), 100);
+                    m_appear[seat]->setVisible(false);
+                }
+            }
             return;
         case Widget::TouchEventType::MOVED: {
             if (m_dragSource < 0 || m_lineUp->isLocked(m_dragSource)) return;
             const eng::Vec2 p = widget->getTouchMovePosition();
             if (!m_dragging && SeatLineUp::dragStarts(p.x - m_touchDown.x)) m_dragging = true;
-            if (m_dragging) m_touchPoint = p;
+            if (!m_dragging) return;
+            if (m_dragCopy) m_dragCopy->setPosition(m_dragCopy->getPosition() + (p - m_touchPoint));
+            m_touchPoint = p;
+            // The hero under the finger shrinks back to show where the drop goes.
+            const int under = seatAt(p);
+            for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+                if (!m_appear[k]) continue;
+                const bool target = k == under && m_appear[k]->isVisible();
+                m_appear[k]->setScale(target ? 0.5f : 1.0f);
+                m_appear[k]->setOpacity(target ? 125 : 255);
+            }
             return;
         }
         case Widget::TouchEventType::ENDED:
         case Widget::TouchEventType::CANCELED: {
             const int source = m_dragSource;
             const bool dragged = m_dragging;
-            m_dragging = false;
-            m_dragSource = -1;
+            endDrag();
             if (dragged) {
                 const int target = seatAt(m_touchPoint);
                 if (target >= 0 && m_lineUp->swapSeats(source, target)) {
@@ -115,6 +140,23 @@ void SelectPlayerView::onSeatTouch(int seat, Widget* widget, Widget::TouchEventT
             return;
         }
     }
+}
+
+void SelectPlayerView::endDrag() {
+    if (m_dragCopy) {
+        m_dragCopy->removeFromParent();
+        m_dragCopy = nullptr;
+    }
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        if (!m_appear[k]) continue;
+        m_appear[k]->setScale(1.0f);
+        m_appear[k]->setOpacity(255);
+    }
+    // A hero that did not move shows on its seat again.
+    if (m_dragSource >= 0 && m_lineUp && m_lineUp->seat(m_dragSource) >= 0 && m_appear[m_dragSource])
+        m_appear[m_dragSource]->setVisible(true);
+    m_dragging = false;
+    m_dragSource = -1;
 }
 
 void SelectPlayerView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) {
@@ -262,6 +304,12 @@ void SelectPlayerView::onSeatBought() {
     }
     const int bought = m_pendingSeat;
     m_pendingSeat = -1;
+    // The lock of each seat opened now plays its unlock, then hides.
+    for (int k = 1; k < SeatLineUp::kSeats; ++k) {
+        eng::Armature* lock = m_lockArmature[k];
+        if (lock && lock->isVisible() && m_lineUp && !m_lineUp->isLocked(k))
+            lock->getAnimation()->playWithIndex(k - 1);
+    }
     refreshSeats();
     if (m_lineUp && bought >= 1 && !m_lineUp->isLocked(bought) &&
         m_lineUp->seat(bought) == SeatLineUp::kEmpty) {

@@ -12,6 +12,7 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameAppScreens.h"
+#include "platform/engine/armature/Armature.h"
 #include "platform/engine/ui/Widget.h"
 #include "tests/Classes/battle/popups/PopupsFixture.h"
 #include "tests/Classes/ui/base/FakeGuide.h"
@@ -121,9 +122,11 @@ TEST_F(SelectPlayerViewTest, ASavedLineUpSkipsHeroesNoLongerOwnedAndLockedSeatsW
     SelectPlayerView* view = open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{3, 0, 0, 0}));
-    EXPECT_TRUE(isShown("Image_char_3/Image_lock"));
-    EXPECT_TRUE(isShown("Image_char_4/Image_lock"));
-    EXPECT_FALSE(isShown("Image_char_2/Image_lock"));
+    EXPECT_TRUE(isShown("Image_char_3/lock"));
+    EXPECT_TRUE(isShown("Image_char_4/lock"));
+    EXPECT_FALSE(isShown("Image_char_2/lock"));
+    EXPECT_TRUE(isShown("Image_char_1/appear"));
+    EXPECT_FALSE(isShown("Image_char_2/appear"));
     // A tap on a locked seat asks first; cancel sends nothing and the seat stays locked.
     ASSERT_TRUE(tap("Image_char_3"));
     ASSERT_TRUE(runUntil([this] { return isShown("Button_cancel"); }, 60));
@@ -139,7 +142,11 @@ TEST_F(SelectPlayerViewTest, ASavedLineUpSkipsHeroesNoLongerOwnedAndLockedSeatsW
     ASSERT_TRUE(tap("Button_ok"));
     EXPECT_EQ(sent(tw::Kro::BUY_CHAR_PLACE_REQ), 1);
     ASSERT_TRUE(runUntil([&] { return !view->lineUp()->isLocked(2); }, 600));
-    EXPECT_FALSE(isShown("Image_char_3/Image_lock"));
+    // The lock plays its unlock, then goes; the other lock stays.
+    EXPECT_TRUE(isShown("Image_char_3/lock"));
+    runFrames(35);
+    EXPECT_FALSE(isShown("Image_char_3/lock"));
+    EXPECT_TRUE(isShown("Image_char_4/lock"));
     EXPECT_TRUE(view->lineUp()->isLocked(3));
     // A hero tapped now may sit there.
     runFrames(30);
@@ -177,10 +184,17 @@ TEST_F(SelectPlayerViewTest, PagesOfTwelveAndASeatDragThatMustMoveMoreThanFivePo
     ASSERT_TRUE(drag("Image_char_1", eng::Vec2(143, 0)));
     runFrames(1);
     EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{3, 1, 0, 0}));
-    // Five points are a tap, which takes the hero off its seat.
+    EXPECT_EQ(find("drag_copy"), nullptr) << "the dragged copy goes with the drop";
+    EXPECT_TRUE(isShown("Image_char_1/appear"));
+    EXPECT_TRUE(isShown("Image_char_2/appear"));
+    // Five points are a tap, which takes the hero off its seat: it leaves with its own movement.
     ASSERT_TRUE(drag("Image_char_1", eng::Vec2(5, 0)));
     runFrames(1);
     EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, 1, 0, 0}));
+    EXPECT_FALSE(isShown("Image_char_1/appear"));
+    ASSERT_TRUE(isShown("Image_char_1/disappear"));
+    EXPECT_EQ(find<eng::Armature*>("Image_char_1/disappear")->getAnimation()->getCurrentMovementID(),
+              SelectPlayerView::kDisappearMovement);
     // The only fighting hero dropped on the substitute seat stays.
     ASSERT_TRUE(drag("Image_char_2", eng::Vec2(286, 0)));
     runFrames(1);
