@@ -112,11 +112,12 @@ bool SeatLineUp::swapSeats(int from, int to) {
     return true;
 }
 
-void SeatLineUp::applySaved(const uint32_t ids[kSeats]) {
+void SeatLineUp::applySaved(const uint32_t ids[kSeats], const FightRule& mayFight) {
     for (int s = 0; s < kSeats; ++s) {
         if (ids[s] == 0 || isLocked(s)) continue;
         for (int c = 0; c < candidateCount(); ++c) {
             if (m_heroIds[static_cast<size_t>(c)] != ids[s] || isSelected(c)) continue;
+            if (mayFight && !mayFight(c)) break;
             if (selectSeat(s) == Select::NeedsHero) break;
             m_selected = s;
             seatHero(c);

@@ -59,9 +59,11 @@ class SeatLineUp {
     // Swaps two seats (locked seats are never swapped into) and selects again.
     bool swapSeats(int from, int to);
 
-    // A saved row (hero ids, 0 empty): each hero still offered sits in its own seat, unless that
-    // seat is locked now; the substitute is placed only when a fighting seat took a hero.
-    void applySaved(const uint32_t ids[kSeats]);
+    // A saved row (hero ids, 0 empty): each hero still offered (and able to fight, when a rule is
+    // given) sits in its own seat, unless that seat is locked now; the substitute is placed only
+    // when a fighting seat took a hero.
+    using FightRule = std::function<bool(int candidate)>;
+    void applySaved(const uint32_t ids[kSeats], const FightRule& mayFight = nullptr);
     // The row to save: each seat's hero id, 0 for empty.
     void lineUpIds(uint32_t out[kSeats]) const;
 

@@ -343,7 +343,7 @@ void SelectPlayerView::setupInput() {
         } else if (m_mode >= 0 && m_mode < PlayerDatas::kLineUpRows) {
             row = player->m_lineUps[m_mode];
         }
-        if (row) m_lineUp->applySaved(row);
+        if (row) m_lineUp->applySaved(row, [this](int candidate) { return mayFight(candidate); });
     }
     refreshSeats();
     onCharacterSelectedOver();

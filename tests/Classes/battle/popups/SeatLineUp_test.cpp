@@ -47,6 +47,13 @@ TEST(SeatLineUpTest, ASavedRowSkipsHeroesNoLongerOwnedAndSeatsNowLocked) {
     }
 }
 
+TEST(SeatLineUpTest, ASavedHeroThatCannotFightStaysOff) {
+    SeatLineUp l = lineUp(4);
+    const uint32_t saved[4] = {101, 102, 0, 103};
+    l.applySaved(saved, [](int candidate) { return candidate != 0; });
+    EXPECT_EQ(seats(l), (std::vector<int>{-1, 1, -1, 2}));
+}
+
 TEST(SeatLineUpTest, TheSubstituteSeatCannotBeTheOnlySeatInUse) {
     SeatLineUp l = lineUp(5);
     EXPECT_EQ(l.selectSeat(SeatLineUp::kSubstitute), SeatLineUp::Select::NeedsHero);

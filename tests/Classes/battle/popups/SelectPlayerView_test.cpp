@@ -10,6 +10,7 @@
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/protocol/KroTour.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "platform/engine/armature/Armature.h"
@@ -237,6 +238,35 @@ TEST_F(SelectPlayerViewTest, TheGuidePointsAtTheNextHeroAndTheGoButtonOnlyOnceTh
     guide.calls.clear();
     ASSERT_TRUE(tap("Image_go"));
     EXPECT_EQ(guide.calls, std::vector<std::string>{"doStep 9 1"});
+}
+
+TEST_F(SelectPlayerViewTest, ATourHeroWithoutHitPointsCannotGo) {
+    ASSERT_TRUE(logIn());
+    // The tour's state as its notice leaves it with the handler: hero 1 fell in an earlier battle.
+    tw::Kro::KroGetTourInfoNotifyEvent notice;
+    notice.result = 0;
+    notice.info = new tw::Kro::KroTourInfo();
+    notice.info->ownHeroes.push_back(new tw::Kro::KroTourCharacter(1, 0, 500));
+    notice.info->ownHeroes.push_back(new tw::Kro::KroTourCharacter(3, 200, 500));
+    handler->HandleServiceEvent(notice);
+    for (uint32_t& id : player->m_lineUps[SelectPlayerView::ModeTour]) id = 0;
+    SelectPlayerView* view = open(SelectPlayerView::ModeTour);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->candidate(candidateOf(view, 3))->getCurHp(), 200);
+    ASSERT_TRUE(tapCard(view, 1));
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, 0, 0, 0}));
+    runUntil([this] { return lastToast() == SelectPlayerView::kHeroDeadText; }, 30);
+    EXPECT_EQ(lastToast(), SelectPlayerView::kHeroDeadText);
+    ASSERT_TRUE(tapCard(view, 3));
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{3, 0, 0, 0}));
+    // A saved tour line-up with the fallen hero does not seat it either.
+    view->close(true);
+    runFrames(2);
+    player->m_lineUps[SelectPlayerView::ModeTour][0] = 1;
+    player->m_lineUps[SelectPlayerView::ModeTour][1] = 3;
+    SelectPlayerView* again = open(SelectPlayerView::ModeTour);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(seatedIds(again), (std::vector<uint32_t>{0, 3, 0, 0}));
 }
 
 TEST_F(SelectPlayerViewTest, EachBattleKindGoesWithItsOwnRequestAndTheServersAnswerOpensItsBattle) {
