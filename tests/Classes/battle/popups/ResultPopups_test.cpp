@@ -20,6 +20,7 @@
 #include "platform/engine/ui/LoadingBar.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/Classes/battle/popups/PopupsFixture.h"
+#include "tests/Classes/ui/base/FakeGuide.h"
 
 namespace popuptest {
 namespace {
@@ -240,6 +241,31 @@ TEST_F(ResultPopupsTest, NextLeadsToTheProgressStageUnlessItIsPassedAlready) {
         runFrames(40);
         fights.clear();
     }
+}
+
+TEST_F(ResultPopupsTest, ALostCampaignBattleOffersAgainAndItsDataAndTheServerStartsItAgain) {
+    ASSERT_TRUE(logIn());
+    playStage(0, 1);
+    app->getOwnTeam().clear();
+    finishBattle(0, 0, 0, 0);
+    kro_ui_test::FakeGuide guide;
+    guide.suspend = false;
+    auto* lose = dynamic_cast<BattleLosePopbox*>(show(BattlePopups::installed().defeat(*battle)));
+    ASSERT_NE(lose, nullptr);
+    runFrames(30);
+    EXPECT_TRUE(lose->isAgainOffered());
+    // The battle data over it suspends a running guide while it stands.
+    ASSERT_TRUE(tap("Button_data"));
+    ASSERT_TRUE(runUntil([this] { return find("datawindow") != nullptr; }, 30));
+    runFrames(20);
+    EXPECT_TRUE(guide.suspend);
+    ASSERT_TRUE(tap("datawindow/back"));
+    runFrames(30);
+    EXPECT_EQ(find("datawindow"), nullptr);
+    EXPECT_FALSE(guide.suspend) << "the flag as it was";
+    ASSERT_TRUE(tap("Image_again/Button_again"));
+    EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 1);
+    ASSERT_TRUE(runUntil([this] { return !fights.empty(); }, 600));
 }
 
 TEST_F(ResultPopupsTest, ALiveArenaDrawShowsTheDrawPictureAndTheRatingChangeAndOnlyBack) {
