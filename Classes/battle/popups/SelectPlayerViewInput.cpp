@@ -2,6 +2,7 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/popups/ResultFlow.h"
 #include "Classes/battle/popups/SelectPlayerView.h"
 #include "Classes/battle/popups/UnlockSeatPopBox.h"
@@ -201,6 +202,17 @@ void SelectPlayerView::reqUnlock(unsigned seat, bool ask) {
     doGuideStep(kGuideStepSeatBuy, kGuideFlagDone);
 }
 
+namespace {
+
+// The next battle starts without automatic play: the flag the battle keeps between battles, and a
+// battle scene that stands.
+void clearAutoPlay() {
+    FightController::setAutoFlag(false);
+    GameAppScreens::fightSceneSetAuto(false);
+}
+
+}  // namespace
+
 void SelectPlayerView::onGo(bool askWhenShort) {
     if (!m_lineUp || !m_lineUp->isCanGo()) return;
     if (askWhenShort && m_lineUp->asksWhenShort()) {
@@ -228,7 +240,7 @@ void SelectPlayerView::onGo(bool askWhenShort) {
     switch (m_mode) {
         case ModeCampaign:
         case ModeGuildChapter:
-            GameAppScreens::fightSceneSetAuto(false);
+            clearAutoPlay();
             if (handler) {
                 if (m_stage) handler->setCurrentSection(m_stage);
                 handler->onReqPVEBeginStory(m_mode);
@@ -243,7 +255,7 @@ void SelectPlayerView::onGo(bool askWhenShort) {
             }
             break;
         case ModeWorldBoss:
-            GameAppScreens::fightSceneSetAuto(false);
+            clearAutoPlay();
             if (handler) {
                 handler->setCurrentSection(nullptr);
                 handler->onReqPVEWorldBossBeginStory();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/popups/UnlockSeatPopBox.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroMessageCodes.h"
@@ -101,8 +102,10 @@ TEST_F(SelectPlayerViewTest, GoSavesTheLineUpAndTheServerAnswersWithTheBattleBut
     ASSERT_TRUE(tapCard(view, 1));
     EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{1, 0, 0, 3}));
     ASSERT_TRUE(runUntil([this] { return isShown("Image_go"); }, 60));
+    FightController::setAutoFlag(true);
     ASSERT_TRUE(tap("Image_go"));
     EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 1);
+    EXPECT_FALSE(FightController::isAuto()) << "a campaign battle starts without automatic play";
     EXPECT_EQ((std::vector<uint32_t>(player->m_lineUps[0], player->m_lineUps[0] + 4)),
               (std::vector<uint32_t>{1, 0, 0, 3}));
     EXPECT_EQ((std::vector<uint32_t>(player->m_stageLineUps[0], player->m_stageLineUps[0] + 4)),
