@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/gameserver/GsBattleCodes.h"
+#include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCityCodes.h"
@@ -109,6 +110,9 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGoldExchangeReq, &WorldServer::OnGoldExchange},
     {code::kBuyEnergyReq, &WorldServer::OnBuyEnergy},
     {code::kGetRechargeOrderIdReq, &WorldServer::OnGetRechargeOrderId},
+
+    {code::kSetLineUpReq, &WorldServer::OnSetLineUp},
+    {code::kPvpRankingRefreshReq, &WorldServer::OnPvpRankingRefresh},
 };
 
 bool SkipClientInfo(BodyReader& r) {

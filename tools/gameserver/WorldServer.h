@@ -156,6 +156,10 @@ class WorldServer : public ScriptedServer {
     void OnBuyEnergy(Session& s, const Message& m);
     void OnGetRechargeOrderId(Session& s, const Message& m);
     void WriteWaresList(Session& s);
+
+    // The battle's popups (WorldServerBattlePopups.cpp).
+    void OnSetLineUp(Session& s, const Message& m);
+    void OnPvpRankingRefresh(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

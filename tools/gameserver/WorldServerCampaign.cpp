@@ -12,6 +12,8 @@ constexpr uint32_t kRoundGold = 250, kRoundGoldStep = 50, kRoundExp = 12, kRound
 constexpr uint32_t kRewardItem = 202;
 constexpr uint32_t kMaxRounds = 10;
 constexpr uint32_t kTriesBought = 3, kTryPriceStep = 20;
+// The player record's fixed tables: instance types, chapters, stages.
+constexpr uint32_t kInstanceKinds = 3, kChapters = 16, kStages = 19;
 constexpr uint32_t kBoxGold = 100, kBoxItemCount = 2;
 constexpr uint32_t kInstanceTypes = 3, kBoxes = 3;
 
@@ -61,14 +63,24 @@ void WorldServer::OnPveAcceptTrophy(Session& s, const Message& m) {
 }
 
 // u8 type, u8 chapter, u8 stage. Result 0, the three back, u8 tries (3), u32 the next purchase's
-// price (20 more each time).
+// price (20 more each time); 1 for a stage outside the player's tables, 2 without the diamonds.
 void WorldServer::OnBuyBattleCount(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t type = r.U8();
     const uint32_t chapter = r.U8();
     const uint32_t stage = r.U8();
-    if (!r.ok()) return;
-    const uint32_t bought = ++triesBought_[std::make_tuple(type, chapter, stage)];
+    if (!r.ok() || type >= kInstanceKinds || chapter >= kChapters || stage >= kStages) {
+        s.Reply(code::kBuyBattleCountRes, BodyWriter().U8(1).Str("请求无效").Take());
+        return;
+    }
+    uint32_t& bought = triesBought_[std::make_tuple(type, chapter, stage)];
+    const uint32_t price = kTryPriceStep * (bought + 1);
+    if (world_.diamond < price) {
+        s.Reply(code::kBuyBattleCountRes, BodyWriter().U8(2).Take());
+        return;
+    }
+    world_.diamond -= price;
+    ++bought;
     s.Reply(code::kBuyBattleCountRes, BodyWriter()
                                           .U8(0)
                                           .U8(type)

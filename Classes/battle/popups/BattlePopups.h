@@ -24,6 +24,9 @@ struct BattlePopups {
     std::function<PopBox*(FightController&)> statistics;
     // The conversation over the battle (dialog id of the wave or the story); its end tells the bus.
     std::function<eng::Node*(int dialogId)> dialogBox;
+    // The same box from a dialog text (an object whose "dd" lists the lines); a text that is not
+    // one still gives a box, which ends at once and tells the bus.
+    std::function<eng::Node*(const std::string& json)> dialogText;
 
     // The one installed set (header-only so the scene and the popups share it without a link).
     static BattlePopups& installed() {
