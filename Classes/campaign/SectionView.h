@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Classes/campaign/InstanceChapter.h"
-#include "Classes/campaign/SaoDangData.h"
+#include "Classes/app/model/SaoDangData.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/base/Vector.h"

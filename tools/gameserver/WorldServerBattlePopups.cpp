@@ -6,10 +6,7 @@
 
 namespace gs {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void WorldServer::OnSetLineUp(Session& s, const Message&) {
     s.Reply(code::kSetLineUpRes, BodyWriter().U8(0).Take());

@@ -63,7 +63,7 @@ void WorldServer::OnPveAcceptTrophy(Session& s, const Message& m) {
 }
 
 // u8 type, u8 chapter, u8 stage. Result 0, the three back, u8 tries (3), u32 the next purchase's
-// price (20 more each time); 1 for a stage outside the player's tables, 2 without the diamonds.
+// price (20 more each time); 1 for a stage outside the player's tables.
 void WorldServer::OnBuyBattleCount(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t type = r.U8();
@@ -73,14 +73,8 @@ void WorldServer::OnBuyBattleCount(Session& s, const Message& m) {
         s.Reply(code::kBuyBattleCountRes, BodyWriter().U8(1).Str("请求无效").Take());
         return;
     }
-    uint32_t& bought = triesBought_[std::make_tuple(type, chapter, stage)];
-    const uint32_t price = kTryPriceStep * (bought + 1);
-    if (world_.diamond < price) {
-        s.Reply(code::kBuyBattleCountRes, BodyWriter().U8(2).Take());
-        return;
-    }
-    world_.diamond -= price;
-    ++bought;
+    // The client checks the price against its diamonds before it asks.
+    const uint32_t bought = ++triesBought_[std::make_tuple(type, chapter, stage)];
     s.Reply(code::kBuyBattleCountRes, BodyWriter()
                                           .U8(0)
                                           .U8(type)

@@ -9,6 +9,7 @@
 #include "Classes/battle/popups/FightDialog.h"
 #include "Classes/battle/popups/GetCardWidget.h"
 #include "Classes/battle/popups/PauseMenuPopBox.h"
+#include "Classes/battle/popups/SaoDangPopbox.h"
 #include "Classes/battle/popups/SelectPlayerView.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroStoryBattle.h"
@@ -66,4 +67,8 @@ void registerBattlePopups() {
         KroNetworkHandler* handler = KroNetworkHandler::getInstance();
         return SelectPlayerView::create(handler ? handler->getCurrentSection() : nullptr, mode);
     });
+    // The stage popup's sweep shows its rounds here.
+    SaoDangData::resultsPopup() = [](const eng::Vector<SaoDangData*>& results) -> PopBox* {
+        return SaoDangPopbox::create(results);
+    };
 }

@@ -29,20 +29,7 @@ eng::RefPtr<Widget> takeOut(Widget* root, const char* name) {
 
 }  // namespace
 
-tw::Ref<SaoDangData> SaoDangData::fromRound(const tw::Kro::KroPveMopUpItem& round) {
-    tw::Ref<SaoDangData> d(new SaoDangData());
-    d->m_exp = round.exp;
-    d->m_gold = round.gold;
-    for (const tw::Kro::KroMailAttachment& a : round.rewards) {
-        tw::Ref<ItemValue> item = ItemValue::createByType(a.kind, a.id);
-        if (!item) continue;
-        item->m_count = a.count;
-        d->m_items.push_back(item);
-    }
-    return d;
-}
-
-SaoDangPopbox* SaoDangPopbox::create(const std::vector<tw::Ref<SaoDangData>>& results) {
+SaoDangPopbox* SaoDangPopbox::create(const eng::Vector<SaoDangData*>& results) {
     auto* box = new SaoDangPopbox();
     if (!box->init(results)) {
         delete box;
@@ -60,10 +47,10 @@ SaoDangPopbox::~SaoDangPopbox() {
     guide->removeListener(this);
 }
 
-bool SaoDangPopbox::init(const std::vector<tw::Ref<SaoDangData>>& results) {
+bool SaoDangPopbox::init(const eng::Vector<SaoDangData*>& results) {
     if (!PopBox::init()) return false;
-    for (const tw::Ref<SaoDangData>& r : results)
-        if (r) m_results.push_back(r);
+    for (SaoDangData* r : results)
+        if (r) m_results.pushBack(r);
     auto* root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!root) return false;
     addChild(root);
@@ -115,7 +102,7 @@ void SaoDangPopbox::addItem(int row) {
             eng::FadeOut::create(0.1f), eng::Show::create(), eng::FadeIn::create(0.5f),
             eng::CallFunc::create([this] { m_close->setTouchEnabled(true); }), nullptr));
     }
-    const SaoDangData& result = *m_results[static_cast<size_t>(row)];
+    const SaoDangData& result = *m_results.at(static_cast<size_t>(row));
     const float width = m_list->getContentSize().width;
     Widget* title = m_title->clone();
     if (Widget* reward = Helper::seekWidgetByName(title, "Label_jiangli")) reward->setVisible(false);
@@ -132,7 +119,7 @@ void SaoDangPopbox::addItem(int row) {
     items->setContentSize(eng::Size(width, rowHeight));
     firstRow->setPosition(eng::Vec2(width / 2, rowHeight / 2));
     items->addChild(firstRow);
-    const int icons = SweepReveal::shownIcons(result.m_items.size());
+    const int icons = SweepReveal::shownIcons(result.m_rewards.size());
     Widget* noReward = Helper::seekWidgetByName(firstRow, "Label_49");
     if (noReward) noReward->setVisible(icons == 0);
     Widget* secondRow = nullptr;
@@ -146,7 +133,7 @@ void SaoDangPopbox::addItem(int row) {
     }
     float step = 0;
     for (int k = 0; k < icons; ++k) {
-        BagItemIconWidget* icon = BagItemIconWidget::create(result.m_items[static_cast<size_t>(k)].Get());
+        BagItemIconWidget* icon = BagItemIconWidget::create(result.m_rewards[static_cast<size_t>(k)].Get());
         if (!icon) continue;
         if (step == 0) step = icon->getContentSize().width + 4;
         Widget* holder = k < SweepReveal::kIconsPerRow ? firstRow : secondRow;
@@ -176,7 +163,7 @@ void SaoDangPopbox::addItem(int row) {
         whole->addChild(parts[i]);
     }
     appendRow(whole);
-    const float next = SweepReveal::nextRowSeconds(result.m_items.size());
+    const float next = SweepReveal::nextRowSeconds(result.m_rewards.size());
     runAction(eng::Sequence::create(eng::DelayTime::create(next),
                                     eng::CallFunc::create([this] { addItem(m_rowCounter); }), nullptr));
 }

@@ -7,35 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Classes/app/model/ItemValue.h"
+#include "Classes/app/model/SaoDangData.h"
 #include "Classes/ui/base/PopBox.h"
 #include "framework/core/Object.h"
 #include "framework/core/Ref.h"
 #include "platform/engine/base/RefPtr.h"
+#include "platform/engine/base/Vector.h"
 
 namespace eng {
 namespace ui {
 class ListView;
 }
 }  // namespace eng
-namespace tw {
-namespace Kro {
-class KroPveMopUpItem;
-}
-}  // namespace tw
-
-// One sweep's result.
-class SaoDangData : public tw::BaseRefObject {
-  public:
-    std::vector<tw::Ref<ItemValue>> m_items;
-    uint32_t m_exp = 0;
-    uint32_t m_gold = 0;
-    // From the sweep answer's round; rewards without an item definition are left out.
-    static tw::Ref<SaoDangData> fromRound(const tw::Kro::KroPveMopUpItem& round);
-
-  protected:
-    ~SaoDangData() override {}
-};
 
 // When each part of the reveal comes.
 struct SweepReveal {
@@ -58,8 +41,8 @@ class SaoDangPopbox : public PopBox {
     static constexpr const char* kLayout = "saodang.csb";
     static constexpr int kGuideStepClose = 28;
 
-    static SaoDangPopbox* create(const std::vector<tw::Ref<SaoDangData>>& results);
-    virtual bool init(const std::vector<tw::Ref<SaoDangData>>& results);
+    static SaoDangPopbox* create(const eng::Vector<SaoDangData*>& results);
+    virtual bool init(const eng::Vector<SaoDangData*>& results);
     // Row `row` of the list (the closing row after the last result), then the next one later.
     void addItem(int row);
 
@@ -79,5 +62,5 @@ class SaoDangPopbox : public PopBox {
     eng::ui::ListView* m_list = nullptr;
     eng::ui::Widget* m_close = nullptr;
     int m_rowCounter = 0;
-    std::vector<tw::Ref<SaoDangData>> m_results;
+    eng::Vector<SaoDangData*> m_results;
 };

@@ -19,14 +19,14 @@ class SweepAndRecordTest : public PopupsTest {
         ASSERT_TRUE(logIn());
     }
     // One sweep's result with `rewards` items of the sample tables (and one without definition).
-    static tw::Ref<SaoDangData> sweep(int rewards) {
+    static SaoDangData* sweep(int rewards) {
         tw::Kro::KroPveMopUpItem round;
         round.exp = 30;
         round.gold = 120;
         for (int i = 0; i < rewards; ++i)
             round.rewards.push_back({tw::Kro::KroPlayerItemTypeItem, 201u + static_cast<uint32_t>(i % 5), 2});
         round.rewards.push_back({tw::Kro::KroPlayerItemTypeItem, 99999, 1});
-        return SaoDangData::fromRound(round);
+        return SaoDangData::create(round);
     }
     eng::ui::ListView* list() { return find<eng::ui::ListView*>("ListView_29"); }
     int icons(const std::string& row) {
@@ -44,7 +44,7 @@ class SweepAndRecordTest : public PopupsTest {
 };
 
 TEST_F(SweepAndRecordTest, ASweepWithoutRewardShowsItsTextThenTheClosingRowLater) {
-    ASSERT_EQ(sweep(0)->m_items.size(), 0u) << "the reward without definition is left out";
+    ASSERT_EQ(sweep(0)->m_rewards.size(), 0u) << "the reward without definition is left out";
     auto* box = SaoDangPopbox::create({sweep(0)});
     ASSERT_NE(box, nullptr);
     app->showPopBox(box, false);
@@ -71,8 +71,8 @@ TEST_F(SweepAndRecordTest, TwelveRewardsShowTenIconsInTwoRowsAndTenSweepsMakeEle
     EXPECT_FALSE(isShown("row_0/Label_49"));
     big->close(true);
     runFrames(2);
-    std::vector<tw::Ref<SaoDangData>> ten;
-    for (int i = 0; i < 10; ++i) ten.push_back(sweep(1));
+    eng::Vector<SaoDangData*> ten;
+    for (int i = 0; i < 10; ++i) ten.pushBack(sweep(1));
     auto* box = SaoDangPopbox::create(ten);
     ASSERT_NE(box, nullptr);
     app->showPopBox(box, false);

@@ -1,4 +1,4 @@
-#include "Classes/campaign/SaoDangData.h"
+#include "Classes/app/model/SaoDangData.h"
 
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/protocol/KroStoryBattle.h"
