@@ -188,6 +188,8 @@ void FightController::resetNextTurn() {
         return;
     }
     m_setup.teams[1] = next;
+    // A replay's index still names the last action of the wave before: the wave opens with the next.
+    if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) ++m_replayIndex;
     resetNextTurnEnmey(m_setup.teams[1]);
     __CBattleTeam& own = m_teams[0];
     own.getRestoreActionPower();
