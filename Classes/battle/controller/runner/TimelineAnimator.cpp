@@ -51,9 +51,12 @@ void TimelineAnimator::advance(float dt) {
             }
             if (t.position + kFrameSlack < static_cast<double>(m->frames)) break;
             if (t.loop && m->frames > 0) {
-                t.position = std::fmod(t.position, static_cast<double>(m->frames));
+                const double frames = static_cast<double>(m->frames);
+                t.position = std::fmod(t.position, frames);
                 t.nextEvent = 0;
-                if (t.position < kFrameSlack) t.position = 0.0;
+                // Within the slack of either end is the loop's start: a position just below the
+                // end would otherwise wrap to itself for ever.
+                if (t.position < kFrameSlack || t.position + kFrameSlack >= frames) t.position = 0.0;
                 continue;
             }
             t.movement = nullptr;
