@@ -15,6 +15,7 @@
 #include "Classes/battle/controller/PveEndReport.h"
 #include "Classes/battle/controller/PvpRecords.h"
 #include "Classes/battle/model/BattleTeam.h"
+#include "Classes/battle/model/CDeafaultAI.h"
 #include "Classes/battle/model/IFightScene.h"
 
 // The main state (`mainState`).
@@ -193,6 +194,8 @@ class FightController : public IFightScene {
     void addBuffEffect(CCharacterData* fighter) override { m_view->addBuffEffect(fighter); }
     // addBuff on the fighter, and the view shows it when it is new.
     bool addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect);
+    // The skill table's row of the id, looked up once per battle (null when there is none).
+    const CSkill* skillRow(int skillId);
     // Plays a movement; false when the fighter has none (callers then go on at once).
     bool play(CCharacterData* fighter, const std::string& movement, int loop);
 
@@ -320,6 +323,17 @@ class FightController : public IFightScene {
     std::vector<DelayedPoint> m_points;
     std::vector<PvpAction> m_remoteQueue;
     std::vector<CCharacterData*> m_pendingDeathSkills;
+    // The card AI and the cards it weighs, kept across turns (it holds no state of its own).
+    static constexpr int kAiLookAhead = 5;
+    tw::Ref<CDeafaultAI> m_ai;
+    std::vector<int> m_aiCards;
+    // The skill rows looked up so far, while the tables keep their generation.
+    struct SkillRowEntry {
+        int id;
+        const CSkill* row;
+    };
+    std::vector<SkillRowEntry> m_skillRows;
+    uint32_t m_skillRowsGeneration = 0;
     PveEndReport m_endReport;
     bool m_endReportBuilt = false;
 };

@@ -36,7 +36,9 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
 void TimelineAnimator::advance(float dt) {
     // Index loop: a callback may start the first movement of another fighter.
     for (size_t i = 0; i < m_tracks.size(); ++i) {
-        if (!m_tracks[i].movement) continue;
+        const eng::MovementData* playing = m_tracks[i].movement;
+        // A loop without events never reports anything: where it stands does not matter.
+        if (!playing || (m_tracks[i].loop && playing->events.empty())) continue;
         m_tracks[i].position += static_cast<double>(dt) * m_tracks[i].framesPerSecond;
         for (;;) {
             Track& t = m_tracks[i];

@@ -158,31 +158,31 @@ bool TimelineSkillExecutor::gangAttack(FightController& battle, CCharacterData* 
 }
 
 void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* actor, int skillId) {
-    const BattleTables& tables = BattleTables::get();
     actor->m_bKill = false;
     actor->m_extraBytes[0] = 0;
     bool gang = battle.mainState() == StateGangAttack;
-    const CSkill* row = tables.getSkill(skillId);
+    const CSkill* row = battle.skillRow(skillId);
     tw::Ref<CSkill> card;
     if (row && !gang) {
         for (const tw::Ref<CSkillEffect>& ref : row->m_effects) {
             unsigned type = ref->m_type;
             if (type == EffectCallAssist || type == EffectCallAssistCard) {
                 if (callAssist(battle, actor, *ref)) return;
-                row = tables.getSkill(kFallbackSkill);
+                row = battle.skillRow(kFallbackSkill);
             } else if (type == EffectGangAttack) {
                 if (gangAttack(battle, actor, row)) return;
             } else if (type == EffectOpenSkill) {
                 // An open-skill card plays the fighter's first open skill instead.
                 card = actor->getOpenSkill(0);
-                if (!card) row = tables.getSkill(kFallbackSkill);
+                if (!card) row = battle.skillRow(kFallbackSkill);
                 break;
             }
         }
     }
-    if (!card && row) card = SkillRules::clone(row);
+    // changeSkill makes the fighter's own copy of the card.
+    const CSkill* played = card ? card.Get() : row;
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
-    tw::Ref<CSkill> current = card ? actor->changeSkill(card.Get()) : tw::Ref<CSkill>();
+    tw::Ref<CSkill> current = played ? actor->changeSkill(played) : tw::Ref<CSkill>();
     if (gang) {
         // The members attack the starter's targets.
     } else if (current) {
@@ -192,15 +192,17 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
                                    &BattleRandom::shared());
         if (change && !actor->m_targets.empty()) battle.addSkillEffect(actor, EffectChangeTarget, change);
     }
+    const CSkill* fallback = nullptr;
     if (!gang && (!current || actor->m_targets.empty())) {
-        if (const CSkill* fallback = tables.getSkill(kFallbackSkill)) {
-            current = SkillRules::clone(fallback);
-            TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
+        fallback = battle.skillRow(kFallbackSkill);
+        if (fallback)
+            TargetSelector::getTargets(where, actor, fallback->m_targetType, actor->m_targets,
                                        &BattleRandom::shared());
-        }
     }
-    if (current) current = actor->strengthenPassiveSkill(current.Get());
-    actor->setDoingSkill(current.Get());
+    // The fighter's own copy, strengthened, becomes its doing skill as it is.
+    if (fallback) current = SkillRules::clone(fallback);
+    if (current) actor->strengthenOwnSkill(*current);
+    actor->adoptDoingSkill(current);
     const CSkill* skill = actor->getDoingSkill();
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
