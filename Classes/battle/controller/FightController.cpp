@@ -519,7 +519,7 @@ void FightController::onMovementComplete(CCharacterData* fighter, const std::str
 
 void FightController::onFrameEvent(CCharacterData* fighter, const std::string& payload) {
     if (payload.empty()) return;
-    if (payload == "begin") {
+    if (payload.size() == 5 && payload == "begin") {
         // The chance card turns: its effect on each of the player's line fighters.
         if (m_chanceCardKind >= 1 && m_chanceCardKind <= 3)
             for (CCharacterData* f : m_teams[0].m_roles) m_view->showChanceCardEffect(f, m_chanceCardKind);

@@ -71,10 +71,20 @@ int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* car
                       int affordable, const __CBattleTeam* teams) {
     if (!cardIds || cardIds->empty() || count <= 0) return 0;
     int n = std::min(count, static_cast<int>(cardIds->size()));
-    std::vector<tw::Ref<CCardWeight>> all;
-    all.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        all.push_back(tw::Ref<CCardWeight>(new CCardWeight(i, (*cardIds)[static_cast<size_t>(i)])));
+    // The weights of earlier calls are filled afresh: an AI kept across turns allocates once.
+    for (int i = 0; i < n; ++i) {
+        int id = (*cardIds)[static_cast<size_t>(i)];
+        if (static_cast<size_t>(i) < m_pool.size()) {
+            CCardWeight& c = *m_pool[static_cast<size_t>(i)];
+            c.m_index = i;
+            c.m_cardId = id;
+            c.m_weight = CCardWeight::getBaseWeight(id);
+        } else {
+            m_pool.push_back(tw::Ref<CCardWeight>(new CCardWeight(i, id)));
+        }
+    }
+    std::vector<tw::Ref<CCardWeight>>& all = m_weights;
+    all.assign(m_pool.begin(), m_pool.begin() + n);
     // Only the affordable cards compete: the weights of the others never count (the rules read
     // the cards further on by id alone).
     int competing = std::max(1, std::min(n, affordable));

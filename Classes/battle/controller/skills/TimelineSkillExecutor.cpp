@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +34,15 @@ constexpr int kFirstNormalAttack = 3001;
 constexpr int kLastNormalAttack = 3003;
 
 bool isGangAttacking(int state) { return state >= kGangAttacking && state < kGangAttacking + kGangSlots; }
+
+// A movement or payload against a name: the lengths first, most names differ in them.
+template <size_t N>
+bool named(const std::string& s, const char (&name)[N]) {
+    return s.size() == N - 1 && std::memcmp(s.data(), name, N - 1) == 0;
+}
+
 bool isEntry(const std::string& m) {
-    return m == "goin-1-1" || m == "goin-1-2" || m == "goin-1-3" || m == "goin-2";
+    return named(m, "goin-1-1") || named(m, "goin-1-2") || named(m, "goin-1-3") || named(m, "goin-2");
 }
 
 int intOf(const rapidjson::Value& entry, const char* key) {
@@ -223,6 +231,12 @@ std::string TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
     return movementOf(actor->getDoingSkill());
 }
 
+bool TimelineSkillExecutor::isMovementPlayed(const CCharacterData* actor, const std::string& movement) {
+    if (isGangAttacking(actor->m_state)) return movement == movementPlayed(actor);
+    const CSkill* skill = actor->getDoingSkill();
+    return skill && skill->m_action.size() >= 2 ? movement == skill->m_action : movement.empty();
+}
+
 void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {
     if (battle.play(actor, movementPlayed(actor), IFighterAnimator::LoopOnce)) return;
     // No timeline: one hit, the effects and the whole damage at once.
@@ -302,7 +316,7 @@ const TimelinePayload& payloadOf(const std::string& text) {
 void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
                                          const std::string& payload) {
     if (!fighter) return;
-    if (payload == "buff") {
+    if (named(payload, "buff")) {
         SkillEffectTable::finalDoSkill(battle, fighter);
         return;
     }
@@ -327,28 +341,28 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
     int state = fighter->m_state;
     bool helper = fighter == battle.team(fighter->m_side).m_assist;
     bool assisting = battle.mainState() == StateAssistEntering;
-    if (movement == "move" && state == kWalking) {
+    if (named(movement, "move") && state == kWalking) {
         fighter->m_state = battle.mainState() == StateGangAttack && !helper
                                ? kGangAttacking + fighter->m_extraBytes[1] % kGangSlots
                                : kAttacking;
         playSkill(battle, fighter);
         return true;
     }
-    if (movement == "move" && state == kReturning) {
+    if (named(movement, "move") && state == kReturning) {
         if (helper)
             assistDone(battle, fighter);
         else
             battle.doActionEnd(fighter, true);
         return true;
     }
-    if (movement == "goout" && assisting) {
+    if (named(movement, "goout") && assisting) {
         if (helper)
             assistLeft(battle, fighter);
         else
             assistEnters(battle, fighter->m_side);
         return true;
     }
-    if (helper && movement == "goin-2") {
+    if (helper && named(movement, "goin-2")) {
         begin(battle, fighter, battle.chosenSkillId());
         return true;
     }
@@ -363,14 +377,14 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
         }
         return true;
     }
-    if (state == kActing && (movement == "revival" || movement == "undead")) {
+    if (state == kActing && (named(movement, "revival") || named(movement, "undead"))) {
         // Back on its feet: the last fighter to become idle ends the action.
         fighter->m_state = RolesActionIdle;
         battle.doActionEnd(fighter, true);
         return true;
     }
     if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
-        movement != movementPlayed(fighter))
+        !isMovementPlayed(fighter, movement))
         return false;
     skillDone(battle, fighter);
     return true;

@@ -41,6 +41,8 @@ class TimelineSkillExecutor : public ISkillExecutor {
     static std::string movementOf(const CSkill* skill);
     // The movement the fighter plays for its skill now (a gang member's by its slot).
     static std::string movementPlayed(const CCharacterData* actor);
+    // The same without a copy: whether `movement` is it.
+    static bool isMovementPlayed(const CCharacterData* actor, const std::string& movement);
     // The cut-in when due, then doSkill.
     static void begin(FightController& battle, CCharacterData* actor, int skillId);
     static void doSkill(FightController& battle, CCharacterData* actor, int skillId);
