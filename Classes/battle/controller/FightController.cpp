@@ -1,5 +1,6 @@
 #include "Classes/battle/controller/FightController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/battle/model/BattleMath.h"
@@ -229,6 +230,7 @@ void FightController::updateGame(float dt) {
             m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    runContinuations(dt);
     updateBattle(dt);
 }
 
@@ -324,8 +326,34 @@ void FightController::updateBattle(float dt) {
 }
 
 float FightController::secondsToNextDue() const {
-    constexpr float kNone = 1e9f;
-    if (isPaused() || (m_linkLost && !m_synPending)) return kNone;
+    if (isPaused() || (m_linkLost && !m_synPending)) return kNothingDue;
+    float due = stateSecondsToDue();
+    for (const Continuation& c : m_continuations) due = std::min(due, c.left > 0 ? c.left : 0.0f);
+    return due;
+}
+
+void FightController::afterSeconds(float seconds, std::function<void()> fn) {
+    m_continuations.push_back(Continuation{seconds, std::move(fn)});
+}
+
+void FightController::runContinuations(float dt) {
+    // In the order they were asked for; one may ask for another, which waits for a later frame.
+    size_t n = m_continuations.size();
+    for (size_t i = 0; i < n && i < m_continuations.size(); ++i) m_continuations[i].left -= dt;
+    for (size_t i = 0; i < n && i < m_continuations.size();) {
+        if (m_continuations[i].left > 0) {
+            ++i;
+            continue;
+        }
+        std::function<void()> fn = std::move(m_continuations[i].fn);
+        m_continuations.erase(m_continuations.begin() + static_cast<std::ptrdiff_t>(i));
+        --n;
+        fn();
+    }
+}
+
+float FightController::stateSecondsToDue() const {
+    constexpr float kNone = kNothingDue;
     switch (m_mainState) {
         case StateRoll:
             return m_rollDone ? kNone : (m_timer > 0 ? m_timer : 0);

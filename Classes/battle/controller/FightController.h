@@ -108,6 +108,10 @@ class FightController : public IFightScene {
     void initMainState(int state);
     // Battle seconds until the running state's timer runs out; a large value when none counts.
     float secondsToNextDue() const;
+    static constexpr float kNothingDue = 1e9f;
+    // Runs fn after `seconds` of battle time (paused with the battle), before that frame's state
+    // step; the pending ones are dropped when the battle is rebuilt or goes.
+    void afterSeconds(float seconds, std::function<void()> fn);
 
     // ---- inputs ----
     // The player plays the card `offset` places after the free card (drag and lift, state 6);
@@ -249,6 +253,8 @@ class FightController : public IFightScene {
         float delay;
     };
     void placeSide(int side, const CCharacterData::Team& fighters);
+    float stateSecondsToDue() const;
+    void runContinuations(float dt);
     void initReady();
     void updateOpening(float dt);
     void updatePlayerTurn(float dt);
@@ -321,6 +327,11 @@ class FightController : public IFightScene {
     std::vector<FightData> m_record;  // every wave, in order (the own record when none is given)
     UseCardData m_cardUse;
     std::vector<DelayedPoint> m_points;
+    struct Continuation {
+        float left;
+        std::function<void()> fn;
+    };
+    std::vector<Continuation> m_continuations;
     std::vector<PvpAction> m_remoteQueue;
     std::vector<CCharacterData*> m_pendingDeathSkills;
     // The card AI and the cards it weighs, kept across turns (it holds no state of its own).

@@ -214,8 +214,18 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
     const CSkill* skill = actor->getDoingSkill();
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
-    if (skill && actor->isStrengthenPassiveSkill(skill->m_id))
+    actor->m_state = kActing;
+    if (skill && actor->isStrengthenPassiveSkill(skill->m_id)) {
+        // The strengthening shows first; the fighter sets off once it has.
         battle.play(actor, "add", IFighterAnimator::LoopOnce);
+        battle.afterSeconds(kStrengthenSeconds, [&battle, actor] { approach(battle, actor); });
+        return;
+    }
+    approach(battle, actor);
+}
+
+void TimelineSkillExecutor::approach(FightController& battle, CCharacterData* actor) {
+    const CSkill* skill = actor->getDoingSkill();
     if (walksUp(skill) && !actor->m_targets.empty() &&
         battle.play(actor, "move", IFighterAnimator::LoopOnce)) {
         actor->m_state = kWalking;
