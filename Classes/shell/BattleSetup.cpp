@@ -200,6 +200,8 @@ void BattleSetup::fillFight(int64_t seed, int pveMode) {
     m_fight.seed = seed;
     m_fight.pveMode = pveMode;
     m_fight.ownRecord = &m_ownRecord;
+    if (const PlayerDatas* player = PlayerDatas::getInstance())
+        m_fight.playerLevel = static_cast<int>(player->m_level);
 }
 
 void BattleSetup::fillStory(const tw::Kro::KroStorySectionDetail* detail, int kind) {

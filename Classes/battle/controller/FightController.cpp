@@ -232,6 +232,7 @@ void FightController::updateGame(float dt) {
     }
     runContinuations(dt);
     updateBattle(dt);
+    checkGuideTarget();
 }
 
 void FightController::updateHearbeat(float dt) {
@@ -371,10 +372,15 @@ float FightController::stateSecondsToDue() const {
             // A live battle waits for the opponent's action past the timer.
             if (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto && m_timer <= 0) return kNone;
             return m_timer > 0 ? m_timer : 0;
-        case StatePlayerTurn:
+        case StatePlayerTurn: {
             if (m_mode == FightModeStory) return kNone;
             if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) return 0;
-            return m_timer > 0 ? m_timer : 0;
+            float due = m_timer > 0 ? m_timer : 0;
+            if (m_mode == FightModeNormal && m_hintTimer > 0 && m_setup.playerLevel >= kHintLevel &&
+                !m_guide->isRunning())
+                due = std::min(due, m_hintTimer);
+            return due;
+        }
         case StateCardReleased:
             return 0;
         case StateCardPlayed:
@@ -405,12 +411,24 @@ void FightController::updatePlayerTurn(float dt) {
     }
     switch (m_mode) {
         case FightModeNormal: {
+            // The hint waits for a player who has seen the guide and hesitates.
+            if (m_hintTimer > 0 && m_setup.playerLevel >= kHintLevel && !m_guide->isRunning()) {
+                m_hintTimer -= dt;
+                if (m_hintTimer <= 0) {
+                    m_hintShown = true;
+                    m_view->showGuideHint(true);
+                }
+            }
             m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
             if (m_guideLocks[0] || m_guideLocks[1]) return;
             int step = m_guide->isRunning() ? m_guide->currentStep() : 0;
             if (step == 11 || (step >= 79 && step <= 81)) return;
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(StateCardTaken);
+            if (m_timer <= 0) {
+                m_hintTimer = kHintSeconds;
+                hideHint();
+                initMainState(StateCardTaken);
+            }
             break;
         }
         case FightModeReplaySelf: {
@@ -498,11 +516,23 @@ bool FightController::playCard(int offset) {
     if (m_freeIndex + offset >= n) return false;
     m_centreIndex = m_freeIndex + offset;
     m_timer = m_timer > 0 ? m_timer : 0;
+    if (m_guide->isRunning()) m_guide->doStep(79, 1);  // the lesson's card was lifted
     initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
     return true;
 }
 
 void FightController::setAuto(bool on) {
+    m_hintTimer = kHintSeconds;
+    if (m_guide->isRunning()) m_guide->doStep(11, 1);
+    // A server replay plays itself and an arena challenge is fought by hand: the box stays.
+    if (m_mode == FightModeReplay || (m_mode == FightModeNormal && m_setup.pveMode == PveArena)) {
+        m_view->showAutoFight(s_auto);
+        return;
+    }
+    switchAuto(on);
+}
+
+void FightController::switchAuto(bool on) {
     s_auto = on;
     if (on) {
         if (m_mode != FightModePvp) m_clock->setTimeScale(2.0f);
@@ -513,7 +543,60 @@ void FightController::setAuto(bool on) {
 }
 
 void FightController::onAutoFightBought() {
-    if (!s_auto) setAuto(true);
+    if (s_auto) return;
+    switchAuto(true);
+    m_view->showAutoFight(true);
+}
+
+void FightController::onEnter() {
+    m_hintTimer = kHintSeconds;
+    hideHint();
+}
+
+void FightController::hideHint() {
+    if (!m_hintShown) return;
+    m_hintShown = false;
+    m_view->showGuideHint(false);
+}
+
+void FightController::onGuideStep(int step, bool flag) {
+    if (flag || m_mainState == StateLoading) return;
+    switch (step) {
+        case 11:
+            if (m_curSide == 0) m_view->showGuidePointer(step);
+            break;
+        case 79:
+            m_view->showGuidePointer(step);
+            m_guideLocks[0] = false;
+            m_guideLocks[1] = true;
+            break;
+        case 80:
+            m_view->showGuidePointer(step);
+            m_guideTarget = 1;
+            m_guideStep80 = true;
+            m_guideLocks[0] = true;
+            m_guideLocks[1] = false;
+            break;
+        case 81:
+            m_view->showGuidePointer(step);
+            break;
+        default:
+            break;
+    }
+}
+
+void FightController::onStripSettled(int centreIndex) {
+    if (centreIndex < m_freeIndex || centreIndex >= static_cast<int>(m_setup.deck.size())) return;
+    m_centreIndex = centreIndex;
+    checkGuideTarget();
+}
+
+void FightController::checkGuideTarget() {
+    // The strip rests unless it rolls.
+    if (!m_guideStep80 || m_mainState == StateRoll || m_centreIndex != m_guideTarget) return;
+    m_guideStep80 = false;
+    m_guide->doStep(80, 1);
+    m_guide->continueStory();
 }
 
 void FightController::onDialogFinished() { initMainState(StateRoundBanner); }

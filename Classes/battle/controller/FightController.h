@@ -117,8 +117,19 @@ class FightController : public IFightScene {
     // The player plays the card `offset` places after the free card (drag and lift, state 6);
     // false outside the player's turn, past the deck and in replays.
     bool playCard(int offset);
-    // The auto-fight check box.
+    // The auto-fight check box: in a server replay and an arena challenge it changes nothing.
     void setAuto(bool on);
+    // The guide step callback (its flag argument set: nothing). Steps 79 and 80 lock the turn
+    // timer; step 80 waits for the strip to come to rest on its target card.
+    void onGuideStep(int step, bool flag);
+    // The strip came to rest with this card at its centre (a swipe, not a play).
+    void onStripSettled(int centreIndex);
+    // The guide's card for step 80.
+    void setGuideTargetIndex(int index) { m_guideTarget = index; }
+    // The scene entered: the waiting hint is armed again.
+    void onEnter();
+    static constexpr float kHintSeconds = 5.0f;
+    static constexpr int kHintLevel = 5;
     void onAutoFightBought();
     void onDialogFinished();
     void onPauseMenu(bool open);
@@ -258,6 +269,10 @@ class FightController : public IFightScene {
     void initReady();
     void updateOpening(float dt);
     void updatePlayerTurn(float dt);
+    void switchAuto(bool on);
+    void hideHint();
+    // Guide step 80 is done when the strip rests on the guide's card.
+    void checkGuideTarget();
     void endAutoChoice();
     void endRoll();
     void startOfAction();
@@ -312,6 +327,10 @@ class FightController : public IFightScene {
     bool m_heartbeatSent = false;
     float m_heartbeatTimer = 10.0f;
     bool m_guideLocks[2] = {false, false};
+    bool m_guideStep80 = false;  // waits for the strip to rest on the guide's card
+    int m_guideTarget = 0;
+    float m_hintTimer = kHintSeconds;
+    bool m_hintShown = false;
     int m_chanceCardKind = 0;
     int m_firstEnemyKilled = 0;
     int m_lastKilledSlot = 0;

@@ -468,7 +468,10 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     bool busy = false;
     forEachFighter([&](CCharacterData* f) { busy = busy || f->m_state != RolesActionIdle; });
     if (busy) return;
-    if (m_mode == FightModeStory) return;
+    if (m_mode == FightModeStory) {
+        m_guide->continueStory();  // the story's script plays the next step
+        return;
+    }
     int winner = isTurnEnd();
     if (winner >= 0) {
         m_winner = winner;

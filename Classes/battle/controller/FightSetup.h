@@ -41,6 +41,8 @@ struct FightSetup {
     // battle is the world boss's (it never counts stars).
     std::vector<const SectionPass*> passConditions;
     bool worldBoss = false;
+    // The player's level: the waiting hint of the strip helps from level 5 on.
+    int playerLevel = 0;
     // A server replay's turns (mode 3).
     std::vector<ReplayTurn> serverTurns;
     // The own record of the last battle: filled by a battle, read back by its replay (mode 1).
