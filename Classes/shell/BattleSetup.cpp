@@ -10,6 +10,7 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/model/BattleRandom.h"
+#include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/PveEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -208,6 +209,17 @@ void BattleSetup::fillStory(const tw::Kro::KroStorySectionDetail* detail, int ki
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     const CChapterSection* section = handler ? handler->getCurrentSection() : nullptr;
     m_fight.worldBoss = kind == kInstanceWorldBoss;
+    // A first clear of a normal stage unlocks its card; the player cache tells the stages cleared.
+    const tw::Kro::KroPlayerInfo* cache = handler ? handler->getKroPlayerInfo() : nullptr;
+    if (kind == kInstanceNormal && section && cache) {
+        ActionCardUnlock::CampaignProgress progress;
+        progress.chapter = cache->progressChapter[kInstanceNormal];
+        progress.section = cache->progressSection[kInstanceNormal];
+        progress.stars = &cache->sectionStars[kInstanceNormal][0][0];
+        unsigned card = 0;
+        if (ActionCardUnlock::isUnLockCard(section->m_chapterId, section->m_index, card, progress))
+            m_fight.unlockedCard = card;
+    }
     if (section) {
         for (unsigned id : section->m_passIds)
             if (const SectionPass* pass = ChapterData::getPassData(id))

@@ -42,6 +42,12 @@ class IBattleView {
     virtual bool showChanceCard(int /*kind*/) { return false; }
     // The chance card's effect on one of the player's line fighters.
     virtual void showChanceCardEffect(CCharacterData* /*fighter*/, int /*kind*/) {}
+    // The unlocking of a new action card at the end of a won stage: true when shown (its reward's
+    // confirmation calls FightController::onCardRewardClosed); false: straight to the victory pose.
+    virtual bool showCardUnlock(unsigned /*cardId*/) { return false; }
+    // The turn ran out while the player held the strip: the drag or lift is let go (true when one
+    // was in progress; the released card is then played as a drag would).
+    virtual bool releaseStripTouch() { return false; }
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The result popup of a reported local battle.

@@ -427,7 +427,8 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_timer <= 0) {
                 m_hintTimer = kHintSeconds;
                 hideHint();
-                initMainState(StateCardTaken);
+                // A card held on the strip is let go and played as released.
+                initMainState(m_view->releaseStripTouch() ? StateCardReleased : StateCardTaken);
             }
             break;
         }
@@ -440,7 +441,7 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_network->isConnecting()) return;
             m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(StatePvpWait);
+            if (m_timer <= 0) initMainState(m_view->releaseStripTouch() ? StateCardReleased : StatePvpWait);
             break;
         case FightModeReplay: {
             const ReplayTurn* t = serverTurn();
@@ -696,5 +697,11 @@ void FightController::addReplayData() {
 void FightController::goEnd() {
     if (s_instance == this) s_instance = nullptr;
     m_clock->setTimeScale(1.0f);
+    // A first clear of a normal stage shows the card it unlocks before the victory pose.
+    if (m_mode == FightModeNormal && m_setup.pveMode == PveCampaign && m_winner == 0 &&
+        m_setup.unlockedCard && m_view->showCardUnlock(m_setup.unlockedCard)) {
+        initMainState(StateCardUnlock);
+        return;
+    }
     initMainState(StateVictoryPose);
 }

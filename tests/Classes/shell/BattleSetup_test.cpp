@@ -515,6 +515,14 @@ TEST_F(FightSetupTest, EachKindOfBattleFillsWhatTheControllerReadsOfIt) {
         ->sectionStars[0][ChapterData::getSection(2)->m_chapterId][ChapterData::getSection(2)->m_index] = 2;
     setup.initPve();
     EXPECT_TRUE(setup.fightSetup().stageCleared);
+    EXPECT_EQ(setup.fightSetup().unlockedCard, 0u) << "the stage unlocks no card";
+    // The third stage of the first chapter unlocks card 3004 on its first clear; the elite never.
+    handler->setCurrentSection(ChapterData::getSection(3));
+    setup.initPve();
+    EXPECT_EQ(setup.fightSetup().unlockedCard, 3004u);
+    handler->setCurrentInstanceKind(1);
+    setup.initPve();
+    EXPECT_EQ(setup.fightSetup().unlockedCard, 0u);
     handler->setCurrentInstanceKind(253);
     lineUp(7, {1, 0, 0, 0});
     setup.initPve();
