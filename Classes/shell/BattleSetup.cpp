@@ -10,8 +10,10 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/model/BattleRandom.h"
+#include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/PveEvent.h"
+#include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"
@@ -80,6 +82,17 @@ void join(CCharacterData::Team& team, const tw::Ref<CCharacterData>& f, int seat
     f->m_seat = seat;
     f->m_side = enemy ? 1 : 0;
     team.push_back(f);
+}
+
+// Whether the player cleared the stage before: its stars in the player cache (campaign kinds only).
+bool clearedBefore(KroNetworkHandler& handler, const CChapterSection& section, int kind) {
+    using tw::Kro::KroPlayerInfo;
+    const KroPlayerInfo* cache = handler.getKroPlayerInfo();
+    if (!cache || kind < 0 || kind >= KroPlayerInfo::kInstanceTypeCount ||
+        section.m_chapterId >= static_cast<unsigned>(KroPlayerInfo::kChapterCount) ||
+        section.m_index >= static_cast<unsigned>(KroPlayerInfo::kSectionCount))
+        return false;
+    return cache->sectionStars[kind][section.m_chapterId][section.m_index] > 0;
 }
 
 // An opponent fighter reads its own formation record, not the player's.
@@ -175,6 +188,54 @@ void BattleSetup::initPve() {
         }
     }
     for (const tw::Ref<CCharacterData>& f : m_ownTeam) fullHp(*f);
+    fillFight(detail ? static_cast<int64_t>(detail->seed) : 0, PveCampaign);
+    fillStory(detail.Get(), kind);
+}
+
+void BattleSetup::fillFight(int64_t seed, int pveMode) {
+    m_fight = FightSetup();
+    m_fight.teams[0] = m_ownTeam;
+    m_fight.teams[1] = m_enemyTeam;
+    m_fight.deck = m_deck;
+    m_fight.waveCount = m_waveCount > 0 ? m_waveCount : 1;
+    m_fight.seed = seed;
+    m_fight.pveMode = pveMode;
+    m_fight.ownRecord = &m_ownRecord;
+    if (const PlayerDatas* player = PlayerDatas::getInstance())
+        m_fight.playerLevel = static_cast<int>(player->m_level);
+}
+
+void BattleSetup::fillStory(const tw::Kro::KroStorySectionDetail* detail, int kind) {
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    const CChapterSection* section = handler ? handler->getCurrentSection() : nullptr;
+    m_fight.worldBoss = kind == kInstanceWorldBoss;
+    // A first clear of a normal stage unlocks its card; the player cache tells the stages cleared.
+    const tw::Kro::KroPlayerInfo* cache = handler ? handler->getKroPlayerInfo() : nullptr;
+    if (kind == kInstanceNormal && section && cache) {
+        ActionCardUnlock::CampaignProgress progress;
+        progress.chapter = cache->progressChapter[kInstanceNormal];
+        progress.section = cache->progressSection[kInstanceNormal];
+        progress.stars = &cache->sectionStars[kInstanceNormal][0][0];
+        unsigned card = 0;
+        if (ActionCardUnlock::isUnLockCard(section->m_chapterId, section->m_index, card, progress))
+            m_fight.unlockedCard = card;
+    }
+    if (section) {
+        for (unsigned id : section->m_passIds)
+            if (const SectionPass* pass = ChapterData::getPassData(id))
+                m_fight.passConditions.push_back(pass);
+        // The opening dialogs belong to a stage of the story; the world boss has none.
+        if (detail && !m_fight.worldBoss) {
+            for (const tw::Ref<tw::Kro::KroBattle>& wave : detail->battles)
+                m_fight.waveDialogs.push_back(wave ? std::string(wave->dialog.c_str()) : std::string());
+            m_fight.stageCleared = clearedBefore(*handler, *section, kind);
+        }
+    }
+    m_fight.nextWave = [this](unsigned wave, CCharacterData::Team& enemies) {
+        resetBattleRound(wave);
+        enemies = m_enemyTeam;
+        return !enemies.empty();
+    };
 }
 
 void BattleSetup::resetBattleRound(unsigned wave) {
@@ -286,6 +347,12 @@ void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode)
                 f.setChanceBuff(new ChanceCardBuff(toInt(info->beginValueA), toInt(info->beginValueB)));
             if (arena) doubleHp(f);
         });
+    fillFight(static_cast<int64_t>(info->randSeed),
+              handler ? static_cast<int>(handler->m_battleKind) : PveCampaign);
+    m_fight.firstSide = info->beginFlag & 1;
+    // A tour battle takes the record's chance card and clears it there (same object, read as signed).
+    m_beginRecord = info;
+    m_fight.chanceCardRecord = reinterpret_cast<int*>(&info->chanceCard);
 }
 
 void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info, const AutoPlaySwitch& setAuto) {
@@ -301,6 +368,11 @@ void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info, const AutoPlaySwitch
     for (const tw::Ref<CCharacterData>& f : m_ownTeam) fullHp(*f);
     addRecordedEnemies(info->team, PkFormationData::create(info->opponentPkData), nullptr);
     for (const tw::Ref<CCharacterData>& f : m_enemyTeam) fullHp(*f);
+    fillFight(static_cast<int64_t>(info->randSeed), PveCampaign);
+    // The handler's first action record names the side that opens the match.
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    const tw::Kro::KroPvpActionInfo* start = handler ? handler->getLiveAction().Get() : nullptr;
+    m_fight.firstSide = start ? start->actionKind & 1 : 0;
 }
 
 void BattleSetup::initPvpSynInfo(tw::Kro::KroPvpSynInfo* info, const AutoPlaySwitch& setAuto) {
@@ -353,6 +425,16 @@ void BattleSetup::initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHpOn
             fullHp(*f);
             if (doubleHpOn) doubleHp(*f);
         }
+    }
+    fillFight(static_cast<int64_t>(data->randSeed), PveCampaign);
+    // Each recorded turn: the acting side, the card offset (255: could not act), the last-turn mark.
+    for (const tw::Ref<tw::Kro::KroPvpReplayTurnData>& t : data->turns) {
+        if (!t) continue;
+        ReplayTurn turn;
+        turn.side = t->turnByteA & 1;
+        turn.cardOffset = t->turnByteB;
+        turn.last = t->turnWord != 0;
+        m_fight.serverTurns.push_back(turn);
     }
 }
 

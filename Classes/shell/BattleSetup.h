@@ -1,20 +1,25 @@
 // What a battle starts from: the seeded shared random sequence, the action-card deck, the wave
 // count, the enemy bases of the current wave and the two teams, filled from the server's battle
 // record, the player's line-ups and the roster before the battle scene opens. GameApp holds one.
+// Each operation also fills the battle controller's FightSetup, so that the scene starts a
+// controller from it alone; the own action record stays here across battles.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "Classes/battle/controller/FightRecord.h"
+#include "Classes/battle/controller/FightSetup.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroPveBattle.h"
 #include "framework/core/Ref.h"
 
 namespace tw {
 namespace Kro {
-class KroPveBeginBattleInfo;
 class KroPvpConfirmInfo;
+class KroStorySectionDetail;
 class KroPvpSynInfo;
 class KroPvpReplayData;
 }  // namespace Kro
@@ -46,6 +51,10 @@ class BattleSetup {
     // The refresh codes of a battle that was left.
     static void doEnd();
 
+    // The controller's set-up of the battle the last operation prepared. It holds the same
+    // fighters as the teams above; the battle changes them as it runs.
+    FightSetup& fightSetup() { return m_fight; }
+
     int32_t m_deckSize = 0;
     std::vector<int> m_deck;
     int32_t m_waveCount = 0;
@@ -54,6 +63,10 @@ class BattleSetup {
     CCharacterData::Team m_enemyTeam;
 
   private:
+    // The parts of the controller's set-up every kind of battle fills, the others reset.
+    void fillFight(int64_t seed, int pveMode);
+    // A campaign battle's dialogs, stars and next waves.
+    void fillStory(const tw::Kro::KroStorySectionDetail* detail, int instanceKind);
     // The roster fighters of a line-up row, in seat order, as fresh copies.
     void addLineUp(int row);
     using RecordRule =
@@ -63,4 +76,9 @@ class BattleSetup {
     void addRecordedEnemies(const tw::Kro::KroPvpDefCharacterList& records,
                             const tw::Ref<FormationData>& formation, const RecordRule& rule);
     void copyDeck(const std::vector<uint32_t>& cards);
+
+    FightSetup m_fight;
+    std::vector<FightData> m_ownRecord;  // the last battle's actions, replayed by mode 1
+    // The begin record whose chance card a tour battle takes (the set-up points into it).
+    tw::Ref<tw::Kro::KroPveBeginBattleInfo> m_beginRecord;
 };

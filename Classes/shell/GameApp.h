@@ -219,6 +219,8 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     CCharacterData::Team& getOwnTeam() { return m_battle.m_ownTeam; }
     CCharacterData::Team& getEnemyTeam() { return m_battle.m_enemyTeam; }
     BattleSetup& getBattleSetup() { return m_battle; }
+    // What the battle scene starts its controller from, filled by the operations above.
+    FightSetup& getFightSetup() { return m_battle.fightSetup(); }
 
     // ---- notifications, purchase queries, tips, leaving the game world (GameAppNotify.cpp) ----
     static void initSetting();

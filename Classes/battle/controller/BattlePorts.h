@@ -42,6 +42,12 @@ class IBattleView {
     virtual bool showChanceCard(int /*kind*/) { return false; }
     // The chance card's effect on one of the player's line fighters.
     virtual void showChanceCardEffect(CCharacterData* /*fighter*/, int /*kind*/) {}
+    // The unlocking of a new action card at the end of a won stage: true when shown (its reward's
+    // confirmation calls FightController::onCardRewardClosed); false: straight to the victory pose.
+    virtual bool showCardUnlock(unsigned /*cardId*/) { return false; }
+    // The turn ran out while the player held the strip: the drag or lift is let go (true when one
+    // was in progress; the released card is then played as a drag would).
+    virtual bool releaseStripTouch() { return false; }
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The result popup of a reported local battle.
@@ -55,6 +61,13 @@ class IBattleView {
     // The live battle's end popup.
     enum PvpResult { PvpWin, PvpLoss, PvpDraw, PvpPlainLoss };
     virtual void showPvpResult(PvpResult /*result*/) {}
+    // The hint that points at the centre card when the player waits (shown or hidden).
+    virtual void showGuideHint(bool /*shown*/) {}
+    // The guide's pointer for its step: 11 the auto-fight box, 79 the centre card (lift it), 80
+    // beside the centre card (swipe to the next), 81 the own action power.
+    virtual void showGuidePointer(int /*step*/) {}
+    // The auto-fight box shows the flag again (a click that changes nothing).
+    virtual void showAutoFight(bool /*on*/) {}
 };
 
 // Plays fighter movements. Completions and frame events come back through
@@ -91,6 +104,8 @@ class IBattleGuide {
     virtual int guideId() const { return 0; }
     virtual int currentStep() const { return 0; }
     virtual void doStep(int /*step*/, int /*flag*/) {}
+    // The scripted story and the guide's lesson in it go on (the client code the script waits for).
+    virtual void continueStory() {}
 };
 
 // The engine's global time scale (battle speed).

@@ -1,5 +1,6 @@
 #include "Classes/battle/controller/FightController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/battle/model/BattleMath.h"
@@ -229,7 +230,9 @@ void FightController::updateGame(float dt) {
             m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    runContinuations(dt);
     updateBattle(dt);
+    checkGuideTarget();
 }
 
 void FightController::updateHearbeat(float dt) {
@@ -324,8 +327,34 @@ void FightController::updateBattle(float dt) {
 }
 
 float FightController::secondsToNextDue() const {
-    constexpr float kNone = 1e9f;
-    if (isPaused() || (m_linkLost && !m_synPending)) return kNone;
+    if (isPaused() || (m_linkLost && !m_synPending)) return kNothingDue;
+    float due = stateSecondsToDue();
+    for (const Continuation& c : m_continuations) due = std::min(due, c.left > 0 ? c.left : 0.0f);
+    return due;
+}
+
+void FightController::afterSeconds(float seconds, std::function<void()> fn) {
+    m_continuations.push_back(Continuation{seconds, std::move(fn)});
+}
+
+void FightController::runContinuations(float dt) {
+    // In the order they were asked for; one may ask for another, which waits for a later frame.
+    size_t n = m_continuations.size();
+    for (size_t i = 0; i < n && i < m_continuations.size(); ++i) m_continuations[i].left -= dt;
+    for (size_t i = 0; i < n && i < m_continuations.size();) {
+        if (m_continuations[i].left > 0) {
+            ++i;
+            continue;
+        }
+        std::function<void()> fn = std::move(m_continuations[i].fn);
+        m_continuations.erase(m_continuations.begin() + static_cast<std::ptrdiff_t>(i));
+        --n;
+        fn();
+    }
+}
+
+float FightController::stateSecondsToDue() const {
+    constexpr float kNone = kNothingDue;
     switch (m_mainState) {
         case StateRoll:
             return m_rollDone ? kNone : (m_timer > 0 ? m_timer : 0);
@@ -343,10 +372,15 @@ float FightController::secondsToNextDue() const {
             // A live battle waits for the opponent's action past the timer.
             if (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto && m_timer <= 0) return kNone;
             return m_timer > 0 ? m_timer : 0;
-        case StatePlayerTurn:
+        case StatePlayerTurn: {
             if (m_mode == FightModeStory) return kNone;
             if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) return 0;
-            return m_timer > 0 ? m_timer : 0;
+            float due = m_timer > 0 ? m_timer : 0;
+            if (m_mode == FightModeNormal && m_hintTimer > 0 && m_setup.playerLevel >= kHintLevel &&
+                !m_guide->isRunning())
+                due = std::min(due, m_hintTimer);
+            return due;
+        }
         case StateCardReleased:
             return 0;
         case StateCardPlayed:
@@ -377,12 +411,25 @@ void FightController::updatePlayerTurn(float dt) {
     }
     switch (m_mode) {
         case FightModeNormal: {
+            // The hint waits for a player who has seen the guide and hesitates.
+            if (m_hintTimer > 0 && m_setup.playerLevel >= kHintLevel && !m_guide->isRunning()) {
+                m_hintTimer -= dt;
+                if (m_hintTimer <= 0) {
+                    m_hintShown = true;
+                    m_view->showGuideHint(true);
+                }
+            }
             m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
             if (m_guideLocks[0] || m_guideLocks[1]) return;
             int step = m_guide->isRunning() ? m_guide->currentStep() : 0;
             if (step == 11 || (step >= 79 && step <= 81)) return;
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(StateCardTaken);
+            if (m_timer <= 0) {
+                m_hintTimer = kHintSeconds;
+                hideHint();
+                // A card held on the strip is let go and played as released.
+                initMainState(m_view->releaseStripTouch() ? StateCardReleased : StateCardTaken);
+            }
             break;
         }
         case FightModeReplaySelf: {
@@ -394,7 +441,7 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_network->isConnecting()) return;
             m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(StatePvpWait);
+            if (m_timer <= 0) initMainState(m_view->releaseStripTouch() ? StateCardReleased : StatePvpWait);
             break;
         case FightModeReplay: {
             const ReplayTurn* t = serverTurn();
@@ -470,11 +517,23 @@ bool FightController::playCard(int offset) {
     if (m_freeIndex + offset >= n) return false;
     m_centreIndex = m_freeIndex + offset;
     m_timer = m_timer > 0 ? m_timer : 0;
+    if (m_guide->isRunning()) m_guide->doStep(79, 1);  // the lesson's card was lifted
     initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
     return true;
 }
 
 void FightController::setAuto(bool on) {
+    m_hintTimer = kHintSeconds;
+    if (m_guide->isRunning()) m_guide->doStep(11, 1);
+    // A server replay plays itself and an arena challenge is fought by hand: the box stays.
+    if (m_mode == FightModeReplay || (m_mode == FightModeNormal && m_setup.pveMode == PveArena)) {
+        m_view->showAutoFight(s_auto);
+        return;
+    }
+    switchAuto(on);
+}
+
+void FightController::switchAuto(bool on) {
     s_auto = on;
     if (on) {
         if (m_mode != FightModePvp) m_clock->setTimeScale(2.0f);
@@ -485,7 +544,60 @@ void FightController::setAuto(bool on) {
 }
 
 void FightController::onAutoFightBought() {
-    if (!s_auto) setAuto(true);
+    if (s_auto) return;
+    switchAuto(true);
+    m_view->showAutoFight(true);
+}
+
+void FightController::onEnter() {
+    m_hintTimer = kHintSeconds;
+    hideHint();
+}
+
+void FightController::hideHint() {
+    if (!m_hintShown) return;
+    m_hintShown = false;
+    m_view->showGuideHint(false);
+}
+
+void FightController::onGuideStep(int step, bool flag) {
+    if (flag || m_mainState == StateLoading) return;
+    switch (step) {
+        case 11:
+            if (m_curSide == 0) m_view->showGuidePointer(step);
+            break;
+        case 79:
+            m_view->showGuidePointer(step);
+            m_guideLocks[0] = false;
+            m_guideLocks[1] = true;
+            break;
+        case 80:
+            m_view->showGuidePointer(step);
+            m_guideTarget = 1;
+            m_guideStep80 = true;
+            m_guideLocks[0] = true;
+            m_guideLocks[1] = false;
+            break;
+        case 81:
+            m_view->showGuidePointer(step);
+            break;
+        default:
+            break;
+    }
+}
+
+void FightController::onStripSettled(int centreIndex) {
+    if (centreIndex < m_freeIndex || centreIndex >= static_cast<int>(m_setup.deck.size())) return;
+    m_centreIndex = centreIndex;
+    checkGuideTarget();
+}
+
+void FightController::checkGuideTarget() {
+    // The strip rests unless it rolls.
+    if (!m_guideStep80 || m_mainState == StateRoll || m_centreIndex != m_guideTarget) return;
+    m_guideStep80 = false;
+    m_guide->doStep(80, 1);
+    m_guide->continueStory();
 }
 
 void FightController::onDialogFinished() { initMainState(StateRoundBanner); }
@@ -519,7 +631,7 @@ void FightController::onMovementComplete(CCharacterData* fighter, const std::str
 
 void FightController::onFrameEvent(CCharacterData* fighter, const std::string& payload) {
     if (payload.empty()) return;
-    if (payload == "begin") {
+    if (payload.size() == 5 && payload == "begin") {
         // The chance card turns: its effect on each of the player's line fighters.
         if (m_chanceCardKind >= 1 && m_chanceCardKind <= 3)
             for (CCharacterData* f : m_teams[0].m_roles) m_view->showChanceCardEffect(f, m_chanceCardKind);
@@ -585,5 +697,11 @@ void FightController::addReplayData() {
 void FightController::goEnd() {
     if (s_instance == this) s_instance = nullptr;
     m_clock->setTimeScale(1.0f);
+    // A first clear of a normal stage shows the card it unlocks before the victory pose.
+    if (m_mode == FightModeNormal && m_setup.pveMode == PveCampaign && m_winner == 0 &&
+        m_setup.unlockedCard && m_view->showCardUnlock(m_setup.unlockedCard)) {
+        initMainState(StateCardUnlock);
+        return;
+    }
     initMainState(StateVictoryPose);
 }

@@ -15,6 +15,7 @@
 #include "Classes/battle/controller/PveEndReport.h"
 #include "Classes/battle/controller/PvpRecords.h"
 #include "Classes/battle/model/BattleTeam.h"
+#include "Classes/battle/model/CDeafaultAI.h"
 #include "Classes/battle/model/IFightScene.h"
 
 // The main state (`mainState`).
@@ -107,13 +108,28 @@ class FightController : public IFightScene {
     void initMainState(int state);
     // Battle seconds until the running state's timer runs out; a large value when none counts.
     float secondsToNextDue() const;
+    static constexpr float kNothingDue = 1e9f;
+    // Runs fn after `seconds` of battle time (paused with the battle), before that frame's state
+    // step; the pending ones are dropped when the battle is rebuilt or goes.
+    void afterSeconds(float seconds, std::function<void()> fn);
 
     // ---- inputs ----
     // The player plays the card `offset` places after the free card (drag and lift, state 6);
     // false outside the player's turn, past the deck and in replays.
     bool playCard(int offset);
-    // The auto-fight check box.
+    // The auto-fight check box: in a server replay and an arena challenge it changes nothing.
     void setAuto(bool on);
+    // The guide step callback (its flag argument set: nothing). Steps 79 and 80 lock the turn
+    // timer; step 80 waits for the strip to come to rest on its target card.
+    void onGuideStep(int step, bool flag);
+    // The strip came to rest with this card at its centre (a swipe, not a play).
+    void onStripSettled(int centreIndex);
+    // The guide's card for step 80.
+    void setGuideTargetIndex(int index) { m_guideTarget = index; }
+    // The scene entered: the waiting hint is armed again.
+    void onEnter();
+    static constexpr float kHintSeconds = 5.0f;
+    static constexpr int kHintLevel = 5;
     void onAutoFightBought();
     void onDialogFinished();
     void onPauseMenu(bool open);
@@ -193,6 +209,8 @@ class FightController : public IFightScene {
     void addBuffEffect(CCharacterData* fighter) override { m_view->addBuffEffect(fighter); }
     // addBuff on the fighter, and the view shows it when it is new.
     bool addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect);
+    // The skill table's row of the id, looked up once per battle (null when there is none).
+    const CSkill* skillRow(int skillId);
     // Plays a movement; false when the fighter has none (callers then go on at once).
     bool play(CCharacterData* fighter, const std::string& movement, int loop);
 
@@ -246,9 +264,15 @@ class FightController : public IFightScene {
         float delay;
     };
     void placeSide(int side, const CCharacterData::Team& fighters);
+    float stateSecondsToDue() const;
+    void runContinuations(float dt);
     void initReady();
     void updateOpening(float dt);
     void updatePlayerTurn(float dt);
+    void switchAuto(bool on);
+    void hideHint();
+    // Guide step 80 is done when the strip rests on the guide's card.
+    void checkGuideTarget();
     void endAutoChoice();
     void endRoll();
     void startOfAction();
@@ -303,6 +327,10 @@ class FightController : public IFightScene {
     bool m_heartbeatSent = false;
     float m_heartbeatTimer = 10.0f;
     bool m_guideLocks[2] = {false, false};
+    bool m_guideStep80 = false;  // waits for the strip to rest on the guide's card
+    int m_guideTarget = 0;
+    float m_hintTimer = kHintSeconds;
+    bool m_hintShown = false;
     int m_chanceCardKind = 0;
     int m_firstEnemyKilled = 0;
     int m_lastKilledSlot = 0;
@@ -318,8 +346,24 @@ class FightController : public IFightScene {
     std::vector<FightData> m_record;  // every wave, in order (the own record when none is given)
     UseCardData m_cardUse;
     std::vector<DelayedPoint> m_points;
+    struct Continuation {
+        float left;
+        std::function<void()> fn;
+    };
+    std::vector<Continuation> m_continuations;
     std::vector<PvpAction> m_remoteQueue;
     std::vector<CCharacterData*> m_pendingDeathSkills;
+    // The card AI and the cards it weighs, kept across turns (it holds no state of its own).
+    static constexpr int kAiLookAhead = 5;
+    tw::Ref<CDeafaultAI> m_ai;
+    std::vector<int> m_aiCards;
+    // The skill rows looked up so far, while the tables keep their generation.
+    struct SkillRowEntry {
+        int id;
+        const CSkill* row;
+    };
+    std::vector<SkillRowEntry> m_skillRows;
+    uint32_t m_skillRowsGeneration = 0;
     PveEndReport m_endReport;
     bool m_endReportBuilt = false;
 };

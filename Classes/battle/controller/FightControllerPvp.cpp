@@ -141,6 +141,7 @@ void FightController::onSyncConfirmed() {
 
 void FightController::synPvpInfo(PvpResync& record) {
     initMainState(StatePvpResync);
+    m_continuations.clear();
     for (__CBattleTeam& t : m_teams) {
         t.m_roles.clear();
         t.m_assist = nullptr;

@@ -1,4 +1,6 @@
 // Turn order, rounds, waves, action power and the end of an action.
+#include <algorithm>
+
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleRandom.h"
@@ -188,6 +190,8 @@ void FightController::resetNextTurn() {
         return;
     }
     m_setup.teams[1] = next;
+    // A replay's index still names the last action of the wave before: the wave opens with the next.
+    if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) ++m_replayIndex;
     resetNextTurnEnmey(m_setup.teams[1]);
     __CBattleTeam& own = m_teams[0];
     own.getRestoreActionPower();
@@ -275,12 +279,28 @@ int FightController::doAI(CCharacterData* actor) {
         return a ? a->cardOffset : 0;
     }
     if (m_mode != FightModeNormal || !actor || !actor->isUseActionPower()) return 0;
-    std::vector<int> cards;
-    if (m_freeIndex < static_cast<int>(m_setup.deck.size()))
-        cards.assign(m_setup.deck.begin() + m_freeIndex, m_setup.deck.end());
-    tw::Ref<CDeafaultAI> ai(new CDeafaultAI());
-    return ai->doAI(actor, &cards, static_cast<int>(cards.size()),
-                    m_teams[actor->m_side & 1].m_actionPower / 1000 + 1, m_teams);
+    // The AI chooses among the affordable cards, and a card's weight looks at most kAiLookAhead
+    // cards further on: the cards past those cannot change its choice, so it is not handed them.
+    const int affordable = m_teams[actor->m_side & 1].m_actionPower / 1000 + 1;
+    const size_t deck = m_setup.deck.size();
+    const size_t first = std::min(static_cast<size_t>(std::max(m_freeIndex, 0)), deck);
+    const size_t end = std::min(deck, first + static_cast<size_t>(std::max(affordable, 1) + kAiLookAhead));
+    m_aiCards.assign(m_setup.deck.begin() + static_cast<std::ptrdiff_t>(first),
+                     m_setup.deck.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!m_ai) m_ai = new CDeafaultAI();
+    return m_ai->doAI(actor, &m_aiCards, static_cast<int>(m_aiCards.size()), affordable, m_teams);
+}
+
+const CSkill* FightController::skillRow(int skillId) {
+    if (m_skillRowsGeneration != BattleTables::generation()) {
+        m_skillRows.clear();
+        m_skillRowsGeneration = BattleTables::generation();
+    }
+    for (const SkillRowEntry& e : m_skillRows)
+        if (e.id == skillId) return e.row;
+    const CSkill* row = BattleTables::get().getSkill(skillId);
+    m_skillRows.push_back(SkillRowEntry{skillId, row});
+    return row;
 }
 
 int FightController::addActionPowerAndEffect(int side, int n, bool show) {
@@ -299,7 +319,7 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
 
 void FightController::playChosenCard() {
     m_timer = kCardGuardSeconds;
-    const CSkill* skill = BattleTables::get().getSkill(m_chosenSkillId);
+    const CSkill* skill = skillRow(m_chosenSkillId);
     if (!skill || !m_actor) return;
     m_cardUse.pushCard(static_cast<unsigned>(m_chosenSkillId), m_curSide);
     addReplayData();
@@ -448,7 +468,10 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     bool busy = false;
     forEachFighter([&](CCharacterData* f) { busy = busy || f->m_state != RolesActionIdle; });
     if (busy) return;
-    if (m_mode == FightModeStory) return;
+    if (m_mode == FightModeStory) {
+        m_guide->continueStory();  // the story's script plays the next step
+        return;
+    }
     int winner = isTurnEnd();
     if (winner >= 0) {
         m_winner = winner;

@@ -41,6 +41,10 @@ struct FightSetup {
     // battle is the world boss's (it never counts stars).
     std::vector<const SectionPass*> passConditions;
     bool worldBoss = false;
+    // The action card a first clear of this normal campaign stage unlocks (0: none).
+    unsigned unlockedCard = 0;
+    // The player's level: the waiting hint of the strip helps from level 5 on.
+    int playerLevel = 0;
     // A server replay's turns (mode 3).
     std::vector<ReplayTurn> serverTurns;
     // The own record of the last battle: filled by a battle, read back by its replay (mode 1).

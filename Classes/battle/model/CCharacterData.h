@@ -99,6 +99,8 @@ class CCharacterData : public CCharacterDataBase {
     void addExp(int n);
     void setState(int state) { m_state = state; }
     void setDoingSkill(const CSkill* skill);
+    // Takes a copy made for this fighter alone (no one else may hold or change it) as it is.
+    void adoptDoingSkill(const tw::Ref<CSkill>& own) { m_doingSkill = own; }
     const CSkill* getDoingSkill() const { return m_doingSkill.Get(); }
     void setChanceBuff(ChanceCardBuff* buff) { m_chanceBuff = buff; }
     void setHurtValue(int v) { m_hurtValue[0] = m_hurtValue[1] = v; }
@@ -188,6 +190,8 @@ class CCharacterData : public CCharacterDataBase {
     // The fighter's own copy of the card with its passives applied; the table row is not touched.
     tw::Ref<CSkill> changeSkill(const CSkill* card);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
+    // The same strengthening applied to a copy of the card the fighter already owns.
+    void strengthenOwnSkill(CSkill& own) const;
     bool isStrengthenPassiveSkill(unsigned cardId);
 
     // ---- passive queries (draws as noted in the .cpp) ----

@@ -106,22 +106,25 @@ tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
 
 tw::Ref<CSkill> CCharacterData::strengthenPassiveSkill(const CSkill* card, const CCharacterData*) const {
     tw::Ref<CSkill> own = SkillRules::clone(card);
-    if (!own) return own;
+    if (own) strengthenOwnSkill(*own);
+    return own;
+}
+
+void CCharacterData::strengthenOwnSkill(CSkill& own) const {
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != SkillCardBoost || !SkillRules::hasLink(&s, static_cast<int>(own->m_id))) return true;
+        if (s.m_kind != SkillCardBoost || !SkillRules::hasLink(&s, static_cast<int>(own.m_id))) return true;
         int values = 0;
         int chances = 0;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
             values = add(values, effValue(*e, level));
             chances = add(chances, effChance(*e, level));
         }
-        for (const tw::Ref<CSkillEffect>& ce : own->m_effects) {
+        for (const tw::Ref<CSkillEffect>& ce : own.m_effects) {
             ce->m_value = add(ce->m_value, values);
             ce->m_chance = add(ce->m_chance, chances);
         }
         return true;
     });
-    return own;
 }
 
 bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {

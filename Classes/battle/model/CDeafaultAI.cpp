@@ -42,7 +42,21 @@ CCardWeight::CCardWeight(int index, int cardId)
     : m_index(index), m_weight(getBaseWeight(cardId)), m_cardId(cardId) {}
 
 int CCardWeight::getBaseWeight(int cardId) {
-    for (const WeightRow& row : kBaseWeights)
+    // The rows by card id, first row first, built once: the AI asks for every card it weighs.
+    constexpr int kFirst = 3000, kCount = 64;
+    static const std::vector<int> byId = [] {
+        std::vector<int> w(kCount, -1);
+        for (const WeightRow& row : kBaseWeights)
+            for (int id : row.ids)
+                if (id >= kFirst && id < kFirst + kCount && w[static_cast<size_t>(id - kFirst)] < 0)
+                    w[static_cast<size_t>(id - kFirst)] = row.weight;
+        return w;
+    }();
+    if (cardId >= kFirst && cardId < kFirst + kCount) {
+        int w = byId[static_cast<size_t>(cardId - kFirst)];
+        if (w >= 0) return w;
+    }
+    for (const WeightRow& row : kBaseWeights)  // ids outside the indexed range
         if (std::find(row.ids.begin(), row.ids.end(), cardId) != row.ids.end()) return row.weight;
     return 0;
 }
@@ -57,13 +71,27 @@ int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* car
                       int affordable, const __CBattleTeam* teams) {
     if (!cardIds || cardIds->empty() || count <= 0) return 0;
     int n = std::min(count, static_cast<int>(cardIds->size()));
-    std::vector<tw::Ref<CCardWeight>> all;
-    all.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        all.push_back(tw::Ref<CCardWeight>(new CCardWeight(i, (*cardIds)[static_cast<size_t>(i)])));
-    for (const tw::Ref<CCardWeight>& c : all) adjustByCondition(fighter, c.Get(), teams, all);
-    for (const tw::Ref<CCardWeight>& c : all) c->adjustByPostion();
+    // The weights of earlier calls are filled afresh: an AI kept across turns allocates once.
+    for (int i = 0; i < n; ++i) {
+        int id = (*cardIds)[static_cast<size_t>(i)];
+        if (static_cast<size_t>(i) < m_pool.size()) {
+            CCardWeight& c = *m_pool[static_cast<size_t>(i)];
+            c.m_index = i;
+            c.m_cardId = id;
+            c.m_weight = CCardWeight::getBaseWeight(id);
+        } else {
+            m_pool.push_back(tw::Ref<CCardWeight>(new CCardWeight(i, id)));
+        }
+    }
+    std::vector<tw::Ref<CCardWeight>>& all = m_weights;
+    all.assign(m_pool.begin(), m_pool.begin() + n);
+    // Only the affordable cards compete: the weights of the others never count (the rules read
+    // the cards further on by id alone).
     int competing = std::max(1, std::min(n, affordable));
+    for (int i = 0; i < competing; ++i) {
+        adjustByCondition(fighter, all[static_cast<size_t>(i)].Get(), teams, all);
+        all[static_cast<size_t>(i)]->adjustByPostion();
+    }
     const CCardWeight* best = all[0].Get();
     for (int i = 1; i < competing; ++i)
         if (all[static_cast<size_t>(i)]->m_weight > best->m_weight) best = all[static_cast<size_t>(i)].Get();

@@ -38,4 +38,8 @@ class CDeafaultAI : public tw::BaseRefObject {
 
   protected:
     ~CDeafaultAI() override {}
+
+  private:
+    std::vector<tw::Ref<CCardWeight>> m_pool;     // every weight made so far
+    std::vector<tw::Ref<CCardWeight>> m_weights;  // this call's, the first of the pool
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,20 @@
 #include "Classes/app/model/PkFormationData.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/protocol/KroPlayerCharacter.h"
+#include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/protocol/KroPvpReplays.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameApp.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/app/AppTestShell.h"
 #include "tests/Classes/data/DataFixture.h"
 #include "tests/support/JavaNumbers.h"
@@ -416,6 +421,155 @@ TEST_F(BattleSetupTest, LeavingABattleBroadcastsTheRefreshCodesInOrder) {
     GameApp::doEnd();
     EXPECT_EQ(rec.events,
               (std::vector<std::string>{"10015", "10004", "10018", "10019", "10026", "10050", "10012"}));
+}
+
+// What GameApp holds after a set-up is all the battle controller needs: a campaign stage of two
+// waves set up through the shell plays to its end report in the headless runner, and its replay
+// (mode 1) from the record the shell keeps ends the same.
+class FightSetupTest : public BattleSetupTest {
+  protected:
+    void SetUp() override {
+        BattleSetupTest::SetUp();
+        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
+        std::stringstream json;
+        json << in.rdbuf();
+        std::string error;
+        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
+            "battle_fighter.csb", json.str(), &error))
+            << error;
+    }
+    void TearDown() override {
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo("battle_fighter.csb");
+        BattleSetupTest::TearDown();
+    }
+    // Stage 2 of the sample world (no cast, three star conditions), two waves with their dialogs.
+    void twoWaveStage() {
+        lineUp(0, {1, 3, 5, 0});
+        handler->setCurrentInstanceKind(0);
+        handler->setCurrentSection(ChapterData::getSection(2));
+        // A deck long enough for both waves, from the sample world's cards.
+        tw::Ref<K::KroBattleCardGroup> group(new K::KroBattleCardGroup());
+        for (uint32_t i = 0; i < 3; ++i) group->cards.push_back(K::KroBattleCard{3001 + i, {0, 99, 10}});
+        tw::Ref<K::KroStorySectionDetail> d = story({enemy(9, 10, 0), enemy(11, 10, 0)}, group, 100);
+        tw::Ref<K::KroBattle> second(new K::KroBattle());
+        second->enemies = {enemy(13, 10, 0)};
+        second->dialog = "second";
+        d->battles[0]->dialog = "first";
+        d->battles.push_back(second);
+    }
+    static BattleOutcome play(FightSetup& s, FightSceneMode mode) {
+        BattleScript script;
+        script.automatic = true;
+        HeadlessBattleRunner::Options options;
+        options.mode = mode;
+        options.clock = HeadlessBattleRunner::Clock::Jump;
+        options.armature = "battle_fighter";
+        return HeadlessBattleRunner::run(s, script, options);
+    }
+};
+
+TEST_F(FightSetupTest, ACampaignStageSetUpByTheShellPlaysToItsEndReport) {
+    twoWaveStage();
+    setup.initPve();
+    FightSetup& fight = setup.fightSetup();
+    EXPECT_EQ(fight.seed, 987654321);
+    EXPECT_EQ(fight.pveMode, PveCampaign);
+    EXPECT_EQ(fight.waveCount, 2);
+    EXPECT_EQ(fight.deck, setup.m_deck);
+    EXPECT_EQ(heroes(fight.teams[0]), (std::vector<uint32_t>{1, 3, 5}));
+    EXPECT_EQ(heroes(fight.teams[1]), (std::vector<uint32_t>{9, 11}));
+    EXPECT_EQ(fight.waveDialogs, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(fight.stageCleared);
+    EXPECT_FALSE(fight.worldBoss);
+    ASSERT_EQ(fight.passConditions.size(), 3u);
+    EXPECT_EQ(fight.passConditions[1]->m_id, 4u);
+    ASSERT_NE(fight.ownRecord, nullptr);
+
+    BattleOutcome first = play(fight, FightModeNormal);
+    ASSERT_TRUE(first.finished);
+    EXPECT_EQ(first.report.pveMode, PveCampaign);
+    EXPECT_EQ(first.report.winner, first.winner);
+    EXPECT_EQ(first.waves, 2) << "the second wave came from the shell's next-wave call";
+    ASSERT_EQ(first.report.enemyLine.size(), 1u);
+    EXPECT_EQ(first.report.enemyLine[0].heroId, 13u);
+    EXPECT_EQ(first.report.waveOffsets.size(), 2u);
+    EXPECT_FALSE(fight.ownRecord->empty());
+
+    // The same stage set up again and replayed from the kept record.
+    const std::vector<FightData> record = *fight.ownRecord;
+    setup.initPve();
+    BattleOutcome replay = play(setup.fightSetup(), FightModeReplaySelf);
+    ASSERT_TRUE(replay.finished);
+    EXPECT_EQ(replay.winner, first.winner);
+    EXPECT_EQ(replay.waves, 2);
+    EXPECT_EQ(replay.hp[0], first.hp[0]);
+    EXPECT_EQ(replay.hp[1], first.hp[1]);
+    EXPECT_EQ(replay.drawCount, first.drawCount);
+    EXPECT_EQ(*setup.fightSetup().ownRecord, record) << "a replay does not add to the record";
+}
+
+TEST_F(FightSetupTest, EachKindOfBattleFillsWhatTheControllerReadsOfIt) {
+    // A stage cleared before shows no dialog; the world boss never does and counts no stars.
+    twoWaveStage();
+    handler->getKroPlayerInfo()
+        ->sectionStars[0][ChapterData::getSection(2)->m_chapterId][ChapterData::getSection(2)->m_index] = 2;
+    setup.initPve();
+    EXPECT_TRUE(setup.fightSetup().stageCleared);
+    EXPECT_EQ(setup.fightSetup().unlockedCard, 0u) << "the stage unlocks no card";
+    // The third stage of the first chapter unlocks card 3004 on its first clear; the elite never.
+    handler->setCurrentSection(ChapterData::getSection(3));
+    setup.initPve();
+    EXPECT_EQ(setup.fightSetup().unlockedCard, 3004u);
+    handler->setCurrentInstanceKind(1);
+    setup.initPve();
+    EXPECT_EQ(setup.fightSetup().unlockedCard, 0u);
+    handler->setCurrentInstanceKind(253);
+    lineUp(7, {1, 0, 0, 0});
+    setup.initPve();
+    EXPECT_TRUE(setup.fightSetup().worldBoss);
+    EXPECT_TRUE(setup.fightSetup().waveDialogs.empty());
+
+    // A tour battle: the record's opening side, and its chance card taken from the record itself.
+    lineUp(3, {1, 3, 0, 0});
+    handler->m_battleKind = PveTour;
+    tw::Ref<K::KroPveBeginBattleInfo> info(new K::KroPveBeginBattleInfo());
+    info->randSeed = 31;
+    info->beginFlag = 1;
+    info->chanceCard = 2;
+    info->cardGroup = cards(2);
+    info->deckSize = 8;
+    info->enemies = {recorded(5, 70, 80)};
+    setup.initPveGeneric(info.Get(), 3);
+    FightSetup& tour = setup.fightSetup();
+    EXPECT_EQ(tour.pveMode, PveTour);
+    EXPECT_EQ(tour.firstSide, 1);
+    EXPECT_EQ(tour.seed, 31);
+    EXPECT_EQ(tour.deck.size(), 8u);
+    EXPECT_FALSE(tour.nextWave) << "one wave only";
+    ASSERT_NE(tour.chanceCardRecord, nullptr);
+    EXPECT_EQ(*tour.chanceCardRecord, 2);
+    *tour.chanceCardRecord = 0;
+    EXPECT_EQ(info->chanceCard, 0u);
+
+    // A server replay: its turns as side, card offset and last-turn mark.
+    tw::Ref<K::KroPvpReplayData> data(new K::KroPvpReplayData());
+    data->randSeed = 6;
+    for (int i = 0; i < 3; ++i) {
+        tw::Ref<K::KroPvpReplayTurnData> t(new K::KroPvpReplayTurnData());
+        t->turnByteA = static_cast<uint8_t>(i % 2);
+        t->turnByteB = i == 1 ? 255 : static_cast<uint8_t>(i);
+        t->turnWord = i == 2 ? 1 : 0;
+        data->turns.push_back(t);
+    }
+    setup.initPvpReplay(data.Get(), false);
+    const std::vector<ReplayTurn>& turns = setup.fightSetup().serverTurns;
+    ASSERT_EQ(turns.size(), 3u);
+    EXPECT_EQ(turns[1].side, 1);
+    EXPECT_EQ(turns[1].cardOffset, 255);
+    EXPECT_EQ(turns[2].cardOffset, 2);
+    EXPECT_EQ(std::vector<bool>({turns[0].last, turns[1].last, turns[2].last}),
+              (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(setup.fightSetup().chanceCardRecord, nullptr);
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
 void TimelineAnimator::advance(float dt) {
     // Index loop: a callback may start the first movement of another fighter.
     for (size_t i = 0; i < m_tracks.size(); ++i) {
-        if (!m_tracks[i].movement) continue;
+        const eng::MovementData* playing = m_tracks[i].movement;
+        // A loop without events never reports anything: where it stands does not matter.
+        if (!playing || (m_tracks[i].loop && playing->events.empty())) continue;
         m_tracks[i].position += static_cast<double>(dt) * m_tracks[i].framesPerSecond;
         for (;;) {
             Track& t = m_tracks[i];
@@ -51,9 +53,12 @@ void TimelineAnimator::advance(float dt) {
             }
             if (t.position + kFrameSlack < static_cast<double>(m->frames)) break;
             if (t.loop && m->frames > 0) {
-                t.position = std::fmod(t.position, static_cast<double>(m->frames));
+                const double frames = static_cast<double>(m->frames);
+                t.position = std::fmod(t.position, frames);
                 t.nextEvent = 0;
-                if (t.position < kFrameSlack) t.position = 0.0;
+                // Within the slack of either end is the loop's start: a position just below the
+                // end would otherwise wrap to itself for ever.
+                if (t.position < kFrameSlack || t.position + kFrameSlack >= frames) t.position = 0.0;
                 continue;
             }
             t.movement = nullptr;

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +34,15 @@ constexpr int kFirstNormalAttack = 3001;
 constexpr int kLastNormalAttack = 3003;
 
 bool isGangAttacking(int state) { return state >= kGangAttacking && state < kGangAttacking + kGangSlots; }
+
+// A movement or payload against a name: the lengths first, most names differ in them.
+template <size_t N>
+bool named(const std::string& s, const char (&name)[N]) {
+    return s.size() == N - 1 && std::memcmp(s.data(), name, N - 1) == 0;
+}
+
 bool isEntry(const std::string& m) {
-    return m == "goin-1-1" || m == "goin-1-2" || m == "goin-1-3" || m == "goin-2";
+    return named(m, "goin-1-1") || named(m, "goin-1-2") || named(m, "goin-1-3") || named(m, "goin-2");
 }
 
 int intOf(const rapidjson::Value& entry, const char* key) {
@@ -158,31 +166,31 @@ bool TimelineSkillExecutor::gangAttack(FightController& battle, CCharacterData* 
 }
 
 void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* actor, int skillId) {
-    const BattleTables& tables = BattleTables::get();
     actor->m_bKill = false;
     actor->m_extraBytes[0] = 0;
     bool gang = battle.mainState() == StateGangAttack;
-    const CSkill* row = tables.getSkill(skillId);
+    const CSkill* row = battle.skillRow(skillId);
     tw::Ref<CSkill> card;
     if (row && !gang) {
         for (const tw::Ref<CSkillEffect>& ref : row->m_effects) {
             unsigned type = ref->m_type;
             if (type == EffectCallAssist || type == EffectCallAssistCard) {
                 if (callAssist(battle, actor, *ref)) return;
-                row = tables.getSkill(kFallbackSkill);
+                row = battle.skillRow(kFallbackSkill);
             } else if (type == EffectGangAttack) {
                 if (gangAttack(battle, actor, row)) return;
             } else if (type == EffectOpenSkill) {
                 // An open-skill card plays the fighter's first open skill instead.
                 card = actor->getOpenSkill(0);
-                if (!card) row = tables.getSkill(kFallbackSkill);
+                if (!card) row = battle.skillRow(kFallbackSkill);
                 break;
             }
         }
     }
-    if (!card && row) card = SkillRules::clone(row);
+    // changeSkill makes the fighter's own copy of the card.
+    const CSkill* played = card ? card.Get() : row;
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
-    tw::Ref<CSkill> current = card ? actor->changeSkill(card.Get()) : tw::Ref<CSkill>();
+    tw::Ref<CSkill> current = played ? actor->changeSkill(played) : tw::Ref<CSkill>();
     if (gang) {
         // The members attack the starter's targets.
     } else if (current) {
@@ -192,20 +200,32 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
                                    &BattleRandom::shared());
         if (change && !actor->m_targets.empty()) battle.addSkillEffect(actor, EffectChangeTarget, change);
     }
+    const CSkill* fallback = nullptr;
     if (!gang && (!current || actor->m_targets.empty())) {
-        if (const CSkill* fallback = tables.getSkill(kFallbackSkill)) {
-            current = SkillRules::clone(fallback);
-            TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
+        fallback = battle.skillRow(kFallbackSkill);
+        if (fallback)
+            TargetSelector::getTargets(where, actor, fallback->m_targetType, actor->m_targets,
                                        &BattleRandom::shared());
-        }
     }
-    if (current) current = actor->strengthenPassiveSkill(current.Get());
-    actor->setDoingSkill(current.Get());
+    // The fighter's own copy, strengthened, becomes its doing skill as it is.
+    if (fallback) current = SkillRules::clone(fallback);
+    if (current) actor->strengthenOwnSkill(*current);
+    actor->adoptDoingSkill(current);
     const CSkill* skill = actor->getDoingSkill();
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
-    if (skill && actor->isStrengthenPassiveSkill(skill->m_id))
+    actor->m_state = kActing;
+    if (skill && actor->isStrengthenPassiveSkill(skill->m_id)) {
+        // The strengthening shows first; the fighter sets off once it has.
         battle.play(actor, "add", IFighterAnimator::LoopOnce);
+        battle.afterSeconds(kStrengthenSeconds, [&battle, actor] { approach(battle, actor); });
+        return;
+    }
+    approach(battle, actor);
+}
+
+void TimelineSkillExecutor::approach(FightController& battle, CCharacterData* actor) {
+    const CSkill* skill = actor->getDoingSkill();
     if (walksUp(skill) && !actor->m_targets.empty() &&
         battle.play(actor, "move", IFighterAnimator::LoopOnce)) {
         actor->m_state = kWalking;
@@ -219,6 +239,12 @@ std::string TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
     if (isGangAttacking(actor->m_state))
         return "attack-all-" + std::to_string(kGangSlots - (actor->m_state - kGangAttacking));
     return movementOf(actor->getDoingSkill());
+}
+
+bool TimelineSkillExecutor::isMovementPlayed(const CCharacterData* actor, const std::string& movement) {
+    if (isGangAttacking(actor->m_state)) return movement == movementPlayed(actor);
+    const CSkill* skill = actor->getDoingSkill();
+    return skill && skill->m_action.size() >= 2 ? movement == skill->m_action : movement.empty();
 }
 
 void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {
@@ -300,7 +326,7 @@ const TimelinePayload& payloadOf(const std::string& text) {
 void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
                                          const std::string& payload) {
     if (!fighter) return;
-    if (payload == "buff") {
+    if (named(payload, "buff")) {
         SkillEffectTable::finalDoSkill(battle, fighter);
         return;
     }
@@ -325,28 +351,28 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
     int state = fighter->m_state;
     bool helper = fighter == battle.team(fighter->m_side).m_assist;
     bool assisting = battle.mainState() == StateAssistEntering;
-    if (movement == "move" && state == kWalking) {
+    if (named(movement, "move") && state == kWalking) {
         fighter->m_state = battle.mainState() == StateGangAttack && !helper
                                ? kGangAttacking + fighter->m_extraBytes[1] % kGangSlots
                                : kAttacking;
         playSkill(battle, fighter);
         return true;
     }
-    if (movement == "move" && state == kReturning) {
+    if (named(movement, "move") && state == kReturning) {
         if (helper)
             assistDone(battle, fighter);
         else
             battle.doActionEnd(fighter, true);
         return true;
     }
-    if (movement == "goout" && assisting) {
+    if (named(movement, "goout") && assisting) {
         if (helper)
             assistLeft(battle, fighter);
         else
             assistEnters(battle, fighter->m_side);
         return true;
     }
-    if (helper && movement == "goin-2") {
+    if (helper && named(movement, "goin-2")) {
         begin(battle, fighter, battle.chosenSkillId());
         return true;
     }
@@ -361,14 +387,14 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
         }
         return true;
     }
-    if (state == kActing && (movement == "revival" || movement == "undead")) {
+    if (state == kActing && (named(movement, "revival") || named(movement, "undead"))) {
         // Back on its feet: the last fighter to become idle ends the action.
         fighter->m_state = RolesActionIdle;
         battle.doActionEnd(fighter, true);
         return true;
     }
     if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
-        movement != movementPlayed(fighter))
+        !isMovementPlayed(fighter, movement))
         return false;
     skillDone(battle, fighter);
     return true;

@@ -24,6 +24,8 @@ class TimelineSkillExecutor : public ISkillExecutor {
   public:
     // The skill used when a card reaches no target.
     static constexpr int kFallbackSkill = 3099;
+    // How long a fighter shows the strengthening of its skill ("add") before it sets off.
+    static constexpr float kStrengthenSeconds = 0.35f;
 
     void startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) override;
     void onCutInComplete(FightController& battle, CCharacterData* fighter) override;
@@ -41,9 +43,13 @@ class TimelineSkillExecutor : public ISkillExecutor {
     static std::string movementOf(const CSkill* skill);
     // The movement the fighter plays for its skill now (a gang member's by its slot).
     static std::string movementPlayed(const CCharacterData* actor);
+    // The same without a copy: whether `movement` is it.
+    static bool isMovementPlayed(const CCharacterData* actor, const std::string& movement);
     // The cut-in when due, then doSkill.
     static void begin(FightController& battle, CCharacterData* actor, int skillId);
     static void doSkill(FightController& battle, CCharacterData* actor, int skillId);
+    // The walk up to a single target, or the skill's movement at the fighter's place.
+    static void approach(FightController& battle, CCharacterData* actor);
     // The assist fighter's call: false when the side has none.
     static bool callAssist(FightController& battle, CCharacterData* actor, const CSkillEffect& effect);
     static void assistEnters(FightController& battle, int side);

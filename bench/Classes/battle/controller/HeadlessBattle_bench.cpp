@@ -5,9 +5,10 @@
 // movement end); the reference is the same battle stepped frame by frame at 1/60 s. Each
 // iteration is one whole battle including its set-up (fighters, deck). The program prints the
 // ratio of their median times (the aim: at most a half) and each one's battles per second
-// ("battles/s"; our aim for the jumping runner is 20,000 on one core). The rules themselves (the
-// card AI, the table look-ups, the damage rule) take most of a battle's time, so the jump alone
-// gains little until they are quicker.
+// ("battles/s"; our aim for the jumping runner is 20,000 on one core). A battle is about 340
+// jumps against 1,700 frames, so what is left of a jumping battle's time is the rules themselves:
+// the damage rule and the attributes it reads, the card AI and its log line, the skill copies and
+// the frame events.
 #include <benchmark/benchmark.h>
 
 #include <fstream>

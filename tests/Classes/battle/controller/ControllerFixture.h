@@ -20,6 +20,14 @@ class RecordingView : public IBattleView {
         return acceptDialog;
     }
     void showResult(bool) override { ++results; }
+    bool acceptUnlock = true;
+    std::vector<unsigned> unlocks;
+    bool showCardUnlock(unsigned card) override {
+        unlocks.push_back(card);
+        return acceptUnlock;
+    }
+    bool touching = false;  // the player holds the strip when the turn runs out
+    bool releaseStripTouch() override { return touching; }
     bool entered(int state) const {
         for (int s : states)
             if (s == state) return true;

@@ -229,4 +229,80 @@ TEST_F(HeadlessRunner, ASingleTargetAttackWalksUpAndBackAndCountsItsKillOnTheWay
     }
 }
 
+// Records when each skill starts and when each fighter sets off, on the battle's own clock.
+struct SetOffTimes : TimelineAnimator, TimelineSkillExecutor {
+    SetOffTimes() : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
+    double now = 0;
+    std::vector<std::pair<CCharacterData*, double>> starts, moves;
+    bool play(CCharacterData* f, const std::string& m, int loop) override {
+        bool ok = TimelineAnimator::play(f, m, loop);
+        if (ok && m == "move" && f->m_side == 0 && moves.size() < starts.size()) moves.emplace_back(f, now);
+        return ok;
+    }
+    void startDoingSkill(FightController& b, CCharacterData* actor, int skillId) override {
+        if (actor->m_side == 0) starts.emplace_back(actor, now);
+        TimelineSkillExecutor::startDoingSkill(b, actor, skillId);
+    }
+};
+
+TEST_F(HeadlessRunner, AStrengthenedCardIsShownForAThirdOfASecondBeforeTheFighterSetsOff) {
+    const unsigned kBoost = 401;  // strengthens the plain attack card
+    addSkill(kBoost, SkillCardBoost, 0, {{EffectDamage, 0, 100, 0, ValuePercent, 500}}, {kCard});
+    auto boosted = [this](int64_t seed, bool boost) {
+        FightSetup s = freshSetup(seed);
+        s.deck.assign(60, static_cast<int>(kCard));
+        if (boost)
+            for (const tw::Ref<CCharacterData>& f : s.teams[0]) {
+                f->m_skillIds[0] = kBoost;
+                f->keysChanged();
+            }
+        return s;
+    };
+    const float frame = 1.0f / 60;
+    for (bool boost : {false, true}) {
+        SCOPED_TRACE(boost ? "strengthened" : "plain");
+        FightSetup s = boosted(5, boost);
+        SetOffTimes times;
+        BattlePorts ports;
+        ports.animator = &times;
+        ports.executor = &times;
+        FightController::setAutoFlag(true);
+        FightController b(s, ports);
+        times.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
+                       [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+        b.init(FightModeNormal);
+        b.start();
+        for (int i = 0; i < 3000 && times.moves.size() < 2; ++i) {
+            b.updateGame(frame);
+            times.advance(frame);
+            times.now += frame;
+        }
+        FightController::setAutoFlag(false);
+        ASSERT_EQ(times.moves.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(times.moves[i].first, times.starts[i].first);
+            double wait = times.moves[i].second - times.starts[i].second;
+            if (boost) {
+                EXPECT_GE(wait, TimelineSkillExecutor::kStrengthenSeconds - 1e-4);
+                EXPECT_LT(wait, TimelineSkillExecutor::kStrengthenSeconds + frame + 1e-4);
+            } else {
+                EXPECT_LT(wait, 1e-9) << "a plain card sets off at once";
+            }
+        }
+    }
+    // The pause is a due event of the jumping clock: both clocks end the same.
+    BattleScript script;
+    script.automatic = true;
+    HeadlessBattleRunner::Options options;
+    options.armature = "battle_fighter";
+    FightSetup byFrames = boosted(7, true);
+    BattleOutcome frames = HeadlessBattleRunner::run(byFrames, script, options);
+    options.clock = HeadlessBattleRunner::Clock::Jump;
+    FightSetup byJumps = boosted(7, true);
+    BattleOutcome jumps = HeadlessBattleRunner::run(byJumps, script, options);
+    ASSERT_TRUE(frames.finished);
+    EXPECT_TRUE(frames == jumps);
+    EXPECT_LT(jumps.frames, frames.frames / 3);
+}
+
 }  // namespace

@@ -139,6 +139,63 @@ class DrawingExecutor : public ISkillExecutor {
     }
 };
 
+TEST_F(StateMachine, AFirstClearShowsTheUnlockedCardBeforeTheVictoryPose) {
+    struct Case {
+        const char* name;
+        int pveMode;
+        unsigned card;
+        bool viewShows;
+        int killer;  // the side whose cards kill
+        bool unlockShown;
+        int afterEnd;
+    } cases[] = {
+        {"won, shown", PveCampaign, 3004, true, 0, true, StateCardUnlock},
+        {"won, no effect to show", PveCampaign, 3004, false, 0, true, StateVictoryPose},
+        {"won, nothing unlocked", PveCampaign, 0, true, 0, false, StateVictoryPose},
+        {"a tour battle", PveTour, 3004, true, 0, false, StateVictoryPose},
+        {"lost", PveCampaign, 3004, true, 1, false, StateVictoryPose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        setup.pveMode = c.pveMode;
+        setup.unlockedCard = c.card;
+        view.acceptUnlock = c.viewShows;
+        KillFirstEnemy kill;
+        kill.side = c.killer;
+        FightController& b = make(FightModeNormal, &kill);
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.winner() >= 0; }));
+        EXPECT_EQ(b.winner(), c.killer);
+        EXPECT_EQ(b.mainState(), c.afterEnd);
+        EXPECT_EQ(view.unlocks, c.unlockShown ? std::vector<unsigned>{c.card} : std::vector<unsigned>{});
+        if (c.afterEnd != StateCardUnlock) continue;
+        runUntil([] { return false; }, 600);
+        EXPECT_EQ(b.mainState(), StateCardUnlock) << "waits for the reward's confirmation";
+        b.onCardRewardClosed();
+        EXPECT_EQ(b.mainState(), StateVictoryPose);
+        ASSERT_TRUE(runUntil([&] { return network.pveEnds == 1; }));
+    }
+}
+
+TEST_F(StateMachine, ATurnRunningOutWhileTheStripIsHeldPlaysTheReleasedCard) {
+    for (bool touching : {false, true}) {
+        SCOPED_TRACE(touching ? "held" : "not held");
+        TearDown();
+        SetUp();
+        setUpBattle(2, 2, 20);
+        view.touching = touching;
+        FightController& b = make();
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+        ASSERT_TRUE(runUntil([&] { return view.entered(StateCardPlayed); }));
+        EXPECT_EQ(view.entered(StateCardReleased), touching);
+        EXPECT_TRUE(view.entered(StateCardTaken));
+    }
+}
+
 TEST_F(StateMachine, TheOwnReplayPlaysTheRecordedOffsetsAndEndsAlike) {
     levelRow(0)->m_attrs[ProActionSt] = 2000;
     levelRow(0)->m_attrs[ProActionMax] = 9000;

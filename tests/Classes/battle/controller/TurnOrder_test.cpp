@@ -97,6 +97,27 @@ TEST_F(TurnOrder, UsingUpTheStripGivesTheBattleToSideOne) {
     EXPECT_EQ(nullptr, FightController::getInstance()) << "the battle is over";
 }
 
+// Both lines down in one action (the striker felled by a rebound as its target falls): the side
+// that acted wins, as every end of a live match and the server's re-check decide it.
+TEST_F(TurnOrder, AMutualWipeOutGoesToTheSideThatActed) {
+    for (int acting : {0, 1}) {
+        SCOPED_TRACE(acting);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        FightController::setAutoFlag(true);
+        FightController& b = make();
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.currentSide() == acting && b.mainState() == StateActionStart; }));
+        for (int side = 0; side < 2; ++side) {
+            CCharacterData* f = b.team(side).m_roles[0];
+            f->addHp(-f->getCurHp());
+        }
+        EXPECT_EQ(b.isTurnEnd(), acting);
+        FightController::setAutoFlag(false);
+    }
+}
+
 TEST_F(TurnOrder, TheLastEnemyDownEndsTheBattleOrBringsTheNextWave) {
     struct Case {
         int waves;
