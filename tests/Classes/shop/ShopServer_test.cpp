@@ -213,8 +213,14 @@ TEST_F(ShopServerTest, BuyRechargeCollectAndSignInAgainstTheServer) {
     ASSERT_EQ(sdk_.calls.size(), 1u);
     EXPECT_EQ(sdk_.calls[0], "7 42 60 600 pack 0 KRO-1 7;42;60;1;KRO-1");
     EXPECT_FALSE(app_->getWaitLayer() && app_->getWaitLayer()->getParent());
-    ASSERT_EQ(recharge->getList()->getItems().size(), 2u);
-    EXPECT_FALSE(screen_->isShown("Image_first", recharge->getList()->getItem(0)));
+    // The new list is pushed after the order's answer: it may still be on its way.
+    EXPECT_TRUE(driver_->RunFramesUntil(
+        [&] {
+            return recharge->getList()->getItems().size() == 2u &&
+                   !screen_->isShown("Image_first", recharge->getList()->getItem(0));
+        },
+        3000))
+        << "the credited purchase's list without the first-recharge mark";
     vip->close(true);
     ASSERT_TRUE(settle());
 
