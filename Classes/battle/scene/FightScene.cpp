@@ -217,6 +217,9 @@ void FightScene::initLoadingRes() {
     m_filesLoaded = 0;
     m_loadQueue.clear();
     auto queue = [this](const std::string& file) {
+        // Fighters sharing one animation file load it once.
+        for (const std::string& queued : m_loadQueue)
+            if (queued == file) return;
         m_loadQueue.push_back(file);
         addArmResNames(file);
     };
