@@ -1,5 +1,6 @@
 #include "Classes/battle/scene/BattleScene.h"
 
+#include "Classes/battle/scene/CGView.h"
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/shell/GameApp.h"
 
@@ -20,4 +21,5 @@ void registerBattleScene() {
             FightController::setAutoFlag(on);
     };
     GameApp::setFightSceneHooks(hooks);
+    GameApp::setSceneFactory(SCENE_CG, [] { return CGView::createScene(); });
 }

@@ -149,7 +149,8 @@ void FightScene::initView() {
             m_turnBar->setMidpoint(eng::Vec2(0.5f, 0));
             m_turnBar->setBarChangeRate(eng::Vec2(0, 1));
             m_turnBar->setPercentage(100);
-            m_turnBar->setPosition(eng::Vec2(text->getContentSize().width / 2, text->getContentSize().height / 2));
+            m_turnBar->setPosition(
+                eng::Vec2(text->getContentSize().width / 2, text->getContentSize().height / 2));
             text->addChild(m_turnBar);
         }
     }
@@ -208,7 +209,8 @@ std::string FightScene::fighterArmatureFile(const CCharacterData* f) {
     eng::FileUtils* fu = eng::FileUtils::getInstance();
     std::string own = f->m_image + ".csb";
     if (!f->m_image.empty() && fu->isFileExist(own + ".json")) return own;
-    if (fu->isFileExist(std::string(FightScene::kSharedFighterFile) + ".json")) return FightScene::kSharedFighterFile;
+    if (fu->isFileExist(std::string(FightScene::kSharedFighterFile) + ".json"))
+        return FightScene::kSharedFighterFile;
     return std::string();
 }
 

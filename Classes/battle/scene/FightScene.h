@@ -146,7 +146,10 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // ---- fighters (FightSceneFighters.cpp) ----
     void addRoleArmature(CCharacterData* fighter, int slot, bool hpVisible);
     void placeFighters();
+    void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+    // A fighter's movement played to its end (the controller hears of it here).
+    virtual void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement);
 
     // ---- strip (FightSceneStrip.cpp) ----
     void initActionCard(int n);

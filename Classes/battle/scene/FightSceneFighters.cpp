@@ -60,12 +60,12 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
     if (fighter->m_side == 1) a->setScaleX(-1.0f);
     a->getAnimation()->setMovementEventCallFunc(
         [this, fighter](eng::Armature*, eng::MovementEventType type, const std::string& movement) {
-            if (type == eng::MovementEventType::COMPLETE && m_controller)
-                m_controller->onMovementComplete(fighter, movement);
+            if (type == eng::MovementEventType::COMPLETE) onFighterMovementComplete(fighter, movement);
         });
-    a->getAnimation()->setFrameEventCallFunc([this, fighter](eng::Bone*, const std::string& payload, int, int) {
-        if (m_controller) m_controller->onFrameEvent(fighter, payload);
-    });
+    a->getAnimation()->setFrameEventCallFunc(
+        [this, fighter](eng::Bone*, const std::string& payload, int, int) {
+            if (m_controller) m_controller->onFrameEvent(fighter, payload);
+        });
     layer->addChild(a, fighter->m_seat + 1);
     Display d;
     d.fighter = fighter;
@@ -82,6 +82,20 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
     m_displays.push_back(d);
 }
 
+void FightScene::onFighterMovementComplete(CCharacterData* fighter, const std::string& movement) {
+    if (m_controller) m_controller->onMovementComplete(fighter, movement);
+}
+
+void FightScene::removeDisplay(const CCharacterData* fighter) {
+    for (size_t i = 0; i < m_displays.size(); ++i) {
+        if (m_displays[i].fighter != fighter) continue;
+        m_displays[i].armature->removeFromParent();
+        if (m_displays[i].hpBar) m_displays[i].hpBar->removeFromParent();
+        m_displays.erase(m_displays.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
 void FightScene::placeFighters() {
     if (!m_controller) return;
     // Fighters that left the line (an earlier wave's enemies) leave the screen.
@@ -90,9 +104,7 @@ void FightScene::placeFighters() {
         const auto& line = m_controller->team(d.fighter->m_side).m_roles;
         if (std::find(line.begin(), line.end(), d.fighter) != line.end()) continue;
         if (m_controller->team(d.fighter->m_side).m_assist == d.fighter) continue;
-        d.armature->removeFromParent();
-        if (d.hpBar) d.hpBar->removeFromParent();
-        m_displays.erase(m_displays.begin() + static_cast<std::ptrdiff_t>(i));
+        removeDisplay(d.fighter);
     }
     for (int side = 0; side < 2; ++side)
         for (CCharacterData* f : m_controller->team(side).m_roles)

@@ -131,7 +131,8 @@ void FightScene::initActionPowerView() {
     }
     if (eng::ui::Widget* frame = find("myenergy")) {
         int m = std::max(maxBlocks[0], maxBlocks[1]);
-        frame->setContentSize(eng::Size(static_cast<float>(m * kBlockWidth + kBarFrame), frame->getContentSize().height));
+        frame->setContentSize(
+            eng::Size(static_cast<float>(m * kBlockWidth + kBarFrame), frame->getContentSize().height));
     }
 }
 
@@ -231,7 +232,8 @@ void FightScene::initPanels() {
         if (eng::ui::Widget* w = find("Label_name", block)) setText(w, name);
         if (eng::ui::Widget* img = find("Image_head", block)) {
             if (eng::ui::Widget* headImage = KroUI::createPlayerHeadImage(head, 1.0f, 0)) {
-                headImage->setPosition(eng::Vec2(img->getContentSize().width / 2, img->getContentSize().height / 2));
+                headImage->setPosition(
+                    eng::Vec2(img->getContentSize().width / 2, img->getContentSize().height / 2));
                 img->addChild(headImage);
             }
         }
@@ -284,16 +286,18 @@ void FightScene::showGiveUpQuery() {
         tw::Log("FightScene: give up outside a live battle ignored");
         return;
     }
-    MessageTipBox* box = MessageTipBox::createQuery(kGiveUpQuery, [](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
-        KroNetworkHandler* h = KroNetworkHandler::getInstance();
-        if (e == MessageTipBox::MessageBoxEventConfirm && h) {
-            const tw::Kro::KroPvpPlayerInfo* opponent = h->getOpponent().Get();
-            uint64_t id = opponent ? opponent->playerId : 0;
-            h->SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerPvpGiveUpCommand(id)),
-                           true, 1.0f);
-        }
-        return true;
-    });
+    MessageTipBox* box =
+        MessageTipBox::createQuery(kGiveUpQuery, [](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
+            KroNetworkHandler* h = KroNetworkHandler::getInstance();
+            if (e == MessageTipBox::MessageBoxEventConfirm && h) {
+                const tw::Kro::KroPvpPlayerInfo* opponent = h->getOpponent().Get();
+                uint64_t id = opponent ? opponent->playerId : 0;
+                h->SendCommand(
+                    tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerPvpGiveUpCommand(id)),
+                    true, 1.0f);
+            }
+            return true;
+        });
     if (box && m_app) m_app->showPopBox(box, true);
 }
 
@@ -341,12 +345,13 @@ void FightScene::showEndPopup(EndPopup popup) {
 void FightScene::showPvpResult(PvpResult result) { showEndPopup(result == PvpWin ? EndWin : EndLose); }
 
 void FightScene::showEndRetry(const std::string& message) {
-    MessageTipBox* box = MessageTipBox::createQuery(message, [this](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
-        if (e == MessageTipBox::MessageBoxEventConfirm && m_controller)
-            m_controller->retryPveEnd();
-        else if (m_app)
-            m_app->gobackScene();
-        return true;
-    });
+    MessageTipBox* box =
+        MessageTipBox::createQuery(message, [this](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
+            if (e == MessageTipBox::MessageBoxEventConfirm && m_controller)
+                m_controller->retryPveEnd();
+            else if (m_app)
+                m_app->gobackScene();
+            return true;
+        });
     if (box && m_app) m_app->showPopBox(box, true);
 }

@@ -60,8 +60,8 @@ void FightScene::initScroll(bool slideIn) {
         };
         listener->onTouchEnded = [this](eng::Touch*, eng::Event*) { onStripTouchEnded(); };
         listener->onTouchCancelled = [this](eng::Touch*, eng::Event*) { onStripTouchEnded(); };
-        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                   touchLayer);
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            listener, touchLayer);
     }
     if (!m_stripContainer) return;
     for (CActionCardSprite* c : m_cards)
@@ -77,8 +77,9 @@ void FightScene::initActionCard(int n) {
     for (int i = m_nextDeckIndex; i < end; ++i) {
         int cardId = m_setup.deck[static_cast<size_t>(i)];
         const CSkill* skill = CSkill::getSkill(cardId);
-        CActionCardSprite* card = skill ? CActionCardSprite::createWithImage(CActionCardSprite::imagePath(skill->m_image))
-                                        : nullptr;
+        CActionCardSprite* card =
+            skill ? CActionCardSprite::createWithImage(CActionCardSprite::imagePath(skill->m_image))
+                  : nullptr;
         if (card) {
             card->setSkillId(cardId, skill);
             float x = m_strip.cardX(i);
@@ -101,7 +102,7 @@ void FightScene::updateScrollPage(int first, int span) {
     for (size_t i = 0; i < m_cards.size(); ++i)
         if (m_cards[i])
             m_cards[i]->setGrayMode(m_strip.isGrayInPage(static_cast<int>(i)) ? CActionCardSprite::GrayOn
-                                                                               : CActionCardSprite::GrayOff);
+                                                                              : CActionCardSprite::GrayOff);
     layoutCards();
 }
 
@@ -131,13 +132,15 @@ void FightScene::onStripTouchEnded() {
     int centre = m_strip.current();
     int first = m_strip.first();
     CardStrip::Release r = m_strip.touchEnded();
-    CActionCardSprite* card =
-        centre >= 0 && static_cast<size_t>(centre) < m_cards.size() ? m_cards[static_cast<size_t>(centre)] : nullptr;
+    CActionCardSprite* card = centre >= 0 && static_cast<size_t>(centre) < m_cards.size()
+                                  ? m_cards[static_cast<size_t>(centre)]
+                                  : nullptr;
     if (r == CardStrip::ReleaseSpringBack && card) {
-        card->runAction(eng::EaseSineOut::create(
-            eng::MoveTo::create(kSpringSeconds, eng::Vec2(CardStrip::kCentreX, CardStrip::cardY(CardStrip::kCentreX)))));
+        card->runAction(eng::EaseSineOut::create(eng::MoveTo::create(
+            kSpringSeconds, eng::Vec2(CardStrip::kCentreX, CardStrip::cardY(CardStrip::kCentreX)))));
     } else if (r == CardStrip::ReleasePlay && m_controller) {
-        if (!m_controller->playCard(centre - first)) tw::Log("FightScene: the card at %d was not played", centre);
+        if (!m_controller->playCard(centre - first))
+            tw::Log("FightScene: the card at %d was not played", centre);
     }
 }
 
@@ -193,8 +196,9 @@ void FightScene::updateStrip(float dt) {
     if (m_strip.isDraggingVertically() && !m_strip.isDraggingHorizontally()) {
         int c = m_strip.current();
         if (c >= 0 && static_cast<size_t>(c) < m_cards.size() && m_cards[static_cast<size_t>(c)])
-            m_cards[static_cast<size_t>(c)]->setPosition(eng::Vec2(
-                CardStrip::kCentreX + m_strip.offset(), CardStrip::cardY(CardStrip::kCentreX) + m_strip.lift()));
+            m_cards[static_cast<size_t>(c)]->setPosition(
+                eng::Vec2(CardStrip::kCentreX + m_strip.offset(),
+                          CardStrip::cardY(CardStrip::kCentreX) + m_strip.lift()));
     } else {
         shadeCards();
     }

@@ -55,7 +55,8 @@ BattleEndIds SceneBattleNetwork::currentIds() {
         ids.chapter = s->m_chapterId;
         ids.section = s->m_id;
     }
-    if (const tw::Kro::KroStorySectionDetail* d = handler->getStorySectionDetail().Get()) ids.battleKey = d->battleKey;
+    if (const tw::Kro::KroStorySectionDetail* d = handler->getStorySectionDetail().Get())
+        ids.battleKey = d->battleKey;
     return ids;
 }
 
@@ -64,15 +65,14 @@ void SceneBattleNetwork::attach(FightController* battle) {
     if (m_battle && bus) bus->removeListenerByTarget(this);
     m_battle = battle;
     if (!battle || !bus) return;
-    bus->addListener(
-        this,
-        [this](void*, UpdateListenerEvent& event) {
-            auto* e = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();
-            if (!m_battle || !e || !m_battle->hasEndReport()) return;
-            // A refused or failed answer offers the retry; the result byte tells win from loss.
-            m_battle->onPveEndAnswer(e->result == 0 ? 0 : e->result, std::string());
-        },
-        {E::EventTypePVEEndStory, E::EventTypePveEndBattle});
+    bus->addListener(this,
+                     [this](void*, UpdateListenerEvent& event) {
+                         auto* e = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();
+                         if (!m_battle || !e || !m_battle->hasEndReport()) return;
+                         // A refused or failed answer offers the retry; the result byte tells win from loss.
+                         m_battle->onPveEndAnswer(e->result == 0 ? 0 : e->result, std::string());
+                     },
+                     {E::EventTypePVEEndStory, E::EventTypePveEndBattle});
 }
 
 void SceneBattleNetwork::reqPveEnd(const PveEndReport& report) { m_end->reqPveEnd(report); }

@@ -98,7 +98,8 @@ class BattleSceneTest : public shelltest::ShellScreenTest {
     FightScene* openBattle(FightSceneMode mode = FightModeNormal) {
         app->initPve();
         app->gotoFight(mode);
-        if (!runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300)) {
+        if (!runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); },
+                      300)) {
             ADD_FAILURE() << "the battle did not finish loading";
             return nullptr;
         }

@@ -111,7 +111,8 @@ TEST(CardStripLift, PlaysFromTwentyUnitsAndSpringsBackBelow) {
     struct Case {
         float lift;
         CardStrip::Release release;
-    } cases[] = {{19, CardStrip::ReleaseSpringBack}, {20, CardStrip::ReleasePlay}, {300, CardStrip::ReleasePlay}};
+    } cases[] = {
+        {19, CardStrip::ReleaseSpringBack}, {20, CardStrip::ReleasePlay}, {300, CardStrip::ReleasePlay}};
     for (const Case& c : cases) {
         CardStrip s = turnStrip();
         ASSERT_TRUE(s.touchBegan(110, 100, true, false));
@@ -139,10 +140,10 @@ TEST(CardStripTouch, IgnoresTouchesAboveTheStripOutsideTheTurnAndWhileResyncing)
         bool began;
         bool active;
     } cases[] = {
-        {319, true, false, true, true},   // the strip's
-        {320, true, false, true, false},  // at the top edge: not the strip's
-        {100, false, false, true, false}, // outside the player's turn
-        {100, true, true, false, false},  // the live link is being rebuilt: not even claimed
+        {319, true, false, true, true},    // the strip's
+        {320, true, false, true, false},   // at the top edge: not the strip's
+        {100, false, false, true, false},  // outside the player's turn
+        {100, true, true, false, false},   // the live link is being rebuilt: not even claimed
     };
     for (const Case& c : cases) {
         CardStrip s = turnStrip();

@@ -26,7 +26,8 @@ class FightSceneHudTest : public BattleSceneTest {
     }
     eng::ui::ImageView* block(int k, int side = 0) {
         char name[64];
-        std::snprintf(name, sizeof name, side == 0 ? "myenergy/text/energyblock%d" : "myenergy/text/energyblock%d_0", k);
+        std::snprintf(name, sizeof name,
+                      side == 0 ? "myenergy/text/energyblock%d" : "myenergy/text/energyblock%d_0", k);
         return find<eng::ui::ImageView*>(name);
     }
 };
@@ -67,11 +68,9 @@ TEST_F(FightSceneHudTest, ActionPowerLightsWholeBlocksAndNeverMoreThanTheNine) {
         int power;
         int green;
     } cases[] = {
-        {9500, 9},   // nine and a half points: all nine green
-        {8999, 8},   // just under nine: block 9 unlit, put back to full opacity
-        {3000, 3},
-        {0, 0},
-        {25000, 9},  // far above the nine blocks: the nine, nothing past them looked up
+        {9500, 9},                      // nine and a half points: all nine green
+        {8999, 8},                      // just under nine: block 9 unlit, put back to full opacity
+        {3000, 3}, {0, 0}, {25000, 9},  // far above the nine blocks: the nine, nothing past them looked up
     };
     c->team(0).m_maxActionPower = 9000;
     battle->initActionPowerView();
@@ -99,7 +98,7 @@ TEST_F(FightSceneHudTest, ActionPowerLightsWholeBlocksAndNeverMoreThanTheNine) {
     EXPECT_EQ(block(3)->getTextureFile(), "FightScene/0-fightscene-gray.png");
     EXPECT_EQ(block(4, 1)->getTextureFile(), "FightScene/0-fightscene-red.png");
     EXPECT_EQ(block(5, 1)->getTextureFile(), "FightScene/0-fightscene-gray.png");
-    EXPECT_EQ(block(1)->getOpacity(), 255);    // side 0 acts
+    EXPECT_EQ(block(1)->getOpacity(), 255);  // side 0 acts
     EXPECT_EQ(block(1, 1)->getOpacity(), 122);
     // A smaller maximum shows fewer blocks.
     c->team(0).m_maxActionPower = 4000;
@@ -123,7 +122,8 @@ TEST_F(FightSceneHudTest, OnlyALiveBattleOffersToGiveUp) {
     // Opened again as a friend fight (the set-up reads the handler's sub-mode).
     GameApp::setGoNextScene(true);
     app->gotoFight(FightModeNormal);
-    ASSERT_TRUE(runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
     battle = FightScene::getInstance();
     EXPECT_FALSE(isShown("pve"));
     EXPECT_TRUE(isShown("pvp"));
