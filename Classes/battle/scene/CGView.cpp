@@ -21,7 +21,7 @@
 #include "platform/engine/ui/Helper.h"
 
 const char* const CGView::kScript = "res://dat/open_show.dat";
-std::string CGView::s_scriptOverride;
+std::string CGView::s_scriptUrl;
 
 namespace {
 constexpr int kStoryDeckGroup = 0;
@@ -75,12 +75,13 @@ bool CGView::init(FightSceneMode) {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->addListener(this, [this](void*, UpdateListenerEvent&) { onCGUpdate(); },
                          {kUpdateFightDialogFinishedCG, kUpdateCGScriptPoint});
-    std::string text = s_scriptOverride, error;
-    if (text.empty() && !StoryScript::readFile(kScript, &text, &error)) {
+    std::string url = s_scriptUrl.empty() ? kScript : s_scriptUrl;
+    std::string text, error;
+    if (!StoryScript::readFile(url, &text, &error)) {
         tw::Log("CGView: %s", error.c_str());
         m_failed = true;
     } else if (!m_script.parse(text, &error)) {
-        tw::Log("CGView: %s: %s", kScript, error.c_str());
+        tw::Log("CGView: %s: %s", url.c_str(), error.c_str());
         m_failed = true;
     }
     return true;
@@ -95,7 +96,8 @@ void CGView::onEnterTransitionDidFinish() {
 void CGView::update(float dt) {
     m_closing = nullptr;
     FightScene::update(dt);
-    if (m_ended) return;
+    if (m_endRequested) storyEnd();
+    if (m_endRequested) return;
     // Without a script there is nothing to show: the new player goes on to the main city.
     if (m_failed) {
         storyEnd();
@@ -351,8 +353,11 @@ bool CGView::postCard(const StoryCommand& c) {
 
 void CGView::storyEnd() {
     if (m_ended) return;
+    m_endRequested = true;
+    // The shell refuses a scene change right after another: the end is asked again each frame.
+    if (!m_app || !GameApp::isGoNextScene()) return;
     m_ended = true;
-    if (m_app) m_app->gotoScene(SCENE_MAIN_CITY, true, true);
+    m_app->gotoScene(SCENE_MAIN_CITY, true, true);
 }
 
 void CGView::onClickFast(eng::Ref*, eng::ui::Widget::TouchEventType e) {

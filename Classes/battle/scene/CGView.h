@@ -22,8 +22,8 @@ class CGView : public FightScene, public IStoryStage {
     static constexpr float kFastScale = 3.0f;
 
     static eng::Scene* createScene();
-    // The script text instead of the file (tests); empty: the file.
-    static void setScriptOverride(const std::string& text) { s_scriptOverride = text; }
+    // Where the script is read from; empty: kScript.
+    static void setScriptUrl(const std::string& url) { s_scriptUrl = url; }
 
     bool init(FightSceneMode mode) override;
     std::string getDescription() const override { return "CGView"; }
@@ -72,9 +72,10 @@ class CGView : public FightScene, public IStoryStage {
     void actWith(CCharacterData* fighter, int state);
     void removeCutScene();
 
-    static std::string s_scriptOverride;
+    static std::string s_scriptUrl;
     StoryScript m_script;
     bool m_ended = false;
+    bool m_endRequested = false;
     bool m_failed = false;
     bool m_actionPending = false;
     bool m_started = false;
