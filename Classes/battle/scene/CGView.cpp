@@ -37,6 +37,7 @@ const char* const kSkipImage = "common/skip.png";
 eng::Scene* CGView::createScene() {
     KroScene* scene = KroScene::create();
     if (!scene) return nullptr;
+    scene->setName("CGView");
     CGView* layer = new CGView();
     if (layer->init(FightModeStory)) scene->addChild(layer);
     layer->release();

@@ -37,6 +37,7 @@ const char* const kTurnBarImage = "FightScene/0-fightscene-text-ac-2.png";
 eng::Scene* FightScene::createScene(FightSceneMode mode) {
     KroScene* scene = KroScene::create();
     if (!scene) return nullptr;
+    scene->setName("FightScene");
     FightScene* layer = new FightScene();
     if (layer->init(mode)) scene->addChild(layer);
     layer->release();
