@@ -6,8 +6,10 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/popups/BattlePopups.h"
+#include "Classes/battle/scene/BattleNames.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/base/KroScene.h"
 #include "framework/core/Log.h"
@@ -71,7 +73,14 @@ bool CGView::init(FightSceneMode) {
     showCardsLeft(static_cast<int>(m_setup.deck.size()));
     // The story loads its files as it goes: no loading step, the strip stands at once.
     m_loadStep = kLoadDone;
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->hideWaitting();
+    eng::ArmatureDataManager* files = eng::ArmatureDataManager::getInstance();
+    for (const char* name : battlenames::kCardEffectNames) {
+        std::string file = std::string("effect/") + name + ".csb";
+        if (files->addArmatureFileInfo(file)) addArmResNames(file);
+    }
     initScroll(false);
+    createCardEffects();
     m_controller->initMainState(StateStoryWait);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->addListener(this, [this](void*, UpdateListenerEvent&) { onCGUpdate(); },

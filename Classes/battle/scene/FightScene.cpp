@@ -285,6 +285,7 @@ void FightScene::startBattle() {
     if (FightController::isAuto() && m_mode != FightModePvp) setTimeScale(2.0f);
     m_loadQueue.clear();
     initScroll(true);
+    createCardEffects();
     m_controller->start();
     placeFighters();
     if (m_waitLayer) {

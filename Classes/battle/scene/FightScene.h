@@ -74,6 +74,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* armatureOf(const CCharacterData* fighter) const;
     CHpProgress* hpBarOf(const CCharacterData* fighter) const;
     const std::vector<CActionCardSprite*>& cards() const { return m_cards; }
+    // The card now carrying the centre glow, or null.
+    CActionCardSprite* glowingCard() const { return m_glowCard; }
 
     // ---- the shell's hooks ----
     void onAppPause();
@@ -157,7 +159,11 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void updateStrip(float dt);
     void layoutCards();
     void shadeCards();
-    void playCentreCard();
+    // The centre card's glow in its frame colour; made once after loading, moved from card to card.
+    void createCardEffects();
+    void playActionCardEffect(CActionCardSprite* card);
+    void stopActionCardEffect();
+    CActionCardSprite* centreCard() const;
 
     // ---- the end (FightSceneHud.cpp) ----
     void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
@@ -202,5 +208,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     CardStrip m_strip;
     eng::ui::Widget* m_stripContainer = nullptr;
     std::vector<CActionCardSprite*> m_cards;  // children of the container
+    std::vector<eng::RefPtr<eng::Armature>> m_cardEffects;
+    CActionCardSprite* m_glowCard = nullptr;
     int m_nextDeckIndex = 0;
 };

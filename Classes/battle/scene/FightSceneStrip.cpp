@@ -2,6 +2,7 @@
 // front, the touch layer, and each frame's layout from the strip's state (CardStrip).
 #include <algorithm>
 
+#include "Classes/battle/scene/BattleNames.h"
 #include "Classes/battle/scene/CActionCardSprite.h"
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/data/CSkill.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/armature/Armature.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/input/EventDispatcher.h"
 #include "platform/engine/input/EventListener.h"
@@ -24,7 +26,56 @@ constexpr int kFrontZ = 1000;
 constexpr int kFaceShownAbove = 5;
 constexpr int kShadowStep = 25;
 constexpr int kVisibleRight = 16;
+constexpr int kCardEffectTag = 10000;
 }  // namespace
+
+CActionCardSprite* FightScene::centreCard() const {
+    int c = m_strip.current();
+    return c >= 0 && static_cast<size_t>(c) < m_cards.size() ? m_cards[static_cast<size_t>(c)] : nullptr;
+}
+
+void FightScene::createCardEffects() {
+    m_cardEffects.clear();
+    for (const char* name : battlenames::kCardEffectNames) {
+        eng::Armature* a = eng::Armature::create(name);
+        if (a) {
+            a->setTag(kCardEffectTag);
+            a->setName(name);
+            a->setPosition(eng::Vec2(0, 0));
+            a->setVisible(false);
+        }
+        m_cardEffects.emplace_back(a);
+    }
+}
+
+void FightScene::playActionCardEffect(CActionCardSprite* card) {
+    stopActionCardEffect();
+    const CSkill* skill = card ? CSkill::getSkill(card->cardId()) : nullptr;
+    if (!skill) return;
+    size_t colour = static_cast<size_t>(battlenames::cardColour(skill->m_image.c_str()));
+    eng::Size size = card->getContentSize();
+    for (size_t k = 0; k < 2; ++k) {
+        size_t i = 2 * colour + k;
+        eng::Armature* a = i < m_cardEffects.size() ? m_cardEffects[i].get() : nullptr;
+        // A package without the glow's animation shows the card without it.
+        if (!a) continue;
+        a->setPosition(eng::Vec2(size.width / 2, size.height / 2));
+        a->setVisible(true);
+        card->addChild(a, k == 1 ? 0 : 1);
+        a->getAnimation()->playWithIndex(0, -1, 1);
+    }
+    m_glowCard = card;
+}
+
+void FightScene::stopActionCardEffect() {
+    m_glowCard = nullptr;
+    for (const eng::RefPtr<eng::Armature>& a : m_cardEffects) {
+        if (!a) continue;
+        a->stopAllActions();
+        a->removeFromParent();
+        a->setVisible(false);
+    }
+}
 
 void FightScene::initScroll(bool slideIn) {
     int deck = static_cast<int>(m_setup.deck.size());
@@ -64,6 +115,7 @@ void FightScene::initScroll(bool slideIn) {
             listener, touchLayer);
     }
     if (!m_stripContainer) return;
+    stopActionCardEffect();
     for (CActionCardSprite* c : m_cards)
         if (c) c->removeFromParent();
     m_cards.clear();
@@ -206,7 +258,8 @@ void FightScene::updateStrip(float dt) {
         layoutCards();
         updateActionPower();
     }
-    m_strip.updatePaging();
+    if (m_strip.updatePaging()) playActionCardEffect(centreCard());
+    if (m_glowCard && m_strip.isDraggingHorizontally()) stopActionCardEffect();
 }
 
 void FightScene::onStateEntered(int state) {
@@ -217,5 +270,11 @@ void FightScene::onStateEntered(int state) {
     if (state == StatePlayerTurn || state == StateAutoChoice) {
         m_timePulsing = false;
         setActionPower();
+    }
+    // The card about to be played glows while the player chooses.
+    if (state == StatePlayerTurn) {
+        playActionCardEffect(centreCard());
+    } else if (state == StateCardTaken || state == StateRoll) {
+        stopActionCardEffect();
     }
 }

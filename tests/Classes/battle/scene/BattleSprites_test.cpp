@@ -21,7 +21,8 @@ TEST_F(BattleSpritesTest, ACardTakesItsFrameColourFromItsImageNamesSecondCharact
     struct Case {
         const char* image;
         int colour;
-    } cases[] = {{"x1", 0}, {"x2", 1}, {"a3_card", 2}, {"b4", 3}, {"c5", 0}, {"q", 0}, {"", 0}, {"card_3001", 0}};
+    } cases[] = {{"x1", 0}, {"x2", 1}, {"a3_card", 2}, {"b4", 3},
+                 {"c5", 0}, {"q", 0},  {"", 0},        {"card_3001", 0}};
     for (const Case& c : cases) EXPECT_EQ(battlenames::cardColour(c.image), c.colour) << c.image;
     // On the sprite: the name in the colour's name colour, the frame's image.
     CSkill* skill = CSkill::getSkill(3001);
@@ -80,8 +81,8 @@ TEST_F(BattleSpritesTest, AStageBackgroundIsTakenOnlyFromADigitNameWhoseImageExi
     struct Case {
         const char* name;
         int background;
-    } cases[] = {{"12", 12}, {"7", 7},   {"21", 21}, {"22", 0},        {"bg_1", 0},      {"0", 0},
-                 {"", 0},    {"../7", 0}, {"7/", 0},  {"12345678901", 0}, {" 7", 0},       {"+7", 0}};
+    } cases[] = {{"12", 12}, {"7", 7},    {"21", 21}, {"22", 0},          {"bg_1", 0}, {"0", 0},
+                 {"", 0},    {"../7", 0}, {"7/", 0},  {"12345678901", 0}, {" 7", 0},   {"+7", 0}};
     for (const Case& c : cases) EXPECT_EQ(backgroundFromName(c.name), c.background) << c.name;
     // On screen: a stage whose name is a number with its picture gets that background.
     campaignStage(2, {4}, 40);

@@ -63,6 +63,9 @@ TEST_F(FightSceneStripTest, ASwipeOfMoreThanHalfAStepPagesAndShowsTheBlocksItCos
     c->team(0).m_actionPower = 3000;
     battle->refreshStrip(c->freeIndex(), c->freeIndex(), 3);
     int free = c->freeIndex();
+    // The centre card glows while the player chooses.
+    ASSERT_GT(battle->cards().size(), static_cast<size_t>(free + 4));
+    EXPECT_EQ(battle->glowingCard(), battle->cards()[static_cast<size_t>(free)]);
     // Left by 40 units, less than half a step: back to the same card.
     drag(centre, -40, 0);
     engine->step(60);
@@ -73,6 +76,11 @@ TEST_F(FightSceneStripTest, ASwipeOfMoreThanHalfAStepPagesAndShowsTheBlocksItCos
     engine->step(60);
     EXPECT_EQ(battle->strip().current(), free + 1);
     EXPECT_FLOAT_EQ(battle->strip().offset(), 0.0f);
+    // The glow moved with the centre.
+    CActionCardSprite* next = battle->cards()[static_cast<size_t>(free + 1)];
+    EXPECT_EQ(battle->glowingCard(), next);
+    EXPECT_NE(next->getChildByName("test_redcard"), nullptr);
+    EXPECT_EQ(battle->cards()[static_cast<size_t>(free)]->getChildByName("test_redcard"), nullptr);
     // Playing it costs the top block of three: it blinks yellow, the others stay green.
     auto* third = find<eng::ui::ImageView*>("myenergy/text/energyblock3");
     auto* second = find<eng::ui::ImageView*>("myenergy/text/energyblock2");
@@ -80,7 +88,6 @@ TEST_F(FightSceneStripTest, ASwipeOfMoreThanHalfAStepPagesAndShowsTheBlocksItCos
     EXPECT_EQ(third->getTextureFile(), "FightScene/0-fightscene-yellow.png");
     EXPECT_EQ(second->getTextureFile(), "FightScene/0-fightscene-green.png");
     // Three points reach three cards past the free one; the card after those is gray.
-    ASSERT_GT(battle->cards().size(), static_cast<size_t>(free + 4));
     for (int i = free; i <= free + 3; ++i)
         EXPECT_EQ(battle->cards()[static_cast<size_t>(i)]->grayMode(), CActionCardSprite::GrayOff) << i;
     EXPECT_EQ(battle->cards()[static_cast<size_t>(free + 4)]->grayMode(), CActionCardSprite::GrayOn);
@@ -88,6 +95,7 @@ TEST_F(FightSceneStripTest, ASwipeOfMoreThanHalfAStepPagesAndShowsTheBlocksItCos
     drag(centre, 0, 40);
     EXPECT_NE(c->mainState(), StatePlayerTurn);
     EXPECT_EQ(c->centreIndex(), free + 1);
+    EXPECT_EQ(battle->glowingCard(), nullptr);
 }
 
 }  // namespace
