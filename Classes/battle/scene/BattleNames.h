@@ -9,6 +9,12 @@ constexpr const char* kArrowNames[kArrowCount] = {"jiantou_1", "jiantou_2", "jia
 constexpr const char* kCardEffectNames[kCardEffectCount] = {
     "test_redcard",    "test_redcard_fx",    "test_greencard",  "test_greencard_fx",
     "test_purplecard", "test_purplecard_fx", "test_yellowcard", "test_yellowcard_fx"};
+// The bitmap fonts of flying numbers by kind: damage, healing, critical, block, poison.
+enum FntHpEffect { HpDamage = 0, HpHealing = 1, HpCritical = 2, HpBlock = 3, HpPoison = 4, HpKinds = 5 };
+constexpr const char* kDamageFonts[HpKinds] = {
+    "FightScene/0-fightscene-num-hurt.fnt", "FightScene/0-fightscene-num-medic.fnt",
+    "FightScene/0-fightscene-num-bao.fnt", "FightScene/0-fightscene-num-dang.fnt",
+    "FightScene/0-fightscene-num-du.fnt"};
 // The frame colour of a card from its image name's second character ('1' to '4'; else red).
 inline int cardColour(const char* imageName) {
     if (!imageName || !imageName[0]) return 0;

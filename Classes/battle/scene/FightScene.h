@@ -74,6 +74,10 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* armatureOf(const CCharacterData* fighter) const;
     CHpProgress* hpBarOf(const CCharacterData* fighter) const;
     const std::vector<CActionCardSprite*>& cards() const { return m_cards; }
+    static const char* const kHpNumberLayout;
+    // A flying number over the fighter: the change with its sign ("+120", "-75", "0").
+    void addHpEffect(const CCharacterData* fighter, int value, int kind);
+    static std::string hpEffectText(int value);
     // The card now carrying the centre glow, or null.
     CActionCardSprite* glowingCard() const { return m_glowCard; }
 
@@ -150,6 +154,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void placeFighters();
     void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+
     // A fighter's movement played to its end (the controller hears of it here).
     virtual void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement);
 
@@ -201,6 +206,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
         CCharacterData* fighter = nullptr;
         eng::Armature* armature = nullptr;
         CHpProgress* hpBar = nullptr;
+        int shownHp = 0;  // the hit points the bar and the numbers last showed
     };
     std::vector<Display> m_displays;
 

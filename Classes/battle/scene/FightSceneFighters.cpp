@@ -2,14 +2,25 @@
 // controller plays on them, and their movement and frame events handed back to it.
 #include <algorithm>
 
+#include "Classes/battle/scene/BattleNames.h"
 #include "Classes/battle/scene/CHpProgress.h"
 #include "Classes/battle/scene/FightScene.h"
+#include "Classes/data/Tools.h"
 #include "framework/core/Log.h"
+#include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/ui/ActionTimeline.h"
+#include "platform/engine/ui/Helper.h"
+#include "platform/engine/ui/LayoutReader.h"
+#include "platform/engine/ui/Text.h"
+
+const char* const FightScene::kHpNumberLayout = "hurt_view_2.csb";
 
 namespace {
+constexpr int kHpNumberTag = 1000;
+constexpr int kHpNumberZ = 1000;
 constexpr float kHpBarDx = 90.0f;
 constexpr float kHpBarDy = 100.0f;
 // The armature a file holds for the fighter: the file's base name.
@@ -77,6 +88,7 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
         int max = fighter->m_maxHp > 0 ? fighter->m_maxHp : 1;
         d.hpBar->setPercentage(fighter->getCurHp() * 100 / max, false);
         d.hpBar->setVisible(hpVisible);
+        d.shownHp = fighter->getCurHp();
         layer->addChild(d.hpBar, fighter->m_seat + 2);
     }
     m_displays.push_back(d);
@@ -111,11 +123,52 @@ void FightScene::placeFighters() {
             if (!armatureOf(f)) addRoleArmature(f, f->m_seat + 3 * side, true);
 }
 
+std::string FightScene::hpEffectText(int value) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%s%d", value > 0 ? "+" : "", value);
+    return buf;
+}
+
+void FightScene::addHpEffect(const CCharacterData* fighter, int value, int kind) {
+    eng::ui::Widget* layer = find("cardlayer");
+    eng::Armature* a = armatureOf(fighter);
+    if (!layer || !a || kind < 0 || kind >= battlenames::HpKinds) return;
+    auto* view = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kHpNumberLayout));
+    if (!view) return;
+    view->setTag(kHpNumberTag);
+    view->setName("hp_number");
+    if (auto* label = eng::ui::Helper::seekByName<eng::ui::TextBMFont*>(view, "BitmapLabel_1")) {
+        label->setFntFile(battlenames::kDamageFonts[kind]);
+        label->setString(hpEffectText(value));
+    }
+    // Numbers scatter a little (the display's own draws, never the battle's sequence).
+    float x =
+        a->getPositionX() - view->getContentSize().width / 2 - 20 + static_cast<float>(Tools::getRand(40));
+    float y = a->getPositionY() - 20 + static_cast<float>(Tools::getRand(40));
+    view->setPosition(eng::Vec2(x, y));
+    view->setRotation(static_cast<float>(Tools::getRand(20) - 10));
+    layer->addChild(view, kHpNumberZ);
+    eng::ui::ActionTimeline* timeline = eng::ui::LayoutReader::createTimeline(kHpNumberLayout);
+    if (!timeline) {
+        view->runAction(eng::RemoveSelf::create());
+        return;
+    }
+    view->runAction(timeline);
+    timeline->setAnimationEndCallFunc("Animation2", [view] { view->runAction(eng::RemoveSelf::create()); });
+    timeline->play("Animation2", false);
+}
+
 void FightScene::refreshHpBars() {
     for (Display& d : m_displays) {
+        int now = d.fighter->getCurHp();
+        if (now != d.shownHp) {
+            addHpEffect(d.fighter, now - d.shownHp,
+                        now < d.shownHp ? battlenames::HpDamage : battlenames::HpHealing);
+            d.shownHp = now;
+        }
         if (!d.hpBar) continue;
         int max = d.fighter->m_maxHp > 0 ? d.fighter->m_maxHp : 1;
-        int hp = std::max(d.fighter->getCurHp(), 0);
+        int hp = std::max(now, 0);
         int percent = static_cast<int>(static_cast<long long>(hp) * 100 / max);
         if (percent != d.hpBar->percentage()) d.hpBar->setPercentage(percent, true);
     }

@@ -64,6 +64,29 @@ TEST_F(BattleSceneTest, ACampaignBattlePlaysToItsEndUnderAutomaticPlayAndOpensTh
         }
 }
 
+TEST_F(BattleSceneTest, HitPointChangesFlyOffTheFighterAsSignedNumbers) {
+    struct Case {
+        int value;
+        const char* text;
+    } cases[] = {{120, "+120"}, {-75, "-75"}, {0, "0"}};
+    for (const Case& c : cases) EXPECT_EQ(FightScene::hpEffectText(c.value), c.text);
+    campaignStage(2, {4}, 40);
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    CCharacterData* enemy = c->team(1).m_roles.at(0);
+    // A blow seen by the scene: the bar and a flying "-" number of the loss, gone once it played.
+    enemy->addHp(-75);
+    engine->step(1);
+    EXPECT_EQ(textOf("cardlayer/hp_number/BitmapLabel_1"), "-75");
+    EXPECT_EQ(battle->hpBarOf(enemy)->percentage(), (enemy->m_maxHp - 75) * 100 / enemy->m_maxHp);
+    engine->step(45);
+    EXPECT_EQ(find("cardlayer/hp_number"), nullptr);
+    enemy->addHp(30);
+    engine->step(1);
+    EXPECT_EQ(textOf("cardlayer/hp_number/BitmapLabel_1"), "+30");
+}
+
 TEST_F(BattleSceneTest, AFailedEndReportOffersToSendTheSameReportAgain) {
     campaignStage(1, {4}, 10);
     FightController::setAutoFlag(true);
