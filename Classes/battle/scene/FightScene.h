@@ -122,7 +122,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
 
     // ---- strip ----
     void initScroll(bool slideIn);
-    void onStripTouchBegan(const eng::Vec2& point);
+    bool onStripTouchBegan(const eng::Vec2& point);
     void onStripTouchMoved(const eng::Vec2& point);
     void onStripTouchEnded();
 

@@ -101,10 +101,7 @@ void FightScene::initScroll(bool slideIn) {
         auto* listener = eng::EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(false);
         listener->onTouchBegan = [this, touchLayer](eng::Touch* t, eng::Event*) {
-            eng::Vec2 p = touchLayer->convertToNodeSpace(t->getLocation());
-            bool resync = m_controller && m_controller->mainState() == StatePvpResync;
-            bool turn = m_controller && m_controller->mainState() == StatePlayerTurn;
-            return m_strip.touchBegan(p.x, p.y, turn, resync);
+            return onStripTouchBegan(touchLayer->convertToNodeSpace(t->getLocation()));
         };
         listener->onTouchMoved = [this, touchLayer](eng::Touch* t, eng::Event*) {
             onStripTouchMoved(touchLayer->convertToNodeSpace(t->getLocation()));
@@ -169,10 +166,11 @@ void FightScene::refreshStrip(int freeIndex, int centreIndex, int pages) {
 
 void FightScene::rollStrip(int steps, float seconds) { m_strip.startRoll(steps, seconds); }
 
-void FightScene::onStripTouchBegan(const eng::Vec2& p) {
+bool FightScene::onStripTouchBegan(const eng::Vec2& p) {
+    // While the live link is rebuilt the strip takes no touch at all.
     bool resync = m_controller && m_controller->mainState() == StatePvpResync;
     bool turn = m_controller && m_controller->mainState() == StatePlayerTurn;
-    m_strip.touchBegan(p.x, p.y, turn, resync);
+    return m_strip.touchBegan(p.x, p.y, turn, resync);
 }
 
 void FightScene::onStripTouchMoved(const eng::Vec2& p) {

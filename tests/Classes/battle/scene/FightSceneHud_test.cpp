@@ -4,11 +4,20 @@
 
 #include <cstdio>
 
+#include "Classes/shell/GameAppScreens.h"
+#include "platform/engine/core/Scheduler.h"
 #include "platform/engine/ui/ImageView.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
 
 namespace battlescenetest {
 namespace {
+
+// The shell's battle hooks, called as GameApp calls them when the application pauses.
+struct GameAppScreensProbe {
+    bool exists() const { return GameAppScreens::fightSceneExists(); }
+    void pause() const { GameAppScreens::fightSceneOnPause(); }
+    void resume() const { GameAppScreens::fightSceneOnResume(); }
+};
 
 class FightSceneHudTest : public BattleSceneTest {
   protected:
@@ -107,6 +116,30 @@ TEST_F(FightSceneHudTest, ActionPowerLightsWholeBlocksAndNeverMoreThanTheNine) {
     EXPECT_TRUE(block(4)->isVisible());
     EXPECT_FALSE(block(5)->isVisible());
     EXPECT_FALSE(block(4, 1)->isVisible());
+}
+
+TEST_F(FightSceneHudTest, TheAutoFightBoxHandsThePendingTurnToTheCardAiAndSetsTheSpeed) {
+    FightScene* battle = playerTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    EXPECT_FLOAT_EQ(scheduler->getTimeScale(), 1.0f);
+    // Ticked with the turn's time still running: the AI plays at double speed.
+    EXPECT_TRUE(tap("CheckBox_autofight"));
+    EXPECT_TRUE(FightController::isAuto());
+    EXPECT_FLOAT_EQ(scheduler->getTimeScale(), 2.0f);
+    EXPECT_EQ(c->mainState(), StateAutoChoice);
+    // Unticked: normal speed, the player's own turns again.
+    EXPECT_TRUE(tap("CheckBox_autofight"));
+    EXPECT_FALSE(FightController::isAuto());
+    EXPECT_FLOAT_EQ(scheduler->getTimeScale(), 1.0f);
+    // The shell's hooks reach the running battle: paused, it stands still.
+    GameAppScreensProbe probe;
+    EXPECT_TRUE(probe.exists());
+    probe.pause();
+    EXPECT_TRUE(c->isPaused());
+    probe.resume();
+    EXPECT_FALSE(c->isPaused());
 }
 
 TEST_F(FightSceneHudTest, OnlyALiveBattleOffersToGiveUp) {
