@@ -32,6 +32,7 @@ FightScene* FightScene::s_instance = nullptr;
 
 namespace {
 const char* const kTurnBarImage = "FightScene/0-fightscene-text-ac-2.png";
+constexpr unsigned kEnergyTipValue = 10;
 }  // namespace
 
 eng::Scene* FightScene::createScene(FightSceneMode mode) {
@@ -160,6 +161,8 @@ void FightScene::initView() {
     if (eng::ui::Widget* energy = find("myenergy")) {
         energy->setLocalZOrder(kEnergyZ);
         energy->setTouchEnabled(true);
+        m_energyTip = TouchTip::create(
+            energy, [this](eng::ui::Widget*, unsigned) { return makeActionPowerTip(); }, kEnergyTipValue);
     }
     setRound(1, m_setup.waveCount < 1 ? 1 : m_setup.waveCount);
 }

@@ -16,6 +16,7 @@
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/controller/FightSetup.h"
 #include "Classes/battle/scene/CardStrip.h"
+#include "Classes/ui/feedback/TouchTip.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/scene/Layer.h"
 #include "platform/engine/ui/CheckBox.h"
@@ -23,6 +24,7 @@
 
 class CActionCardSprite;
 class PopBox;
+class TouchTip;
 class CHpProgress;
 class GameApp;
 namespace eng {
@@ -53,6 +55,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     static const char* const kLayout;
     static const char* const kSharedFighterFile;
     static const char* const kGiveUpQuery;
+    static const char* const kActionPowerTipLayout;
 
     // A base scene holding a new battle layer; the scene stays empty when the layer cannot start.
     static eng::Scene* createScene(FightSceneMode mode);
@@ -111,6 +114,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void initActionPowerView();
     void setActionPower();
     void updateActionPower();
+    // The press-and-hold tip of the action-power bar: the side's power and what a round brings back.
+    eng::Node* makeActionPowerTip();
     void onClickCheckBox(eng::Ref* sender, eng::ui::CheckBox::EventType event);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
     // The two-digit seconds text of the turn time.
@@ -191,6 +196,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::ui::Widget* m_cardsLeftLabel = nullptr;
     eng::ui::CheckBox* m_autoBox = nullptr;
     bool m_timePulsing = false;
+    eng::RefPtr<TouchTip> m_energyTip;
 
     // Loading.
     enum { kLoadCreateWait = 0, kLoadStart = 1, kLoadWaiting = 2, kLoadDone = 3 };

@@ -20,9 +20,11 @@
 #include "platform/engine/scene/ProgressTimer.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
+#include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/Text.h"
 
 const char* const FightScene::kGiveUpQuery = "确定要放弃本局对战吗？";
+const char* const FightScene::kActionPowerTipLayout = "zhuangtai.csb";
 
 namespace {
 
@@ -188,6 +190,24 @@ void FightScene::updateActionPower() {
 }
 
 void FightScene::refreshActionPower() { setActionPower(); }
+
+eng::Node* FightScene::makeActionPowerTip() {
+    eng::Node* layout = eng::ui::LayoutReader::createNode(kActionPowerTipLayout);
+    auto* panel = layout ? eng::ui::Helper::seekByName<eng::ui::Widget*>(layout, "Image_5") : nullptr;
+    if (!panel || !m_controller) return nullptr;
+    eng::ui::Widget* tip = panel->clone();
+    tip->setPosition(eng::Vec2(140, 30));
+    const __CBattleTeam& own = m_controller->team(0);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d/%d", own.m_actionPower, own.m_maxActionPower);
+    if (eng::ui::Widget* w = find("Label_num", tip)) setText(w, buf);
+    int regained = 0;
+    for (CCharacterData* f : own.m_roles)
+        if (!f->isDead()) regained += f->getActionRe(CCharacterData::RGN_BATTLE);
+    std::snprintf(buf, sizeof buf, "%d/回合", regained);
+    if (eng::ui::Widget* w = find("Label_10", tip)) setText(w, buf);
+    return tip;
+}
 
 void FightScene::showCardsLeft(int count) {
     if (m_cardsLeftLabel) setText(m_cardsLeftLabel, number(count));

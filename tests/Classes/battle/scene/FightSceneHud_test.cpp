@@ -116,6 +116,19 @@ TEST_F(FightSceneHudTest, ActionPowerLightsWholeBlocksAndNeverMoreThanTheNine) {
     EXPECT_TRUE(block(4)->isVisible());
     EXPECT_FALSE(block(5)->isVisible());
     EXPECT_FALSE(block(4, 1)->isVisible());
+    // Held, the bar tells the side's power as stored and what its living fighters regain a round.
+    c->team(0).m_actionPower = 2500;
+    int regained = 0;
+    for (CCharacterData* f : c->team(0).m_roles) regained += f->getActionRe(CCharacterData::RGN_BATTLE);
+    eng::Node* bar = find("myenergy");
+    ASSERT_NE(bar, nullptr);
+    engine->touchDown(eng::test::Engine::centreOf(bar));
+    engine->step(2);
+    EXPECT_EQ(textOf("Label_num"), "2500/4000");
+    EXPECT_EQ(textOf("Label_10"), std::to_string(regained) + "/回合");
+    engine->touchUp(eng::test::Engine::centreOf(bar));
+    engine->step(2);
+    EXPECT_EQ(find("Label_num"), nullptr);
 }
 
 TEST_F(FightSceneHudTest, TheAutoFightBoxHandsThePendingTurnToTheCardAiAndSetsTheSpeed) {
