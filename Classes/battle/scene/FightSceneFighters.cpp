@@ -47,10 +47,9 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
     if (!fighter || armatureOf(fighter)) return;
     eng::ui::Widget* layer = find("cardlayer");
     if (!layer) return;
-    if (static_cast<int>(fighter->m_heroId) >= kBossHeroId) {
-        fighter->m_seat = 1;
-        slot = kBossSlot;
-    }
+    // A boss stands in the middle of its side. Its seat is the battle's: the view moves only the
+    // display, so that a battle plays the same with and without a screen.
+    if (static_cast<int>(fighter->m_heroId) >= kBossHeroId) slot = kBossSlot;
     if (slot < 0 || slot >= kSlots) slot = fighter->m_side == 0 ? 0 : 3;
     std::string file = fighterArmatureFile(fighter);
     // A fighter without an animation file gets no display at all.
