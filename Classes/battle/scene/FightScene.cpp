@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "Classes/battle/scene/BattleNames.h"
@@ -50,6 +52,8 @@ FightScene::FightScene() { s_instance = this; }
 FightScene::~FightScene() {
     if (s_instance == this) s_instance = nullptr;
     if (SceneBattleNetwork* n = dynamic_cast<SceneBattleNetwork*>(m_network.get())) n->attach(nullptr);
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->removeListenerByTarget(this);
     unscheduleUpdate();
     // The controller goes first: it puts the time scale back through this layer.
     m_controller.reset();
@@ -78,6 +82,11 @@ bool FightScene::init(FightSceneMode mode) {
     m_controller.reset(new FightController(m_setup, ports));
     m_controller->init(mode);
     network->attach(m_controller.get());
+    // The wave's opening dialog tells the bus when it closes; the battle goes on from there.
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->addListener(this, kUpdateFightDialogFinished, [this](void*, UpdateListenerEvent&) {
+            if (m_controller && m_controller->mainState() == StateDialog) m_controller->onDialogFinished();
+        });
     initView();
     setName("FightScene");
     scheduleUpdate();

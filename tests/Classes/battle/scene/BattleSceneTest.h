@@ -73,7 +73,8 @@ class BattleSceneTest : public shelltest::ShellScreenTest {
 
     // A campaign stage of the sample world as the begin record and the handler hold it: one wave of
     // the given enemies (hero ids), the stage's deck dealt from its card group.
-    void campaignStage(unsigned sectionId, const std::vector<uint32_t>& enemies, uint32_t hp = 60) {
+    void campaignStage(unsigned sectionId, const std::vector<uint32_t>& enemies, uint32_t hp = 60,
+                       const char* dialog = "") {
         const CChapterSection* section = ChapterData::getSection(static_cast<int>(sectionId));
         ASSERT_NE(section, nullptr);
         handler->setCurrentSection(section);
@@ -82,6 +83,7 @@ class BattleSceneTest : public shelltest::ShellScreenTest {
         d->seed = 20261227;
         d->battleKey = 77;
         tw::Ref<tw::Kro::KroBattle> wave(new tw::Kro::KroBattle());
+        wave->dialog = dialog;
         for (uint32_t id : enemies) {
             tw::Ref<tw::Kro::KroBattleEnemy> e(new tw::Kro::KroBattleEnemy());
             e->id = id;

@@ -87,6 +87,36 @@ TEST_F(BattleSceneTest, HitPointChangesFlyOffTheFighterAsSignedNumbers) {
     EXPECT_EQ(textOf("cardlayer/hp_number/BitmapLabel_1"), "+30");
 }
 
+TEST_F(BattleSceneTest, TheWavesDialogHoldsTheBattleUntilItCloses) {
+    std::vector<int> dialogs;
+    BattlePopups::installed().dialogBox = [&dialogs](int id) -> eng::Node* {
+        dialogs.push_back(id);
+        return eng::Node::create();
+    };
+    campaignStage(2, {4}, 40, "5");
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StateDialog; }, 300));
+    EXPECT_EQ(dialogs, std::vector<int>{5});
+    engine->step(120);
+    EXPECT_EQ(c->mainState(), StateDialog);
+    // Closed, the round banner follows.
+    SystemUpdateDispatcher::getInstance()->dispatchListener(kUpdateFightDialogFinished);
+    EXPECT_EQ(c->mainState(), StateRoundBanner);
+}
+
+TEST_F(BattleSceneTest, ADialogThatCannotBeShownDoesNotHoldTheBattle) {
+    // No dialog box installed, and a dialog name that is no id: the battle goes straight on.
+    campaignStage(2, {4}, 40, "5");
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    EXPECT_TRUE(runUntil(
+        [&] { return c->mainState() == StatePlayerTurn || c->mainState() == StateAutoChoice; }, 60 * 10));
+    EXPECT_FALSE(battle->showDialog("not an id"));
+}
+
 TEST_F(BattleSceneTest, AFailedEndReportOffersToSendTheSameReportAgain) {
     campaignStage(1, {4}, 10);
     FightController::setAutoFlag(true);
