@@ -6,6 +6,7 @@
 
 #include "Classes/shell/GameAppScreens.h"
 #include "platform/engine/core/Scheduler.h"
+#include "platform/engine/ui/CheckBox.h"
 #include "platform/engine/ui/ImageView.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
 
@@ -153,6 +154,24 @@ TEST_F(FightSceneHudTest, TheAutoFightBoxHandsThePendingTurnToTheCardAiAndSetsTh
     EXPECT_TRUE(c->isPaused());
     probe.resume();
     EXPECT_FALSE(c->isPaused());
+}
+
+TEST_F(FightSceneHudTest, AServerReplayPlaysItselfAndItsBoxCannotBeUnticked) {
+    campaignStage(2, {4}, 40);
+    FightController::setAutoFlag(false);
+    FightScene* battle = openBattle(FightModeReplay);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_TRUE(FightController::isAuto());
+    auto* box = find<eng::ui::CheckBox*>("CheckBox_autofight");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_TRUE(tap("CheckBox_autofight"));
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_TRUE(FightController::isAuto());
+    // The two-player panel without the remaining-cards block and without giving up.
+    EXPECT_TRUE(isShown("pvp"));
+    EXPECT_FALSE(isShown("shengyu"));
+    EXPECT_FALSE(find<eng::ui::Widget*>("pvp/Button_give_up")->isVisible());
 }
 
 TEST_F(FightSceneHudTest, OnlyALiveBattleOffersToGiveUp) {
