@@ -98,5 +98,34 @@ TEST_F(FightSceneStripTest, ASwipeOfMoreThanHalfAStepPagesAndShowsTheBlocksItCos
     EXPECT_EQ(battle->glowingCard(), nullptr);
 }
 
+TEST_F(FightSceneStripTest, TheStripRollsWithTheBattleAndARollOfNoStepsEndsAtOnce) {
+    FightScene* battle = playerTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    int free = c->freeIndex();
+    // Two steps over the battle's 0.4 s: half way the fan is between the cards, then on the third.
+    c->rollActionCard(2, StateAutoChoice);
+    EXPECT_TRUE(battle->strip().isRolling());
+    engine->step(12);
+    float offset = battle->strip().offset();
+    EXPECT_LT(offset, -10.0f);
+    EXPECT_GT(offset, -2 * CardStrip::kStep);
+    ASSERT_TRUE(runUntil([&] { return c->mainState() != StateRoll; }, 60));
+    EXPECT_FALSE(battle->strip().isRolling());
+    EXPECT_EQ(battle->strip().current(), c->centreIndex());
+    EXPECT_EQ(c->centreIndex(), free + 2);
+    EXPECT_FLOAT_EQ(battle->strip().offset(), 0.0f);
+    // A roll of nothing takes no time and moves nothing (no 0/0 speed on the way).
+    ASSERT_TRUE(
+        runUntil([&] { return c->mainState() == StatePlayerTurn && c->currentSide() == 0; }, 60 * 60));
+    int centre = c->centreIndex();
+    c->rollActionCard(0, StateAutoChoice);
+    EXPECT_FALSE(battle->strip().isRolling());
+    engine->step(1);
+    EXPECT_NE(c->mainState(), StateRoll);
+    EXPECT_FLOAT_EQ(battle->strip().offset(), 0.0f);
+    EXPECT_EQ(battle->strip().current(), centre);
+}
+
 }  // namespace
 }  // namespace battlescenetest
