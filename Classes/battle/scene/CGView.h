@@ -1,0 +1,88 @@
+// The opening story battle: the battle layer in story mode, played by the script
+// "res://dat/open_show.dat". Fighters walk in and out, dialogs and full-screen cut-scenes show,
+// the player is taught to play a card and the enemy plays scripted turns; at the end (or when
+// skipped) the main city opens. A missing or broken script ends the story at once instead of
+// leaving the new player on an empty battle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes/battle/scene/FightScene.h"
+#include "Classes/battle/scene/StoryScript.h"
+#include "framework/core/Ref.h"
+
+class CGView : public FightScene, public IStoryStage {
+  public:
+    static const char* const kScript;
+    static constexpr int kCutSceneTag = 10000;
+    static constexpr int kFastTag = 10001;
+    static constexpr int kSkipTag = 10002;
+    static constexpr int kStoryBackground = 7;
+    static constexpr float kFastScale = 3.0f;
+
+    static eng::Scene* createScene();
+    // Where the script is read from; empty: kScript.
+    static void setScriptUrl(const std::string& url) { s_scriptUrl = url; }
+
+    bool init(FightSceneMode mode) override;
+    std::string getDescription() const override { return "CGView"; }
+
+    const StoryScript& script() const { return m_script; }
+    bool isEnded() const { return m_ended; }
+    int cutScenes() const { return m_cutScenes; }
+    eng::Node* cutScene() const { return m_cutScene; }
+    int scriptedCard() const { return m_scriptedCard; }
+    // A signal of the bus: a dialog closed, an action or the guided slide is over.
+    void onCGUpdate() { m_script.onSignal(*this); }
+
+    // ---- IStoryStage ----
+    void roleIn(const StoryCommand& c, bool advance) override;
+    void clean(const StoryCommand& c) override;
+    bool dialog(const StoryCommand& c) override;
+    void changeRoleState(const StoryCommand& c) override;
+    bool showCutScene(const StoryCommand& c) override;
+    bool resumeCutScene() override;
+    bool closeCutScene() override;
+    bool teach(const StoryCommand& c) override;
+    bool postCard(const StoryCommand& c) override;
+    void storyEnd() override;
+    void onCommandStart(bool advance) override;
+    bool anyWalkingIn() const override;
+
+    // ---- the cut-scene's controls ----
+    void onClickFast(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
+    void onClickSkip(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
+
+    // The script decides what follows a battle's end.
+    void showResult(bool) override {}
+    void onStateEntered(int state) override;
+
+  protected:
+    CGView() = default;
+    ~CGView() override;
+    void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
+    void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement) override;
+
+  private:
+    void onCGFrameEvent(const std::string& event);
+    void removeChar(unsigned heroId);
+    CCharacterData* fighterAt(int side, int seat) const;
+    void actWith(CCharacterData* fighter, int state);
+    void removeCutScene();
+
+    static std::string s_scriptUrl;
+    StoryScript m_script;
+    bool m_ended = false;
+    bool m_endRequested = false;
+    bool m_failed = false;
+    bool m_actionPending = false;
+    bool m_started = false;
+    eng::RefPtr<eng::Node> m_closing;  // a closed cut-scene, removed in the next frame
+    int m_cutScenes = 0;
+    int m_scriptedCard = 0;
+    eng::Node* m_cutScene = nullptr;
+    std::string m_cutSceneFile;
+    std::vector<tw::Ref<CCharacterData>> m_cast;  // every fighter the script brought in
+};

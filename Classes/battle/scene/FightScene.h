@@ -1,0 +1,226 @@
+// The battle layer: the visible side of a running battle. It builds the widget tree of
+// "FightSceneUI.csb" for the kind of battle, loads the battle's armature files behind a waiting
+// layer, places every fighter as an armature on its slot, shows the HUD and the card strip, and
+// drives the battle controller each frame. It is the controller's view (IBattleView), plays the
+// fighters' movements on their armatures (IFighterAnimator) and carries the battle speed into the
+// engine's time scale (IBattleClock). Popups are opened only through BattlePopups::installed().
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/battle/controller/BattlePorts.h"
+#include "Classes/battle/controller/FightController.h"
+#include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/scene/CardStrip.h"
+#include "Classes/ui/feedback/TouchTip.h"
+#include "platform/engine/base/RefPtr.h"
+#include "platform/engine/scene/Layer.h"
+#include "platform/engine/ui/CheckBox.h"
+#include "platform/engine/ui/Widget.h"
+
+class CActionCardSprite;
+class PopBox;
+class TouchTip;
+class CHpProgress;
+class GameApp;
+namespace eng {
+class Armature;
+class ProgressTimer;
+class Scene;
+namespace ui {
+class Widget;
+}
+}  // namespace eng
+
+class FightScene : public eng::Layer, public IBattleView, public IFighterAnimator, public IBattleClock {
+  public:
+    static constexpr int kBackgrounds = 21;
+    static constexpr int kSlots = 6;
+    static constexpr int kEnergyBlocks = 9;
+    static constexpr int kStripCards = 16;  // sprites made ahead of the free card (and one more)
+    static constexpr int kWaitZ = 9000000;
+    static constexpr int kCheckBoxZ = 9999;
+    static constexpr int kEnergyZ = 1513;
+    static constexpr int kTouchLayerZ = 1512;
+    static constexpr int kFighterTagBase = 100;
+    static constexpr int kBossHeroId = 500;
+    static constexpr int kBossSlot = 4;
+    // The stage kinds the view tells apart.
+    static constexpr int kInstanceGuild = 2;
+    static constexpr int kInstanceWorldBoss = 253;
+    static const char* const kLayout;
+    static const char* const kSharedFighterFile;
+    static const char* const kGiveUpQuery;
+    static const char* const kActionPowerTipLayout;
+
+    // A base scene holding a new battle layer; the scene stays empty when the layer cannot start.
+    static eng::Scene* createScene(FightSceneMode mode);
+    // The most recent battle layer (read only while the battle scene runs).
+    static FightScene* getInstance() { return s_instance; }
+
+    virtual bool init(FightSceneMode mode);
+    std::string getDescription() const override { return "FightScene"; }
+
+    FightController* controller() const { return m_controller.get(); }
+    FightSetup& setup() { return m_setup; }
+    eng::ui::Widget* root() const { return m_root; }
+    int backgroundNumber() const { return m_background; }
+    const CardStrip& strip() const { return m_strip; }
+    // Nothing loaded yet, files in flight, or the battle started.
+    bool isLoaded() const { return m_loadStep == kLoadDone; }
+    const std::vector<std::string>& armatureFiles() const { return m_armFiles; }
+    // The display of a placed fighter (its main armature), or null.
+    eng::Armature* armatureOf(const CCharacterData* fighter) const;
+    CHpProgress* hpBarOf(const CCharacterData* fighter) const;
+    const std::vector<CActionCardSprite*>& cards() const { return m_cards; }
+    static const char* const kHpNumberLayout;
+    // A flying number over the fighter: the change with its sign ("+120", "-75", "0").
+    void addHpEffect(const CCharacterData* fighter, int value, int kind);
+    static std::string hpEffectText(int value);
+    // The card now carrying the centre glow, or null.
+    CActionCardSprite* glowingCard() const { return m_glowCard; }
+
+    // ---- the shell's hooks ----
+    void onAppPause();
+    void onAppResume();
+    void setAutoPlay(bool on);
+
+    // ---- IBattleView ----
+    void onStateEntered(int state) override;
+    void setTime(int seconds) override;
+    void setRound(int wave, int waveCount) override;
+    void refreshActionPower() override;
+    void rollStrip(int steps, float seconds) override;
+    void refreshStrip(int freeIndex, int centreIndex, int pages) override;
+    void showCardsLeft(int count) override;
+    void showActionPoint(int side, int value) override;
+    bool showDialog(const std::string& text) override;
+    void showResult(bool won) override;
+    void showEndPopup(EndPopup popup) override;
+    void showEndRetry(const std::string& message) override;
+    void showPvpResult(PvpResult result) override;
+    // ---- IFighterAnimator ----
+    bool play(CCharacterData* fighter, const std::string& movement, int loop) override;
+    // ---- IBattleClock ----
+    void setTimeScale(float scale) override;
+
+    // ---- HUD ----
+    void setCoin(int n);
+    void setBox(int n);
+    void initActionPowerView();
+    void setActionPower();
+    void updateActionPower();
+    // The press-and-hold tip of the action-power bar: the side's power and what a round brings back.
+    eng::Node* makeActionPowerTip();
+    void onClickCheckBox(eng::Ref* sender, eng::ui::CheckBox::EventType event);
+    void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
+    // The two-digit seconds text of the turn time.
+    static std::string timeText(int seconds);
+    // The animation file of a fighter: its own, else the package's shared fighter, else "".
+    static std::string fighterArmatureFile(const CCharacterData* fighter);
+    // Blocks lit for an action-power value (thousandths), at most the nine in the layout.
+    static int litBlocks(int actionPower);
+
+    // ---- strip ----
+    void initScroll(bool slideIn);
+    bool onStripTouchBegan(const eng::Vec2& point);
+    void onStripTouchMoved(const eng::Vec2& point);
+    void onStripTouchEnded();
+
+  protected:
+    FightScene();
+    ~FightScene() override;
+
+    void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
+
+    // ---- construction (FightScene.cpp) ----
+    bool loadLayout();
+    void initView();
+    void initPanels();
+    void loadBgEffect();
+    // The stage's background number, or 0 when the stage names none that exists.
+    int stageBackground() const;
+    void addArmResNames(const std::string& name);
+    void cleanArmRes();
+    void initLoadingRes();
+    void updateLoadingRes();
+    void loadArmatureRoleCallBack(float percent);
+    void startBattle();
+    eng::ui::Widget* find(const std::string& name, eng::Node* under = nullptr) const;
+    eng::ui::Widget* findPath(const std::string& parent, const std::string& name) const;
+
+    // ---- fighters (FightSceneFighters.cpp) ----
+    void addRoleArmature(CCharacterData* fighter, int slot, bool hpVisible);
+    void placeFighters();
+    void removeDisplay(const CCharacterData* fighter);
+    void refreshHpBars();
+
+    // A fighter's movement played to its end (the controller hears of it here).
+    virtual void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement);
+
+    // ---- strip (FightSceneStrip.cpp) ----
+    void initActionCard(int n);
+    void updateScrollPage(int first, int span);
+    void updateStrip(float dt);
+    void layoutCards();
+    void shadeCards();
+    // The centre card's glow in its frame colour; made once after loading, moved from card to card.
+    void createCardEffects();
+    void playActionCardEffect(CActionCardSprite* card);
+    void stopActionCardEffect();
+    CActionCardSprite* centreCard() const;
+
+    // ---- the end (FightSceneHud.cpp) ----
+    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
+    void showGiveUpQuery();
+
+    static FightScene* s_instance;
+
+    FightSceneMode m_mode = FightModeNormal;
+    GameApp* m_app = nullptr;
+    FightSetup m_setup;
+    std::vector<FightData> m_ownRecord;
+    std::unique_ptr<ISkillExecutor> m_executor;
+    std::unique_ptr<IBattleNetwork> m_network;
+    std::unique_ptr<FightController> m_controller;
+
+    eng::ui::Widget* m_root = nullptr;
+    eng::Vec2 m_slots[kSlots];
+    int m_background = 1;
+    eng::ProgressTimer* m_turnBar = nullptr;
+    eng::ui::Widget* m_cardsLeftLabel = nullptr;
+    eng::ui::CheckBox* m_autoBox = nullptr;
+    bool m_timePulsing = false;
+    eng::RefPtr<TouchTip> m_energyTip;
+
+    // Loading.
+    enum { kLoadCreateWait = 0, kLoadStart = 1, kLoadWaiting = 2, kLoadDone = 3 };
+    std::vector<std::string> m_armFiles;
+    std::vector<std::string> m_loadQueue;
+    int m_loadStep = kLoadCreateWait;
+    size_t m_filesLoaded = 0;
+    eng::RefPtr<eng::Node> m_waitLayer;
+    bool m_entered = false;
+
+    // Fighters: the main armature and HP bar of each placed fighter.
+    struct Display {
+        CCharacterData* fighter = nullptr;
+        eng::Armature* armature = nullptr;
+        CHpProgress* hpBar = nullptr;
+        int shownHp = 0;  // the hit points the bar and the numbers last showed
+    };
+    std::vector<Display> m_displays;
+
+    // Strip.
+    CardStrip m_strip;
+    eng::ui::Widget* m_stripContainer = nullptr;
+    std::vector<CActionCardSprite*> m_cards;  // children of the container
+    std::vector<eng::RefPtr<eng::Armature>> m_cardEffects;
+    CActionCardSprite* m_glowCard = nullptr;
+    int m_nextDeckIndex = 0;
+};
