@@ -8,8 +8,8 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "Classes/battle/scene/BattleNames.h"
-#include "Classes/battle/scene/FightSetupFromApp.h"
 #include "Classes/battle/scene/SceneBattleNetwork.h"
+#include "Classes/battle/scene/StageBackground.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroStoryBattle.h"
@@ -67,8 +67,9 @@ bool FightScene::init(FightSceneMode mode) {
     if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->showWaitting(0);
     m_app = GameApp::peekInstance();
     m_mode = mode;
-    if (m_app && mode != FightModeStory) fillFightSetupFromApp(m_setup, *m_app, mode);
-    m_setup.ownRecord = &m_ownRecord;
+    // GameApp's battle operations filled the set-up (and keep the own record across battles).
+    if (m_app && mode != FightModeStory) m_setup = m_app->getFightSetup();
+    if (!m_setup.ownRecord) m_setup.ownRecord = &m_ownRecord;
     if (!loadLayout()) return false;
     m_executor.reset(new TimelineSkillExecutor());
     auto* network = new SceneBattleNetwork();

@@ -5,7 +5,7 @@
 #include "Classes/battle/scene/BattleNames.h"
 #include "Classes/battle/scene/CActionCardSprite.h"
 #include "Classes/battle/scene/CHpProgress.h"
-#include "Classes/battle/scene/FightSetupFromApp.h"
+#include "Classes/battle/scene/StageBackground.h"
 #include "Classes/data/CSkill.h"
 #include "platform/engine/scene/ProgressTimer.h"
 #include "platform/engine/ui/ImageView.h"

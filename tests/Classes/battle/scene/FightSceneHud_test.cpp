@@ -180,11 +180,11 @@ TEST_F(FightSceneHudTest, OnlyALiveBattleOffersToGiveUp) {
     FightScene* battle = openBattle();
     ASSERT_NE(battle, nullptr);
     handler->m_battleKind = PveFriend;
-    battle->setup().pveMode = PveFriend;
+    app->getFightSetup().pveMode = PveFriend;
     battle = nullptr;
     app->gobackScene();
     engine->step(2);
-    // Opened again as a friend fight (the set-up reads the handler's sub-mode).
+    // Opened again as a friend fight (the scene takes the set-up GameApp holds).
     GameApp::setGoNextScene(true);
     app->gotoFight(FightModeNormal);
     ASSERT_TRUE(
