@@ -10,6 +10,7 @@
 
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
+#include "tools/gameserver/GsEquipCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
@@ -84,6 +85,11 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kPveAcceptTrophyReq, &WorldServer::OnPveAcceptTrophy},
     {code::kBuyBattleCountReq, &WorldServer::OnBuyBattleCount},
     {code::kUpdateNewbieGuideReq, &WorldServer::OnUpdateNewbieGuide},
+    {code::kUpgradeEquipReq, &WorldServer::OnUpgradeEquip},
+    {code::kForgeEquipReq, &WorldServer::OnForgeEquip},
+    {code::kEquipCharReq, &WorldServer::OnEquipChar},
+    {code::kUpgradeSkillReq, &WorldServer::OnUpgradeSkill},
+    {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 };
 
 bool SkipClientInfo(BodyReader& r) {

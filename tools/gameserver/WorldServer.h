@@ -126,6 +126,12 @@ class WorldServer : public ScriptedServer {
     void OnPveAcceptTrophy(Session& s, const Message& m);
     void OnBuyBattleCount(Session& s, const Message& m);
     void OnUpdateNewbieGuide(Session& s, const Message& m);
+    // The smithy, equipment, skills and the god weapon (WorldServerEquip.cpp).
+    void OnUpgradeEquip(Session& s, const Message& m);
+    void OnForgeEquip(Session& s, const Message& m);
+    void OnEquipChar(Session& s, const Message& m);
+    void OnUpgradeSkill(Session& s, const Message& m);
+    void OnGodWeaponUpgrade(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
