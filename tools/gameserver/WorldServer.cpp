@@ -11,6 +11,7 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
+#include "tools/gameserver/GsEquipCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
@@ -113,6 +114,12 @@ const WorldServer::Row WorldServer::kRows[] = {
 
     {code::kSetLineUpReq, &WorldServer::OnSetLineUp},
     {code::kPvpRankingRefreshReq, &WorldServer::OnPvpRankingRefresh},
+
+    {code::kUpgradeEquipReq, &WorldServer::OnUpgradeEquip},
+    {code::kForgeEquipReq, &WorldServer::OnForgeEquip},
+    {code::kEquipCharReq, &WorldServer::OnEquipChar},
+    {code::kUpgradeSkillReq, &WorldServer::OnUpgradeSkill},
+    {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 };
 
 bool SkipClientInfo(BodyReader& r) {

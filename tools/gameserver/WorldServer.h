@@ -160,6 +160,13 @@ class WorldServer : public ScriptedServer {
     // The battle's popups (WorldServerBattlePopups.cpp).
     void OnSetLineUp(Session& s, const Message& m);
     void OnPvpRankingRefresh(Session& s, const Message& m);
+
+    // The smithy, equipment, skills and the god weapon (WorldServerEquip.cpp).
+    void OnUpgradeEquip(Session& s, const Message& m);
+    void OnForgeEquip(Session& s, const Message& m);
+    void OnEquipChar(Session& s, const Message& m);
+    void OnUpgradeSkill(Session& s, const Message& m);
+    void OnGodWeaponUpgrade(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
