@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Classes/app/model/CharacterItem.h"
+#include "Classes/data/TextTables.h"
 
 namespace {
 
@@ -156,3 +157,14 @@ std::vector<HeroGrowth::SheetRow> HeroGrowth::sheetRows(CCharacterData& hero) {
     }
     return rows;
 }
+
+namespace {
+const int kJobPictures[4][4] = {{3, 1, 4, 1}, {4, 2, 3, 2}, {2, 3, 1, 3}, {1, 4, 2, 4}};
+bool isJob(int job) { return job >= 1 && job <= 4; }
+}  // namespace
+
+const char* HeroGrowth::jobPicture(int job) { return isJob(job) ? g_strAttributeIcons[job - 1] : nullptr; }
+
+const char* HeroGrowth::jobMotto(int job) { return isJob(job) ? g_strFightStyleMottos[job - 1] : nullptr; }
+
+const int* HeroGrowth::jobPictures(int job) { return isJob(job) ? kJobPictures[job - 1] : nullptr; }

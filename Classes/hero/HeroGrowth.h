@@ -67,6 +67,12 @@ class HeroGrowth {
     };
     static std::vector<SheetRow> sheetRows(CCharacterData& hero);
 
+    // The banner of a job (1 to 4): its name picture, motto and the job numbers of its four
+    // pictures (three small, one large); null outside 1 to 4.
+    static const char* jobPicture(int job);
+    static const char* jobMotto(int job);
+    static const int* jobPictures(int job);
+
     // The attribute types of the rows (the names' indexes).
     enum ProType {
         ProHp = 0,

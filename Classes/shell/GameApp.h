@@ -115,6 +115,14 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
         PopupFirstChargeTips,
         PopupPlayerUpgradeLevel,
         PopupSelectPlayer,  // arg: the FightMode of the battle that follows
+        // The equipment screens; arg: the hero id (the equipment loading: hero id * 10 + slot).
+        PopupSmithy,
+        PopupEquipLoading,
+        PopupSkillUpgrade,
+        PopupGodWeapon,
+        PopupEquipMerge,
+        PopupItemSource,
+        PopupItemDetail,
     };
     // Makes the popup (null when it cannot); `arg` is its one parameter, 0 for those without.
     using PopupFactory = std::function<PopBox*(int arg)>;

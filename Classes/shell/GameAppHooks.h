@@ -24,6 +24,8 @@ class KroPvpPlayerInfo;
 }  // namespace Kro
 }  // namespace tw
 
+class ItemValue;
+
 struct GameAppHooks {
     // The login controller: whether one exists, entering the game once the staged entering is
     // over (it opens the first game scene), and what the network handler tells it.
@@ -61,6 +63,8 @@ struct GameAppHooks {
         std::function<void()> showDownloadView;
         std::function<void(tw::Kro::KroPvpPlayerInfo*)> showArenaPlayerInfo;
         std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
+        // Where an item comes from, for the popup's own copy of the entry (equipment screens).
+        std::function<void(ItemValue*)> showItemSource;
     };
 
     Login login;
