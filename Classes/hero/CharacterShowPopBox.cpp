@@ -9,6 +9,7 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/app/services/SoundService.h"
 #include "Classes/app/services/StatisticsService.h"
+#include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
 #include "Classes/hero/CharAttributePopBox.h"
 #include "Classes/hero/CharacterListView.h"
@@ -355,6 +356,11 @@ void CharacterShowPopBox::askStarUp() {
 void CharacterShowPopBox::showFragmentSources() {
     tw::Ref<ItemBase> base =
         KroNetworkUitls::createItemBase(m_hero->m_heroId, tw::Kro::KroPlayerItemTypeHeroFragment);
+    // Tables whose fragment ids are not the hero ids still name the hero in the fragment row.
+    if (!base)
+        if (const CCharacterFragmentData* row =
+                CCharacterFragmentData::getDataByCharacterId(m_hero->m_heroId))
+            base = KroNetworkUitls::createItemBase(row->m_id, tw::Kro::KroPlayerItemTypeHeroFragment);
     if (!base) return;
     // The popup's own definition: the table's row keeps its needed count.
     tw::Ref<ItemBase> own = base->clone();

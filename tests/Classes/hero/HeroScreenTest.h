@@ -8,6 +8,7 @@
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/model/BattleTables.h"
+#include "Classes/data/CEquipItemData.h"
 #include "Classes/hero/CharacterListView.h"
 #include "Classes/hero/HeroScreens.h"
 #include "Classes/protocol/KroPlayerCharacter.h"
@@ -20,6 +21,7 @@ namespace herotest {
 
 class HeroScreenTest : public shelltest::ShellScreenTest {
   protected:
+    static constexpr uint32_t kFirstPiece = 101;
     void SetUp() override {
         ShellScreenTest::SetUp();
         GameSourceDatas::setReload(true);
@@ -47,8 +49,7 @@ class HeroScreenTest : public shelltest::ShellScreenTest {
         EXPECT_NE(hero, nullptr) << heroId;
         if (!hero) return nullptr;
         for (int slot = 0; slot < 6; ++slot) {
-            record->equipment[slot].equipId =
-                hero->m_wornItems[slot] ? hero->m_wornItems[slot]->getItemId() : 0;
+            record->equipment[slot].equipId = kFirstPiece + slot;  // the sample world's first grade
             record->equipment[slot].equipParam = slot < worn ? 1 : 0;
         }
         KroNetworkUitls::updateCharacterItem(hero, record);
