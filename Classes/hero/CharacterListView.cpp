@@ -9,6 +9,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/data/CCharacterFragmentData.h"
+#include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/CharacterShowPopBox.h"
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
@@ -111,6 +112,7 @@ bool CharacterListView::init() {
     if (m_separator) m_separator->setVisible(false);
 
     m_table = FTableView::create();
+    m_table->setName("FTableView_people");
     m_table->setDirection(eng::ui::ScrollView::Direction::VERTICAL);
     m_table->setSizeType(eng::ui::Widget::SizeType::PERCENT);
     m_table->setSizePercent(eng::Vec2(1, 1));
@@ -264,7 +266,7 @@ eng::ui::Widget* CharacterListView::createListItem(CharacterItem* hero) {
             holder->addChild(icon, 0, kIconTag);
         }
     }
-    fillRow(copy, hero, false);
+    fillRow(copy, hero);
     if (state.row == HeroGrowth::RowKind::Locked) {
         if (auto* bar = Helper::seekByName<eng::ui::LoadingBar*>(copy, "ProgressBar_13"))
             bar->setPercent(static_cast<float>(HeroGrowth::listFragmentPercent(state.held, state.needed)));
@@ -272,7 +274,7 @@ eng::ui::Widget* CharacterListView::createListItem(CharacterItem* hero) {
     return row;
 }
 
-void CharacterListView::fillRow(eng::ui::Widget* row, CharacterItem* hero, bool rebuildMarks) {
+void CharacterListView::fillRow(eng::ui::Widget* row, CharacterItem* hero) {
     const HeroGrowth::State state = HeroGrowth::of(*hero);
     setText(row, "Label_name", hero->m_name);
     setBitmapText(row, "BitmapLabel_11", format("Lv%lld", static_cast<long long>(hero->m_level) + 1));
@@ -287,7 +289,6 @@ void CharacterListView::fillRow(eng::ui::Widget* row, CharacterItem* hero, bool 
             if (grade >= 1) setText(row, "Label_pinzhi", format("+%lld", grade));
         }
         if (eng::ui::Widget* spot = child(row, "Image_redspot")) spot->setVisible(state.redSpot);
-        (void)rebuildMarks;
         fillSlotMarks(row, hero);
         return;
     }
@@ -351,7 +352,7 @@ void CharacterListView::setDataForItem(int index) {
     m_rowHeroes[heroIndex] = hero;
     icon->updateData(hero);
     icon->showLevel(false);
-    fillRow(inner, hero, true);
+    fillRow(inner, hero);
     m_rowJustRefreshed = true;
     ++m_inPlaceRefreshes;
     later(this, kJustRefreshed, [this] { m_rowJustRefreshed = false; });
@@ -374,8 +375,11 @@ void CharacterListView::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::To
     const std::string& name = w->getName();
     if (name == "Button_15") {
         GameApp::getInstance()->gobackScene();
-    } else if (name == "Button_tujian" || name == "Button_xiangke") {
-        // The action-card overview and the job introduction are not part of this scene yet.
+    } else if (name == "Button_tujian") {
+        // The action-card overview is not part of this scene yet.
+    } else if (name == "Button_xiangke") {
+        if (CharacterJobIntro* box = CharacterJobIntro::create())
+            GameApp::getInstance()->showPopBox(box, true);
     } else {
         const int tab = w->getTag() - kTabTagBase;
         if (tab >= 0 && tab < static_cast<int>(m_tabs.size())) showType(tab);

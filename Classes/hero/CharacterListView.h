@@ -62,8 +62,8 @@ class CharacterListView : public KroScene {
     ~CharacterListView() override;
 
   private:
-    // The row's fields that an in-place refresh rewrites as well.
-    void fillRow(eng::ui::Widget* row, CharacterItem* hero, bool rebuildMarks);
+    // The row's fields that an in-place refresh rewrites as well (the slot marks rebuilt).
+    void fillRow(eng::ui::Widget* row, CharacterItem* hero);
     void fillSlotMarks(eng::ui::Widget* row, CharacterItem* hero);
     void showBanner();
     void openSourceOf(CharacterItem* hero);

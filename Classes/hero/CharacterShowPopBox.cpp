@@ -12,6 +12,7 @@
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
 #include "Classes/hero/CharAttributePopBox.h"
+#include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/CharacterListView.h"
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
@@ -291,7 +292,7 @@ void CharacterShowPopBox::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::
     } else if (name == "Button_shenqi") {
         openPopup(GameApp::PopupGodWeapon, heroId, true);
     } else if (name == "Button_touch") {
-        // The job introduction is not part of this popup yet.
+        if (CharacterJobIntro* box = CharacterJobIntro::create()) app->showPopBox(box, true);
     } else if (name == "Image_left") {
         showPage(-1);
     } else if (name == "Image_right") {

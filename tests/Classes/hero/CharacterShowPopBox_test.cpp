@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "Classes/hero/CharAttributePopBox.h"
+#include "Classes/hero/CharacterJobIntro.h"
+#include "Classes/hero/HeroGrowth.h"
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
@@ -162,6 +167,75 @@ TEST_F(HeroDetailTest, TheSuccessPopupListsTheAttributesBeforeWithTheirGains) {
     EXPECT_EQ(rows[2]->getOpacity(), 0);
     engine->advance(1.3f);
     EXPECT_EQ(rows[4]->getOpacity(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroDetailTest, TheAttributeSheetShowsTheOwnAttackKindAndTheEquipmentsPartApart) {
+    CharacterItem* hero = own(1, 9, 0, 1, 6);
+    ASSERT_NE(hero, nullptr);
+    const std::vector<HeroGrowth::SheetRow> rows = HeroGrowth::sheetRows(*hero);
+    std::map<int, HeroGrowth::SheetRow> byType;
+    for (const HeroGrowth::SheetRow& r : rows) byType[r.proType] = r;
+    // Hero 1 fights with the second attack kind: its first kind and the unused attribute 8 stay out.
+    ASSERT_EQ(hero->m_attackKind, 2);
+    EXPECT_EQ(byType.count(HeroGrowth::ProPhyAttack), 0u);
+    EXPECT_EQ(byType.count(8), 0u);
+    ASSERT_EQ(byType.count(HeroGrowth::ProMagAttack), 1u);
+    const int equip = hero->getProEquipAddition(HeroGrowth::ProMagAttack);
+    ASSERT_GT(equip, 0);  // the worn pieces add to it
+    EXPECT_EQ(byType[HeroGrowth::ProMagAttack].value, std::to_string(hero->getMagAttack(0) - equip));
+    EXPECT_EQ(byType[HeroGrowth::ProMagAttack].equip, " +" + std::to_string(equip));
+    // The percent rows read in hundredths with their sign, without a green part when nothing is worn.
+    const int cri = hero->getCri(0) - hero->getProEquipAddition(HeroGrowth::ProCri);
+    if (hero->getProEquipAddition(HeroGrowth::ProCri) < 1) {
+        EXPECT_EQ(byType[HeroGrowth::ProCri].value, HeroGrowth::percentText(cri));
+        EXPECT_EQ(byType[HeroGrowth::ProCri].equip, "");
+    }
+    // The sheet itself opens on it and closes on its button.
+    CharAttributePopBox* box = CharAttributePopBox::create(hero);
+    ASSERT_NE(box, nullptr);
+    app->showPopBox(box, false);
+    runUntil([box] { return box->isPopboxEnterTransitionDidFinish(); }, 120);
+    EXPECT_EQ(textOf("Label_29", box), hero->m_desc);
+    ASSERT_TRUE(tapNode(find("Button_6", box)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroDetailTest, TheJobTipsShowTheJobsAroundEachJob) {
+    const struct {
+        int job;
+        const char* motto;
+    } cases[] = {{1, "无惧的精神，追求拳速的极限"},
+                 {2, "严苛的训练，练就钢铁般的双腿"},
+                 {3, "隐而不动,后发制人"},
+                 {4, "随性而为,狂放不羁"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        eng::RefPtr<eng::Node> tip(CharacterJobIntro::createJobTip(nullptr, static_cast<unsigned>(c.job)));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(textOf("Label_jieshi", tip.get()), c.motto);
+        EXPECT_FALSE(find("Button_guanbi_0", tip.get())->isVisible());
+    }
+    EXPECT_EQ(CharacterJobIntro::createJobTip(nullptr, 0), nullptr);
+    EXPECT_EQ(CharacterJobIntro::createJobTip(nullptr, 5), nullptr);
+    EXPECT_EQ(JobTip::create(9), nullptr);
+
+    // The detail's job button opens the introduction; each job image carries its tip.
+    CharacterItem* hero = own(1, 9, 0, 1, 0);
+    CharacterShowPopBox* box = open(hero);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(tapIn(box, "Button_touch"));
+    CharacterJobIntro* intro = nullptr;
+    for (eng::Node* child : GameApp::getTopScene()->getChildren())
+        if (auto* i = dynamic_cast<CharacterJobIntro*>(child)) intro = i;
+    ASSERT_NE(intro, nullptr);
+    for (int job = 1; job <= CharacterJobIntro::kJobs; ++job) EXPECT_NE(intro->getTip(job), nullptr) << job;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class HeroScreenTest : public shelltest::ShellScreenTest {
         if (!hero) return nullptr;
         for (int slot = 0; slot < 6; ++slot) {
             record->equipment[slot].equipId = kFirstPiece + slot;  // the sample world's first grade
-            record->equipment[slot].equipParam = slot < worn ? 1 : 0;
+            record->equipment[slot].equipParam = slot < worn ? kFirstPiece + slot : 0;  // the worn piece
         }
         KroNetworkUitls::updateCharacterItem(hero, record);
         hero->m_level = level;
