@@ -11,6 +11,7 @@
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/CharacterShowPopBox.h"
+#include "Classes/hero/GetCharacterPopBox.h"
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
@@ -434,7 +435,9 @@ void CharacterListView::openSourceOf(CharacterItem* hero) {
 void CharacterListView::onUpdate(UpdateListenerEvent& event) {
     switch (event.type) {
         case static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeForgeChar):
-            // The hero obtained popup is not part of this scene yet; the roster's notice refreshes it.
+            if (KroNetworkHandler* h = KroNetworkHandler::getInstance())
+                if (GetCharacterPopBox* box = GetCharacterPopBox::create(h->getForgeHeroId()))
+                    GameApp::getInstance()->showPopBox(box, true);
             break;
         case kUpdateCharChanged:
             m_buildIndex = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/app/model/Characters.h"
+#include "Classes/hero/HeroListPause.h"
 #include "Classes/ui/base/KroScene.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/ui/Widget.h"
@@ -17,7 +18,7 @@ class FTableView;
 enum class FTableViewEventType;
 class UpdateListenerEvent;
 
-class CharacterListView : public KroScene {
+class CharacterListView : public KroScene, public HeroListPause {
   public:
     static constexpr int kTabCount = 5;
     static constexpr int kTabTagBase = 1000;
@@ -36,7 +37,8 @@ class CharacterListView : public KroScene {
     eng::ui::Widget* createListItem(CharacterItem* hero);
     void setDataForItem(int index);
     void updateCharacterData();
-    void setPauseRefreshList(bool paused) { m_paused = paused; }
+    void setPauseRefreshList(bool paused) override { m_paused = paused; }
+    eng::Ref* asRef() override { return this; }
 
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void onFTableListener(eng::Ref* sender, FTableViewEventType event);

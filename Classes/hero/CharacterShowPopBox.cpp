@@ -13,8 +13,8 @@
 #include "Classes/data/Tools.h"
 #include "Classes/hero/CharAttributePopBox.h"
 #include "Classes/hero/CharacterJobIntro.h"
-#include "Classes/hero/CharacterListView.h"
 #include "Classes/hero/HeroGrowth.h"
+#include "Classes/hero/HeroListPause.h"
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
 #include "Classes/protocol/KroExchangeReplies.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
@@ -86,7 +86,7 @@ void clickView(const char* name) {
 
 }  // namespace
 
-CharacterShowPopBox* CharacterShowPopBox::create(CharacterItem* hero, CharacterListView* list) {
+CharacterShowPopBox* CharacterShowPopBox::create(CharacterItem* hero, HeroListPause* list) {
     auto* box = new CharacterShowPopBox();
     if (!box->init(hero, list)) {
         delete box;
@@ -96,10 +96,13 @@ CharacterShowPopBox* CharacterShowPopBox::create(CharacterItem* hero, CharacterL
     return box;
 }
 
-bool CharacterShowPopBox::init(CharacterItem* hero, CharacterListView* list) {
+bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
     if (!PopBox::init() || !hero) return false;
     m_list = list;
-    if (list) list->setPauseRefreshList(true);
+    if (list) {
+        m_listRef = list->asRef();
+        list->setPauseRefreshList(true);
+    }
     m_root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);

@@ -12,7 +12,7 @@
 #include "Classes/ui/icons/CharacterItemIcon.h"
 #include "platform/engine/base/RefPtr.h"
 
-class CharacterListView;
+class HeroListPause;
 class UpdateListenerEvent;
 
 class CharacterShowPopBox : public PopBox {
@@ -21,8 +21,8 @@ class CharacterShowPopBox : public PopBox {
     static constexpr int kPulseTag = 100;
     static constexpr int kToastTenths = 15;
 
-    static CharacterShowPopBox* create(CharacterItem* hero, CharacterListView* list);
-    bool init(CharacterItem* hero, CharacterListView* list);
+    static CharacterShowPopBox* create(CharacterItem* hero, HeroListPause* list);
+    bool init(CharacterItem* hero, HeroListPause* list);
     using PopBox::init;
 
     void onUpdateCharacter(CharacterItem* hero);
@@ -62,7 +62,8 @@ class CharacterShowPopBox : public PopBox {
     void pulse(eng::ui::Widget* button, bool on);
     void openSuccess(int kind);
 
-    eng::RefPtr<CharacterListView> m_list;
+    eng::RefPtr<eng::Ref> m_listRef;  // keeps the list alive
+    HeroListPause* m_list = nullptr;
     tw::Ref<CharacterItem> m_hero;
     tw::Ref<CharacterItem> m_before;
     eng::ui::Widget* m_root = nullptr;

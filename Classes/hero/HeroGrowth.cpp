@@ -168,3 +168,23 @@ const char* HeroGrowth::jobPicture(int job) { return isJob(job) ? g_strAttribute
 const char* HeroGrowth::jobMotto(int job) { return isJob(job) ? g_strFightStyleMottos[job - 1] : nullptr; }
 
 const int* HeroGrowth::jobPictures(int job) { return isJob(job) ? kJobPictures[job - 1] : nullptr; }
+
+std::vector<std::string> HeroGrowth::cardStarPlaces(int initialStar) {
+    std::vector<std::string> places;
+    if (initialStar < 0 || initialStar > 4) return places;
+    const int stars = initialStar + 1;
+    const int first = (4 - initialStar) / 2 + 1;
+    for (int k = 0; k < stars; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, stars % 2 ? "Image_star_%d" : "Image_star_2%d", first + k);
+        places.push_back(name);
+    }
+    return places;
+}
+
+std::string HeroGrowth::duplicateText(int initialStar, int pieces) {
+    if (!fragmentsGiven(pieces)) return "";
+    char text[128];
+    std::snprintf(text, sizeof text, "已拥有此角色，%d星卡牌转换为%d个召唤石", initialStar + 1, pieces);
+    return text;
+}

@@ -49,6 +49,12 @@ class HeroGrowth {
     // Fragments a duplicate hero turns into; -1 (initial star 3 or more) gives no fragment item.
     static bool fragmentsGiven(int pieces) { return pieces > 0; }
 
+    // The star places a card of `initialStar` (from 0) lights, in lighting order: "Image_star_%d"
+    // for an odd number of stars, "Image_star_2%d" for an even one. Empty outside 0 to 4.
+    static std::vector<std::string> cardStarPlaces(int initialStar);
+    // What a duplicate hero card says it became; "" when it becomes nothing (no fragments).
+    static std::string duplicateText(int initialStar, int pieces);
+
     // One row of the growth success popup: before the upgrade and the gain (never below 0).
     struct GainRow {
         int proType = 0;  // the attribute's display name index
