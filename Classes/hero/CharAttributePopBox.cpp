@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Classes/data/Tools.h"
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "platform/engine/scene/Layer.h"
@@ -22,12 +23,6 @@ const eng::Color3B kValueColour(255, 255, 255);
 const eng::Color3B kEquipColour(0, 255, 0);
 
 using eng::ui::Helper;
-
-std::string format(const char* pattern, long long a) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
 
 }  // namespace
 
@@ -50,14 +45,14 @@ bool CharAttributePopBox::init(CharacterItem* hero) {
     if (auto* t = Helper::seekByName<eng::ui::Text*>(root, "Label_29")) t->setString(hero->m_desc);
     if (auto* t = Helper::seekByName<eng::ui::Text*>(root, "Label_3")) t->setString(hero->m_desc2);
     if (auto* i = Helper::seekByName<eng::ui::ImageView*>(root, "Image_name"))
-        i->loadTexture(format("icon/item/name-p%03lld.png", hero->m_heroId));
+        i->loadTexture(HeroGrowth::numberText("icon/item/name-p%03lld.png", hero->m_heroId));
     if (auto* i = Helper::seekByName<eng::ui::ImageView*>(root, "Image_sxkuang"))
-        i->loadTexture(format("name-kuang-%lld.png", hero->getQuality()),
+        i->loadTexture(HeroGrowth::numberText("name-kuang-%lld.png", hero->getQuality()),
                        eng::ui::Widget::TextureResType::PLIST);
     if (auto* i = Helper::seekByName<eng::ui::ImageView*>(root, "Image_job"))
-        i->loadTexture(format("touxiang/job-s%lld.png", hero->m_role));
+        i->loadTexture(HeroGrowth::numberText("touxiang/job-s%lld.png", hero->m_role));
     if (auto* i = Helper::seekByName<eng::ui::ImageView*>(root, "Image_zy"))
-        i->loadTexture(format("zy-%lld.png", hero->m_jobClass > 2 ? 3 : hero->m_jobClass),
+        i->loadTexture(HeroGrowth::numberText("zy-%lld.png", hero->m_jobClass > 2 ? 3 : hero->m_jobClass),
                        eng::ui::Widget::TextureResType::PLIST);
 
     if (auto* scroll = Helper::seekByName<eng::ui::ScrollView*>(root, "ScrollView_26")) {

@@ -9,6 +9,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/data/CCharacterFragmentData.h"
+#include "Classes/data/Tools.h"
 #include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/CharacterShowPopBox.h"
 #include "Classes/hero/GetCharacterPopBox.h"
@@ -65,12 +66,6 @@ void setText(eng::Node* root, const char* name, const std::string& text) {
 
 void setBitmapText(eng::Node* root, const char* name, const std::string& text) {
     if (auto* label = Helper::seekByName<eng::ui::TextBMFont*>(root, name)) label->setString(text);
-}
-
-std::string format(const char* pattern, long long a) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
 }
 
 eng::ui::Widget* loadTemplate(const char* name) {
@@ -214,7 +209,7 @@ void CharacterListView::showBanner() {
     const char* const names[] = {"Image_xiaotu1", "Image_xiaotu2", "Image_xiaotu3", "Image_datu"};
     for (int i = 0; i < 4; ++i)
         if (auto* image = Helper::seekByName<eng::ui::ImageView*>(m_root, names[i]))
-            image->loadTexture(format("touxiang/job-%lld.png", pictures[i]));
+            image->loadTexture(HeroGrowth::numberText("touxiang/job-%lld.png", pictures[i]));
 }
 
 void CharacterListView::updateLoad(float) {
@@ -278,16 +273,17 @@ eng::ui::Widget* CharacterListView::createListItem(CharacterItem* hero) {
 void CharacterListView::fillRow(eng::ui::Widget* row, CharacterItem* hero) {
     const HeroGrowth::State state = HeroGrowth::of(*hero);
     setText(row, "Label_name", hero->m_name);
-    setBitmapText(row, "BitmapLabel_11", format("Lv%lld", static_cast<long long>(hero->m_level) + 1));
+    setBitmapText(row, "BitmapLabel_11",
+                  HeroGrowth::numberText("Lv%lld", static_cast<long long>(hero->m_level) + 1));
     if (auto* job = Helper::seekByName<eng::ui::ImageView*>(row, "Image_shi"))
-        job->loadTexture(format("touxiang/job-s%lld.png", hero->m_role));
+        job->loadTexture(HeroGrowth::numberText("touxiang/job-s%lld.png", hero->m_role));
     auto* icon = dynamic_cast<RoleIconLayer*>(
         child(row, "Image_touxiang") ? child(row, "Image_touxiang")->getChildByTag(kIconTag) : nullptr);
     if (state.owned) {
         if (eng::ui::Widget* step = child(row, "Label_pinzhi")) {
             const int grade = hero->getQualityGrade();
             step->setVisible(grade >= 1);
-            if (grade >= 1) setText(row, "Label_pinzhi", format("+%lld", grade));
+            if (grade >= 1) setText(row, "Label_pinzhi", HeroGrowth::numberText("+%lld", grade));
         }
         if (eng::ui::Widget* spot = child(row, "Image_redspot")) spot->setVisible(state.redSpot);
         fillSlotMarks(row, hero);
@@ -296,14 +292,15 @@ void CharacterListView::fillRow(eng::ui::Widget* row, CharacterItem* hero) {
     if (icon) icon->setIconGray(true);
     if (eng::ui::Widget* level = child(row, "BitmapLabel_11")) level->setVisible(false);
     if (state.row == HeroGrowth::RowKind::Locked)
-        setBitmapText(row, "BitmapLabel_count",
-                      format("%lld", state.held) + "/" + format("%lld", state.needed));
+        setBitmapText(
+            row, "BitmapLabel_count",
+            HeroGrowth::numberText("%lld", state.held) + "/" + HeroGrowth::numberText("%lld", state.needed));
 }
 
 void CharacterListView::fillSlotMarks(eng::ui::Widget* row, CharacterItem* hero) {
     const BagItems* bag = BagItems::peekInstance();
     for (int slot = 0; slot < CharacterItem::kSlots; ++slot) {
-        eng::ui::Widget* holder = child(row, format("Image_equip_%lld", slot).c_str());
+        eng::ui::Widget* holder = child(row, HeroGrowth::numberText("Image_equip_%lld", slot).c_str());
         if (!holder) continue;
         holder->removeChildByTag(kSlotMarkTag);
         ItemValue* worn = hero->m_wornItems[slot].Get();
@@ -404,9 +401,9 @@ void CharacterListView::onFTableListener(eng::Ref*, FTableViewEventType event) {
 void CharacterListView::askSummon(CharacterItem* hero) {
     const CCharacterFragmentData* row = CCharacterFragmentData::getData(hero->m_heroId);
     if (!row) return;
-    char text[256];
-    std::snprintf(text, sizeof text, "召唤%s需要花费%u金币，是否召唤?", hero->m_name.c_str(),
-                  static_cast<unsigned>(row->m_extraValue));
+    // No fixed buffer: a long name is never cut inside a character.
+    const std::string text = Tools::getFormatString("召唤%s需要花费%u金币，是否召唤?", hero->m_name.c_str(),
+                                                    static_cast<unsigned>(row->m_extraValue));
     const uint32_t heroId = hero->m_heroId;
     MessageTipBox* box =
         MessageTipBox::createQuery(text, [heroId](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {

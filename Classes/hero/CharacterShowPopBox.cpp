@@ -52,13 +52,9 @@ eng::ui::Widget* child(eng::Node* root, const char* name) {
     return Helper::seekByName<eng::ui::Widget*>(root, name);
 }
 
-std::string format(const char* pattern, long long a) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
+std::string pair(long long a, long long b) {
+    return HeroGrowth::numberText("%lld", a) + "/" + HeroGrowth::numberText("%lld", b);
 }
-
-std::string pair(long long a, long long b) { return format("%lld", a) + "/" + format("%lld", b); }
 
 void setBitmapText(eng::Node* root, const char* name, const std::string& text) {
     if (auto* label = Helper::seekByName<eng::ui::TextBMFont*>(root, name)) label->setString(text);
@@ -117,13 +113,13 @@ bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
         onEquipButtonTouchEvent(s, t);
     };
     for (int slot = 0; slot < CharacterItem::kSlots; ++slot) {
-        m_slots[slot] = child(m_root, format("Image_equip%lld", slot + 1).c_str());
+        m_slots[slot] = child(m_root, HeroGrowth::numberText("Image_equip%lld", slot + 1).c_str());
         if (!m_slots[slot]) continue;
         m_slots[slot]->setTouchEnabled(true);
         m_slots[slot]->addTouchEventListener(equipTouch);
     }
     for (int star = 0; star < 5; ++star)
-        m_stars[star] = child(m_root, format("Image_s%lld", star + 1).c_str());
+        m_stars[star] = child(m_root, HeroGrowth::numberText("Image_s%lld", star + 1).c_str());
     setName("CharacterShowPopBox");
     clickView("CharacterDetailView");
     auto touch = [this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { onButtonTouchEvent(s, t); };
@@ -183,26 +179,28 @@ void CharacterShowPopBox::onUpdateCharacter(CharacterItem* hero) {
     for (int k = 0; k < 5; ++k)
         if (m_stars[k]) m_stars[k]->setVisible(hero->m_star >= k);
     if (auto* plate = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_name_bg")) {
-        plate->loadTexture(format("name-kuang-%lld.png", hero->getQuality()),
+        plate->loadTexture(HeroGrowth::numberText("name-kuang-%lld.png", hero->getQuality()),
                            eng::ui::Widget::TextureResType::PLIST);
         plate->removeChildByTag(100);
-        if (eng::Sprite* name = eng::Sprite::create(format("icon/item/name-p%03lld.png", hero->m_heroId))) {
+        if (eng::Sprite* name =
+                eng::Sprite::create(HeroGrowth::numberText("icon/item/name-p%03lld.png", hero->m_heroId))) {
             name->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
             plate->addChild(name, 0, 100);
         }
     }
     if (auto* job = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_job"))
-        job->loadTexture(format("touxiang/job-s%lld.png", hero->m_role));
+        job->loadTexture(HeroGrowth::numberText("touxiang/job-s%lld.png", hero->m_role));
     if (auto* kind = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_zy"))
-        kind->loadTexture(format("zy-%lld.png", hero->m_jobClass > 3 ? 3 : hero->m_jobClass),
+        kind->loadTexture(HeroGrowth::numberText("zy-%lld.png", hero->m_jobClass > 3 ? 3 : hero->m_jobClass),
                           eng::ui::Widget::TextureResType::PLIST);
     if (eng::ui::Widget* label = child(m_root, "Label_6")) label->setVisible(false);
 
-    setBitmapText(m_root, "BitmapLabel_14", format("%lld", static_cast<long long>(hero->m_level) + 1));
+    setBitmapText(m_root, "BitmapLabel_14",
+                  HeroGrowth::numberText("%lld", static_cast<long long>(hero->m_level) + 1));
     // The full formula: the flag that limits the power to its attack terms is off for it.
     const bool attackOnly = hero->m_bAssist;
     hero->m_bAssist = false;
-    setBitmapText(m_root, "BitmapLabel_12", format("%lld", hero->getFightPower()));
+    setBitmapText(m_root, "BitmapLabel_12", HeroGrowth::numberText("%lld", hero->getFightPower()));
     hero->m_bAssist = attackOnly;
     setBitmapText(m_root, "BitmapLabel_13", pair(hero->m_experience, hero->m_nextExperience));
 
@@ -316,8 +314,7 @@ void CharacterShowPopBox::askGradeUp() {
         toast("穿齐了装备才可以进阶");
         return;
     }
-    char text[256];
-    std::snprintf(text, sizeof text, "确定给%s进阶？", m_hero->m_name.c_str());
+    const std::string text = Tools::getFormatString("确定给%s进阶？", m_hero->m_name.c_str());
     eng::RefPtr<CharacterShowPopBox> self(this);
     MessageTipBox* box =
         MessageTipBox::createQuery(text, [self](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
@@ -340,10 +337,10 @@ void CharacterShowPopBox::askStarUp() {
         toast("碎片不足无法进化");
         return;
     }
-    char text[256];
-    std::snprintf(text, sizeof text, "确定花费%u金币给%s进化？",
-                  static_cast<unsigned>(CharacterItem::getCharacterUpgradeStarCost(m_hero->m_star)),
-                  m_hero->m_name.c_str());
+    const std::string text = Tools::getFormatString(
+        "确定花费%u金币给%s进化？",
+        static_cast<unsigned>(CharacterItem::getCharacterUpgradeStarCost(m_hero->m_star)),
+        m_hero->m_name.c_str());
     eng::RefPtr<CharacterShowPopBox> self(this);
     MessageTipBox* box =
         MessageTipBox::createQuery(text, [self](MessageTipBox*, MessageTipBox::MessageBoxEvent e) {
@@ -467,9 +464,9 @@ float CharacterShowPopBox::playProChangeAnimi(float delay) {
         const long long change = static_cast<long long>((m_hero.Get()->*p.get)(0)) -
                                  m_hero->getProEquipAddition(p.type) - (copy.Get()->*p.get)(0);
         if (change == 0) continue;
-        auto* text = eng::ui::Text::create(
-            CommonUIS::getCharacterProName(p.type) + " +" + format("%lld", change < 0 ? -change : change),
-            "air", 25);
+        auto* text = eng::ui::Text::create(CommonUIS::getCharacterProName(p.type) + " +" +
+                                               HeroGrowth::numberText("%lld", change < 0 ? -change : change),
+                                           "air", 25);
         text->setVisible(false);
         text->setColor(eng::Color3B(0, 255, 0));
         text->setPosition(eng::Vec2(m_card->getContentSize().width / 2 + Tools::getRand(kRiseRandom),

@@ -8,6 +8,7 @@
 #include "Classes/app/services/SoundService.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CSkill.h"
+#include "Classes/data/Tools.h"
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/protocol/KroPlayerItem.h"
 #include "Classes/ui/KroUI.h"
@@ -33,12 +34,6 @@ const char* const kArmature = "ui_huode_ch";
 const uint8_t kHeroFragmentKind = 2;
 
 using eng::ui::Helper;
-
-std::string format(const char* pattern, long long a) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
 
 eng::Armature* centred(eng::Node* parent, int z) {
     eng::Armature* a = eng::Armature::create(kArmature);
@@ -70,16 +65,17 @@ bool GetCharacterPopBox::init(unsigned heroId) {
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kArmatureFile);
     const CCharacterDataBase* hero = CCharacterDataBase::getCharacterBase(static_cast<int>(heroId));
     if (auto* name = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_char_name"))
-        name->loadTexture(format("icon/item/name-p%03lld.png", heroId));
+        name->loadTexture(HeroGrowth::numberText("icon/item/name-p%03lld.png", heroId));
     if (hero) {
         if (auto* job = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_job"))
-            job->loadTexture(format("touxiang/job-s%lld.png", hero->m_role));
+            job->loadTexture(HeroGrowth::numberText("touxiang/job-s%lld.png", hero->m_role));
         if (auto* kind = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_zy"))
-            kind->loadTexture(format("zy-%lld.png", hero->m_jobClass > 3 ? 3 : hero->m_jobClass),
-                              eng::ui::Widget::TextureResType::PLIST);
+            kind->loadTexture(
+                HeroGrowth::numberText("zy-%lld.png", hero->m_jobClass > 3 ? 3 : hero->m_jobClass),
+                eng::ui::Widget::TextureResType::PLIST);
         for (int i = 0; i < 4; ++i) {
-            auto* image =
-                Helper::seekByName<eng::ui::ImageView*>(m_root, format("Image_g%lld", i + 1).c_str());
+            auto* image = Helper::seekByName<eng::ui::ImageView*>(
+                m_root, HeroGrowth::numberText("Image_g%lld", i + 1).c_str());
             const CSkill* skill = CSkill::getSkill(static_cast<int>(hero->m_skillIds[i]));
             if (!image || !skill) continue;
             image->loadTexture("icon/" + skill->m_image + ".png");

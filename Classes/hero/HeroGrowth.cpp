@@ -5,6 +5,7 @@
 
 #include "Classes/app/model/CharacterItem.h"
 #include "Classes/data/TextTables.h"
+#include "Classes/data/Tools.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ std::string HeroGrowth::percentNumber(int64_t value) {
     std::snprintf(text, sizeof text, "%s%" PRIu64 ".%02" PRIu64, value < 0 ? "-" : "", magnitude / 100u,
                   magnitude % 100u);
     return text;
+}
+
+std::string HeroGrowth::numberText(const char* pattern, long long value) {
+    return Tools::getFormatString(pattern, value);
 }
 
 std::string HeroGrowth::percentText(int64_t value) { return percentNumber(value) + "%"; }
@@ -184,7 +189,5 @@ std::vector<std::string> HeroGrowth::cardStarPlaces(int initialStar) {
 
 std::string HeroGrowth::duplicateText(int initialStar, int pieces) {
     if (!fragmentsGiven(pieces)) return "";
-    char text[128];
-    std::snprintf(text, sizeof text, "已拥有此角色，%d星卡牌转换为%d个召唤石", initialStar + 1, pieces);
-    return text;
+    return Tools::getFormatString("已拥有此角色，%d星卡牌转换为%d个召唤石", initialStar + 1, pieces);
 }

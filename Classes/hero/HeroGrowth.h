@@ -46,6 +46,9 @@ class HeroGrowth {
     // The same number without the percent sign: 1300 "13.00".
     static std::string percentNumber(int64_t value);
 
+    // A text of one number by the C library's rules, of any length ("Lv%lld", "zy-%lld.png").
+    static std::string numberText(const char* pattern, long long value);
+
     // Fragments a duplicate hero turns into; -1 (initial star 3 or more) gives no fragment item.
     static bool fragmentsGiven(int pieces) { return pieces > 0; }
 

@@ -24,11 +24,7 @@ const float kMaterialRow = 55;
 
 using eng::ui::Helper;
 
-std::string number(long long v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld", v);
-    return text;
-}
+std::string number(long long v) { return HeroGrowth::numberText("%lld", v); }
 
 }  // namespace
 

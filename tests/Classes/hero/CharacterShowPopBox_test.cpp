@@ -82,6 +82,19 @@ TEST_F(HeroDetailTest, GradeUpAsksOnlyWithEverySlotWornAndStarUpOnlyWithTheFragm
     }
 }
 
+TEST_F(HeroDetailTest, ALongNameReachesTheConfirmationWhole) {
+    CharacterItem* hero = own(1, 9, 1, 1, 6);
+    ASSERT_NE(hero, nullptr);
+    const std::string saved = hero->m_name;
+    hero->m_name.clear();
+    for (int i = 0; i < 200; ++i) hero->m_name += "林";  // 600 bytes of three-byte characters
+    CharacterShowPopBox* box = open(hero);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(tapIn(box, "Button_33"));
+    EXPECT_EQ(messageText(), "确定给" + hero->m_name + "进阶？");
+    hero->m_name = saved;
+}
+
 TEST_F(HeroDetailTest, PagesWrapAroundTheOwnedHeroes) {
     own(1, 9, 0, 1, 0);
     own(3, 5, 0, 0, 0);
