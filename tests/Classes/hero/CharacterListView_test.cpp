@@ -87,6 +87,47 @@ TEST_F(HeroListTest, BuildsAtMostOneRowPerFrameAndPutsTheSeparatorAfterTheOwnedA
                                                             std::to_string(locked->getNextFragmentCount()));
 }
 
+TEST_F(HeroListTest, TabsFilterByJobShowTheBannerAndTheSeparatorOnlyBetweenTwoGroups) {
+    CharacterListView* list = openList();
+    ASSERT_NE(list, nullptr);
+    eng::Node* panel = find("Panel_16", list);
+    eng::Node* banner = find("Image_job", list);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(banner, nullptr);
+    // The all tab hides the banner and gives the grid its height.
+    EXPECT_FALSE(banner->isVisible());
+    const float tallGrid = panel->getContentSize().height;
+    const int rebuilds = list->getRebuildCount();
+    // The selected tab takes no touch, and choosing it again rebuilds nothing.
+    EXPECT_FALSE(find<eng::ui::Widget*>("Button_juese", list)->isTouchEnabled());
+    list->showType(0);
+    EXPECT_EQ(list->getRebuildCount(), rebuilds);
+
+    // Job 3 with no hero of it owned: no separator (index 0 is never reached).
+    roster->getCharacter(3)->m_star = -1;
+    ASSERT_TRUE(tapNode(find("Button_job3", list)));
+    engine->step(1);
+    EXPECT_EQ(list->getCurrentTab(), 3);
+    EXPECT_EQ(list->getRebuildCount(), rebuilds + 1);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(panel->getContentSize().height, tallGrid - banner->getContentSize().height);
+    EXPECT_EQ(textOf("Label_jieshi", list), "隐而不动,后发制人");
+    ASSERT_FALSE(list->getHeroes().empty());
+    for (const tw::Ref<CharacterItem>& h : list->getHeroes()) EXPECT_EQ(h->m_role, 3);
+    EXPECT_EQ(list->getSeparatorIndex(), 0);
+    buildAll(list);
+    EXPECT_EQ(list->getTable()->getItems().size(), list->getHeroes().size());
+
+    // Job 1 with every hero of it owned: no separator either (index -1).
+    for (const tw::Ref<CharacterItem>& h : roster->getEntries())
+        if (h->m_role == 1) own(h->m_heroId, 1, 0, static_cast<int>(h->m_startStar), 0);
+    ASSERT_TRUE(tapNode(find("Button_job1", list)));
+    engine->step(1);
+    EXPECT_EQ(list->getSeparatorIndex(), -1);
+    buildAll(list);
+    EXPECT_EQ(list->getTable()->getItems().size(), list->getHeroes().size());
+}
+
 TEST_F(HeroListTest, ReturningFromTheDetailRefreshesInPlaceInsteadOfRebuilding) {
     CharacterListView* list = openList();
     ASSERT_NE(list, nullptr);
