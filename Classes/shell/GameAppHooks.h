@@ -26,6 +26,8 @@ class KroPvpPlayerInfo;
 }  // namespace Kro
 }  // namespace tw
 
+class ItemValue;
+
 struct GameAppHooks {
     // The login controller: whether one exists, entering the game once the staged entering is
     // over (it opens the first game scene), and what the network handler tells it.
@@ -82,6 +84,9 @@ struct GameAppHooks {
         std::function<void(uint64_t)> showRedBonus;
         // The opponent line-up popup in its friend-fight mode, once a friend fight was accepted.
         std::function<void()> showFriendFight;
+
+        // Where an item comes from, for the popup's own copy of the entry (equipment screens).
+        std::function<void(ItemValue*)> showItemSource;
     };
 
     Login login;

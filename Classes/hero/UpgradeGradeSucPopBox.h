@@ -1,0 +1,41 @@
+// The celebration after a grade-up or star-up: the hero's voice, and five attributes before the
+// upgrade with their gains, fading in row by row. Also builds the list of the enchant materials
+// a grade-up gives back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Classes/app/model/CharacterItem.h"
+#include "Classes/ui/base/PopBox.h"
+
+class UpgradeGradeSucPopBox : public PopBox {
+  public:
+    enum CharUpgradeType { Evolution = 0, Advance = 1 };
+    static constexpr float kFirstRowDelay = 0.1f;
+    static constexpr float kRowStep = 0.3f;
+
+    // The hero is the roster's entry, which outlives the popup.
+    static UpgradeGradeSucPopBox* create(CharacterItem* hero, CharUpgradeType type);
+    bool init(CharacterItem* hero, CharUpgradeType type);
+    using PopBox::init;
+    void showProInfo();
+
+    // "附魔材料返还": the returned materials, one row each, the first lowest.
+    static PopBox* createMaterials(const std::vector<tw::Ref<ItemValue>>& items);
+
+    // The hero before the upgrade: one grade (or star) lower.
+    tw::Ref<CharacterItem> beforeCopy() const;
+    CharUpgradeType getType() const { return m_type; }
+    std::string getDescription() const override { return "UpgradeGradeSucPopBox"; }
+
+  protected:
+    UpgradeGradeSucPopBox() = default;
+    ~UpgradeGradeSucPopBox() override;
+
+  private:
+    CharacterItem* m_hero = nullptr;
+    eng::ui::Widget* m_root = nullptr;
+    CharUpgradeType m_type = Evolution;
+    std::string m_plist;
+};
