@@ -116,6 +116,13 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
         PopupPlayerUpgradeLevel,
         PopupSelectPlayer,  // arg: the FightMode of the battle that follows
         PopupHiddenShopOpened,  // arg: the shop type (2 smuggler, 3 black market)
+        PopupSmithy,
+        PopupEquipLoading,
+        PopupSkillUpgrade,
+        PopupGodWeapon,
+        PopupEquipMerge,
+        PopupItemSource,
+        PopupItemDetail,
     };
     // Makes the popup (null when it cannot); `arg` is its one parameter, 0 for those without.
     using PopupFactory = std::function<PopBox*(int arg)>;
