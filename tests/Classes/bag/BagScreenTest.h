@@ -24,7 +24,7 @@ namespace bagtest {
 
 // Takes what the unconnected service reports, so that the screens hear only the answers a test
 // hands to the network handler.
-class QuietService : public tw::Kro::IKroNerworkServiceHandler {
+class BagQuietService : public tw::Kro::IKroNerworkServiceHandler {
   public:
     void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
     void OnAccoundBound(tw::StringT<char>, const void*) override {}
@@ -108,7 +108,7 @@ class BagScreenTest : public shelltest::ShellScreenTest {
     std::string text(eng::Node* root, const std::string& name) { return NamedWidgets::getText(root, name); }
     eng::ui::Widget* cell(BagListView* view, long i) { return view->getGrid()->getItem(i); }
 
-    QuietService quiet;
+    BagQuietService quiet;
     BagItems* bag = nullptr;
     std::vector<tw::Ref<tw::Kro::KroGameServerCommand>> commands;
 };
