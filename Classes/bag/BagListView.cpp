@@ -38,6 +38,7 @@ constexpr int kIconTag = 20;
 constexpr float kIconsWidth = 490.0f;
 const char* const kBack = "Button_6";
 const char* const kUseCaption = "common/use.png";
+const char* const kCellIcon = "BagItemIcon";
 const char* const kDetailButtons[] = {"Button_left", "Button_center", "Button_right"};
 
 void setButton(Widget* button, bool on) {
@@ -218,6 +219,7 @@ void BagListView::sortAllChildren() {
         if (!icon) continue;
         auto* cell = eng::ui::Layout::create();
         cell->setContentSize(icon->getContentSize());
+        icon->setName(kCellIcon);  // scripts tap a cell by its icon
         icon->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         icon->showCount(true);
         icon->setTouchEnabled(true);
