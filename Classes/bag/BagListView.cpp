@@ -169,7 +169,6 @@ void BagListView::selectType(BagItemTypeBtnFlag tab) {
         m_tabs[tab]->setTouchEnabled(false);
     }
     m_tab = tab;
-    fillList();
     m_savedOffset.x = 0;
     resumeItemList();
 }
