@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/gameserver/GsActivityCodes.h"
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
@@ -109,6 +110,7 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGoldExchangeReq, &WorldServer::OnGoldExchange},
     {code::kBuyEnergyReq, &WorldServer::OnBuyEnergy},
     {code::kGetRechargeOrderIdReq, &WorldServer::OnGetRechargeOrderId},
+    {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
 };
 
 bool SkipClientInfo(BodyReader& r) {

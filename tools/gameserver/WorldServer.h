@@ -156,6 +156,8 @@ class WorldServer : public ScriptedServer {
     void OnBuyEnergy(Session& s, const Message& m);
     void OnGetRechargeOrderId(Session& s, const Message& m);
     void WriteWaresList(Session& s);
+    // An activity reward's claim (WorldServerActivity.cpp).
+    void OnGetEnergy(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
