@@ -1,6 +1,7 @@
 #include "Classes/activity/ActivitiesView.h"
 
 #include "Classes/activity/ActivitiesDrawViews.h"
+#include "Classes/activity/ActivitiesExchangeItemView.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
@@ -43,6 +44,8 @@ ActivitiesViewBase* createPage(ActivitiesView* owner, tw::Kro::KroActivityInfo* 
     switch (ActivityRules::pageOf(activity->activityType)) {
         case Page::CostDiamond:
             return ActivitiesCostDiamondView::create(owner, activity);
+        case Page::Exchange:
+            return ActivitiesExchangeItemView::create(owner, activity);
         case Page::DiamondWheel:
             return ActivitiesRotaryTableView::create(owner, activity);
         case Page::LuckyDraw:

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Classes/activity/ActivitiesDrawViews.h"
+#include "Classes/activity/ActivitiesExchangeItemView.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
+#include "Classes/activity/ActivityRules.h"
 #include "Classes/activity/ActivityScreens.h"
 #include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/shell/GameAppHooks.h"
@@ -266,6 +268,38 @@ TEST_F(ActivitiesViewTest, TheLuckyDrawShowsItsPriceOrItsFreeDrawsAndAtMostFourt
     answerClaim({{5, 0, 10}});
     EXPECT_NE(popup<AwardItemsMessagePopBox>(), nullptr);
     EXPECT_EQ(lists + 1, count<tw::Kro::KroGameServerActivityListCommand>());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActivitiesViewTest, AnExchangeIsJudgedOnItsShownMaterialsAndSpendsThemAll) {
+    ActivitiesView* view = open();
+    tw::Ref<KroActivityInfo> exchange = activityOf(6, 6, {{61, 2, 1}, {62, 2, 3}, {63, 1, 2}});
+    // Row 61: five materials, the four shown owned, the fifth (not shown) short; row 62 lacks its
+    // second.
+    for (uint32_t j = 0; j < 4; ++j) exchange->tasks[0]->exchangeItems.push_back({0, 201, 2, 5 + j});
+    exchange->tasks[0]->exchangeItems.push_back({0, 205, 2, 1});
+    exchange->tasks[1]->exchangeItems = {{0, 201, 1, 9}, {0, 202, 4, 3}};
+    deliverList({exchange});
+    auto* p = page<ActivitiesExchangeItemView>(view);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(3u, rows(p)->getItems().size());
+    Widget* lacking = Helper::seekWidgetByName(rows(p)->getItem(1), "Button_get");
+    EXPECT_TRUE(lacking->isVisible());
+    EXPECT_FALSE(lacking->isTouchEnabled());
+    EXPECT_EQ(nullptr, Helper::seekNodeByName(rows(p)->getItem(0), "Image_item_icon_5"));
+
+    ASSERT_TRUE(tap("ActivitiesView/ListView_content/0/ListView_content_list/0/Button_get"));
+    EXPECT_EQ(61u, claimedTask());
+    answerClaim({{5, 0, 10}});
+    const tw::Kro::KroActivityTask& done = *p->getActivity()->tasks.back();
+    EXPECT_EQ(61u, done.taskId) << "its last exchange used: claimed, last";
+    EXPECT_EQ(ActivityRules::StateClaimed, done.state);
+    for (uint32_t j = 0; j < 4; ++j) EXPECT_EQ(3 + j, done.exchangeItems[j].param) << j;
+    EXPECT_EQ(0u, done.exchangeItems[4].param) << "never below nothing";
+    EXPECT_TRUE(Helper::seekWidgetByName(rows(p)->getItem(2), "Image_had_get")->isVisible());
 }
 
 }  // namespace
