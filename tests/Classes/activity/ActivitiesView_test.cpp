@@ -17,6 +17,9 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "apps/headless/player/PlayerScript.h"
+#include "apps/headless/player/ScreenPlayer.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/shop/ShopScreenTest.h"
@@ -300,6 +303,51 @@ TEST_F(ActivitiesViewTest, AnExchangeIsJudgedOnItsShownMaterialsAndSpendsThemAll
     for (uint32_t j = 0; j < 4; ++j) EXPECT_EQ(3 + j, done.exchangeItems[j].param) << j;
     EXPECT_EQ(0u, done.exchangeItems[4].param) << "never below nothing";
     EXPECT_TRUE(Helper::seekWidgetByName(rows(p)->getItem(2), "Image_had_get")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The program's script fragment, played from a stand-in main city whose requests are answered
+// as the in-repo server answers them (its list: the gifts, the wheel, the accumulation).
+TEST_F(ActivitiesViewTest, TheScriptFragmentPlaysFromTheMainCity) {
+    eng::ui::Button* button = eng::ui::Button::create();
+    button->setName("Button_activity");
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(eng::Size(100, 60));
+    button->setPosition(eng::Vec2(80, 60));
+    button->setTouchEnabled(true);
+    button->addTouchEventListener([this](eng::Ref*, Widget::TouchEventType t) {
+        if (t == Widget::TouchEventType::ENDED) app->jumpView(PlayerDatas::ViewActivities, true, false);
+    });
+    GameApp::getTopScene()->addChild(button);
+
+    size_t answered = 0;
+    auto frame = [&] {
+        engine->step(1);
+        for (; answered < commands.size(); ++answered) {
+            tw::Kro::KroGameServerCommand* c = commands[answered].Get();
+            if (dynamic_cast<tw::Kro::KroGameServerActivityListCommand*>(c)) {
+                deliverList({activityOf(1, 2, {{10, 0, 0}, {10, 0, 0}}),
+                             activityOf(2, 13, {{20, 2, 1}, {20, 0, 1}}),
+                             activityOf(3, 4, {{30, 3, 5}, {30, 2, 5}})});
+            } else if (dynamic_cast<tw::Kro::KroGameServerGetEnergyCommand*>(c)) {
+                answerClaim({{5, 0, 100}});
+            }
+        }
+    };
+    kro::headless::PlayerScript script;
+    std::string error;
+    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_ACTIVITY_SCRIPT, &script, &error)) << error;
+    std::string transcript;
+    kro::headless::ScreenPlayer player(*screen, frame,
+                                       [&](const std::string& line) { transcript += line + "\n"; });
+    EXPECT_EQ(player.Check(script), "");
+    EXPECT_TRUE(player.Run(script)) << transcript;
+    EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
+    EXPECT_EQ(1, count<tw::Kro::KroGameServerGetEnergyCommand>());
+    EXPECT_FALSE(ActivitiesView::m_bInActivityView);
 }
 
 }  // namespace
