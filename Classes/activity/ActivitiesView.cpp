@@ -2,6 +2,7 @@
 
 #include "Classes/activity/ActivitiesDrawViews.h"
 #include "Classes/activity/ActivitiesExchangeItemView.h"
+#include "Classes/activity/ActivitiesOfferViews.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
@@ -44,6 +45,10 @@ ActivitiesViewBase* createPage(ActivitiesView* owner, tw::Kro::KroActivityInfo* 
     switch (ActivityRules::pageOf(activity->activityType)) {
         case Page::CostDiamond:
             return ActivitiesCostDiamondView::create(owner, activity);
+        case Page::MealEnergy:
+            return ActivitiesEnergyView::create(owner, activity);
+        case Page::FirstRecharge:
+            return ActivitiesFirstChargeView::create(owner, activity);
         case Page::Exchange:
             return ActivitiesExchangeItemView::create(owner, activity);
         case Page::DiamondWheel:

@@ -10,6 +10,7 @@
 
 #include "Classes/activity/ActivitiesDrawViews.h"
 #include "Classes/activity/ActivitiesExchangeItemView.h"
+#include "Classes/activity/ActivitiesOfferViews.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/activity/ActivityScreens.h"
@@ -348,6 +349,61 @@ TEST_F(ActivitiesViewTest, TheScriptFragmentPlaysFromTheMainCity) {
     EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
     EXPECT_EQ(1, count<tw::Kro::KroGameServerGetEnergyCommand>());
     EXPECT_FALSE(ActivitiesView::m_bInActivityView);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActivitiesViewTest, TheMealCellsFollowTheirTasksAndIgnoreAnEarlyPress) {
+    ActivitiesView* view = open();
+    deliverList({activityOf(1, 1, {{1, 2, 0}, {2, 4, 0}, {3, 1, 0}, {4, 2, 0}})});
+    auto* p = page<ActivitiesEnergyView>(view);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isReady());
+    const struct {
+        const char* cell;
+        bool button, missed, claimed;
+    } cells[] = {{"Image_bzhuan_0", true, false, false},
+                 {"Image_bzhuan_1", false, true, false},
+                 {"Image_bzhuan_2", false, false, false}};
+    for (const auto& c : cells) {
+        Widget* cell = Helper::seekWidgetByName(p, c.cell);
+        EXPECT_EQ(c.button, Helper::seekWidgetByName(cell, "Button_get")->isTouchEnabled()) << c.cell;
+        EXPECT_EQ(c.missed, Helper::seekWidgetByName(cell, "Image_guo")->isVisible()) << c.cell;
+        EXPECT_EQ(c.claimed, Helper::seekWidgetByName(cell, "Image_get_over")->isVisible()) << c.cell;
+    }
+    Widget* get = Helper::seekWidgetByName(Helper::seekWidgetByName(p, "Image_bzhuan_0"), "Button_get");
+    p->onButtonTouchEvent(get, Widget::TouchEventType::ENDED);
+    EXPECT_EQ(0, count<tw::Kro::KroGameServerGetEnergyCommand>()) << "pressed before the page is ready";
+    engine->advance(0.2f);
+    ASSERT_TRUE(tap("ActivitiesView/ListView_content/0/Image_bzhuan_0/Button_get"));
+    EXPECT_EQ(1u, claimedTask());
+    answerClaim({{3, 0, 20}});
+    EXPECT_TRUE(Helper::seekWidgetByName(Helper::seekWidgetByName(p, "Image_bzhuan_0"), "Image_get_over")
+                    ->isVisible());
+}
+
+TEST_F(ActivitiesViewTest, TheFirstRechargeClaimsOrLeadsToTheRechargeScreen) {
+    int vipOpened = 0;
+    GameApp::setPopupFactory(GameApp::PopupVip, [&](int) -> PopBox* {
+        ++vipOpened;
+        return nullptr;
+    });
+    ActivitiesView* view = open();
+    deliverList({activityOf(7, 7, {{71, 5, 0}})});
+    auto* p = page<ActivitiesFirstChargeView>(view);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(1u, Helper::seekByName<eng::ui::ListView*>(p, "ListView_29")->getItems().size());
+    EXPECT_TRUE(Helper::seekWidgetByName(p, "Image_chongzhi")->isVisible());
+    ASSERT_TRUE(tap("ActivitiesView/ListView_content/0/Button_36"));
+    EXPECT_EQ(0, count<tw::Kro::KroGameServerGetEnergyCommand>());
+    EXPECT_EQ(1, vipOpened);
+
+    deliverList({activityOf(7, 7, {{71, 3, 0}})});
+    p = page<ActivitiesFirstChargeView>(view);
+    EXPECT_FALSE(Helper::seekWidgetByName(p, "Button_36")->isVisible());
+    EXPECT_TRUE(Helper::seekWidgetByName(p, "Image_yilin")->isVisible());
 }
 
 }  // namespace
