@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "Classes/activity/ActivitiesView.h"
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
@@ -36,12 +35,12 @@ std::string number(uint32_t value) {
 }
 }  // namespace
 
-ActivitiesRotaryTableView* ActivitiesRotaryTableView::create(ActivitiesView* owner,
+ActivitiesRotaryTableView* ActivitiesRotaryTableView::create(ActivitiesOwner* owner,
                                                              tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesRotaryTableView>(owner, activity);
 }
 
-bool ActivitiesRotaryTableView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesRotaryTableView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     if (m_activity) {
         ShopWidgets::setText(m_root, "Label_guize", m_activity->description.c_str());
@@ -118,12 +117,12 @@ void ActivitiesRotaryTableView::showDrawn() {
     askForTheList();
 }
 
-ActivitiesLuckyPrizeView* ActivitiesLuckyPrizeView::create(ActivitiesView* owner,
+ActivitiesLuckyPrizeView* ActivitiesLuckyPrizeView::create(ActivitiesOwner* owner,
                                                            tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesLuckyPrizeView>(owner, activity);
 }
 
-bool ActivitiesLuckyPrizeView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesLuckyPrizeView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     if (m_activity) {
         ShopWidgets::setText(m_root, "Label_guize", m_activity->description.c_str());

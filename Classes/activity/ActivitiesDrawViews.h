@@ -16,8 +16,8 @@ class ActivitiesRotaryTableView : public ActivitiesViewBase {
     // The wheel's resting angle, kept for the process so that it reopens where it stopped.
     static int m_nRotate;
 
-    static ActivitiesRotaryTableView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesRotaryTableView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     void reLoad(bool fromSetUp);
     void doRotate(int sector);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
@@ -49,8 +49,8 @@ class ActivitiesLuckyPrizeView : public ActivitiesViewBase {
     static constexpr const char* kLayout = "choujiang.csb";
     static const int kSlotCount = 14;
 
-    static ActivitiesLuckyPrizeView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesLuckyPrizeView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     void reLoad(bool fromSetUp);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     std::string getDescription() const override { return "ActivitiesLuckyPrizeView"; }

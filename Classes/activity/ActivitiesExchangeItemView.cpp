@@ -40,7 +40,7 @@ BagItemIconWidget* putItem(Widget* row, int slot, const tw::Kro::KroMailAttachme
 }
 }  // namespace
 
-ActivitiesExchangeItemView* ActivitiesExchangeItemView::create(ActivitiesView* owner,
+ActivitiesExchangeItemView* ActivitiesExchangeItemView::create(ActivitiesOwner* owner,
                                                                tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesExchangeItemView>(owner, activity);
 }
@@ -52,7 +52,7 @@ bool ActivitiesExchangeItemView::affordable(const tw::Kro::KroActivityTask& task
     return true;
 }
 
-bool ActivitiesExchangeItemView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesExchangeItemView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     if (Widget* own = Helper::seekWidgetByName(m_root, "Image_item")) own->removeFromParent();
     if (auto* rows = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kRowLayout)))

@@ -12,8 +12,8 @@ class ActivitiesExchangeItemView : public ActivitiesViewBase {
     static constexpr const char* kRowLayout = "hd_duihuang.csb";
     static const int kShownMaterials = 4;
 
-    static ActivitiesExchangeItemView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesExchangeItemView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     void reLoad(bool fromSetUp);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     std::string getDescription() const override { return "ActivitiesExchangeItemView"; }

@@ -26,12 +26,12 @@ const char* const kClaimMark = "repeat_arc";
 constexpr float kItemsMargin = 10;
 }  // namespace
 
-ActivitiesEnergyView* ActivitiesEnergyView::create(ActivitiesView* owner,
+ActivitiesEnergyView* ActivitiesEnergyView::create(ActivitiesOwner* owner,
                                                    tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesEnergyView>(owner, activity);
 }
 
-bool ActivitiesEnergyView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesEnergyView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     if (m_activity) ShopWidgets::setText(m_root, "Label_58", m_activity->description.c_str());
     reload(true);
@@ -92,12 +92,12 @@ void ActivitiesEnergyView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEve
     claim(m_activity->tasks[static_cast<size_t>(index)].Get());
 }
 
-ActivitiesFirstChargeView* ActivitiesFirstChargeView::create(ActivitiesView* owner,
+ActivitiesFirstChargeView* ActivitiesFirstChargeView::create(ActivitiesOwner* owner,
                                                              tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesFirstChargeView>(owner, activity);
 }
 
-bool ActivitiesFirstChargeView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesFirstChargeView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     m_rewardTemplate = Helper::seekWidgetByName(m_root, "Image_equip");
     if (Widget* button = Helper::seekWidgetByName(m_root, "Button_36"))

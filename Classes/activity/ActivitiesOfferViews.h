@@ -15,8 +15,8 @@ class ActivitiesEnergyView : public ActivitiesViewBase {
     // Presses count only this long after the page has entered.
     static constexpr float kReadyDelay = 0.1f;
 
-    static ActivitiesEnergyView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesEnergyView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     void reload(bool fromSetUp) override;
     void onEnter() override;
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
@@ -36,8 +36,8 @@ class ActivitiesFirstChargeView : public ActivitiesViewBase {
   public:
     static constexpr const char* kLayout = "hdshouchong.csb";
 
-    static ActivitiesFirstChargeView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesFirstChargeView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     void reLoad(bool fromSetUp);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     std::string getDescription() const override { return "ActivitiesFirstChargeView"; }

@@ -1,6 +1,5 @@
 #include "Classes/activity/ActivitiesTaskListViews.h"
 
-#include "Classes/activity/ActivitiesView.h"
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/base/UiGuide.h"
@@ -48,7 +47,7 @@ const TypePictures* picturesOf(const TypePictures (&table)[N], uint32_t type) {
 }
 }  // namespace
 
-ActivitiesCostDiamondView* ActivitiesCostDiamondView::create(ActivitiesView* owner,
+ActivitiesCostDiamondView* ActivitiesCostDiamondView::create(ActivitiesOwner* owner,
                                                              tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesCostDiamondView>(owner, activity);
 }
@@ -66,7 +65,7 @@ bool ActivitiesCostDiamondView::setUp(const char* layout) {
     return true;
 }
 
-bool ActivitiesCostDiamondView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesCostDiamondView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !setUp(kLayout)) return false;
     if (activity && activity->activityType == ActivityRules::TypeLevelGifts)
         if (UiGuide* guide = UiGuide::get())
@@ -158,12 +157,12 @@ bool ActivitiesCostDiamondView::onStep(GuideStep* step, bool flagged) {
     return false;
 }
 
-ActivitiesCommonView* ActivitiesCommonView::create(ActivitiesView* owner,
+ActivitiesCommonView* ActivitiesCommonView::create(ActivitiesOwner* owner,
                                                    tw::Kro::KroActivityInfo* activity) {
     return createPage<ActivitiesCommonView>(owner, activity);
 }
 
-bool ActivitiesCommonView::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesCommonView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     return ActivitiesViewBase::init(owner, activity) && setUp(kLayout);
 }
 

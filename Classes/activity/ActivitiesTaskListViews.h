@@ -16,8 +16,8 @@ class ActivitiesCostDiamondView : public ActivitiesViewBase {
     static constexpr float kRowStagger = 0.05f;
     static const int kRowActionTag = 7301;
 
-    static ActivitiesCostDiamondView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesCostDiamondView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     virtual void reLoad(bool fromSetUp);
     void reLoadList(bool unused);
     virtual void setInfoBg(const std::string& picture, const std::string& second);
@@ -41,8 +41,8 @@ class ActivitiesCommonView : public ActivitiesCostDiamondView {
   public:
     static constexpr const char* kLayout = "tongyong.csb";
 
-    static ActivitiesCommonView* create(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
-    bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) override;
+    static ActivitiesCommonView* create(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
+    bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) override;
     void reLoad(bool fromSetUp) override;
     void setInfoBg(const std::string& picture, const std::string& second) override;
     std::string getDescription() const override { return "ActivitiesCommonView"; }

@@ -2,6 +2,7 @@
 
 #include "Classes/activity/ActivitiesDrawViews.h"
 #include "Classes/activity/ActivitiesExchangeItemView.h"
+#include "Classes/activity/ActivitiesFrameRowViews.h"
 #include "Classes/activity/ActivitiesOfferViews.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
 #include "Classes/activity/ActivityRules.h"
@@ -49,6 +50,10 @@ ActivitiesViewBase* createPage(ActivitiesView* owner, tw::Kro::KroActivityInfo* 
             return ActivitiesEnergyView::create(owner, activity);
         case Page::FirstRecharge:
             return ActivitiesFirstChargeView::create(owner, activity);
+        case Page::VipShop:
+            return ActivitiesVipShopView::create(owner, activity);
+        case Page::GrowthFund:
+            return ActivitiesFoundationView::create(owner, activity);
         case Page::Exchange:
             return ActivitiesExchangeItemView::create(owner, activity);
         case Page::DiamondWheel:

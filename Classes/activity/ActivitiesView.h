@@ -3,6 +3,7 @@
 // opening; every new list rebuilds the menu and the page and keeps the selection while in range.
 #pragma once
 
+#include "Classes/activity/ActivitiesViewBase.h"
 #include "Classes/protocol/KroActivityReplies.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
@@ -11,7 +12,7 @@
 class UpdateListenerEvent;
 class GuideStep;
 
-class ActivitiesView : public PopBox {
+class ActivitiesView : public PopBox, public ActivitiesOwner {
   public:
     static constexpr const char* kLayout = "huodong.csb";
     static constexpr int kWaitingZOrder = 9000000;
@@ -30,7 +31,7 @@ class ActivitiesView : public PopBox {
     static std::string getActivityIconPath(unsigned type);
     static std::string getActivityTwoIconPath(unsigned type);
 
-    void reLoad();
+    void reLoad() override;
     void showContent(int index, bool force);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void update(float dt) override;
@@ -39,7 +40,7 @@ class ActivitiesView : public PopBox {
     bool areButtonsEnabled() const { return m_buttonsEnabled; }
     bool isWaiting() const { return m_waiting != nullptr; }
     eng::Node* getWaitingLayer() const { return m_waiting.get(); }
-    eng::ui::Widget* getRoot() const { return m_root; }
+    eng::ui::Widget* getRoot() const override { return m_root; }
     // The page standing in the content list, or null.
     eng::ui::Widget* getPage() const;
     std::string getDescription() const override { return "ActivitiesView"; }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "Classes/activity/ActivitiesView.h"
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
@@ -35,7 +34,7 @@ ActivitiesViewBase::~ActivitiesViewBase() {
         bus->removeListenerByTarget(this);
 }
 
-bool ActivitiesViewBase::init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+bool ActivitiesViewBase::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!eng::ui::Layout::init()) return false;
     m_owner = owner;
     m_activity = activity;

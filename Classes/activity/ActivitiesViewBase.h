@@ -12,7 +12,6 @@
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/ui/Layout.h"
 
-class ActivitiesView;
 class UpdateListenerEvent;
 
 namespace tw {
@@ -21,13 +20,22 @@ class KroGetEnergyEvent;
 }
 }  // namespace tw
 
+// What a page asks of the popup that owns it.
+class ActivitiesOwner {
+  public:
+    virtual ~ActivitiesOwner() = default;
+    // Rebuilds the menu (its red dots) from the activity list.
+    virtual void reLoad() = 0;
+    virtual eng::ui::Widget* getRoot() const = 0;
+};
+
 class ActivitiesViewBase : public eng::ui::Layout {
   public:
     static constexpr const char* kClaimedTitle = "领取成功";
 
     // Construct, set up with both, hand to the release pool; null when the set-up fails.
     template <class Page>
-    static Page* createPage(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity) {
+    static Page* createPage(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
         auto* page = new Page();
         if (!page->init(owner, activity)) {
             delete page;
@@ -38,7 +46,7 @@ class ActivitiesViewBase : public eng::ui::Layout {
     }
 
     using eng::ui::Layout::init;
-    virtual bool init(ActivitiesView* owner, tw::Kro::KroActivityInfo* activity);
+    virtual bool init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity);
     // Re-sorts the tasks; with false also rebuilds the owner's menu (its red dots).
     virtual void reload(bool fromSetUp);
 
@@ -80,7 +88,7 @@ class ActivitiesViewBase : public eng::ui::Layout {
     tw::Ref<tw::Kro::KroActivityInfo> m_activity;
     eng::ui::Widget* m_root = nullptr;
     tw::Ref<tw::Kro::KroActivityTask> m_claimingTask;
-    ActivitiesView* m_owner = nullptr;
+    ActivitiesOwner* m_owner = nullptr;
     // The layout's row and reward-icon templates, kept at loading: their clones carry the same
     // names, so a later look-up by name could find a clone instead.
     eng::RefPtr<eng::ui::Widget> m_rowTemplate;

@@ -10,6 +10,7 @@
 
 #include "Classes/activity/ActivitiesDrawViews.h"
 #include "Classes/activity/ActivitiesExchangeItemView.h"
+#include "Classes/activity/ActivitiesFrameRowViews.h"
 #include "Classes/activity/ActivitiesOfferViews.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
 #include "Classes/activity/ActivityRules.h"
@@ -404,6 +405,52 @@ TEST_F(ActivitiesViewTest, TheFirstRechargeClaimsOrLeadsToTheRechargeScreen) {
     p = page<ActivitiesFirstChargeView>(view);
     EXPECT_FALSE(Helper::seekWidgetByName(p, "Button_36")->isVisible());
     EXPECT_TRUE(Helper::seekWidgetByName(p, "Image_yilin")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActivitiesViewTest, VipShopRowsComeOnePerFrameWithTheirBadges) {
+    ActivitiesView* view = open();
+    tw::Ref<KroActivityInfo> shop = activityOf(8, 8, {{81, 2, 0}, {82, 5, 0}, {83, 1, 0}, {84, 1, 0}});
+    const uint32_t badges[] = {7, 10, 0, 12};
+    for (size_t i = 0; i < 4; ++i) shop->tasks[i]->values[2] = badges[i];
+    setList({shop});
+    tw::Kro::KroActivityListEvent event;
+    event.result = 0;
+    handler->HandleServiceEvent(event);
+    auto* p = page<ActivitiesVipShopView>(view);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(0u, rows(p)->getItems().size());
+    engine->step(1);
+    EXPECT_EQ(1u, rows(p)->getItems().size());
+    engine->step(4);
+    ASSERT_EQ(4u, rows(p)->getItems().size());
+    EXPECT_EQ("7", text(rows(p)->getItem(0), "BitmapLabel_39"));
+    EXPECT_FALSE(Helper::seekWidgetByName(rows(p)->getItem(1), "BitmapLabel_39")->isVisible());
+    EXPECT_TRUE(Helper::seekWidgetByName(rows(p)->getItem(1), "Image_recharge")->isVisible());
+    for (size_t i : {2u, 3u})
+        EXPECT_EQ(nullptr, Helper::seekNodeByName(rows(p)->getItem(i), "Image_44")) << i;
+}
+
+TEST_F(ActivitiesViewTest, BuyingTheFundShowsTheToastAndTheHeaderStaysFirst) {
+    ActivitiesView* view = open();
+    deliverList({activityOf(11, 11, {{110, 5, 0}, {111, 3, 5}, {112, 1, 5}})});
+    auto* p = page<ActivitiesFoundationView>(view);
+    ASSERT_NE(p, nullptr);
+    engine->step(3);
+    ASSERT_EQ(2u, rows(p)->getItems().size()) << "the fund itself is the header, not a row";
+    EXPECT_TRUE(Helper::seekWidgetByName(rows(p)->getItem(1), "Image_had_get")->isVisible());
+    ASSERT_TRUE(tap("ActivitiesView/ListView_content/0/Image_nerong/Button_get"));
+    EXPECT_EQ(110u, claimedTask());
+    answerClaim({});
+    EXPECT_EQ(ActivitiesFoundationView::kBoughtText, toast().text);
+    EXPECT_EQ(nullptr, popup<AwardItemsMessagePopBox>());
+    EXPECT_EQ(110u, p->getActivity()->tasks.front()->taskId);
+    EXPECT_FALSE(Helper::seekWidgetByName(p, "Label_17")->isVisible());
+    EXPECT_TRUE(
+        Helper::seekWidgetByName(Helper::seekWidgetByName(p, "Image_nerong"), "Image_had_get")->isVisible());
 }
 
 }  // namespace
