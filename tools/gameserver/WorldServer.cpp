@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/gameserver/GsActivityCodes.h"
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
@@ -120,6 +121,8 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kEquipCharReq, &WorldServer::OnEquipChar},
     {code::kUpgradeSkillReq, &WorldServer::OnUpgradeSkill},
     {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
+
+    {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
 };
 
 bool SkipClientInfo(BodyReader& r) {

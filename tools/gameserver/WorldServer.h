@@ -167,6 +167,9 @@ class WorldServer : public ScriptedServer {
     void OnEquipChar(Session& s, const Message& m);
     void OnUpgradeSkill(Session& s, const Message& m);
     void OnGodWeaponUpgrade(Session& s, const Message& m);
+
+    // An activity reward's claim (WorldServerActivity.cpp).
+    void OnGetEnergy(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
