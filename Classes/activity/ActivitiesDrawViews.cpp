@@ -8,8 +8,8 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/protocol/KroRechargeReplies.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -43,8 +43,8 @@ ActivitiesRotaryTableView* ActivitiesRotaryTableView::create(ActivitiesOwner* ow
 bool ActivitiesRotaryTableView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     if (m_activity) {
-        ShopWidgets::setText(m_root, "Label_guize", m_activity->description.c_str());
-        ShopWidgets::setText(m_root, "Label_17", timeText(*m_activity));
+        NamedWidgets::setText(m_root, "Label_guize", m_activity->description.c_str());
+        NamedWidgets::setText(m_root, "Label_17", timeText(*m_activity));
     }
     m_wheel = Helper::seekWidgetByName(m_root, "Image_zhuanpan");
     if (m_wheel) m_wheel->setRotation(static_cast<float>(m_nRotate));
@@ -66,11 +66,11 @@ ActivitiesRotaryTableView::~ActivitiesRotaryTableView() {
 void ActivitiesRotaryTableView::reLoad(bool fromSetUp) {
     reload(fromSetUp);
     if (!m_activity) return;
-    ShopWidgets::show(m_root, "Button_choujiang", false);
+    NamedWidgets::show(m_root, "Button_choujiang", false);
     if (m_activity->tasks.empty() || !m_activity->tasks.front()) return;
-    ShopWidgets::show(m_root, "Button_choujiang", true);
+    NamedWidgets::show(m_root, "Button_choujiang", true);
     m_price = m_activity->tasks.front()->values[0];
-    ShopWidgets::setText(m_root, "BitmapLabel_price", number(m_price));
+    NamedWidgets::setText(m_root, "BitmapLabel_price", number(m_price));
 }
 
 void ActivitiesRotaryTableView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) {
@@ -125,8 +125,8 @@ ActivitiesLuckyPrizeView* ActivitiesLuckyPrizeView::create(ActivitiesOwner* owne
 bool ActivitiesLuckyPrizeView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
     if (m_activity) {
-        ShopWidgets::setText(m_root, "Label_guize", m_activity->description.c_str());
-        ShopWidgets::setText(m_root, "Label_17", timeText(*m_activity));
+        NamedWidgets::setText(m_root, "Label_guize", m_activity->description.c_str());
+        NamedWidgets::setText(m_root, "Label_17", timeText(*m_activity));
     }
     if (Widget* draw = Helper::seekWidgetByName(m_root, "Button_choujiang"))
         draw->addTouchEventListener(
@@ -148,14 +148,14 @@ void ActivitiesLuckyPrizeView::reLoad(bool fromSetUp) {
         slot->removeAllChildren();
         if (static_cast<size_t>(i) >= first.rewards.size()) continue;
         tw::Ref<ItemValue> value = KroNetworkUitls::createItemValue(first.rewards[static_cast<size_t>(i)]);
-        if (BagItemIconWidget* icon = ShopWidgets::putIcon(slot, value.Get())) {
+        if (BagItemIconWidget* icon = NamedWidgets::putIcon(slot, value.Get())) {
             icon->showCount(true);
             icon->showTouchTip(true);
         }
     }
     const bool free = first.values[0] != 0;
-    ShopWidgets::setText(m_root, "Label_count_title", free ? "免费" : "钻石");
-    ShopWidgets::setText(m_root, "Label_count", number(free ? first.values[0] : first.values[1]));
+    NamedWidgets::setText(m_root, "Label_count_title", free ? "免费" : "钻石");
+    NamedWidgets::setText(m_root, "Label_count", number(free ? first.values[0] : first.values[1]));
 }
 
 void ActivitiesLuckyPrizeView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) {

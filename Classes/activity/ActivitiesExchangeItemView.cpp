@@ -6,11 +6,11 @@
 #include "Classes/activity/ActivityRules.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/protocol/KroRechargeReplies.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Helper.h"
@@ -31,7 +31,7 @@ BagItemIconWidget* putItem(Widget* row, int slot, const tw::Kro::KroMailAttachme
     char name[32];
     std::snprintf(name, sizeof name, "Image_item_icon_%d", slot);
     tw::Ref<ItemValue> value = KroNetworkUitls::createItemValue(item);
-    BagItemIconWidget* icon = ShopWidgets::putIcon(Helper::seekWidgetByName(row, name), value.Get());
+    BagItemIconWidget* icon = NamedWidgets::putIcon(Helper::seekWidgetByName(row, name), value.Get());
     if (icon) {
         icon->showCount(true);
         icon->showTouchTip(true);
@@ -59,12 +59,12 @@ bool ActivitiesExchangeItemView::init(ActivitiesOwner* owner, tw::Kro::KroActivi
         if (Widget* row = Helper::seekWidgetByName(rows, "Image_item")) m_rowTemplate = row->clone();
     if (!m_rowTemplate) return false;
     if (m_activity) {
-        ShopWidgets::setText(m_root, "Label_25", m_activity->description.c_str());
-        ShopWidgets::setText(m_root, "Label_17", timeText(*m_activity));
+        NamedWidgets::setText(m_root, "Label_25", m_activity->description.c_str());
+        NamedWidgets::setText(m_root, "Label_17", timeText(*m_activity));
     }
-    ShopWidgets::show(m_root, "Label_act_name", false);
-    ShopWidgets::loadImage(m_root, "Image_title", "huodong/bt_15.png");
-    ShopWidgets::loadImage(m_root, "Image_9", "huodong/duihuan.png");
+    NamedWidgets::show(m_root, "Label_act_name", false);
+    NamedWidgets::loadImage(m_root, "Image_title", "huodong/bt_15.png");
+    NamedWidgets::loadImage(m_root, "Image_9", "huodong/duihuan.png");
     if (auto* list = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_content_list"))
         ScrollBar::create(list);
     reLoad(true);
@@ -91,13 +91,13 @@ void ActivitiesExchangeItemView::reLoad(bool fromSetUp) {
 }
 
 void ActivitiesExchangeItemView::fillRow(Widget* row, tw::Kro::KroActivityTask* task) {
-    ShopWidgets::setText(row, "Label_item_title", task->title.c_str());
+    NamedWidgets::setText(row, "Label_item_title", task->title.c_str());
     if (task->values[0] == 0) {
-        ShopWidgets::show(row, "Label_fnt_count", false);
+        NamedWidgets::show(row, "Label_fnt_count", false);
     } else {
         char left[16];
         std::snprintf(left, sizeof left, "%u", task->values[0]);
-        ShopWidgets::setText(row, "Label_exchange_count", left);
+        NamedWidgets::setText(row, "Label_exchange_count", left);
     }
     if (!task->rewards.empty()) putItem(row, kRewardSlot, task->rewards.front());
     const size_t shown = std::min<size_t>(task->exchangeItems.size(), kShownMaterials);
@@ -119,7 +119,7 @@ void ActivitiesExchangeItemView::fillRow(Widget* row, tw::Kro::KroActivityTask* 
         get->addTouchEventListener(
             [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
     }
-    ShopWidgets::show(row, "Image_had_get", false);
+    NamedWidgets::show(row, "Image_had_get", false);
     if (task->state == ActivityRules::StateClaimable && get) {
         get->setVisible(true);
         if (affordable(*task)) {
@@ -128,7 +128,7 @@ void ActivitiesExchangeItemView::fillRow(Widget* row, tw::Kro::KroActivityTask* 
             KroUI::setGrayWithNode(button->getRendererNormal(), true);
         }
     } else if (task->state == ActivityRules::StateClaimed) {
-        ShopWidgets::show(row, "Image_had_get", true);
+        NamedWidgets::show(row, "Image_had_get", true);
     }
 }
 

@@ -7,9 +7,9 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 
@@ -82,17 +82,17 @@ void ActivitiesVipShopView::createItem(int index) {
         if (badge == 0 || badge > kBadgeHot) {
             image->removeFromParent();
         } else if (badge == kBadgeNew || badge == kBadgeHot) {
-            ShopWidgets::loadImage(
+            NamedWidgets::loadImage(
                 row, "Image_44", badge == kBadgeNew ? "huodong/hd-green-new.png" : "huodong/hd-red-hot.png");
-            ShopWidgets::show(image, "Image_38", false);
-            ShopWidgets::show(image, "BitmapLabel_39", false);
+            NamedWidgets::show(image, "Image_38", false);
+            NamedWidgets::show(image, "BitmapLabel_39", false);
         } else {
-            ShopWidgets::setText(image, "BitmapLabel_39", number(badge));
+            NamedWidgets::setText(image, "BitmapLabel_39", number(badge));
         }
     }
-    ShopWidgets::setText(row, "AtlasLabel_39", number(task->values[3]));
-    ShopWidgets::setText(row, "Label_33", number(task->values[0]));
-    ShopWidgets::setText(row, "BitmapLabel_25", number(task->values[1]));
+    NamedWidgets::setText(row, "AtlasLabel_39", number(task->values[3]));
+    NamedWidgets::setText(row, "Label_33", number(task->values[0]));
+    NamedWidgets::setText(row, "BitmapLabel_25", number(task->values[1]));
     if (auto* items = Helper::seekByName<eng::ui::ListView*>(row, "ListView_items")) {
         items->setClippingEnabled(false);
         items->removeAllItems();
@@ -100,7 +100,7 @@ void ActivitiesVipShopView::createItem(int index) {
             Widget* cell = Widget::create();
             cell->setContentSize(eng::Size(kRewardCell, kRewardCell));
             tw::Ref<ItemValue> value = KroNetworkUitls::createItemValue(reward);
-            if (BagItemIconWidget* icon = ShopWidgets::putIcon(cell, value.Get())) {
+            if (BagItemIconWidget* icon = NamedWidgets::putIcon(cell, value.Get())) {
                 icon->showCount(true);
                 icon->showTouchTip(true);
                 icon->setCustomScale(kRewardScale);
@@ -116,16 +116,16 @@ void ActivitiesVipShopView::createItem(int index) {
         get->setTouchEnabled(false);
     }
     for (const char* name : {"Button_get", "Image_buy", "Image_recharge", "Image_had_get"})
-        ShopWidgets::show(row, name, false);
+        NamedWidgets::show(row, name, false);
     if (task->state == ActivityRules::StateClaimable || task->state == ActivityRules::StateNeedsRecharge) {
         if (get) {
             get->setVisible(true);
             get->setTouchEnabled(true);
         }
-        ShopWidgets::show(row, task->state == ActivityRules::StateClaimable ? "Image_buy" : "Image_recharge",
-                          true);
+        NamedWidgets::show(row, task->state == ActivityRules::StateClaimable ? "Image_buy" : "Image_recharge",
+                           true);
     } else if (task->state == ActivityRules::StateClaimed) {
-        ShopWidgets::show(row, "Image_had_get", true);
+        NamedWidgets::show(row, "Image_had_get", true);
     }
     m_list->pushBackCustomItem(row);
 }
@@ -164,15 +164,15 @@ bool ActivitiesFoundationView::init(ActivitiesOwner* owner, tw::Kro::KroActivity
 
 void ActivitiesFoundationView::reLoadItem0() {
     if (!m_activity) return;
-    ShopWidgets::setText(m_root, "Label_17", timeText(*m_activity));
+    NamedWidgets::setText(m_root, "Label_17", timeText(*m_activity));
     if (m_activity->tasks.empty() || !m_activity->tasks.front()) return;
     tw::Kro::KroActivityTask* fund = m_activity->tasks.front().Get();
     Widget* panel = Helper::seekWidgetByName(m_root, "Image_nerong");
     if (!panel) return;
-    ShopWidgets::setText(panel, "Label_item_title", fund->title.c_str());
-    ShopWidgets::setText(panel, "Label_getCount", number(fund->values[0]));
-    ShopWidgets::setText(panel, "BitmapLabel_price", number(fund->values[1]));
-    ShopWidgets::show(panel, "Image_had_get", false);
+    NamedWidgets::setText(panel, "Label_item_title", fund->title.c_str());
+    NamedWidgets::setText(panel, "Label_getCount", number(fund->values[0]));
+    NamedWidgets::setText(panel, "BitmapLabel_price", number(fund->values[1]));
+    NamedWidgets::show(panel, "Image_had_get", false);
     Widget* get = Helper::seekWidgetByName(panel, "Button_get");
     if (!get) return;
     get->setUserObject(nullptr);
@@ -182,8 +182,8 @@ void ActivitiesFoundationView::reLoadItem0() {
         get->setVisible(true);
         get->setTouchEnabled(true);
     } else if (fund->state == ActivityRules::StateClaimed) {
-        ShopWidgets::show(m_root, "Label_17", false);
-        ShopWidgets::show(panel, "Image_had_get", true);
+        NamedWidgets::show(m_root, "Label_17", false);
+        NamedWidgets::show(panel, "Image_had_get", true);
     }
 }
 

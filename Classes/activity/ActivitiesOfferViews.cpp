@@ -8,9 +8,9 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -33,7 +33,7 @@ ActivitiesEnergyView* ActivitiesEnergyView::create(ActivitiesOwner* owner,
 
 bool ActivitiesEnergyView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo* activity) {
     if (!ActivitiesViewBase::init(owner, activity) || !loadRoot(kLayout)) return false;
-    if (m_activity) ShopWidgets::setText(m_root, "Label_58", m_activity->description.c_str());
+    if (m_activity) NamedWidgets::setText(m_root, "Label_58", m_activity->description.c_str());
     reload(true);
     listen({});
     return true;
@@ -69,8 +69,8 @@ void ActivitiesEnergyView::reload(bool fromSetUp) {
         eng::Node* mark = get ? get->getChildByName(kClaimMark) : nullptr;
         if (mark) mark->setVisible(false);
         cell->setVisible(true);
-        ShopWidgets::show(cell, "Image_guo", state == ActivityRules::StateMealMissed);
-        ShopWidgets::show(cell, "Image_get_over", state == ActivityRules::StateClaimed);
+        NamedWidgets::show(cell, "Image_guo", state == ActivityRules::StateMealMissed);
+        NamedWidgets::show(cell, "Image_get_over", state == ActivityRules::StateClaimed);
         if (!get) continue;
         const bool claimable = state == ActivityRules::StateClaimable;
         get->setVisible(claimable);
@@ -123,14 +123,14 @@ void ActivitiesFirstChargeView::reLoad(bool fromSetUp) {
             cell->setVisible(true);
             tw::Ref<ItemValue> value = KroNetworkUitls::createItemValue(reward);
             if (BagItemIconWidget* icon =
-                    ShopWidgets::putIcon(Helper::seekWidgetByName(cell, "Image_23"), value.Get())) {
+                    NamedWidgets::putIcon(Helper::seekWidgetByName(cell, "Image_23"), value.Get())) {
                 icon->showCount(true);
                 icon->showTouchTip(true);
             }
             char label[160];
             std::snprintf(label, sizeof label, "%sx%u",
                           value && value->getItem() ? value->getItem()->m_name.c_str() : "", reward.count);
-            ShopWidgets::setText(cell, "Label_35", label);
+            NamedWidgets::setText(cell, "Label_35", label);
             list->pushBackCustomItem(cell);
         }
     }
@@ -139,7 +139,7 @@ void ActivitiesFirstChargeView::reLoad(bool fromSetUp) {
     Widget* button = Helper::seekWidgetByName(m_root, "Button_36");
     if (button) bindTask(button, first);
     for (const char* name : {"Button_36", "Image_linqu", "Image_chongzhi", "Image_yilin"})
-        ShopWidgets::show(m_root, name, false);
+        NamedWidgets::show(m_root, name, false);
     if (button) button->setTouchEnabled(false);
     switch (first->state) {
         case ActivityRules::StateClaimable:
@@ -148,12 +148,12 @@ void ActivitiesFirstChargeView::reLoad(bool fromSetUp) {
                 button->setVisible(true);
                 button->setTouchEnabled(true);
             }
-            ShopWidgets::show(
+            NamedWidgets::show(
                 m_root, first->state == ActivityRules::StateClaimable ? "Image_linqu" : "Image_chongzhi",
                 true);
             break;
         case ActivityRules::StateClaimed:
-            ShopWidgets::show(m_root, "Image_yilin", true);
+            NamedWidgets::show(m_root, "Image_yilin", true);
             break;
         default:
             break;

@@ -1,9 +1,9 @@
 #include "Classes/activity/ActivitiesTaskListViews.h"
 
 #include "Classes/activity/ActivityRules.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -76,8 +76,8 @@ bool ActivitiesCostDiamondView::init(ActivitiesOwner* owner, tw::Kro::KroActivit
 }
 
 void ActivitiesCostDiamondView::setInfoBg(const std::string& picture, const std::string& second) {
-    ShopWidgets::loadImage(m_root, "Image_9", picture);
-    ShopWidgets::loadImage(m_root, "Image_16", second);
+    NamedWidgets::loadImage(m_root, "Image_9", picture);
+    NamedWidgets::loadImage(m_root, "Image_16", second);
 }
 
 void ActivitiesCostDiamondView::reLoad(bool fromSetUp) {
@@ -85,8 +85,8 @@ void ActivitiesCostDiamondView::reLoad(bool fromSetUp) {
     if (!m_activity) return;
     if (const TypePictures* pictures = picturesOf(kCostDiamondPictures, m_activity->activityType)) {
         setInfoBg(pictures->info, pictures->second);
-        ShopWidgets::setText(m_root, "Label_17", kForever);
-        ShopWidgets::loadImage(m_root, "Image_title", pictures->title);
+        NamedWidgets::setText(m_root, "Label_17", kForever);
+        NamedWidgets::loadImage(m_root, "Image_title", pictures->title);
     }
     reLoadList(false);
 }
@@ -167,23 +167,23 @@ bool ActivitiesCommonView::init(ActivitiesOwner* owner, tw::Kro::KroActivityInfo
 }
 
 void ActivitiesCommonView::setInfoBg(const std::string& picture, const std::string&) {
-    ShopWidgets::loadImage(m_root, "Image_9", picture);
+    NamedWidgets::loadImage(m_root, "Image_9", picture);
 }
 
 void ActivitiesCommonView::reLoad(bool fromSetUp) {
     reload(fromSetUp);
     if (!m_activity) return;
-    ShopWidgets::setText(m_root, "Label_25", m_activity->description.c_str());
-    ShopWidgets::setText(m_root, "Label_17", timeText(*m_activity));
-    ShopWidgets::show(m_root, "Label_act_name", false);
+    NamedWidgets::setText(m_root, "Label_25", m_activity->description.c_str());
+    NamedWidgets::setText(m_root, "Label_17", timeText(*m_activity));
+    NamedWidgets::show(m_root, "Label_act_name", false);
     if (const TypePictures* pictures = picturesOf(kCommonPictures, m_activity->activityType)) {
         setInfoBg(pictures->info, pictures->second);
-        ShopWidgets::loadImage(m_root, "Image_title", pictures->title);
+        NamedWidgets::loadImage(m_root, "Image_title", pictures->title);
     } else {
         setInfoBg(kCommonDefaultPicture, "");
-        ShopWidgets::show(m_root, "Image_title", false);
-        ShopWidgets::show(m_root, "Label_act_name", true);
-        ShopWidgets::setText(m_root, "Label_act_name", m_activity->name.c_str());
+        NamedWidgets::show(m_root, "Image_title", false);
+        NamedWidgets::show(m_root, "Label_act_name", true);
+        NamedWidgets::setText(m_root, "Label_act_name", m_activity->name.c_str());
     }
     reLoadList(false);
 }

@@ -13,9 +13,9 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -210,9 +210,9 @@ void ActivitiesView::reLoad() {
         const tw::Kro::KroActivityInfo* activity = list[i].Get();
         if (!activity) continue;
         Widget* clone = entry->clone();
-        ShopWidgets::show(clone, "Image_28", false);
+        NamedWidgets::show(clone, "Image_28", false);
         clone->setTag(static_cast<int>(i));
-        ShopWidgets::show(clone, "Image_redspot", ActivityRules::hasClaimable(*activity));
+        NamedWidgets::show(clone, "Image_redspot", ActivityRules::hasClaimable(*activity));
         clone->setTouchEnabled(true);
         clone->addTouchEventListener(
             [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
@@ -220,7 +220,7 @@ void ActivitiesView::reLoad() {
             const std::string icon = getActivityIconPath(activity->activityType);
             if (!icon.empty()) image->loadTexture(icon);
         }
-        ShopWidgets::show(clone, "Image_28", static_cast<int>(i) == m_selected);
+        NamedWidgets::show(clone, "Image_28", static_cast<int>(i) == m_selected);
         menu->pushBackCustomItem(clone);
     }
     if (entry) entry->setVisible(false);
@@ -248,10 +248,10 @@ void ActivitiesView::showContent(int index, bool force) {
     auto* menu = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_menu");
     auto* content = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_content");
     if (menu)
-        for (Widget* item : menu->getItems()) ShopWidgets::show(item, "Image_28", false);
+        for (Widget* item : menu->getItems()) NamedWidgets::show(item, "Image_28", false);
     if (content) content->removeAllItems();
     m_selected = index;
-    if (menu) ShopWidgets::show(menu->getItem(index), "Image_28", true);
+    if (menu) NamedWidgets::show(menu->getItem(index), "Image_28", true);
     tw::Kro::KroActivityInfo* activity = list[static_cast<size_t>(index)].Get();
     if (!activity || !content) return;
     if (ActivitiesViewBase* page = createPage(this, activity)) content->pushBackCustomItem(page);

@@ -11,10 +11,10 @@
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroRechargeReplies.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/ListView.h"
@@ -78,10 +78,10 @@ tw::Kro::KroActivityTask* ActivitiesViewBase::taskOf(eng::Ref* sender) const {
 void ActivitiesViewBase::resetItem(Widget* row, tw::Kro::KroActivityTask* task) {
     if (!row || !task || !m_root) return;
     Widget* iconTemplate = m_iconTemplate.get();
-    ShopWidgets::setText(row, "Label_item_title", task->title.c_str());
+    NamedWidgets::setText(row, "Label_item_title", task->title.c_str());
     char progress[32];
     std::snprintf(progress, sizeof progress, "%u/%u", task->values[1], task->values[0]);
-    ShopWidgets::setText(row, "BitmapLabel_progress", progress);
+    NamedWidgets::setText(row, "BitmapLabel_progress", progress);
     if (auto* items = Helper::seekByName<eng::ui::ListView*>(row, "ListView_items")) {
         items->setClippingEnabled(false);
         items->removeAllItems();
@@ -90,7 +90,7 @@ void ActivitiesViewBase::resetItem(Widget* row, tw::Kro::KroActivityTask* task) 
             Widget* cell = iconTemplate->clone();
             cell->setVisible(true);
             tw::Ref<ItemValue> value = KroNetworkUitls::createItemValue(reward);
-            if (BagItemIconWidget* icon = ShopWidgets::putIcon(cell, value.Get())) {
+            if (BagItemIconWidget* icon = NamedWidgets::putIcon(cell, value.Get())) {
                 icon->showCount(true);
                 icon->showTouchTip(true);
             }
@@ -103,17 +103,17 @@ void ActivitiesViewBase::resetItem(Widget* row, tw::Kro::KroActivityTask* task) 
         get->setVisible(false);
         get->setTouchEnabled(false);
     }
-    ShopWidgets::show(row, "Image_had_get", false);
+    NamedWidgets::show(row, "Image_had_get", false);
     if (task->state == ActivityRules::StateClaimable) {
-        ShopWidgets::show(row, "BitmapLabel_progress", false);
+        NamedWidgets::show(row, "BitmapLabel_progress", false);
         if (get) {
             get->setVisible(true);
             get->setTouchEnabled(true);
             KroUI::createGetAnimate(get);
         }
     } else if (task->state == ActivityRules::StateClaimed) {
-        ShopWidgets::show(row, "BitmapLabel_progress", false);
-        ShopWidgets::show(row, "Image_had_get", true);
+        NamedWidgets::show(row, "BitmapLabel_progress", false);
+        NamedWidgets::show(row, "Image_had_get", true);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Classes/shop/ShopCatalog.h"
-#include "Classes/shop/ShopWidgets.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
@@ -63,7 +63,7 @@ bool EnergyGotPopBox::init(unsigned short amount) {
                 });
         }
     }
-    ShopWidgets::setText(root, "Label_name", "体力x" + std::to_string(amount));
+    NamedWidgets::setText(root, "Label_name", "体力x" + std::to_string(amount));
     addTouchEventListener(root, Helper::seekWidgetByName(root, "Image_kuang_0"));
     return true;
 }
@@ -90,10 +90,10 @@ bool BlakMarketOpen::init(unsigned short shopId) {
     addChild(root);
     if (Widget* close = Helper::seekWidgetByName(root, "Button_2")) registerBtnClose(close);
     if (shopId == ShopCatalog::kSmugglerShopId) {
-        ShopWidgets::setText(root, "Label_7", "走私贩出现啦~赶紧去看看！");
+        NamedWidgets::setText(root, "Label_7", "走私贩出现啦~赶紧去看看！");
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kFrames);
         m_framesLoaded = true;
-        ShopWidgets::loadImage(root, "Image_4", "StoreScene/store-lab9.png");
+        NamedWidgets::loadImage(root, "Image_4", "StoreScene/store-lab9.png");
         if (auto* image = Helper::seekByName<eng::ui::ImageView*>(root, "Image_5"))
             image->loadTexture("main_menu_013.png", Widget::TextureResType::PLIST);
     }

@@ -6,8 +6,8 @@
 #include "Classes/app/model/BagItems.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/ListView.h"
@@ -54,12 +54,12 @@ bool FastSellPopBox::init() {
             Widget* row = rowTemplate->clone();
             row->setVisible(true);
             if (BagItemIconWidget* icon =
-                    ShopWidgets::putIcon(Helper::seekWidgetByName(row, "Image_wp"), item.Get()))
+                    NamedWidgets::putIcon(Helper::seekWidgetByName(row, "Image_wp"), item.Get()))
                 icon->showCount(true);
-            ShopWidgets::setText(row, "Label_5", item->getItem() ? item->getItem()->m_name : std::string());
+            NamedWidgets::setText(row, "Label_5", item->getItem() ? item->getItem()->m_name : std::string());
             list->pushBackCustomItem(row);
             m_total += item->m_count * (item->getItem() ? item->getItem()->m_sellPrice : 0);
-            ShopWidgets::setText(root, "BitmapLabel_8", std::to_string(m_total));
+            NamedWidgets::setText(root, "BitmapLabel_8", std::to_string(m_total));
         }
     }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())

@@ -7,8 +7,8 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -37,22 +37,22 @@ bool ItemBuyPopBox::init(StoreItemValue* value, uint32_t shopId) {
     auto* root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!root) return false;
     addChild(root);
-    ShopWidgets::show(root, "Image_19", true);
-    ShopWidgets::putIcon(Helper::seekWidgetByName(root, "Image_equipicon"), value);
-    ShopWidgets::setText(root, "Label_name", value->getItem() ? value->getItem()->m_name : std::string());
+    NamedWidgets::show(root, "Image_19", true);
+    NamedWidgets::putIcon(Helper::seekWidgetByName(root, "Image_equipicon"), value);
+    NamedWidgets::setText(root, "Label_name", value->getItem() ? value->getItem()->m_name : std::string());
     BagItems* bag = BagItems::peekInstance();
     ItemValue* held =
         bag ? bag->getItemById(value->getItemId(), static_cast<uint32_t>(value->getItemMainType())) : nullptr;
     if (Widget* panel = Helper::seekWidgetByName(root, "Panel_14"))
-        ShopWidgets::setText(panel, "BitmapLabel_count", std::to_string(held ? held->m_count : 0));
+        NamedWidgets::setText(panel, "BitmapLabel_count", std::to_string(held ? held->m_count : 0));
     fillDescription(root);
     if (auto* coin = Helper::seekByName<eng::ui::ImageView*>(root, "Image_jinbi")) {
         const std::string icon = KroUI::getMoneyIconWithCurrencyType(static_cast<int>(value->m_currency));
         if (!icon.empty()) coin->loadTexture(icon);
         coin->setVisible(true);
     }
-    ShopWidgets::setText(root, "Label_buy_count", std::to_string(value->m_count));
-    ShopWidgets::setText(root, "BitmapLabel_cost", std::to_string(value->m_count * value->m_unitPrice));
+    NamedWidgets::setText(root, "Label_buy_count", std::to_string(value->m_count));
+    NamedWidgets::setText(root, "BitmapLabel_cost", std::to_string(value->m_count * value->m_unitPrice));
     if (Widget* buy = Helper::seekWidgetByName(root, "Button_equip"))
         buy->addTouchEventListener(
             [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
@@ -68,14 +68,14 @@ bool ItemBuyPopBox::init(StoreItemValue* value, uint32_t shopId) {
 void ItemBuyPopBox::fillDescription(Widget* root) {
     auto* first = Helper::seekByName<eng::ui::Text*>(root, "Label_desc_1");
     if (first) first->setString("");
-    ShopWidgets::show(root, "Label_need_lv", false);
+    NamedWidgets::show(root, "Label_need_lv", false);
     ItemBase* item = m_value->getItem();
     if (!item) return;
     if (m_value->isEquip() || m_value->isEquipFargment()) {
         if (const CEquipItemData* equip =
                 CEquipItemData::getEquipItemData(static_cast<int>(m_value->getItemId()))) {
-            ShopWidgets::show(root, "Label_need_lv", true);
-            ShopWidgets::setText(root, "Label_need_lv", std::to_string(equip->m_needLevel));
+            NamedWidgets::show(root, "Label_need_lv", true);
+            NamedWidgets::setText(root, "Label_need_lv", std::to_string(equip->m_needLevel));
         }
     }
     if (m_value->isEquip() && first) {
@@ -86,7 +86,7 @@ void ItemBuyPopBox::fillDescription(Widget* root) {
         bonuses->setNormalizedPosition(eng::Vec2(-0.5f, 1));
         KroUI::getRichElementsByItem(bonuses, m_value.Get());
         first->addChild(bonuses);
-        ShopWidgets::setText(root, "Label_desc_2", item->m_desc);
+        NamedWidgets::setText(root, "Label_desc_2", item->m_desc);
     } else if (first) {
         first->setString(item->m_desc);
     }

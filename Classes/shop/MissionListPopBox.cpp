@@ -11,13 +11,13 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shop/MissionRules.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/feedback/TouchWiget.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -71,7 +71,7 @@ bool MissionListPopBox::init(Type kind) {
         m_template = row;
         row->setVisible(false);
     }
-    if (kind == TypeMain) ShopWidgets::loadImage(m_root, "Label_meirirenwu", "MianScene/shuxing-lab-7.png");
+    if (kind == TypeMain) NamedWidgets::loadImage(m_root, "Label_meirirenwu", "MianScene/shuxing-lab-7.png");
     m_list = Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_33");
     if (!m_list) return false;
     m_list->setTouchEnabled(true);
@@ -233,10 +233,10 @@ void MissionListPopBox::buildRow(int index) {
             pic->addChild(icon, 1, kIconTag);
         }
     }
-    ShopWidgets::setText(row, "Label_title", mission.title.c_str());
-    ShopWidgets::setText(row, "Label_content", mission.content.c_str());
-    ShopWidgets::setText(row, "BitmapLabel_10", MissionRules::progressText(mission));
-    ShopWidgets::show(row, "BitmapLabel_10", !mission.done);
+    NamedWidgets::setText(row, "Label_title", mission.title.c_str());
+    NamedWidgets::setText(row, "Label_content", mission.content.c_str());
+    NamedWidgets::setText(row, "BitmapLabel_10", MissionRules::progressText(mission));
+    NamedWidgets::show(row, "BitmapLabel_10", !mission.done);
     if (Widget* got = Helper::seekWidgetByName(row, "Image_get")) {
         got->setVisible(mission.done);
         if (mission.done) KroUI::createGetAnimate(got);

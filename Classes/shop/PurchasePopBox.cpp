@@ -9,10 +9,10 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shop/EconomyPopups.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/shop/VipRules.h"
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/UiGuide.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/ui/ActionTimeline.h"
 #include "platform/engine/ui/Helper.h"
@@ -42,7 +42,7 @@ bool PurchasePopBox::initPurchase(int boughtEvent) {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);
-    ShopWidgets::show(m_root, "Panel_25", false);
+    NamedWidgets::show(m_root, "Panel_25", false);
     if (Widget* cancel = Helper::seekWidgetByName(m_root, "Button_cancel")) registerBtnClose(cancel);
     auto press = [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); };
     for (const char* name : {"Button_cancel", "Button_ok"})
@@ -70,9 +70,9 @@ PurchasePopBox::~PurchasePopBox() {
 
 void PurchasePopBox::loadData() {
     const Figures f = figures();
-    ShopWidgets::setText(m_root, "Label_17_0", std::to_string(f.price));
-    ShopWidgets::setText(m_root, "Label_17", std::to_string(f.amount));
-    ShopWidgets::setText(m_root, "Label_percent", std::to_string(f.left) + "/" + std::to_string(f.total));
+    NamedWidgets::setText(m_root, "Label_17_0", std::to_string(f.price));
+    NamedWidgets::setText(m_root, "Label_17", std::to_string(f.amount));
+    NamedWidgets::setText(m_root, "Label_percent", std::to_string(f.left) + "/" + std::to_string(f.total));
 }
 
 void PurchasePopBox::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) {
@@ -148,14 +148,14 @@ void PurchaseGoldsPopBox::buy() {
 unsigned PurchaseGoldsPopBox::vipView() const { return PlayerDatas::ViewVip; }
 
 void PurchaseGoldsPopBox::onBought() {
-    const std::string gold = ShopWidgets::getText(root(), "Label_17");
-    const std::string paid = ShopWidgets::getText(root(), "Label_17_0");
+    const std::string gold = NamedWidgets::getText(root(), "Label_17");
+    const std::string paid = NamedWidgets::getText(root(), "Label_17_0");
     if (m_rowTemplate && m_history) {
         Widget* row = m_rowTemplate->clone();
         row->setVisible(true);
         row->setOpacity(255);
-        ShopWidgets::setText(row, "Label_27", gold);
-        ShopWidgets::setText(row, "Label_35", paid);
+        NamedWidgets::setText(row, "Label_27", gold);
+        NamedWidgets::setText(row, "Label_35", paid);
         m_history->pushBackCustomItem(row);
     }
     if (Widget* title = Helper::seekWidgetByName(root(), "Image_lishi"))
@@ -166,7 +166,7 @@ void PurchaseGoldsPopBox::onBought() {
         floating->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         const eng::Size size = root()->getContentSize();
         floating->setPosition(eng::Vec2(size.width / 2, size.height * 0.35f));
-        ShopWidgets::setText(floating, "BitmapLabel_3", gold);
+        NamedWidgets::setText(floating, "BitmapLabel_3", gold);
         floating->runAction(eng::MoveBy::create(1.0f, eng::Vec2(0, 200)));
         if (eng::ui::ActionTimeline* timeline = eng::ui::LayoutReader::createTimeline(kFloatLayout)) {
             if (timeline->IsAnimationInfoExists("Animation0")) {
@@ -193,10 +193,10 @@ PurchaseEnergyPopBox* PurchaseEnergyPopBox::create() {
 bool PurchaseEnergyPopBox::init() {
     if (!PopBox::init() || !initPurchase(Ev::EventTypeBuyEnergy)) return false;
     setName("PurchaseEnergyPopBox");
-    ShopWidgets::show(root(), "Image_lishi", false);
-    ShopWidgets::setText(root(), "Label_huanqu", "用少量钻石换取大量体力");
-    ShopWidgets::loadImage(root(), "Image_14", "common/tishi-duihuan-1.png");
-    ShopWidgets::loadImage(root(), "Image_jinbi", "common/map-mainbutton-tili.png");
+    NamedWidgets::show(root(), "Image_lishi", false);
+    NamedWidgets::setText(root(), "Label_huanqu", "用少量钻石换取大量体力");
+    NamedWidgets::loadImage(root(), "Image_14", "common/tishi-duihuan-1.png");
+    NamedWidgets::loadImage(root(), "Image_jinbi", "common/map-mainbutton-tili.png");
     loadData();
     return true;
 }

@@ -12,7 +12,6 @@
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/shop/SignRules.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/MessageTipBox.h"
@@ -22,6 +21,7 @@
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/popups/ItemTipPopBox.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
@@ -129,8 +129,8 @@ void SignView::onUpdate(UpdateListenerEvent& event) {
 
 void SignView::reload() {
     if (!m_calendar) return;
-    ShopWidgets::setText(m_root, "BitmapLabel_15", format("%u", m_calendar->m_signDay));
-    ShopWidgets::setText(m_root, "Label_month", format("%u", m_calendar->m_signSecond));
+    NamedWidgets::setText(m_root, "BitmapLabel_15", format("%u", m_calendar->m_signDay));
+    NamedWidgets::setText(m_root, "Label_month", format("%u", m_calendar->m_signSecond));
     if (m_grid) m_grid->removeAllItems();
     m_nextCell = 0;
 }
@@ -166,7 +166,7 @@ void SignView::updateItem(Widget* cell, SignOneDayData* day) {
     if (day->m_reward) {
         if (Widget* picture = Helper::seekWidgetByName(cell, "Image_tu")) {
             if (!picture->getChildByName("reward")) {
-                if (BagItemIconWidget* icon = ShopWidgets::putIcon(picture, day->m_reward.Get(), 2)) {
+                if (BagItemIconWidget* icon = NamedWidgets::putIcon(picture, day->m_reward.Get(), 2)) {
                     icon->setName("reward");
                     if (day->m_reward->getItemMainType() == kHeroType) {
                         const int movements[][2] = {{2, 1}, {1, 3}, {0, 3}};  // movement, z
@@ -181,14 +181,14 @@ void SignView::updateItem(Widget* cell, SignOneDayData* day) {
                 }
             }
         }
-        ShopWidgets::setText(cell, "BitmapLabel_31_0", format("x%u", day->m_reward->m_count));
+        NamedWidgets::setText(cell, "BitmapLabel_31_0", format("x%u", day->m_reward->m_count));
     }
     const SignRules::Cell c = SignRules::cell(*day);
-    ShopWidgets::show(cell, "Image_yinying", c.shade);
-    ShopWidgets::show(cell, "Image_15shuangbei", !c.badge.empty());
-    ShopWidgets::loadImage(cell, "Image_15shuangbei", c.badge);
-    ShopWidgets::show(cell, "Image_normal", c.normal);
-    ShopWidgets::show(cell, "Image_vip", c.vip);
+    NamedWidgets::show(cell, "Image_yinying", c.shade);
+    NamedWidgets::show(cell, "Image_15shuangbei", !c.badge.empty());
+    NamedWidgets::loadImage(cell, "Image_15shuangbei", c.badge);
+    NamedWidgets::show(cell, "Image_normal", c.normal);
+    NamedWidgets::show(cell, "Image_vip", c.vip);
 }
 
 SignOneDayData* SignView::dayAt(long index) const {

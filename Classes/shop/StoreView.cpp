@@ -16,12 +16,12 @@
 #include "Classes/shop/FastSellPopBox.h"
 #include "Classes/shop/ItemBuyPopBox.h"
 #include "Classes/shop/ShopCatalog.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "framework/core/Time.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -73,20 +73,20 @@ bool StoreItemView::init(StoreItemValue* value, Widget* cellTemplate) {
     m_value = value;
     setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
-    ShopWidgets::putIcon(Helper::seekWidgetByName(this, "Image_equip"), value);
+    NamedWidgets::putIcon(Helper::seekWidgetByName(this, "Image_equip"), value);
     char price[24];
     std::snprintf(price, sizeof price, "%u", value->m_unitPrice * value->m_count);
-    ShopWidgets::setText(this, "BitmapLabel_20", price);
-    ShopWidgets::show(this, "Image_out", false);
-    ShopWidgets::loadImage(this, "Image_68",
-                           KroUI::getMoneyIconWithCurrencyType(static_cast<int>(value->m_currency)));
+    NamedWidgets::setText(this, "BitmapLabel_20", price);
+    NamedWidgets::show(this, "Image_out", false);
+    NamedWidgets::loadImage(this, "Image_68",
+                            KroUI::getMoneyIconWithCurrencyType(static_cast<int>(value->m_currency)));
     setTouchEnabled(true);
     setCount(value->m_count);
     return true;
 }
 
 void StoreItemView::setCount(unsigned count) {
-    ShopWidgets::show(this, "Image_out", count == 0);
+    NamedWidgets::show(this, "Image_out", count == 0);
     if (m_value) m_value->m_count = count;
     setTouchEnabled(count != 0);
     showName();
@@ -95,7 +95,7 @@ void StoreItemView::setCount(unsigned count) {
 void StoreItemView::showName() {
     if (!m_value) return;
     const std::string name = m_value->getItem() ? m_value->getItem()->m_name : std::string();
-    ShopWidgets::setText(this, "Label_name", name + "×" + std::to_string(m_value->m_count));
+    NamedWidgets::setText(this, "Label_name", name + "×" + std::to_string(m_value->m_count));
 }
 
 void StoreItemView::onPressStateChangedToNormal(bool) { setScale(1.0f); }
@@ -166,12 +166,12 @@ bool StoreView::init(StoreType kind) {
     if (nextFlash) nextFlash->setVisible(open == nullptr);
     if (open && m_openTime) m_openTime->setString(Tools::getTimeDownString(open->countdown / 1000));
 
-    ShopWidgets::loadImage(m_root, "Image_caidai", row->banner);
+    NamedWidgets::loadImage(m_root, "Image_caidai", row->banner);
     m_portrait = Helper::seekWidgetByName(m_root, "Image_tu");
     if (m_portrait) {
         m_portrait->setTouchEnabled(true);
         m_portrait->addTouchEventListener(press);
-        ShopWidgets::loadImage(m_root, "Image_tu", row->portrait);
+        NamedWidgets::loadImage(m_root, "Image_tu", row->portrait);
     }
     updateGoldLabel();
     setRechargeSystemName(ShopCatalog::statisticsName(kind));
@@ -319,7 +319,7 @@ void StoreView::updateGoldLabel() {
         amount = static_cast<unsigned long long>(info->getCoin(static_cast<tw::Kro::KroCurrency>(currency)));
     char text[32];
     std::snprintf(text, sizeof text, "%llu", amount);
-    ShopWidgets::setText(m_balance, "BitmapLabel_upmoney", text);
+    NamedWidgets::setText(m_balance, "BitmapLabel_upmoney", text);
     if (auto* coin = Helper::seekByName<eng::ui::Button*>(m_balance, "Button_coin")) {
         const std::string icon = KroUI::getMoneyIconWithCurrencyType(static_cast<int>(currency));
         if (!icon.empty()) coin->loadTextureNormal(icon);

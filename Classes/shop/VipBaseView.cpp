@@ -3,7 +3,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/protocol/KroPlayerInfo.h"
-#include "Classes/shop/ShopWidgets.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 
 using eng::ui::Helper;
@@ -50,10 +50,10 @@ unsigned VipBaseView::playerVipExp() {
 
 VipRules::Figures VipBaseView::showHeader(const char* expLabel) {
     const VipRules::Figures f = VipRules::figures(playerVipLevel(), playerVipExp(), VipRules::tableLookup());
-    ShopWidgets::setText(m_root, "AtlasLabel_cur", std::to_string(f.level));
-    ShopWidgets::setText(m_root, expLabel, VipRules::expText(f));
+    NamedWidgets::setText(m_root, "AtlasLabel_cur", std::to_string(f.level));
+    NamedWidgets::setText(m_root, expLabel, VipRules::expText(f));
     if (f.showNext) {
-        ShopWidgets::setText(m_root, "AtlasLabel_vip_next", std::to_string(f.nextLevel));
+        NamedWidgets::setText(m_root, "AtlasLabel_vip_next", std::to_string(f.nextLevel));
         if (m_toNext) {
             m_toNext->setVisible(true);
             m_toNext->setString(std::to_string(f.toNext));

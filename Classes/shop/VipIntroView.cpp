@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Classes/data/VipPrivilege.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/actions/BarActions.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/RichText.h"
@@ -66,10 +66,10 @@ void VipIntroView::show(int level) {
     if (level == m_shown || level < 1 || level > static_cast<int>(VipRules::kTopLevel)) return;
     createVipIntro(level);
     m_pages->scrollToPage(level - 1);
-    ShopWidgets::setText(m_root, "AtlasLabel_103_0_1", std::to_string(level));
-    if (level > 1) ShopWidgets::setText(m_root, "AtlasLabel_left_vip_lv", std::to_string(level - 1));
+    NamedWidgets::setText(m_root, "AtlasLabel_103_0_1", std::to_string(level));
+    if (level > 1) NamedWidgets::setText(m_root, "AtlasLabel_left_vip_lv", std::to_string(level - 1));
     if (level < static_cast<int>(VipRules::kTopLevel))
-        ShopWidgets::setText(m_root, "AtlasLabel_right_vip_lv", std::to_string(level + 1));
+        NamedWidgets::setText(m_root, "AtlasLabel_right_vip_lv", std::to_string(level + 1));
     if (m_left) m_left->setVisible(level > 1);
     if (m_right) m_right->setVisible(level < static_cast<int>(VipRules::kTopLevel));
     m_shown = level;

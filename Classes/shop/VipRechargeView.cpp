@@ -7,10 +7,10 @@
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/actions/BarActions.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/feedback/TouchWiget.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "framework/core/Log.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -121,14 +121,14 @@ void VipRechargeView::buildWares() {
             buy->setTag(static_cast<int>(i));
             buy->addTouchEventListener(press);
         }
-        ShopWidgets::setText(row, "Label_name", ware->name.c_str());
-        ShopWidgets::show(row, "Image_first",
-                          ware->wareKind != kKindWithoutFirstMark && ware->firstMark == 1);
-        ShopWidgets::setText(row, "Label_26", ware->description.c_str());
-        ShopWidgets::setText(row, "BitmapLabel_money", VipRules::priceText(ware->price));
+        NamedWidgets::setText(row, "Label_name", ware->name.c_str());
+        NamedWidgets::show(row, "Image_first",
+                           ware->wareKind != kKindWithoutFirstMark && ware->firstMark == 1);
+        NamedWidgets::setText(row, "Label_26", ware->description.c_str());
+        NamedWidgets::setText(row, "BitmapLabel_money", VipRules::priceText(ware->price));
         const std::string icon = VipRules::wareIconPath(ware->icon);
         if (!icon.empty() && eng::FileUtils::getInstance()->isFileExist(icon))
-            ShopWidgets::loadImage(row, "Image_125", icon);
+            NamedWidgets::loadImage(row, "Image_125", icon);
         TouchWiget* wrapper = TouchWiget::create(row);
         if (!wrapper) continue;
         wrapper->addChild(row);

@@ -15,9 +15,9 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shop/ShopScreens.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace shoptest {
@@ -90,7 +90,7 @@ class ShopScreenTest : public shelltest::ShellScreenTest {
         runUntil([&] { return (p = popup<P>()) && p->isPopboxEnterTransitionDidFinish(); }, 120);
         return p;
     }
-    std::string text(eng::Node* root, const std::string& name) { return ShopWidgets::getText(root, name); }
+    std::string text(eng::Node* root, const std::string& name) { return NamedWidgets::getText(root, name); }
     // Whether a text of the subtree reads exactly so.
     static bool hasText(eng::Node* root, const std::string& wanted) {
         if (!root) return false;

@@ -11,13 +11,13 @@
 #include "Classes/shop/ItemBuyPopBox.h"
 #include "Classes/shop/MissionListPopBox.h"
 #include "Classes/shop/ShopScreens.h"
-#include "Classes/shop/ShopWidgets.h"
 #include "Classes/shop/SignView.h"
 #include "Classes/shop/StoreView.h"
 #include "Classes/shop/VipRechargeView.h"
 #include "Classes/shop/VipView.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "apps/headless/player/PlayerScript.h"
 #include "apps/headless/player/ScreenPlayer.h"
 #include "framework/net/HostRunLoop.h"
@@ -162,7 +162,7 @@ class ShopServerTest : public shelltest::ShellTest {
         if (r.taker() != node) return ::testing::AssertionFailure() << r.report;
         return ::testing::AssertionSuccess();
     }
-    std::string text(eng::Node* root, const char* name) { return ShopWidgets::getText(root, name); }
+    std::string text(eng::Node* root, const char* name) { return NamedWidgets::getText(root, name); }
 
     std::unique_ptr<gs::WorldServer> server_;
     std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
