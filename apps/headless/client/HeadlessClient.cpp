@@ -21,11 +21,13 @@
 #include "Classes/campaign/CampaignScreens.h"
 #include "Classes/city/CityScreens.h"
 #include "Classes/guide/GuideRegistration.h"
+#include "Classes/login/Barrage.h"
 #include "Classes/login/DownloadAndBanner.h"
 #include "Classes/login/LoginScreens.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shop/ShopScreens.h"
 #include "Classes/social/SocialScreens.h"
 #include "apps/headless/client/AccountStore.h"
@@ -324,9 +326,15 @@ int RunHeadless(const HeadlessOptions& options) {
             tw::HostRunLoop::GetMainLoop()->RunPending();
             frames.SetAwaiting(nullptr);
         }
-        // The game's services go before the engine they run on.
+        // The game's services go before the engine they run on; so do the campaign's progress and
+        // the newbie guide that the entered game world made (as leaving the game world takes them).
+        const GameAppHooks& hooks = GameAppHooks::get();
+        if (hooks.campaign.destroy) hooks.campaign.destroy();
+        if (hooks.guide.destroy) hooks.guide.destroy();
         GameApp::destroyInstanceForTests();
         GameApp::clearScreens();
+        // The broadcast banner the main city took lives on its own until the program ends.
+        Barrage::destroyInstance();
         KroPlatformService::destroy();
         KroNetworkHandler::resetDebugUrl();
         KroChannelService::destroyInstance();
