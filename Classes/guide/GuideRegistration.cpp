@@ -15,4 +15,19 @@ void registerGuide() {
         if (NewhandGuideService* service = NewhandGuideService::peekInstance())
             service->doStep(step, static_cast<GuideFlag>(flag));
     };
+    guide.finishWithType = [](int type) {
+        if (NewhandGuideService* service = NewhandGuideService::peekInstance()) service->finishWithType(type);
+    };
+    guide.reqOver = [](int type) {
+        if (NewhandGuideService* service = NewhandGuideService::peekInstance()) service->reqOver(type);
+    };
+    guide.currentGuideType = []() {
+        NewhandGuideService* service = NewhandGuideService::peekInstance();
+        NewhandGuide* current = service ? service->getCurrentGuide() : nullptr;
+        return current ? static_cast<int>(current->m_type) : -1;
+    };
+    guide.typeOf = [](NewhandGuide* guide) { return guide ? static_cast<int>(guide->m_type) : -1; };
+    guide.closeCurrentGuide = []() {
+        if (NewhandGuideService* service = NewhandGuideService::peekInstance()) service->closeCurrentGuide();
+    };
 }

@@ -12,4 +12,5 @@ void registerDownloadAndBanner() {
         if (DownloadView* view = DownloadView::create()) GameApp::getInstance()->showPopBox(view, false);
     };
     hooks.banner.cleanTexts = [] { Barrage::cleanAll(); };
+    hooks.banner.attach = [](eng::Node* scene) { Barrage::create(scene); };
 }

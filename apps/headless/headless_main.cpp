@@ -1,7 +1,7 @@
 // kro-headless: the game's headless client. Starts the in-repo game server with the sample world
 // and a file server for its resource update (or uses --server host:port), then plays a script of
-// player steps through the game's screens (by default the login scene, the update and a few game
-// requests) and prints a transcript.
+// player steps through the game's screens (by default the login scene with the update, then the main city,
+// the social screens, the shops and the campaign) and prints a transcript.
 #include <cstdio>
 #include <string>
 
@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     options.serverDir = KRO_HEADLESS_SERVER_DIR;
     options.packageDir = KRO_HEADLESS_PACKAGE_DIR;
     options.assetDir = KRO_SAMPLE_WORLD_DIR;
-#ifdef KRO_HEADLESS_UPDATE_DIR
+#ifdef KRO_HEADLESS_UPDATE
     // The update delivers the sample world's tables: read from the writable folder once it is in.
-    options.updateDir = KRO_HEADLESS_UPDATE_DIR;
+    options.updateDir = KRO_SAMPLE_WORLD_DIR "/dat";
 #endif
     std::string error;
     if (!kro::headless::ParseHeadlessArgs(argc, argv, &options, &error)) {

@@ -52,8 +52,8 @@ bool World::LoadText(const std::string& json, std::string* error) {
     rapidjson::Document d;
     d.Parse(json.c_str(), json.size());
     if (d.HasParseError()) {
-        *error = std::string("world description: ") + rapidjson::GetParseError_En(d.GetParseError()) + " at " +
-                 std::to_string(d.GetErrorOffset());
+        *error = std::string("world description: ") + rapidjson::GetParseError_En(d.GetParseError()) +
+                 " at " + std::to_string(d.GetErrorOffset());
         return false;
     }
     if (!d.IsObject() || !d.HasMember("player") || !d["player"].IsObject()) {
@@ -106,6 +106,10 @@ bool World::LoadText(const std::string& json, std::string* error) {
     autoFightPrice = U(p, "autoFightPrice");
     seatMask = U(p, "seatMask", 0x0F);
     seatPrice = U(p, "seatPrice");
+    if (auto* a = Array(p, "finishedGuides"))
+        for (auto& g : a->GetArray())
+            if (g.IsUint() && g.GetUint() <= 0xFF && finishedGuides.size() < 0xFF)
+                finishedGuides.push_back(g.GetUint());
     if (auto* a = Array(p, "coins"))
         for (rapidjson::SizeType i = 0; i < a->Size() && i < 8; ++i)
             if ((*a)[i].IsUint()) coins[i] = (*a)[i].GetUint();
@@ -126,8 +130,8 @@ bool World::LoadText(const std::string& json, std::string* error) {
             if (auto* e = Array(h, "equipment"))
                 for (auto& v : e->GetArray())
                     if (v.IsObject())
-                        hero.equipment.push_back({U(v, "id"), U(v, "param"), U(v, "upgrade"), U(v, "enchantGrade"),
-                                                  U(v, "enchantExp")});
+                        hero.equipment.push_back({U(v, "id"), U(v, "param"), U(v, "upgrade"),
+                                                  U(v, "enchantGrade"), U(v, "enchantExp")});
             heroes.push_back(hero);
         }
     }
@@ -173,17 +177,18 @@ Bytes World::PlayerRecord() const {
     w.U32(vipLevel).U32(vipExp).U32(energy).U32(energyMax).U32(expMax).U32(headId).U32(0);
     w.U32(0).U32(0).U32(0).U32(0);  // campaign progress, normal and elite
     w.U32(itemListVersion).U32(charListVersion).U32(skillPoints);
-    w.U8(0);                        // finished guides
+    w.U8(static_cast<uint32_t>(finishedGuides.size()));
+    for (uint32_t g : finishedGuides) w.U8(g);
     w.U32(5);                       // free chat messages
     w.U8(10).U8(10).U16(0).U16(0);  // gold purchases
     w.U8(10).U8(10).U16(0).U16(0);  // energy purchases
     w.U16(0).U16(0).U16(0);         // skill-point price and figure, seconds
     w.U32(0).U8(0);                 // reserved
     w.U16(autoFightLevel).U16(autoFightPrice).U16(seatMask);
-    w.U16(0).U16(0).U16(0);         // reserved
+    w.U16(0).U16(0).U16(0);           // reserved
     w.U8(freeRename ? 1 : 0).U16(0);  // free rename, field formation
-    w.U8(0).U8(0);                  // field attribute levels, field slots
-    w.U64(0).U32(0);                // recruitment countdown, field value
+    w.U8(0).U8(0);                    // field attribute levels, field slots
+    w.U64(0).U32(0);                  // recruitment countdown, field value
     return w.Take();
 }
 

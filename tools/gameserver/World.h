@@ -17,8 +17,8 @@ struct WorldAccount {
 
 struct WorldHero {
     uint32_t id = 0, level = 0, grade = 0, star = 0, exp = 0, expMax = 0, godWeapon = 0;
-    std::vector<uint32_t> skills;                              // u16 each on the wire
-    std::vector<std::array<uint32_t, 5>> equipment;            // id, param, upgrade, enchant grade, exp
+    std::vector<uint32_t> skills;                    // u16 each on the wire
+    std::vector<std::array<uint32_t, 5>> equipment;  // id, param, upgrade, enchant grade, exp
 };
 
 struct WorldItem {
@@ -79,6 +79,8 @@ struct World {
     WorldUpdate update;
     // The next rename is free (the first one); the gift codes the profile can redeem.
     bool freeRename = true;
+    // The newbie guides the player has finished (a veteran of the sample world has them all).
+    std::vector<uint32_t> finishedGuides;
     std::vector<WorldGiftCode> giftCodes;
 
     WorldSocial social;

@@ -32,7 +32,10 @@ std::vector<std::string> HeadlessChannelSdk::TakeCalls() {
 
 KroChannelHost::RoleInfo HeadlessChannelHost::getRoleInfo() {
     RoleInfo role;
-    if (!player_) return role;
+    if (!player_) {
+        KroNetworkHandler* h = KroNetworkHandler::getInstance();
+        return h ? h->getRoleInfo() : role;
+    }
     role.playerId = player_->playerId;
     role.level = player_->level + 1;  // the record counts from 0, the player from 1
     role.name = std::string(player_->name.c_str(), player_->name.Length());
@@ -56,6 +59,18 @@ void HeadlessChannelHost::setLoginData(const std::string& account, const unsigne
 
 void HeadlessChannelHost::OnClickKroLoginGame(uint32_t serverId) {
     if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->OnClickKroLoginGame(serverId);
+}
+
+void HeadlessChannelHost::onReqGetRechargeOrderID(uint32_t waresId, uint32_t count) {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->onReqGetRechargeOrderID(waresId, count);
+}
+
+void HeadlessChannelHost::listenChannelEvents(KroChannelService* service) {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->listenChannelEvents(service);
+}
+
+void HeadlessChannelHost::hideWaitting() {
+    if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->hideWaitting();
 }
 
 void HeadlessChannelHost::showMessage(const std::string& text, int duration) {

@@ -38,7 +38,7 @@ class HeadlessChannelSdk : public KroChannelSdk {
 
 class HeadlessChannelHost : public KroChannelHost {
   public:
-    // The player is not owned; null answers an empty role.
+    // The player is not owned; without one the role is the network handler's player.
     void SetPlayer(const tw::Kro::KroPlayerInfo* player) { player_ = player; }
     RoleInfo getRoleInfo() override;
     // The channel's login goes through the game's network handler, as on a device.
@@ -47,6 +47,11 @@ class HeadlessChannelHost : public KroChannelHost {
     void setLoginData(const std::string& account, const unsigned char* token16,
                       const std::string& channelUserId) override;
     void OnClickKroLoginGame(uint32_t serverId) override;
+    // A recharge asks the game server for its order, as on a device; the answer goes to pay.
+    void onReqGetRechargeOrderID(uint32_t waresId, uint32_t count) override;
+    void hideWaitting() override;
+    // The order's answer reaches the channel through the handler's listener, which opens the pay.
+    void listenChannelEvents(KroChannelService* service) override;
     void showMessage(const std::string& text, int duration) override;
 
   private:

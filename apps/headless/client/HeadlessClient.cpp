@@ -18,11 +18,18 @@
 #include "Classes/app/seal/TokenKeyStore.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/app/services/KroPlatformService.h"
+#include "Classes/campaign/CampaignScreens.h"
+#include "Classes/city/CityScreens.h"
+#include "Classes/guide/GuideRegistration.h"
+#include "Classes/login/Barrage.h"
 #include "Classes/login/DownloadAndBanner.h"
 #include "Classes/login/LoginScreens.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
+#include "Classes/shop/ShopScreens.h"
+#include "Classes/social/SocialScreens.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
@@ -39,6 +46,7 @@
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
+#include "platform/engine/scene/Transition.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
 #include "platform/host/HostPackage.h"
@@ -53,6 +61,8 @@ namespace {
 void QuietSink(int, const char*, const char*) {}
 
 const int64_t kFastNetworkWaitLimitMs = 10000;
+// At most this many frames finish a scene change before the program ends (a fade takes one second).
+const int kTransitionFrames = 300;
 
 // The override file that points the network handler at the server, in a folder of its own on
 // the engine's search paths for the run.
@@ -236,10 +246,16 @@ int RunHeadless(const HeadlessOptions& options) {
         // server still ends with the client's time-out, this much later.)
         frames.SetNetworkWaitLimit(kFastNetworkWaitLimitMs);
         // The game writes below its data folder; its screens so far: the login scene, with the
-        // resource update's popup and the broadcast banner.
+        // resource update's popup and the broadcast banner, the main city, the campaign with the
+        // newbie guide, the social screens and the shops.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
         registerLoginScreens();
         registerDownloadAndBanner();
+        registerGuide();
+        registerCityScreens();
+        registerCampaignScreens();
+        registerSocialScreens();
+        registerShopScreens();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();
@@ -268,19 +284,20 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
+                ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, fast] {
+                    [&frames, &watch, &steps, fast] {
                         frames.RunFrame();
                         watch.AfterFrame();
+                        steps.AfterFrame();
                         // A fast frame gives a running file transfer (on its own thread) a moment,
                         // so that a step's frame bound stands for some real time.
                         if (fast && watch.Fetching())
                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
-                ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 steps.AddTo(player);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
@@ -290,6 +307,11 @@ int RunHeadless(const HeadlessOptions& options) {
                     result = 0;
                 }
             }
+            // A scene change under way ends first: the engine cannot be taken down while a
+            // transition holds both scenes (a script may fail or end in the middle of one).
+            for (int i = 0;
+                 i < kTransitionFrames && dynamic_cast<eng::TransitionScene*>(engine.runningScene()); ++i)
+                frames.RunFrame();
             // Leaving the game, as the game does on exit: the notice has no reply, but closing drops
             // what the client has not written yet, so the queue is let out first (briefly).
             if (service->IsConnectedToGameServer()) {
@@ -304,9 +326,15 @@ int RunHeadless(const HeadlessOptions& options) {
             tw::HostRunLoop::GetMainLoop()->RunPending();
             frames.SetAwaiting(nullptr);
         }
-        // The game's services go before the engine they run on.
+        // The game's services go before the engine they run on; so do the campaign's progress and
+        // the newbie guide that the entered game world made (as leaving the game world takes them).
+        const GameAppHooks& hooks = GameAppHooks::get();
+        if (hooks.campaign.destroy) hooks.campaign.destroy();
+        if (hooks.guide.destroy) hooks.guide.destroy();
         GameApp::destroyInstanceForTests();
         GameApp::clearScreens();
+        // The broadcast banner the main city took lives on its own until the program ends.
+        Barrage::destroyInstance();
         KroPlatformService::destroy();
         KroNetworkHandler::resetDebugUrl();
         KroChannelService::destroyInstance();

@@ -355,14 +355,21 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
         if (!previousOnLogin_) return;
         previousOnLogin_(player);
         const int scene = GameApp::getInstance()->getLastSceneID();
-        out_.Line("    the login scene opens scene %d (%s), which has no screen yet", scene,
-                  scene == SCENE_MAIN_CITY ? "the main city" : "the opening story");
+        if (scene == SCENE_MAIN_CITY)
+            out_.Line("    the login scene opens scene %d (the main city)", scene);
+        else
+            out_.Line("    the login scene opens scene %d (the opening story), which has no screen yet",
+                      scene);
     };
     handler_.setCommandObserver([this](const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool, float) {
         GameApp* app = GameApp::peekInstance();
         if (app && app->isEntering()) {
             out_.Line("    entering, step %d: %s", app->getEnterStep(),
                       Name(command->GetRequestCode()).c_str());
+        } else if (entered_ && phase_ != kRequest && command) {
+            // A screen's request (the request step tells its own).
+            out_.Line("    sent: %s", Name(command->GetRequestCode()).c_str());
+            if (command->ExpectsReply()) sent_.push_back(command);
         }
     });
 }
@@ -373,6 +380,23 @@ ProtocolSteps::~ProtocolSteps() {
     GameAppHooks::get().login.onLogin = previousOnLogin_;
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+}
+
+void ProtocolSteps::AfterFrame() {
+    // What the screens asked of the channel (a recharge's pay call).
+    if (entered_)
+        for (const std::string& call : sdk_.TakeCalls()) out_.Line("channel: %s", call.c_str());
+    // The protocol client keeps a command in its pending or in-flight list until its answer came
+    // (or the connection went, which the game tells as a tip).
+    for (auto it = sent_.begin(); it != sent_.end();) {
+        if (tw::ListT<tw::Kro::KroGameServerCommand>::IsLinked(it->Get())) {
+            ++it;
+            continue;
+        }
+        out_.Line("    answer: %s", Name((*it)->GetResponseCode()).c_str());
+        ++answeredCount_;
+        it = sent_.erase(it);
+    }
 }
 
 void ProtocolSteps::AddTo(ScreenPlayer& player) {

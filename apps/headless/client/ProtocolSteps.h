@@ -3,7 +3,8 @@
 // stored one, the token login on the first server; then the player and the role report to the
 // channel; then the game's staged entering, its requests told as they leave, until it is over),
 // "answered" and "entered" (the login the start button sent: its answer; the entering it began)
-// and "request NAME" (one game request, its answer awaited on the bus and told).
+// and "request NAME" (one game request, its answer awaited on the bus and told). Once the game is
+// entered, every request a screen sends is told as it leaves and again when its answer came.
 #pragma once
 
 #include <array>
@@ -14,12 +15,14 @@
 #include <vector>
 
 #include "apps/headless/player/ScreenPlayer.h"
+#include "framework/core/Ref.h"
 
 class KroNetworkHandler;
 namespace tw {
 namespace Kro {
+class KroGameServerCommand;
 class KroPlayerInfo;
-}
+}  // namespace Kro
 }  // namespace tw
 class UpdateListenerEvent;
 
@@ -43,6 +46,8 @@ class ProtocolSteps {
     // Adds "login" and "request" to the player.
     void AddTo(ScreenPlayer& player);
     int RequestsAnswered() const { return answeredCount_; }
+    // Tells the answers that came in the frame to the screens' requests.
+    void AfterFrame();
 
   private:
     class Login;
@@ -73,6 +78,8 @@ class ProtocolSteps {
     std::unique_ptr<Answered> answered_step_;
     std::unique_ptr<Entered> entered_step_;
     std::function<void(tw::Kro::KroPlayerInfo*)> previousOnLogin_;
+    // The screens' requests on their way (sent, their answer not yet in).
+    std::vector<tw::Ref<tw::Kro::KroGameServerCommand>> sent_;
 
     enum Phase { kIdle, kServerList, kRegister, kLogin, kEntering, kRequest };
     Phase phase_ = kIdle;

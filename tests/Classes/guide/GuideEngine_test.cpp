@@ -241,4 +241,38 @@ TEST_F(GuideTest, APopupsListenerIsOnTopWhileItStandsAndTheSceneGetsTheGuidesBac
 }
 
 }  // namespace
+// The hooks the screens above the shell call the guide by: the running guide's type, a guide's
+// type, finishing here and on the server, closing the running guide; without a service they do
+// nothing and answer "none".
+TEST_F(GuideTest, TheRegisteredHooksReachTheService) {
+    const GameAppHooks::Guide& hooks = GameAppHooks::get().guide;
+    ASSERT_TRUE(hooks.currentGuideType && hooks.typeOf && hooks.finishWithType && hooks.reqOver &&
+                hooks.closeCurrentGuide);
+    loadAs(kLevel, 0, kEarlyDone);
+    EXPECT_EQ(hooks.currentGuideType(), -1);
+    eng::Scene* scene = buttonScene();
+    listen(scene, {204});
+    engine->step(3);
+    ASSERT_TRUE(service->getCurrentGuide());
+    EXPECT_EQ(hooks.currentGuideType(), 204);
+    EXPECT_EQ(hooks.typeOf(service->getCurrentGuide()), 204);
+    EXPECT_EQ(hooks.typeOf(nullptr), -1);
+    hooks.closeCurrentGuide();
+    EXPECT_EQ(hooks.currentGuideType(), -1);
+    saved.clear();
+    // Finishing is recorded in the player's list; asking the server sends the save as well.
+    hooks.finishWithType(34);
+    EXPECT_EQ(player->m_finishedGuides.back(), 34);
+    EXPECT_TRUE(saved.empty());
+    hooks.reqOver(36);
+    EXPECT_EQ(player->m_finishedGuides.back(), 36);
+    EXPECT_EQ(saved, std::vector<int>{36});
+    closeTips();
+    NewhandGuideService::destroy();
+    EXPECT_EQ(hooks.currentGuideType(), -1);
+    hooks.closeCurrentGuide();
+    hooks.finishWithType(35);
+    EXPECT_EQ(player->m_finishedGuides.back(), 36);
+}
+
 }  // namespace guidetest

@@ -115,13 +115,41 @@ TEST_F(ParserTest, PlayerRecordBoundsItsFixedArrays) {
     EXPECT_FALSE(r.HasError());
 }
 
+// The finished guides a world gives its player reach the record, in order; entries that are no
+// guide type (too large for the record's byte, not a number) are left out.
+TEST_F(ParserTest, PlayerRecordCarriesTheWorldsFinishedGuides) {
+    const struct {
+        const char* guides;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"", {}},
+        {R"(, "finishedGuides": [32, 33, 205])", {32, 33, 205}},
+        {R"(, "finishedGuides": [300, "33", -1, 31])", {31}},
+        {R"(, "finishedGuides": "32")", {}},
+    };
+    for (const auto& c : cases) {
+        gs::World world;
+        std::string error;
+        const std::string text =
+            std::string(R"({"player": {"id": 42, "name": "Tester", "level": 4)") + c.guides + "}}";
+        ASSERT_TRUE(world.LoadText(text, &error)) << error;
+        body_ = world.PlayerRecord();
+        tw::PacketReader r = Reader();
+        service_.ReadPlayerInfo(r);
+        EXPECT_FALSE(r.HasError()) << c.guides;
+        EXPECT_EQ(0u, r.Remaining()) << c.guides;
+        EXPECT_EQ(c.expected, service_.GetPlayerInfo()->finishedGuides) << c.guides;
+    }
+}
+
 TEST_F(ParserTest, ItemPushSkipsUnknownKindsAndUpdatesTheCacheBeforeItsEvents) {
     gs::BodyWriter w;
     w.U8(7).U32(12).U16(3).U8(5).U8(0).U32(201).U32(0).U32(4).U32(0).U8(1).U32(103).U32(0).U32(0).U32(0);
     body_ = w.Take();
     size_t seenCount = 99;
     recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
-        if (e.type == E::EventTypeItemUpdate) seenCount = service_.GetItemCount(tw::Kro::KroPlayerItemTypeItem, 201);
+        if (e.type == E::EventTypeItemUpdate)
+            seenCount = service_.GetItemCount(tw::Kro::KroPlayerItemTypeItem, 201);
         if (e.type == E::EventTypeItemChanged) {
             auto& n = static_cast<tw::Kro::KroItemChangedNotify&>(e);
             EXPECT_EQ(7u, n.reason);
@@ -155,7 +183,8 @@ TEST_F(ParserTest, HeroPushAddsANewHeroAndKeepsSkillsPastTheCount) {
     EXPECT_EQ(0u, heroes[0]->equipment[1].equipId);  // cleared: the push carried one slot
     EXPECT_EQ(10, heroes[0]->skillLevels[0]);
     EXPECT_EQ(13, heroes[0]->skillLevels[3]);  // kept from the first push
-    EXPECT_EQ(4, recorder_.Count(E::EventTypeCharacterUpdate) + recorder_.Count(E::EventTypeCharacterChanged));
+    EXPECT_EQ(4,
+              recorder_.Count(E::EventTypeCharacterUpdate) + recorder_.Count(E::EventTypeCharacterChanged));
 }
 
 TEST_F(ParserTest, UseItemRaisesTheUpdateBeforeItsReply) {
@@ -184,10 +213,10 @@ TEST(KroDownloadEntry, OnlyPlainNamesOverHttp) {
         const char* url;
         const char* name;
         bool ok;
-    } cases[] = {{"http://h/a", "a.dat", true},  {"https://h/a", "a.dat", true}, {"http://h/a", "../a", false},
-                 {"http://h/a", "a/b", false},   {"http://h/a", "a\\b", false},  {"http://h/a", ".a", false},
-                 {"http://h/a", "..", false},    {"http://h/a", "", false},      {"ftp://h/a", "a", false},
-                 {"http://", "a", false},        {"HTTP://h/a", "a", false},     {"http://h/ a", "a", false}};
+    } cases[] = {{"http://h/a", "a.dat", true}, {"https://h/a", "a.dat", true}, {"http://h/a", "../a", false},
+                 {"http://h/a", "a/b", false},  {"http://h/a", "a\\b", false},  {"http://h/a", ".a", false},
+                 {"http://h/a", "..", false},   {"http://h/a", "", false},      {"ftp://h/a", "a", false},
+                 {"http://", "a", false},       {"HTTP://h/a", "a", false},     {"http://h/ a", "a", false}};
     for (const Case& c : cases) {
         tw::Kro::KroDownloadInfo info;
         info.url = c.url;

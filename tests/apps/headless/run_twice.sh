@@ -2,7 +2,8 @@
 # The headless client against its embedded server: the first run (paced, the default) registers
 # through the quick-registration popup and plays the resource update; the second (fast) takes the
 # saved account from the account list and gets no update (the version is stored). Both play the
-# default script through the player, go on to the game requests and must succeed.
+# default script through the player (the login scene, then the main city, social, shop and campaign
+# screens) and must succeed.
 # Usage: run_twice.sh kro-headless update|no-update (no-update: a build that cannot fetch).
 set -e
 exe=$1
@@ -26,16 +27,31 @@ absent() {
     exit 1
   fi
 }
-# Every game request of the script is answered after the login, on both runs.
+# Both runs play every screen of the script: the requests each screen sends leave and are answered.
 requests() {
-  grep -q "GET_MAIL_LIST_RES: result 0, 3 mails, 3 unread" "$1"
-  grep -q "GET_SIGN_IN_INFO_RES: result 0, calendar 2026-12" "$1"
-  grep -q "GET_SHOP_INFO_RES: result 0, shop 1 " "$1"
-  grep -q "GET_MISSION_LIST_RES: result 0, 2 missions" "$1"
-  # The world chat message comes back into the chat store under the player's name.
-  grep -q "CHAT_RES: result 0, world chat 林风战队: 大家好！; 1 in the world channel" "$1"
-  grep -q "PVP_RANKING_GET_INFO_RES: result 0, arena rank [0-9]*, challenges" "$1"
-  grep -q "PVP_LIST_REPLAYS_RES: result 0, 1 replay; first against Bot" "$1"
+  # The main city: the login lands on it (the sample player is past the opening story and the
+  # naming guide), its texts are read, the profile's rename is answered.
+  grep -q "^    the login scene opens scene 2 (the main city)$" "$1"
+  grep -q '^\[[0-9]*\] expect BitmapLabel_jinqian "52000"$' "$1"
+  grep -q "^    popup: TeamDetailPopBox$" "$1"
+  grep -q "^    answer: PLAYER_UPDATE_DATA_RES$" "$1"
+  # Social: chat lines sent, a mail's rewards claimed, a friend request accepted.
+  grep -q "^    popup: ChatView$" "$1"
+  [ "$(grep -c "^    answer: CHAT_RES$" "$1")" = 2 ]
+  grep -q "^    answer: MAIL_ACTION_RES$" "$1"
+  grep -q "^    answer: ACCEPT_FRIEND_RES$" "$1"
+  # Shops: a purchase, a recharge order, a mission's reward and a day of the sign-in.
+  grep -q "^    popup: 杂货铺$" "$1"
+  grep -q "^    answer: BUY_SHOP_ITEM_RES$" "$1"
+  grep -q "^    sent: GET_RECHARGE_ORDERID_REQ$" "$1"
+  grep -q "^channel: pay " "$1"
+  grep -q "^    answer: MISSION_RECEIVE_RES$" "$1"
+  grep -q "^    answer: SIGN_IN_AWARD_RES$" "$1"
+  # The campaign map, a stage's popup, and back to the main city at the end.
+  grep -q "^\[[0-9]*\] wait scene GameInstanceView$" "$1"
+  grep -q "^    popup: SectionView$" "$1"
+  # Every request a screen sent was answered: as many answers as requests that await one.
+  [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
   # screen showed the first server; its start button sent the login; the entering's end made the
   # login scene open the first game scene, which is not built yet.
@@ -44,11 +60,10 @@ requests() {
   grep -q "^    popup closed: NoticeView$" "$1"
   grep -q "^\[6\] expect Label_4 \"一区 青龙\"$" "$1"
   grep -q "^\[[0-9]*\] tap Button_2$" "$1"
-  grep -q "^    the login scene opens scene [27] (.*), which has no screen yet$" "$1"
   # The game-server login started the game's staged entering, which ended before the requests.
   grep -q "^    entering, step 30: GET_LINEUP_REQ$" "$1"
   grep -q "^    entered the game (50 steps)$" "$1"
-  grep -q "^done: [0-9]* steps, 7 game requests answered" "$1"
+  grep -q "^done: [0-9]* steps, [0-9]* game requests answered" "$1"
   absent "FAILED" "$1"
 }
 run "$dir/first.txt"
@@ -118,12 +133,19 @@ absent "update files" "$dir/third.txt"
 grep -q "FAILED" "$dir/third.txt"
 # A script step that fails names the step, its line and target, says what was on the screen, and
 # the run fails; so does a script that does not read, before anything is played.
-printf '# a screen that does not exist yet\nlogin\ntap "popup_shop/list/2/btn_buy"\n' > "$dir/tap.txt"
+printf '# a popup that is not there\nlogin\nwait scene GameMainCityView\ntap "popup_shop/list/2/btn_buy"\n' > "$dir/tap.txt"
 if run "$dir/failed.txt" --fast --script "$dir/tap.txt"; then exit 1; fi
-grep -q '^FAILED: step 2 (line 3) tap "popup_shop/list/2/btn_buy": no node named "popup_shop" in KroScene "LoginController"$' \
+grep -q '^FAILED: step 3 (line 4) tap "popup_shop/list/2/btn_buy": no node named "popup_shop" in GameMainCityView "GameMainCityView"$' \
   "$dir/failed.txt"
 grep -q "^open popups: none$" "$dir/failed.txt"
-grep -q '^tree around the target (below KroScene "LoginController"):$' "$dir/failed.txt"
+grep -q '^tree around the target (below GameMainCityView "GameMainCityView"):$' "$dir/failed.txt"
+# A script that ends in the middle of a scene change (the login's fade into the main city) fails as
+# a step, not as a crash of the program: the exit status is 1.
+printf 'login\ntap Button_fuben\n' > "$dir/fade.txt"
+rc=0
+run "$dir/fade.txt.out" --fast --script "$dir/fade.txt" || rc=$?
+[ "$rc" = 1 ]
+grep -q '^FAILED: step 2 (line 2) tap Button_fuben: no node named "Button_fuben" in TransitionFade$' "$dir/fade.txt.out"
 printf 'login\nwait bus NoSuchCode\n' > "$dir/bad-script.txt"
 if run "$dir/bad.txt" --script "$dir/bad-script.txt"; then exit 1; fi
 grep -q 'FAILED: the script: line 2: "NoSuchCode" is no bus code' "$dir/bad.txt"
