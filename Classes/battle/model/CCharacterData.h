@@ -365,9 +365,18 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> m_doingSkill;
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
-    // Counts the changes of any fighter's keys or buff list, for what a fighter keeps in a battle.
+    // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in
+    // a battle.
     static uint64_t s_battleEpoch;
-    static void buffsChanged() { ++s_battleEpoch; }
+    // Of the buffs only the badly-injured one changes what the kept attributes hold (it closes
+    // skill slots); the others are added on every read.
+    void buffsChanged() {
+        bool injured = isBadlyInjury();
+        if (injured == m_injuredKept) return;
+        m_injuredKept = injured;
+        ++s_battleEpoch;
+    }
+    bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;
