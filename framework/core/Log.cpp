@@ -11,6 +11,7 @@ const char kLogTag[] = "game-framework";
 
 namespace {
 std::atomic<LogSink> g_sink{nullptr};
+std::atomic<int> g_threshold{LogPriorityDebug};
 std::mutex g_sinkMutex;
 thread_local bool t_inSink = false;
 
@@ -37,8 +38,12 @@ LogSink SetLogSink(LogSink sink) {
     return g_sink.exchange(sink, std::memory_order_acq_rel);
 }
 
+int SetLogThreshold(int priority) { return g_threshold.exchange(priority, std::memory_order_relaxed); }
+
+bool LogEnabled(int priority) { return priority >= g_threshold.load(std::memory_order_relaxed); }
+
 void LogV(const char* format, va_list args) {
-    if (format == nullptr) return;
+    if (format == nullptr || !LogEnabled(LogPriorityError)) return;
     char local[512];
     va_list ap;
     va_copy(ap, args);

@@ -12,6 +12,7 @@ enum LogPriority : int {
     LogPriorityInfo = 4,
     LogPriorityWarn = 5,
     LogPriorityError = 6,
+    LogPrioritySilent = 8,  // as a threshold: no line at all
 };
 
 // Receives every finished log line (no trailing newline). Calls are serialised: one line at a
@@ -27,6 +28,13 @@ void LogV(const char* format, va_list args);
 // "tag: text" and a newline to stderr. The platform layer sets its own at start-up.
 LogSink SetLogSink(LogSink sink);
 void DefaultLogSink(int priority, const char* tag, const char* text);
+
+// Lines below this priority are dropped before they are formatted (a sink that drops every line
+// still costs the formatting without it). Starts at LogPriorityDebug: every line reaches the sink.
+// LogPrioritySilent drops them all. Returns the previous threshold.
+int SetLogThreshold(int priority);
+// Whether a line at this priority would reach the sink: lets a caller skip building its arguments.
+bool LogEnabled(int priority);
 
 extern const char kLogTag[];  // "game-framework"
 

@@ -11,13 +11,13 @@ struct Slot {
     int32_t sum;
 };
 
-}  // namespace
-
-int ActionCardDeck::getActionCardProId(int position, const std::vector<CSingleDestinyCard>& entries) {
+// The card of one position; `slots` is scratch space the caller keeps across positions, so that
+// a whole deck allocates it once.
+int drawCard(int position, const std::vector<CSingleDestinyCard>& entries, std::vector<Slot>& slots) {
     if (entries.empty()) return 0;
     BattleRandom& rnd = BattleRandom::shared();
     uint32_t sum = 0;
-    std::vector<Slot> slots;
+    slots.clear();
     for (const CSingleDestinyCard& e : entries) {
         if (static_cast<unsigned>(position) < e.m_first || static_cast<unsigned>(position) > e.m_last)
             continue;
@@ -35,6 +35,13 @@ int ActionCardDeck::getActionCardProId(int position, const std::vector<CSingleDe
     return static_cast<int>(entries[static_cast<size_t>(r)].m_cardId);
 }
 
+}  // namespace
+
+int ActionCardDeck::getActionCardProId(int position, const std::vector<CSingleDestinyCard>& entries) {
+    std::vector<Slot> slots;
+    return drawCard(position, entries, slots);
+}
+
 int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSingleDestinyCard>& entries,
                                    int count) {
     deck.clear();
@@ -44,7 +51,9 @@ int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSi
         count = kMaxDeckSize;
     }
     deck.reserve(static_cast<size_t>(count));
-    for (int p = 0; p < count; ++p) deck.push_back(getActionCardProId(p, entries));
+    std::vector<Slot> slots;
+    slots.reserve(entries.size());
+    for (int p = 0; p < count; ++p) deck.push_back(drawCard(p, entries, slots));
     return count;
 }
 

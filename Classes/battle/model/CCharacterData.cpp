@@ -221,7 +221,11 @@ void CCharacterData::addExp(int n) {
     }
 }
 
-void CCharacterData::setDoingSkill(const CSkill* skill) { m_doingSkill = SkillRules::clone(skill); }
+void CCharacterData::setDoingSkill(const CSkill* skill) {
+    tw::Ref<CSkill> copy = SkillRules::clone(skill);  // before the retirement: `skill` may be the doing one
+    retireDoingSkill();
+    m_doingSkill = std::move(copy);
+}
 
 void CCharacterData::notice(int code, const CSkill* skill) {
     if (IFightScene* scene = IFightScene::getInstance()) scene->addSkillEffect(this, code, skill);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/battle/model/BattleTables.h"
@@ -100,7 +101,10 @@ class CCharacterData : public CCharacterDataBase {
     void setState(int state) { m_state = state; }
     void setDoingSkill(const CSkill* skill);
     // Takes a copy made for this fighter alone (no one else may hold or change it) as it is.
-    void adoptDoingSkill(const tw::Ref<CSkill>& own) { m_doingSkill = own; }
+    void adoptDoingSkill(const tw::Ref<CSkill>& own) {
+        retireDoingSkill();
+        m_doingSkill = own;
+    }
     const CSkill* getDoingSkill() const { return m_doingSkill.Get(); }
     void setChanceBuff(ChanceCardBuff* buff) { m_chanceBuff = buff; }
     void setHurtValue(int v) { m_hurtValue[0] = m_hurtValue[1] = v; }
@@ -363,11 +367,25 @@ class CCharacterData : public CCharacterDataBase {
     void eraseBuffAt(size_t index);
 
     tw::Ref<CSkill> m_doingSkill;
+    // The last doing skill, whose storage the next own copy of a card reuses (see changeSkill).
+    tw::Ref<CSkill> m_spareSkill;
+    void retireDoingSkill() {
+        if (m_doingSkill) m_spareSkill = std::move(m_doingSkill);
+    }
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
-    // Counts the changes of any fighter's keys or buff list, for what a fighter keeps in a battle.
+    // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in
+    // a battle.
     static uint64_t s_battleEpoch;
-    static void buffsChanged() { ++s_battleEpoch; }
+    // Of the buffs only the badly-injured one changes what the kept attributes hold (it closes
+    // skill slots); the others are added on every read.
+    void buffsChanged() {
+        bool injured = isBadlyInjury();
+        if (injured == m_injuredKept) return;
+        m_injuredKept = injured;
+        ++s_battleEpoch;
+    }
+    bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;

@@ -83,7 +83,7 @@ int CCharacterData::baseAttribute(int a, const RowCache& r) {
 
 // While a battle runs, an attribute changes with the buffs and the chance buff alone, once the
 // open skills of the fighter and its side are known: the rest is summed once and kept until a
-// fighter's keys or buffs change (the badly-injured buff closes skill slots) or the side, the
+// fighter's keys or badly-injured state change (that buff closes skill slots) or the side, the
 // formations or the tables do.
 const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
                                                                        const RowCache& r) {

@@ -70,7 +70,7 @@ int CCharacterData::costAction(const CSkill* card, int cost) const {
 }
 
 tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
-    tw::Ref<CSkill> own = SkillRules::clone(card);
+    tw::Ref<CSkill> own = SkillRules::cloneReusing(card, m_spareSkill);
     if (!own || !isNormalAttackCard(own->m_id)) return own;
     forOpenSkills([&](const CSkill& s, int level, int) {
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {

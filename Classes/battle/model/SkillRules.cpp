@@ -1,39 +1,81 @@
 #include "Classes/battle/model/SkillRules.h"
 
+#include <utility>
+
+namespace {
+
+void copyEffect(CSkillEffect& c, const CSkillEffect& effect) {
+    c.m_type = effect.m_type;
+    c.m_trigger = effect.m_trigger;
+    c.m_chance = effect.m_chance;
+    c.m_rounds = effect.m_rounds;
+    c.m_valueKind = effect.m_valueKind;
+    c.m_value = effect.m_value;
+    c.m_chanceGrowth = effect.m_chanceGrowth;
+    c.m_valueGrowth = effect.m_valueGrowth;
+}
+
+bool heldByUsAlone(const tw::BaseRefObject* o) { return o && o->GetRefCount() == 1; }
+
+// `c` is new or held by the caller alone; the fields a copy leaves out go back to their defaults.
+void copySkill(CSkill& c, const CSkill& skill) {
+    c.m_id = skill.m_id;
+    c.m_name = skill.m_name;
+    c.m_kind = skill.m_kind;
+    c.m_targetType = skill.m_targetType;
+    c.m_hurtChance = skill.m_hurtChance;
+    c.m_value16 = 0;
+    c.m_effectCount = skill.m_effectCount;
+    c.m_linkCount = 0;
+    c.m_targetMarker = 0;
+    c.m_text.clear();
+    c.m_links = skill.m_links;
+    c.m_image = skill.m_image;
+    c.m_action = skill.m_action;
+    c.m_effectArmature = skill.m_effectArmature;
+    c.m_hitReaction = skill.m_hitReaction;
+    c.m_hitEffect = skill.m_hitEffect;
+    c.m_text6 = skill.m_text6;
+    c.m_cardName = skill.m_cardName;
+    c.m_descTemplate = skill.m_descTemplate;
+    const size_t n = skill.m_effects.size();
+    if (c.m_effects.size() > n) c.m_effects.resize(n);
+    c.m_effects.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const CSkillEffect* e = skill.m_effects[i].Get();
+        if (i == c.m_effects.size()) {
+            c.m_effects.push_back(SkillRules::clone(e));
+        } else if (!e) {
+            c.m_effects[i] = nullptr;
+        } else if (heldByUsAlone(c.m_effects[i].Get())) {
+            copyEffect(*c.m_effects[i], *e);
+        } else {
+            c.m_effects[i] = SkillRules::clone(e);
+        }
+    }
+}
+
+}  // namespace
+
 tw::Ref<CSkill> SkillRules::clone(const CSkill* skill) {
     if (!skill) return nullptr;
     tw::Ref<CSkill> c(new CSkill());
-    c->m_id = skill->m_id;
-    c->m_name = skill->m_name;
-    c->m_kind = skill->m_kind;
-    c->m_targetType = skill->m_targetType;
-    c->m_hurtChance = skill->m_hurtChance;
-    c->m_effectCount = skill->m_effectCount;
-    c->m_links = skill->m_links;
-    c->m_image = skill->m_image;
-    c->m_action = skill->m_action;
-    c->m_effectArmature = skill->m_effectArmature;
-    c->m_hitReaction = skill->m_hitReaction;
-    c->m_hitEffect = skill->m_hitEffect;
-    c->m_text6 = skill->m_text6;
-    c->m_cardName = skill->m_cardName;
-    c->m_descTemplate = skill->m_descTemplate;
-    c->m_effects.reserve(skill->m_effects.size());
-    for (const tw::Ref<CSkillEffect>& e : skill->m_effects) c->m_effects.push_back(clone(e.Get()));
+    copySkill(*c, *skill);
+    return c;
+}
+
+tw::Ref<CSkill> SkillRules::cloneReusing(const CSkill* skill, tw::Ref<CSkill>& spare) {
+    if (!skill) return nullptr;
+    tw::Ref<CSkill> c = std::move(spare);  // the spare is used up either way
+    if (!heldByUsAlone(c.Get()) || c.Get() == skill) return clone(skill);
+    copySkill(*c, *skill);
     return c;
 }
 
 tw::Ref<CSkillEffect> SkillRules::clone(const CSkillEffect* effect) {
     if (!effect) return nullptr;
     tw::Ref<CSkillEffect> c(new CSkillEffect());
-    c->m_type = effect->m_type;
-    c->m_trigger = effect->m_trigger;
-    c->m_chance = effect->m_chance;
-    c->m_rounds = effect->m_rounds;
-    c->m_valueKind = effect->m_valueKind;
-    c->m_value = effect->m_value;
-    c->m_chanceGrowth = effect->m_chanceGrowth;
-    c->m_valueGrowth = effect->m_valueGrowth;
+    copyEffect(*c, *effect);
     return c;
 }
 

@@ -10,6 +10,9 @@ struct SkillRules {
     // the linked ids and copies of the effects. The 16-bit value, the linked id count, the target
     // marker and the extra text are not copied.
     static tw::Ref<CSkill> clone(const CSkill* skill);
+    // The same copy made in `spare` when nobody else holds it (its strings and effects keep their
+    // storage), else in a new skill: a battle copies a card for every action.
+    static tw::Ref<CSkill> cloneReusing(const CSkill* skill, tw::Ref<CSkill>& spare);
     // Copy of an effect's eight table fields.
     static tw::Ref<CSkillEffect> clone(const CSkillEffect* effect);
     // The skill has a damage, damage-and-stun or no-damage chase effect.

@@ -18,12 +18,15 @@ std::vector<Line> g_lines;  // the log serialises sink calls
 void Capture(int priority, const char* tag, const char* text) { g_lines.push_back({priority, tag, text}); }
 
 class Log : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_lines.clear();
         previous_ = tw::SetLogSink(Capture);
     }
-    void TearDown() override { tw::SetLogSink(previous_); }
+    void TearDown() override {
+        tw::SetLogSink(previous_);
+        tw::SetLogThreshold(tw::LogPriorityDebug);
+    }
     tw::LogSink previous_ = nullptr;
 };
 
@@ -47,6 +50,30 @@ TEST_F(Log, InvalidFormatLogsTheFormat) {
     tw::Log(fmt, 1);
     ASSERT_EQ(1u, g_lines.size());
     EXPECT_EQ("bad %q", g_lines[0].text);
+}
+
+TEST_F(Log, ThresholdDropsLinesBeforeTheSink) {
+    struct Case {
+        int threshold;
+        bool errorsPass;
+    };
+    const Case cases[] = {
+        {tw::LogPriorityDebug, true},
+        {tw::LogPriorityError, true},
+        {tw::LogPrioritySilent, false},
+    };
+    for (const Case& c : cases) {
+        g_lines.clear();
+        tw::SetLogThreshold(c.threshold);
+        EXPECT_EQ(c.errorsPass, tw::LogEnabled(tw::LogPriorityError)) << c.threshold;
+        EXPECT_EQ(c.threshold <= tw::LogPriorityDebug, tw::LogEnabled(tw::LogPriorityDebug)) << c.threshold;
+        tw::Log("line %d", c.threshold);
+        EXPECT_EQ(c.errorsPass ? 1u : 0u, g_lines.size()) << c.threshold;
+    }
+    EXPECT_EQ(tw::LogPrioritySilent, tw::SetLogThreshold(tw::LogPriorityDebug));
+    tw::Log("back");
+    ASSERT_EQ(1u, g_lines.size());
+    EXPECT_EQ("back", g_lines[0].text);
 }
 
 void Reentrant(int, const char*, const char* text) {

@@ -30,16 +30,16 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
     t.position = 0.0;
     t.nextEvent = 0;
     t.loop = loop < 0 ? m->loop : loop == LoopForever;
+    t.silent = t.loop && m->events.empty();
     return true;
 }
 
 void TimelineAnimator::advance(float dt) {
     // Index loop: a callback may start the first movement of another fighter.
     for (size_t i = 0; i < m_tracks.size(); ++i) {
-        const eng::MovementData* playing = m_tracks[i].movement;
-        // A loop without events never reports anything: where it stands does not matter.
-        if (!playing || (m_tracks[i].loop && playing->events.empty())) continue;
-        m_tracks[i].position += static_cast<double>(dt) * m_tracks[i].framesPerSecond;
+        Track& playing = m_tracks[i];
+        if (!playing.movement || playing.silent) continue;
+        playing.position += static_cast<double>(dt) * playing.framesPerSecond;
         for (;;) {
             Track& t = m_tracks[i];
             const eng::MovementData* m = t.movement;
@@ -72,7 +72,7 @@ void TimelineAnimator::advance(float dt) {
 double TimelineAnimator::secondsToNext() const {
     double best = kNever;
     for (const Track& t : m_tracks) {
-        if (!t.movement || t.framesPerSecond <= 0) continue;
+        if (!t.movement || t.silent || t.framesPerSecond <= 0) continue;
         const eng::MovementData* m = t.movement;
         double frame = kNever;
         if (t.nextEvent < m->events.size())

@@ -46,6 +46,9 @@ class TimelineAnimator : public IFighterAnimator {
         double position = 0.0;  // frames
         size_t nextEvent = 0;
         bool loop = false;
+        // A loop without events never reports anything: where it stands does not matter, and
+        // the clock skips it without reading the movement.
+        bool silent = false;
     };
     Track& trackOf(CCharacterData* fighter);
 

@@ -32,6 +32,7 @@ bool loadWorld() {
     static bool loaded = [] {
         tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, "", "", "");
         tw::SetLogSink([](int, const char*, const char*) {});
+        tw::SetLogThreshold(tw::LogPrioritySilent);  // nobody reads the lines: don't format them
         tw::RegisterDefaultProtocolProviders();
         GameSourceDatas::resetState();
         GameSourceDatas::loadSourceDatas();

@@ -211,6 +211,14 @@ TEST_F(BattleIndexing, SettersBuffsAndKeysChangedAreFollowedWhileTheBattleRuns) 
     EXPECT_EQ(2000, f->getPhyAttack(CCharacterData::RGN_SELF)) << "badly injured: slots 0 to 3 closed";
     EXPECT_TRUE(f->updateBuff());
     EXPECT_EQ(2020, f->getPhyAttack(CCharacterData::RGN_SELF));
+    // Two badly-injured buffs: losing the shorter one leaves the fighter injured.
+    f->appendBuff(effect({EffectBadlyInjury, 0, 10000, 1, 0, 0}).Get());
+    f->appendBuff(effect({EffectBadlyInjury, 0, 10000, 2, 0, 0}).Get());
+    EXPECT_EQ(2000, f->getPhyAttack(CCharacterData::RGN_SELF));
+    EXPECT_TRUE(f->updateBuff());
+    EXPECT_EQ(2000, f->getPhyAttack(CCharacterData::RGN_SELF)) << "still badly injured";
+    EXPECT_TRUE(f->updateBuff());
+    EXPECT_EQ(2020, f->getPhyAttack(CCharacterData::RGN_SELF));
     BattleTables::setBattleRunning(false);
     f->m_level = 0;
     EXPECT_EQ(1020, f->getPhyAttack(CCharacterData::RGN_SELF)) << "outside a battle direct writes are seen";

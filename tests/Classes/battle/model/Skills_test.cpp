@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.h"
+#include "Classes/battle/model/SkillRules.h"
 
 namespace {
 
@@ -99,6 +100,95 @@ TEST_F(Skills, ChangeSkillWorksOnTheFightersOwnCopy) {
     tw::Ref<CSkill> c = f->changeSkill(fourth);
     EXPECT_EQ(1u, c->m_targetType);
     EXPECT_EQ(10000, c->m_effects[0]->m_value);
+}
+
+// A copy made in a spare's storage is the copy a new skill would be, and a spare or effect that
+// someone else still holds is left as it is.
+TEST_F(Skills, CopiesReuseASpareOnlyWhenNobodyElseHoldsIt) {
+    CSkill* source = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}, {42, 3, 50, 2, 1, 7, 1, 2}});
+    source->m_name = "a name longer than the short-string buffer";
+    source->m_action = "attack";
+    source->m_links = {3002, 3003};
+    struct Case {
+        const char* what;
+        size_t spareEffects;
+        bool spareShared;
+        bool effectShared;
+        bool reused;
+    } cases[] = {
+        {"same effect count", 2, false, false, true},
+        {"spare with more effects", 4, false, false, true},
+        {"spare with fewer effects", 1, false, false, true},
+        {"spare held elsewhere", 2, true, false, false},
+        {"effect held elsewhere", 2, false, true, true},
+    };
+    for (const Case& c : cases) {
+        tw::Ref<CSkill> spare(new CSkill());
+        spare->m_id = 9;
+        spare->m_text = "old text";
+        spare->m_value16 = 5;
+        spare->m_linkCount = 3;
+        spare->m_targetMarker = 1;
+        spare->m_name = "old";
+        for (size_t i = 0; i < c.spareEffects; ++i) {
+            tw::Ref<CSkillEffect> e(new CSkillEffect());
+            e->m_type = 99;
+            spare->m_effects.push_back(e);
+        }
+        tw::Ref<CSkill> otherHolder = c.spareShared ? spare : nullptr;
+        tw::Ref<CSkillEffect> heldEffect = c.effectShared ? spare->m_effects[0] : nullptr;
+        const CSkill* spareAt = spare.Get();
+        tw::Ref<CSkill> copy = SkillRules::cloneReusing(source, spare);
+        tw::Ref<CSkill> fresh = SkillRules::clone(source);
+        EXPECT_FALSE(spare) << c.what << ": the spare is used up";
+        EXPECT_EQ(c.reused, copy.Get() == spareAt) << c.what;
+        EXPECT_EQ(fresh->m_id, copy->m_id) << c.what;
+        EXPECT_EQ(fresh->m_name, copy->m_name) << c.what;
+        EXPECT_EQ(fresh->m_action, copy->m_action) << c.what;
+        EXPECT_EQ(fresh->m_links, copy->m_links) << c.what;
+        EXPECT_EQ(fresh->m_text, copy->m_text) << c.what;
+        EXPECT_EQ(fresh->m_value16, copy->m_value16) << c.what;
+        EXPECT_EQ(fresh->m_linkCount, copy->m_linkCount) << c.what;
+        EXPECT_EQ(fresh->m_targetMarker, copy->m_targetMarker) << c.what;
+        ASSERT_EQ(fresh->m_effects.size(), copy->m_effects.size()) << c.what;
+        for (size_t i = 0; i < fresh->m_effects.size(); ++i) {
+            const CSkillEffect& f = *fresh->m_effects[i];
+            const CSkillEffect& e = *copy->m_effects[i];
+            EXPECT_NE(source->m_effects[i].Get(), &e) << c.what;
+            EXPECT_EQ(std::vector<int>({int(f.m_type), int(f.m_trigger), f.m_chance, f.m_rounds,
+                                        int(f.m_valueKind), f.m_value, f.m_chanceGrowth, f.m_valueGrowth}),
+                      std::vector<int>({int(e.m_type), int(e.m_trigger), e.m_chance, e.m_rounds,
+                                        int(e.m_valueKind), e.m_value, e.m_chanceGrowth, e.m_valueGrowth}))
+                << c.what << " effect " << i;
+        }
+        if (otherHolder) {
+            EXPECT_EQ(9u, otherHolder->m_id) << c.what << ": the other holder's skill is untouched";
+            EXPECT_EQ("old", otherHolder->m_name) << c.what;
+        }
+        if (heldEffect) {
+            EXPECT_EQ(99u, heldEffect->m_type) << c.what << ": the other holder's effect is untouched";
+            EXPECT_NE(heldEffect.Get(), copy->m_effects[0].Get()) << c.what;
+        }
+    }
+}
+
+TEST_F(Skills, ChangeSkillReusesTheLastDoingSkillOnlyOnceItIsDone) {
+    CSkill* row = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    CSkill* other = addSkill(3002, 0, 2, {{1, 0, 0, 0, 0, 20000}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    tw::Ref<CSkill> first = f->changeSkill(row);
+    f->adoptDoingSkill(first);
+    const CSkill* doing = f->getDoingSkill();
+    first = nullptr;
+    tw::Ref<CSkill> second = f->changeSkill(other);
+    EXPECT_NE(doing, second.Get()) << "the doing skill is still the fighter's";
+    EXPECT_EQ(3001u, f->getDoingSkill()->m_id);
+    f->setDoingSkill(nullptr);  // the action ends: the doing skill becomes the spare
+    tw::Ref<CSkill> third = f->changeSkill(other);
+    EXPECT_EQ(doing, third.Get());
+    EXPECT_EQ(3002u, third->m_id);
+    EXPECT_EQ(2u, third->m_targetType);
+    EXPECT_EQ(20000, third->m_effects[0]->m_value);
 }
 
 TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
