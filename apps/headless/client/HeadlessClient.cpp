@@ -17,10 +17,16 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/seal/TokenKeyStore.h"
 #include "Classes/app/services/KroChannelService.h"
+#include "Classes/activity/ActivityScreens.h"
 #include "Classes/app/services/KroPlatformService.h"
+#include "Classes/bag/BagScreens.h"
+#include "Classes/battle/popups/BattlePopupsRegistry.h"
+#include "Classes/battle/scene/BattleScene.h"
 #include "Classes/campaign/CampaignScreens.h"
 #include "Classes/city/CityScreens.h"
+#include "Classes/equip/EquipScreens.h"
 #include "Classes/guide/GuideRegistration.h"
+#include "Classes/hero/HeroScreens.h"
 #include "Classes/login/Barrage.h"
 #include "Classes/login/DownloadAndBanner.h"
 #include "Classes/login/LoginScreens.h"
@@ -247,7 +253,8 @@ int RunHeadless(const HeadlessOptions& options) {
         frames.SetNetworkWaitLimit(kFastNetworkWaitLimitMs);
         // The game writes below its data folder; its screens so far: the login scene, with the
         // resource update's popup and the broadcast banner, the main city, the campaign with the
-        // newbie guide, the social screens and the shops.
+        // newbie guide, the social screens, the shops and the activities, the heroes, the smithy,
+        // the bag, the battle scene and its popups.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
         registerLoginScreens();
         registerDownloadAndBanner();
@@ -256,6 +263,12 @@ int RunHeadless(const HeadlessOptions& options) {
         registerCampaignScreens();
         registerSocialScreens();
         registerShopScreens();
+        registerActivityScreens();
+        registerHeroScreens();
+        registerEquipScreens();
+        registerBagScreens();
+        registerBattleScene();
+        registerBattlePopups();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();
