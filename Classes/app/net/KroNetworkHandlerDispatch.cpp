@@ -32,8 +32,6 @@ bool IsBroadcastOnly(int32_t type) {
         case E::EventTypeCharacterUpgradeGrade:
         case E::EventTypeCharacterUpgradeStar:
         case E::EventTypePvpHeartbeat:
-        case E::EventTypeFeedback:
-        case E::EventTypeGetFeedbackList:
         case E::EventTypeUpdateNewhandGuide:
         case E::EventTypeItemUpdate:
         case E::EventTypeBuyWare:

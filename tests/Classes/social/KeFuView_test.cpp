@@ -128,4 +128,20 @@ TEST_F(KeFuViewTest, TheListNeverHoldsMoreThanFiftyAfterASubmission) {
     EXPECT_EQ(textOf("Label_when", list()->getItem(49)).rfind("old 48 [", 0), 0u) << "the bottom one went";
 }
 
+// Both feedback requests put up the waiting layer: their answers take it down again, else it
+// swallows every later touch and the chat window can no longer even be closed.
+TEST_F(KeFuViewTest, TheAnswersTakeDownTheWaitingLayerTheirRequestsPutUp) {
+    handler->setApp(app);  // the waiting layer is the application's
+    auto standing = [this] { return app->getWaitLayer() && app->getWaitLayer()->getParent(); };
+    // (Here the protocol client refuses the requests at once, which hides the layer: show it as
+    // a sent request does and let the answers arrive.)
+    app->showWaiting(true, 1.0f);
+    listArrives({feedback(1, "first", {})});
+    EXPECT_FALSE(standing()) << "the list's answer";
+    submit("充值没有到账");
+    app->showWaiting(true, 1.0f);
+    answered(0);
+    EXPECT_FALSE(standing()) << "the submission's answer";
+}
+
 }  // namespace
