@@ -32,6 +32,7 @@
 #include "platform/host/HostFrameDriver.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/support/SampleAppEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -79,16 +80,8 @@ class LoginTest : public eng::test::ScreenTest {
     }
     void SetUp() override {
         ScreenTest::SetUp();
+        ASSERT_TRUE(sampleapp::Prepare(dir_, KRO_SAMPLE_PACKAGE));
         std::string error;
-        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
-        for (const char* sub : {"writable", "card", "data", "docs"})
-            std::filesystem::create_directories(dir_ / sub);
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_PACKAGE, (dir_ / "card").c_str(),
-                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
-        GameSourceDatas::resetState();
-        KroNetworkHandler::resetDebugUrl();
-        GameAppHooks::reset();
-        GameApp::clearScreens();
         KroChannelService::setSdk(&sdk_);
         gs::World world;
         ASSERT_TRUE(world.LoadText(kLoginWorld, &error)) << error;
@@ -116,14 +109,8 @@ class LoginTest : public eng::test::ScreenTest {
         GameApp::destroyInstanceForTests();
         driver_.reset();
         if (server_) server_->Stop();
-        GameAppHooks::reset();
-        GameApp::clearScreens();
-        KroChannelService::destroyInstance();
         KroChannelService::setSdk(nullptr);
-        KroPlatformService::destroy();
-        KroNetworkHandler::resetDebugUrl();
-        GameSourceDatas::resetState();
-        tw::platform::host::HostPlatform::Finalize();
+        sampleapp::Drop();
         ScreenTest::TearDown();
     }
     // An account saved as an earlier run would have (written when the application starts).

@@ -23,6 +23,7 @@
 #include "platform/engine/test/EngineTest.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/support/SampleAppEnvironment.h"
 #include "tests/support/TempDir.h"
 
 namespace shelltest {
@@ -36,27 +37,12 @@ class ShellTest : public eng::test::EngineTest {
     }
     void SetUp() override {
         EngineTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
-        for (const char* sub : {"writable", "card", "data", "docs"})
-            std::filesystem::create_directories(dir_ / sub);
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_PACKAGE, (dir_ / "card").c_str(),
-                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
-        GameSourceDatas::resetState();
-        KroNetworkHandler::resetDebugUrl();
-        GameAppHooks::reset();
-        GameApp::clearScreens();
+        ASSERT_TRUE(sampleapp::Prepare(dir_, KRO_SAMPLE_PACKAGE));
     }
     void TearDown() override {
         if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
         GameApp::destroyInstanceForTests();
-        GameAppHooks::reset();
-        GameApp::clearScreens();
-        KroChannelService::destroyInstance();
-        KroPlatformService::destroy();
-        KroNetworkHandler::resetDebugUrl();
-        GameSourceDatas::resetState();
-        tw::platform::host::HostPlatform::Finalize();
+        sampleapp::Drop();
         EngineTest::TearDown();
     }
 

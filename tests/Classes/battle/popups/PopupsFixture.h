@@ -31,6 +31,7 @@
 #include "platform/host/HostFrameDriver.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/support/SampleAppEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -52,16 +53,7 @@ class PopupsTest : public eng::test::ScreenTest {
     }
     void SetUp() override {
         ScreenTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
-        for (const char* sub : {"writable", "card", "data", "docs"})
-            std::filesystem::create_directories(dir_ / sub);
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
-                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
-        GameSourceDatas::resetState();
-        KroNetworkHandler::resetDebugUrl();
-        GameAppHooks::reset();
-        GameApp::clearScreens();
+        ASSERT_TRUE(sampleapp::Prepare(dir_, KRO_SAMPLE_WORLD_DIR));
         registerBattlePopups();
         GameApp::setSceneFactory(SCENE_MAIN_CITY, [] {
             eng::Scene* s = eng::Scene::create();
@@ -82,13 +74,7 @@ class PopupsTest : public eng::test::ScreenTest {
         GameApp::destroyInstanceForTests();
         driver_.reset();
         if (server_) server_->Stop();
-        GameAppHooks::reset();
-        GameApp::clearScreens();
-        KroChannelService::destroyInstance();
-        KroPlatformService::destroy();
-        KroNetworkHandler::resetDebugUrl();
-        GameSourceDatas::resetState();
-        tw::platform::host::HostPlatform::Finalize();
+        sampleapp::Drop();
         ScreenTest::TearDown();
     }
     // Serves the world, starts GameApp, logs in with the world's account and waits until the
