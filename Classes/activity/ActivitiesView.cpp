@@ -3,6 +3,7 @@
 #include "Classes/activity/ActivitiesDrawViews.h"
 #include "Classes/activity/ActivitiesExchangeItemView.h"
 #include "Classes/activity/ActivitiesFrameRowViews.h"
+#include "Classes/activity/ActivitiesLimitTimeHerosView.h"
 #include "Classes/activity/ActivitiesOfferViews.h"
 #include "Classes/activity/ActivitiesTaskListViews.h"
 #include "Classes/activity/ActivityRules.h"
@@ -56,6 +57,8 @@ ActivitiesViewBase* createPage(ActivitiesView* owner, tw::Kro::KroActivityInfo* 
             return ActivitiesFoundationView::create(owner, activity);
         case Page::Exchange:
             return ActivitiesExchangeItemView::create(owner, activity);
+        case Page::LimitTimeHeroes:
+            return ActivitiesLimitTimeHerosView::create(owner, activity);
         case Page::DiamondWheel:
             return ActivitiesRotaryTableView::create(owner, activity);
         case Page::LuckyDraw:

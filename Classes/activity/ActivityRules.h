@@ -37,6 +37,8 @@ enum TaskState : uint16_t {
     StateClaimed = 3,
     StateMealMissed = 4,
     StateNeedsRecharge = 5,
+    // The limited-time draw's first task without a free draw left (no red dot).
+    StateNothingToClaim = 5,
 };
 
 enum class Page {

@@ -123,6 +123,8 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 
     {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
+    {code::kLimitTimeHeroReq, &WorldServer::OnLimitTimeHeroes},
+    {code::kActivityRouletteReq, &WorldServer::OnActivityRoulette},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -168,8 +168,17 @@ class WorldServer : public ScriptedServer {
     void OnUpgradeSkill(Session& s, const Message& m);
     void OnGodWeaponUpgrade(Session& s, const Message& m);
 
-    // An activity reward's claim (WorldServerActivity.cpp).
+    // An activity reward's claim, the limited-time heroes' offer and draws (WorldServerActivity.cpp).
     void OnGetEnergy(Session& s, const Message& m);
+    void OnLimitTimeHeroes(Session& s, const Message& m);
+    void OnActivityRoulette(Session& s, const Message& m);
+    void WriteLimitTimeHeroState(Session& s);
+    struct LimitTimeHeroState {
+        uint32_t freeDraws = 1;
+        uint32_t freeWaitSeconds = 0;
+        uint32_t score = 0;
+        bool chestClaimed = false;
+    } limitTimeHeroes_;
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

@@ -166,20 +166,24 @@ void WorldServer::OnGetLineUp(Session& s, const Message&) {
 
 void WorldServer::OnGetActivityList(Session& s, const Message&) {
     BodyWriter w;
-    w.U8(0).U16(3);
-    // id, type, group, weight, task states
+    w.U8(0).U16(4);
+    // id, type, group, weight, task states; the limited-time heroes (4) list one task, its first
+    // value the free draws a day (WorldServerActivity.cpp serves the rest)
     const struct {
-        uint32_t id, type, group, weight;
+        uint32_t id, type, group, weight, tasks;
         uint16_t states[2];
-    } acts[] = {{1, 2, 0, 1, {0, 0}}, {2, 13, 0, 5, {2, 0}}, {3, 4, 2, 9, {3, 2}}};
+    } acts[] = {
+        {1, 2, 0, 1, 2, {0, 0}}, {2, 13, 0, 5, 2, {2, 0}}, {3, 4, 2, 9, 2, {3, 2}}, {4, 12, 0, 0, 1, {2, 0}}};
     for (const auto& a : acts) {
-        w.U32(a.id).Str("activity").U32(a.type).U64(0).U64(0).Str("").U8(a.group).U16(a.weight).U32(2);
-        for (uint16_t st : a.states) {
+        w.U32(a.id).Str("activity").U32(a.type).U64(0).U64(0).Str("").U8(a.group).U16(a.weight).U32(a.tasks);
+        for (uint32_t t = 0; t < a.tasks; ++t) {
             w.U32(a.id * 10).U32(0).U32(0).U32(0).U32(0).U32(1);
             Reward(w, 5, 0, 100);
-            w.Str("task").U16(st);
+            w.Str("task").U16(a.states[t]);
             if (a.type == 13) {
                 w.U32(1);
+            } else if (a.type == 12) {
+                w.U32(1).U32(0);
             } else {
                 w.U32(5).U32(3);
             }

@@ -24,80 +24,17 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
-#include "tests/Classes/shop/ShopScreenTest.h"
+#include "tests/Classes/activity/ActivitiesScreenTest.h"
 
 namespace {
 
+using namespace activitytest;
 using eng::ui::Helper;
 using eng::ui::Widget;
 using tw::Kro::KroActivityInfo;
 using tw::Kro::KroActivityList;
 using tw::Kro::KroActivityTask;
 using tw::Kro::KroMailAttachment;
-
-struct TaskSpec {
-    uint32_t id;
-    uint16_t state;
-    uint32_t first;
-};
-
-tw::Ref<KroActivityInfo> activityOf(uint32_t id, uint32_t type, const std::vector<TaskSpec>& tasks) {
-    tw::Ref<KroActivityInfo> a(new KroActivityInfo());
-    a->activityId = id;
-    a->activityType = type;
-    a->name = "act";
-    a->description = "about";
-    for (const TaskSpec& spec : tasks) {
-        tw::Ref<KroActivityTask> t(new KroActivityTask());
-        t->taskId = spec.id;
-        t->state = spec.state;
-        t->values[0] = spec.first;
-        t->title = "task";
-        t->rewards.push_back(KroMailAttachment{5, 0, 100});
-        a->tasks.push_back(t);
-    }
-    return a;
-}
-
-class ActivitiesViewTest : public shoptest::ShopScreenTest {
-  protected:
-    void SetUp() override {
-        ShopScreenTest::SetUp();
-        registerActivityScreens();
-        ActivitiesView::s_eActivityType = 0;
-        ActivitiesRotaryTableView::m_nRotate = 0;
-    }
-    // The service's list replaced as a new answer replaces it (the old records released).
-    void setList(KroActivityList list) {
-        const_cast<KroActivityList&>(handler->getKroNetworkService()->GetActivityList()) = std::move(list);
-    }
-    void deliverList(KroActivityList list) {
-        setList(std::move(list));
-        tw::Kro::KroActivityListEvent event;
-        answer(event);
-    }
-    ActivitiesView* open() {
-        app->jumpView(PlayerDatas::ViewActivities, false, false);
-        engine->step(1);
-        return popup<ActivitiesView>();
-    }
-    void answerClaim(std::vector<KroMailAttachment> rewards) {
-        tw::Kro::KroGetEnergyEvent event;
-        event.rewards = std::move(rewards);
-        answer(event);
-    }
-    template <class P>
-    P* page(ActivitiesView* view) {
-        return dynamic_cast<P*>(view->getPage());
-    }
-    eng::ui::ListView* rows(eng::Node* page) {
-        return Helper::seekByName<eng::ui::ListView*>(page, "ListView_content_list");
-    }
-    uint32_t claimedTask() {
-        auto* c = last<tw::Kro::KroGameServerGetEnergyCommand>();
-        return c ? c->rewardEntryId : 0;
-    }
-};
 
 TEST_F(ActivitiesViewTest, TheMenuShowsTheListAndTheWaitingLayerGoesWithTheAnswer) {
     ActivitiesView::s_eActivityType = 99;  // not in the list: kept for the next opening
@@ -312,7 +249,8 @@ TEST_F(ActivitiesViewTest, AnExchangeIsJudgedOnItsShownMaterialsAndSpendsThemAll
 namespace {
 
 // The program's script fragment, played from a stand-in main city whose requests are answered
-// as the in-repo server answers them (its list: the gifts, the wheel, the accumulation).
+// as the in-repo server answers them (its list: the gifts, the wheel, the accumulation, the
+// limited-time heroes).
 TEST_F(ActivitiesViewTest, TheScriptFragmentPlaysFromTheMainCity) {
     eng::ui::Button* button = eng::ui::Button::create();
     button->setName("Button_activity");
@@ -325,6 +263,13 @@ TEST_F(ActivitiesViewTest, TheScriptFragmentPlaysFromTheMainCity) {
     });
     GameApp::getTopScene()->addChild(button);
 
+    auto pushFreeDraws = [this](uint32_t draws) {
+        tw::Kro::KroActivityForLimitTimeHerosNotify state;
+        state.info = new tw::Kro::KroActivityLimitTimeHeroInfo();
+        state.info->task = new KroActivityTask();
+        state.info->playCount = draws;
+        answer(state);
+    };
     size_t answered = 0;
     auto frame = [&] {
         engine->step(1);
@@ -333,9 +278,19 @@ TEST_F(ActivitiesViewTest, TheScriptFragmentPlaysFromTheMainCity) {
             if (dynamic_cast<tw::Kro::KroGameServerActivityListCommand*>(c)) {
                 deliverList({activityOf(1, 2, {{10, 0, 0}, {10, 0, 0}}),
                              activityOf(2, 13, {{20, 2, 1}, {20, 0, 1}}),
-                             activityOf(3, 4, {{30, 3, 5}, {30, 2, 5}})});
+                             activityOf(3, 4, {{30, 3, 5}, {30, 2, 5}}), activityOf(4, 12, {{40, 2, 1}})});
             } else if (dynamic_cast<tw::Kro::KroGameServerGetEnergyCommand*>(c)) {
                 answerClaim({{5, 0, 100}});
+            } else if (dynamic_cast<tw::Kro::KroGameServerActivityForLimitTimeHerosCommand*>(c)) {
+                tw::Kro::KroActivityForLimitTimeHerosResEvent offer;
+                offer.heroIds = {4, 5, 6};
+                answer(offer);
+                pushFreeDraws(1);
+            } else if (dynamic_cast<tw::Kro::KroGameServerActivityRouletteCommand*>(c)) {
+                tw::Kro::KroActivityRouletteEvent won;
+                won.rewards = {{2, 4, 5}};
+                answer(won);
+                pushFreeDraws(0);
             }
         }
     };
@@ -349,6 +304,7 @@ TEST_F(ActivitiesViewTest, TheScriptFragmentPlaysFromTheMainCity) {
     EXPECT_TRUE(player.Run(script)) << transcript;
     EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
     EXPECT_EQ(1, count<tw::Kro::KroGameServerGetEnergyCommand>());
+    EXPECT_EQ(1, count<tw::Kro::KroGameServerActivityRouletteCommand>()) << "the free draw";
     EXPECT_FALSE(ActivitiesView::m_bInActivityView);
 }
 
