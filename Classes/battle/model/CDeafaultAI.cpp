@@ -72,6 +72,7 @@ int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* car
     if (!cardIds || cardIds->empty() || count <= 0) return 0;
     int n = std::min(count, static_cast<int>(cardIds->size()));
     // The weights of earlier calls are filled afresh: an AI kept across turns allocates once.
+    m_pool.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         int id = (*cardIds)[static_cast<size_t>(i)];
         if (static_cast<size_t>(i) < m_pool.size()) {

@@ -8,11 +8,17 @@
 namespace {
 // A position this close below a frame has reached it (sums of frame times are not exact).
 constexpr double kFrameSlack = 1e-6;
+constexpr size_t kTypicalTracks = 8;
 }  // namespace
 
 TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     for (Track& t : m_tracks)
         if (t.fighter == fighter) return t;
+    if (m_tracks.empty()) {
+        // Two lines of three and their helpers, sized once.
+        m_tracks.reserve(kTypicalTracks);
+        m_moving.reserve(kTypicalTracks);
+    }
     m_tracks.push_back(Track{});
     Track& t = m_tracks.back();
     t.fighter = fighter;
