@@ -4,6 +4,7 @@
 // nothing once warm; a copy made while another is alive takes storage of its own.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ class FighterListCopy {
     List::const_iterator begin() const { return m_list.begin(); }
     List::const_iterator end() const { return m_list.end(); }
     bool empty() const { return m_list.empty(); }
-    CCharacterData* operator[](size_t i) const { return m_list[i]; }
+    CCharacterData* operator[](std::size_t i) const { return m_list[i]; }
 
   private:
     List m_list;
