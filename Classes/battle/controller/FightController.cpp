@@ -59,10 +59,14 @@ void FightController::init(FightSceneMode mode) {
     m_mode = mode;
     m_cardUse.reset();
     for (std::vector<FightData>& w : m_waveRecords) w.clear();
+    // About one action per card of the deck: the lists a battle records into are sized once.
+    const size_t actions = m_setup.deck.size();
+    m_waveRecords[0].reserve(actions);
     // The replay of the own battle reads the record it is given; every other battle starts one.
     if (mode != FightModeReplaySelf) {
         m_record.clear();
         if (m_setup.ownRecord) m_setup.ownRecord->clear();
+        (m_setup.ownRecord ? *m_setup.ownRecord : m_record).reserve(actions);
     }
 }
 
@@ -106,6 +110,7 @@ void FightController::endNow(int winner) {
 void FightController::placeSide(int side, const CCharacterData::Team& fighters) {
     __CBattleTeam& t = m_teams[side];
     t.m_roles.clear();
+    t.m_roles.reserve(fighters.size());
     t.m_assist = nullptr;
     t.m_cursor = 0;
     for (const tw::Ref<CCharacterData>& f : fighters) {

@@ -23,11 +23,13 @@ const PveEndReport& FightController::onReqPveEnd() {
         }
         for (int w = 0; w < m_waveCount && w < 3; ++w) {
             std::vector<uint8_t> offsets;
+            offsets.reserve(m_waveRecords[w].size());
             for (const FightData& d : m_waveRecords[w]) offsets.push_back(static_cast<uint8_t>(d.cardOffset));
-            r.waveOffsets.push_back(offsets);
+            r.waveOffsets.push_back(std::move(offsets));
         }
         for (const tw::Ref<CCharacterData>& f : m_setup.teams[0])
             if (f) r.totalDamage = add(r.totalDamage, f->m_totalDamage);
+        r.enemyLine.reserve(m_teams[1].m_roles.size());
         for (CCharacterData* f : m_teams[1].m_roles) r.enemyLine.push_back({f->m_heroId, f->getCurHp()});
     } else {
         __CBattleTeam& own = m_teams[0];
@@ -46,6 +48,8 @@ const PveEndReport& FightController::onReqPveEnd() {
         for (CCharacterData* f : winners.m_roles) r.winnerSide.push_back({f->m_heroId, f->getCurHp()});
         if (winners.m_assist)
             r.winnerSide.push_back({winners.m_assist->m_heroId, winners.m_assist->getCurHp()});
+        r.sides.reserve(m_waveRecords[0].size());
+        r.offsets.reserve(m_waveRecords[0].size());
         for (const FightData& d : m_waveRecords[0]) {
             r.sides.push_back(static_cast<uint8_t>(d.side));
             r.offsets.push_back(static_cast<uint8_t>(d.cardOffset));

@@ -72,6 +72,7 @@ int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* car
     if (!cardIds || cardIds->empty() || count <= 0) return 0;
     int n = std::min(count, static_cast<int>(cardIds->size()));
     // The weights of earlier calls are filled afresh: an AI kept across turns allocates once.
+    m_pool.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         int id = (*cardIds)[static_cast<size_t>(i)];
         if (static_cast<size_t>(i) < m_pool.size()) {
@@ -83,8 +84,12 @@ int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* car
             m_pool.push_back(tw::Ref<CCardWeight>(new CCardWeight(i, id)));
         }
     }
+    // This call's weights are the first n of the pool, and the last call's were a prefix of it
+    // too: only the difference changes hands.
     std::vector<tw::Ref<CCardWeight>>& all = m_weights;
-    all.assign(m_pool.begin(), m_pool.begin() + n);
+    const size_t wanted = static_cast<size_t>(n);
+    if (all.size() > wanted) all.resize(wanted);
+    for (size_t i = all.size(); i < wanted; ++i) all.push_back(m_pool[i]);
     // Only the affordable cards compete: the weights of the others never count (the rules read
     // the cards further on by id alone).
     int competing = std::max(1, std::min(n, affordable));

@@ -40,6 +40,6 @@ class CDeafaultAI : public tw::BaseRefObject {
     ~CDeafaultAI() override {}
 
   private:
-    std::vector<tw::Ref<CCardWeight>> m_pool;     // every weight made so far
+    std::vector<tw::Ref<CCardWeight>> m_pool;     // every weight made so far, never replaced
     std::vector<tw::Ref<CCardWeight>> m_weights;  // this call's, the first of the pool
 };

@@ -6,8 +6,13 @@
 using namespace battlemath;
 
 void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uint64_t key) {
+    size_t effects = 0;
+    for (int slot = 0; slot < 5; ++slot)
+        if (skills[slot]) effects += skills[slot]->m_effects.size();
     std::vector<Entry> all;
+    all.reserve(effects);
     m_passives.clear();
+    m_passives.reserve(effects);
     for (int slot = 0; slot < 5; ++slot) {
         const CSkill* s = skills[slot];
         if (!s) continue;

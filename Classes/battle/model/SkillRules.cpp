@@ -1,5 +1,6 @@
 #include "Classes/battle/model/SkillRules.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -17,10 +18,16 @@ void copyEffect(CSkillEffect& c, const CSkillEffect& effect) {
 
 bool heldByUsAlone(const tw::BaseRefObject* o) { return o && o->GetRefCount() == 1; }
 
+// A reused copy mostly held the same skill before (a fighter's normal attack comes again and
+// again): comparing a text is cheaper than copying it.
+void copyText(std::string& to, const std::string& from) {
+    if (to != from) to = from;
+}
+
 // `c` is new or held by the caller alone; the fields a copy leaves out go back to their defaults.
 void copySkill(CSkill& c, const CSkill& skill) {
     c.m_id = skill.m_id;
-    c.m_name = skill.m_name;
+    copyText(c.m_name, skill.m_name);
     c.m_kind = skill.m_kind;
     c.m_targetType = skill.m_targetType;
     c.m_hurtChance = skill.m_hurtChance;
@@ -30,14 +37,14 @@ void copySkill(CSkill& c, const CSkill& skill) {
     c.m_targetMarker = 0;
     c.m_text.clear();
     c.m_links = skill.m_links;
-    c.m_image = skill.m_image;
-    c.m_action = skill.m_action;
-    c.m_effectArmature = skill.m_effectArmature;
-    c.m_hitReaction = skill.m_hitReaction;
-    c.m_hitEffect = skill.m_hitEffect;
-    c.m_text6 = skill.m_text6;
-    c.m_cardName = skill.m_cardName;
-    c.m_descTemplate = skill.m_descTemplate;
+    copyText(c.m_image, skill.m_image);
+    copyText(c.m_action, skill.m_action);
+    copyText(c.m_effectArmature, skill.m_effectArmature);
+    copyText(c.m_hitReaction, skill.m_hitReaction);
+    copyText(c.m_hitEffect, skill.m_hitEffect);
+    copyText(c.m_text6, skill.m_text6);
+    copyText(c.m_cardName, skill.m_cardName);
+    copyText(c.m_descTemplate, skill.m_descTemplate);
     const size_t n = skill.m_effects.size();
     if (c.m_effects.size() > n) c.m_effects.resize(n);
     c.m_effects.reserve(n);

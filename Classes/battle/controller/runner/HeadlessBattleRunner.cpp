@@ -143,6 +143,7 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
         out.waves = battle.wave() + 1;
         for (int w = 0; w < 3; ++w) out.waveRecords[w] = battle.waveRecord(w);
         for (int s = 0; s < 2; ++s) {
+            out.hp[s].reserve(battle.team(s).m_roles.size());
             for (CCharacterData* f : battle.team(s).m_roles) out.hp[s].push_back(f->getCurHp());
             out.actionPower[s] = battle.team(s).m_actionPower;
         }

@@ -1,5 +1,6 @@
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/armature/ArmatureDataManager.h"
@@ -7,11 +8,17 @@
 namespace {
 // A position this close below a frame has reached it (sums of frame times are not exact).
 constexpr double kFrameSlack = 1e-6;
+constexpr size_t kTypicalTracks = 8;
 }  // namespace
 
 TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     for (Track& t : m_tracks)
         if (t.fighter == fighter) return t;
+    if (m_tracks.empty()) {
+        // Two lines of three and their helpers, sized once.
+        m_tracks.reserve(kTypicalTracks);
+        m_moving.reserve(kTypicalTracks);
+    }
     m_tracks.push_back(Track{});
     Track& t = m_tracks.back();
     t.fighter = fighter;
@@ -31,14 +38,29 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
     t.nextEvent = 0;
     t.loop = loop < 0 ? m->loop : loop == LoopForever;
     t.silent = t.loop && m->events.empty();
+    noteMoving(static_cast<size_t>(&t - m_tracks.data()));
     return true;
 }
 
+void TimelineAnimator::noteMoving(size_t track) {
+    const Track& t = m_tracks[track];
+    const bool moving = t.movement && !t.silent;
+    auto at = std::lower_bound(m_moving.begin(), m_moving.end(), track);
+    const bool listed = at != m_moving.end() && *at == track;
+    if (moving && !listed)
+        m_moving.insert(at, track);
+    else if (!moving && listed)
+        m_moving.erase(at);
+}
+
 void TimelineAnimator::advance(float dt) {
-    // Index loop: a callback may start the first movement of another fighter.
-    for (size_t i = 0; i < m_tracks.size(); ++i) {
+    // Tracks in order, each looked up after the last one's callbacks: they may start or stop the
+    // movements of other fighters (or start a fighter's first one).
+    size_t i = 0;
+    for (auto next = m_moving.begin(); next != m_moving.end();
+         next = std::upper_bound(m_moving.begin(), m_moving.end(), i)) {
+        i = *next;
         Track& playing = m_tracks[i];
-        if (!playing.movement || playing.silent) continue;
         playing.position += static_cast<double>(dt) * playing.framesPerSecond;
         for (;;) {
             Track& t = m_tracks[i];
@@ -62,6 +84,7 @@ void TimelineAnimator::advance(float dt) {
                 continue;
             }
             t.movement = nullptr;
+            noteMoving(i);
             std::string name = m->name;
             if (m_complete) m_complete(t.fighter, name);
             break;
@@ -71,8 +94,9 @@ void TimelineAnimator::advance(float dt) {
 
 double TimelineAnimator::secondsToNext() const {
     double best = kNever;
-    for (const Track& t : m_tracks) {
-        if (!t.movement || t.silent || t.framesPerSecond <= 0) continue;
+    for (size_t i : m_moving) {
+        const Track& t = m_tracks[i];
+        if (t.framesPerSecond <= 0) continue;
         const eng::MovementData* m = t.movement;
         double frame = kNever;
         if (t.nextEvent < m->events.size())

@@ -51,9 +51,14 @@ class TimelineAnimator : public IFighterAnimator {
         bool silent = false;
     };
     Track& trackOf(CCharacterData* fighter);
+    // Keeps `m_moving` in step with the track's movement and silence.
+    void noteMoving(size_t track);
 
     ArmatureOf m_armatureOf;
     FrameSink m_frame;
     CompleteSink m_complete;
     std::vector<Track> m_tracks;
+    // The tracks that can report something (a movement playing, not a silent loop), in track
+    // order: most fighters stand in a silent loop, and the clock asks after every jump.
+    std::vector<size_t> m_moving;
 };

@@ -2,6 +2,7 @@
 
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/model/BattleMath.h"
+#include "Classes/battle/model/FighterListCopy.h"
 #include "Classes/battle/model/SkillRules.h"
 
 using namespace battlemath;
@@ -34,16 +35,17 @@ void SkillEffectTable::finalDoSkill(FightController& battle, CCharacterData* fig
     const CSkill* skill = fighter->getDoingSkill();
     if (!skill) return;
     int side = fighter->m_side & 1;
-    tw::Ref<CSkillEffect> special(new CSkillEffect());
-    if (const CSkill* from = fighter->getUseSpecialSkillBuff(static_cast<int>(skill->m_id), special.Get())) {
+    // A buff is added as a copy of its effect: this one needs no storage of its own.
+    CSkillEffect special;
+    if (const CSkill* from = fighter->getUseSpecialSkillBuff(static_cast<int>(skill->m_id), &special)) {
         battle.addSkillEffect(fighter, EffectSpecialSkillBuff, from);
-        special->m_type = EffectFistAndLegAttack;
-        special->m_chance = 10000;
-        special->m_valueKind = ValuePassivePercent;
-        battle.addBuffAndEffect(fighter, special.Get());
+        special.m_type = EffectFistAndLegAttack;
+        special.m_chance = 10000;
+        special.m_valueKind = ValuePassivePercent;
+        battle.addBuffAndEffect(fighter, &special);
     }
     // The effects may change the target list (a line shuffle): walk a copy.
-    std::vector<CCharacterData*> targets = fighter->m_targets;
+    const FighterListCopy targets(fighter->m_targets);
     for (const tw::Ref<CSkillEffect>& ref : skill->m_effects) {
         const CSkillEffect* e = ref.Get();
         unsigned type = e->m_type;

@@ -11,6 +11,7 @@
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
+#include "Classes/battle/model/FighterListCopy.h"
 #include "Classes/battle/model/SkillRules.h"
 #include "Classes/battle/model/TargetSelector.h"
 
@@ -496,7 +497,7 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
 void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle) {
     std::vector<CCharacterData*> sharers;
     // The after-effects may add to the targets (sharers): walk the list as it stands.
-    std::vector<CCharacterData*> targets = fighter->m_targets;
+    const FighterListCopy targets(fighter->m_targets);
     for (CCharacterData* target : targets) {
         if (!target->m_bHit) continue;
         if (last) afterLastHurt(battle, fighter, target, sharers);

@@ -7,8 +7,8 @@
 // ratio of their median times (the aim: at most a half) and each one's battles per second
 // ("battles/s"; our aim for the jumping runner is 20,000 on one core). A battle is about 340
 // jumps against 1,700 frames, so what is left of a jumping battle's time is the rules themselves:
-// the damage rule and the attributes it reads, the card AI and its log line, the skill copies and
-// the frame events.
+// the damage rule and the attributes it reads, the card AI, the skill copies, the frame events and
+// the making and freeing of the six fighters.
 #include <benchmark/benchmark.h>
 
 #include <fstream>

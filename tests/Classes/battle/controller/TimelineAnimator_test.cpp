@@ -1,11 +1,13 @@
 // Movements played from armature descriptions: a looping movement whose position comes to rest a
 // hair below its end (frame times never add up exactly) starts its next turn instead of wrapping
-// onto itself, and its events fire once per turn.
+// onto itself, and its events fire once per turn; a movement started from a callback moves in the
+// same step when its fighter comes later in the play order, from the next step otherwise.
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,60 @@ TEST(TimelineAnimator, ALoopEndingJustBelowItsLastFrameStartsItsNextTurn) {
         EXPECT_EQ(ticks, s.ticks) << "after " << s.seconds << " s";
     }
     armatures->removeArmatureFileInfo("looper.csb");
+}
+
+const char* kLineArmature =
+    R"({"armatures": [{"name": "line", "frameRate": 60, "bones": [{"name": "b", "displays": []}],
+        "movements": [{"name": "idle", "frames": 10, "loop": true, "events": []},
+                      {"name": "strike", "frames": 2, "loop": false,
+                       "events": [{"frame": 1, "bone": "b", "name": "go"}]},
+                      {"name": "react", "frames": 2, "loop": false,
+                       "events": [{"frame": 1, "bone": "b", "name": "hit"}]}]}]})";
+
+TEST(TimelineAnimator, AMovementStartedByACallbackMovesInPlayOrder) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature, &error)) << error;
+    tw::Ref<CCharacterData> a = CCharacterData::create(), b = CCharacterData::create(),
+                            c = CCharacterData::create();
+    std::map<const CCharacterData*, std::string> names{{a.Get(), "A"}, {b.Get(), "B"}, {c.Get(), "C"}};
+    TimelineAnimator animator([](const CCharacterData*) { return std::string("line"); });
+    std::vector<std::string> log;
+    // A's strike sets off B, who plays after A; C's sets off A, who plays before C.
+    animator.setSinks(
+        [&](CCharacterData* f, const std::string& payload) {
+            log.push_back(names[f] + " " + payload);
+            if (payload == "go")
+                animator.play(f == a.Get() ? b.Get() : a.Get(), "react", IFighterAnimator::LoopOwn);
+        },
+        [&](CCharacterData* f, const std::string& movement) {
+            log.push_back(names[f] + " end " + movement);
+        });
+    // The play order is the order of first plays; the idle loops report nothing.
+    for (CCharacterData* f : {a.Get(), b.Get(), c.Get()})
+        ASSERT_TRUE(animator.play(f, "idle", IFighterAnimator::LoopOwn));
+    const float step = 1.5f / 60;  // a frame and a half
+    struct Step {
+        CCharacterData* strikes;  // starts its strike before the step, or null
+        std::vector<std::string> reported;
+    } steps[] = {
+        {a.Get(), {"A go", "B hit"}},                // B moves in the step that started it
+        {nullptr, {"A end strike", "B end react"}},  // in play order
+        {c.Get(), {"C go"}},                         // A waits for the next step
+        {nullptr, {"A hit", "C end strike"}},        // A before C
+        {nullptr, {"A end react"}},                  // the last movement ends
+        {nullptr, {}},                               // nothing moves any more
+    };
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
+        if (steps[i].strikes) {
+            ASSERT_TRUE(animator.play(steps[i].strikes, "strike", IFighterAnimator::LoopOwn));
+        }
+        log.clear();
+        animator.advance(step);
+        EXPECT_EQ(log, steps[i].reported) << "step " << i;
+    }
+    EXPECT_EQ(animator.secondsToNext(), TimelineAnimator::kNever);
+    armatures->removeArmatureFileInfo("line.csb");
 }
 
 }  // namespace
