@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/gameserver/GsActivityCodes.h"
+#include "tools/gameserver/GsArenaCodes.h"
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
@@ -123,6 +124,14 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 
     {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
+
+    {code::kPvpRankingGetRankListReq, &WorldServer::OnPvpRankingGetRankList},
+    {code::kPvpRankingBuyChanceReq, &WorldServer::OnPvpRankingBuyChance},
+    {code::kPvpRankingResetCdReq, &WorldServer::OnPvpRankingResetCd},
+    {code::kPvpRankingListReplaysReq, &WorldServer::OnPvpRankingListReplays},
+    {code::kPvpRankingGetReplayInfoReq, &WorldServer::OnPvpRankingGetReplayInfo},
+    {code::kPvpGetSelfInfoReq, &WorldServer::OnPvpGetSelfInfo},
+    {code::kPvpCancelWaitReq, &WorldServer::OnPvpCancelWait},
 };
 
 bool SkipClientInfo(BodyReader& r) {

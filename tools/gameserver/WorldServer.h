@@ -170,6 +170,16 @@ class WorldServer : public ScriptedServer {
 
     // An activity reward's claim (WorldServerActivity.cpp).
     void OnGetEnergy(Session& s, const Message& m);
+
+    // The ranked arena's ladder, tickets, cool-down and replays, the live record and the cancel of a
+    // search (WorldServerArena.cpp).
+    void OnPvpRankingGetRankList(Session& s, const Message& m);
+    void OnPvpRankingBuyChance(Session& s, const Message& m);
+    void OnPvpRankingResetCd(Session& s, const Message& m);
+    void OnPvpRankingListReplays(Session& s, const Message& m);
+    void OnPvpRankingGetReplayInfo(Session& s, const Message& m);
+    void OnPvpGetSelfInfo(Session& s, const Message& m);
+    void OnPvpCancelWait(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

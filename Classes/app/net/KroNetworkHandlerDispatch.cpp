@@ -117,6 +117,8 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
     }
     if (result < 0) {
         handleFailure(event);
+        // The live lobby waits for its record before it shows: it must hear the refusal too.
+        if (type == E::EventTypePvpGetSelfInfo) broadcast(event, type);
         return;
     }
     switch (handleSuccess(event)) {
