@@ -55,6 +55,7 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
         handler->getKroNetworkService()->SetProtocolHandler(handler);
         handler->setApp(app);
         commands.clear();
+        shown.clear();
         ShellScreenTest::TearDown();
     }
     void deliver(tw::Kro::KroNetworkServiceEvent& event) {
@@ -85,6 +86,8 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
     }
     void show(PopBox* box, bool animate = true) {
         ASSERT_NE(box, nullptr);
+        // Held, so that a test may still ask whether it closed.
+        shown.push_back(eng::RefPtr<PopBox>(box));
         app->showPopBox(box, animate);
         runUntil([box] { return box->isPopboxEnterTransitionDidFinish(); }, 60);
     }
@@ -119,6 +122,7 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
     }
 
     ArenaQuietService quiet;
+    std::vector<eng::RefPtr<PopBox>> shown;
     eng::Scene* scene = nullptr;
     std::vector<tw::Ref<tw::Kro::KroGameServerCommand>> commands;
 };
