@@ -54,6 +54,8 @@ bool ArenaTopListView::init() {
     for (int i = 0; i < kTemplates; ++i) {
         m_templates[i] = Helper::seekWidgetByName(root, kTemplateNames[i]);
         if (m_templates[i]) m_templates[i]->setVisible(false);
+        if (m_templates[i] && m_list && m_templates[i]->getParent() == m_list)
+            m_list->removeItem(m_list->getIndex(m_templates[i].get()));
     }
     addTouchEventListener(root, Helper::seekWidgetByName(root, "Image_2"));
     if (Widget* close = Helper::seekWidgetByName(root, "Button_close")) registerBtnClose(close);
@@ -87,7 +89,7 @@ Widget* ArenaTopListView::createListItem(unsigned index) {
     KroNetworkHandler* net = ArenaPopups::net();
     if (!net || index >= net->getArenaRankList().size()) return nullptr;
     const tw::Kro::KroPvpPlayerInfo* p = net->getArenaRankList()[index].Get();
-    Widget* model = m_templates[index < kTopRows ? index : kTopRows];
+    Widget* model = m_templates[index < kTopRows ? index : kTopRows].get();
     if (!p || !model) return nullptr;
     Widget* row = model->clone();
     row->setVisible(true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes/ui/base/PopBox.h"
+#include "platform/engine/base/RefPtr.h"
 
 class UpdateListenerEvent;
 namespace eng {
@@ -31,5 +32,6 @@ class ArenaTopListView : public PopBox {
 
   private:
     eng::ui::ListView* m_list = nullptr;
-    eng::ui::Widget* m_templates[kTemplates] = {};
+    // Held: a template may sit inside the list, which is emptied on every ladder.
+    eng::RefPtr<eng::ui::Widget> m_templates[kTemplates];
 };

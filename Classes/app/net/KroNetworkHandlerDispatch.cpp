@@ -254,6 +254,10 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
         case E::EventTypeGetTourEnemyInfo:
             m_state->m_opponent = static_cast<tw::Kro::KroGetTourEnemyInfoEvent&>(event).info;
             return kHideAndBroadcast;
+        case E::EventTypePveEndBattle:
+            // The arena result and the record popup read its figures (the second: the rank rise).
+            m_state->m_storyEndDetail = static_cast<tw::Kro::KroPveEndBattleEvent&>(event).detail;
+            return kHideAndBroadcast;
         case E::EventTypePveBeginBattle:
             m_state->m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;
             return kHideAndBroadcast;
