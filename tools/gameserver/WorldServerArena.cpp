@@ -3,6 +3,7 @@
 // cancel of a queued search. Bodies are written from the byte rules with the server's own writer.
 
 #include "tools/gameserver/GsArenaCodes.h"
+#include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace gs {
@@ -79,7 +80,36 @@ void WorldServer::OnPvpGetSelfInfo(Session& s, const Message&) {
 }
 
 void WorldServer::OnPvpCancelWait(Session& s, const Message&) {
+    if (liveWaiting_ == s.connection()) liveWaiting_ = -1;
     s.Reply(code::kPvpCancelWaitRes, BodyWriter().U8(0).Take());
+}
+
+void WorldServer::SetLivePairing(bool on) { livePairing_ = on; }
+
+void WorldServer::PairWaiting(Session& s, const Bytes& confirm) {
+    if (liveWaiting_ < 0 || liveWaiting_ == s.connection()) {
+        liveWaiting_ = s.connection();
+        return;
+    }
+    liveMatch_ = {liveWaiting_, s.connection()};
+    liveWaiting_ = -1;
+    for (int connection : liveMatch_) SendOn(connection, code::kPvpConfirmNotify, 0, confirm);
+}
+
+bool WorldServer::MovesFirst(Session& s) const { return !livePairing_ || liveMatch_[0] == s.connection(); }
+
+void WorldServer::SendToOpponent(Session& s, uint16_t code, const Bytes& payload) {
+    if (!livePairing_) {
+        s.Send(code, 0, payload);
+        return;
+    }
+    const int me = s.connection();
+    if (liveMatch_[0] == me && liveMatch_[1] >= 0) SendOn(liveMatch_[1], code, 0, payload);
+    if (liveMatch_[1] == me && liveMatch_[0] >= 0) SendOn(liveMatch_[0], code, 0, payload);
+}
+
+void WorldServer::EndPairedMatch(Session& s) {
+    if (liveMatch_[0] == s.connection() || liveMatch_[1] == s.connection()) liveMatch_ = {-1, -1};
 }
 
 }  // namespace gs
