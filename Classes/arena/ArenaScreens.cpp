@@ -1,5 +1,6 @@
 #include "Classes/arena/ArenaScreens.h"
 
+#include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/arena/ArenaPlayerInfoView.h"
 #include "Classes/arena/ArenaPopups.h"
 #include "Classes/arena/ArenaReplayView.h"
@@ -9,9 +10,13 @@
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/shell/GameAppScreens.h"
 #include "framework/core/Ref.h"
 
 namespace {
+constexpr int kFriendBattleKind = 2;  // the begin request's battle kind of a fight with a friend
+constexpr int kFriendFightMode = 4;
+
 struct ArenaVictory {
     std::function<PopBox*(FightController&)> other;
     PopBox* operator()(FightController& battle) const {
@@ -36,6 +41,16 @@ void registerArenaScreens() {
     };
     // A replay shared in the chat: its details have arrived as the handler's current replay.
     views.showReplayRecord = []() { ArenaPopups::show(PvpVsInfo::create(), true); };
+    // An accepted friend fight (the handler holds the friend's line-up as the opponent): the
+    // battle-kind words of a fight with a friend, then the line-up selection that sends its begin.
+    views.showFriendFight = []() {
+        KroNetworkHandler* net = ArenaPopups::net();
+        if (!net || !net->getOpponent()) return;
+        net->m_battleKind = kFriendBattleKind;
+        net->m_battleSubKind = kFriendFightMode;
+        net->setCurrentSection(nullptr);
+        ArenaPopups::show(GameAppScreens::createPopup(GameApp::PopupSelectPlayer, kFriendFightMode), false);
+    };
     // A won arena battle or live match ends in its own popup; other wins keep the one installed
     // before (the battle popups register first).
     BattlePopups& popups = BattlePopups::installed();

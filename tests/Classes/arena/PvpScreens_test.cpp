@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Classes/app/model/PlayerDatas.h"
+#include "Classes/arena/ArenaReplayView.h"
 #include "Classes/arena/ArenaView.h"
 #include "Classes/arena/PvpSearch.h"
 #include "Classes/arena/PvpView.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroPvpRecords.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "platform/engine/ui/Helper.h"
 #include "tests/Classes/arena/ArenaScreenTest.h"
 
@@ -184,6 +186,30 @@ TEST_F(PvpSearchTest, AStartBeforeTheConfirmationDoesNotStartTheBattle) {
     engine->step(2);
     EXPECT_EQ(fightsMade, 1);
     EXPECT_EQ(cancels(), 0u);
+}
+
+}  // namespace
+}  // namespace arenatest
+
+namespace arenatest {
+namespace {
+
+TEST_F(PvpScreensTest, TheChatAndFriendHooksOpenTheirPopups) {
+    GameAppHooks& hooks = GameAppHooks::get();
+    ASSERT_TRUE(hooks.views.showFriendFight);
+    ASSERT_TRUE(hooks.views.showReplayRecord);
+    // Without a friend's line-up the fight has nothing to start.
+    hooks.views.showFriendFight();
+    EXPECT_TRUE(probesOf(GameApp::PopupSelectPlayer).empty());
+    handler->setOpponent(tw::Ref<tw::Kro::KroPvpPlayerInfo>(new tw::Kro::KroPvpPlayerInfo()));
+    hooks.views.showFriendFight();
+    engine->step(1);
+    auto editors = probesOf(GameApp::PopupSelectPlayer);
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0]->m_arg, 4);
+    EXPECT_EQ(handler->m_battleKind, 2u);
+    hooks.views.showReplayRecord();
+    EXPECT_NE(standing<PvpVsInfo>(), nullptr);
 }
 
 }  // namespace
