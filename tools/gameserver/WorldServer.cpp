@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/gameserver/GsActivityCodes.h"
+#include "tools/gameserver/GsArenaCodes.h"
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
@@ -125,6 +126,15 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
     {code::kLimitTimeHeroReq, &WorldServer::OnLimitTimeHeroes},
     {code::kActivityRouletteReq, &WorldServer::OnActivityRoulette},
+
+
+    {code::kPvpRankingGetRankListReq, &WorldServer::OnPvpRankingGetRankList},
+    {code::kPvpRankingBuyChanceReq, &WorldServer::OnPvpRankingBuyChance},
+    {code::kPvpRankingResetCdReq, &WorldServer::OnPvpRankingResetCd},
+    {code::kPvpRankingListReplaysReq, &WorldServer::OnPvpRankingListReplays},
+    {code::kPvpRankingGetReplayInfoReq, &WorldServer::OnPvpRankingGetReplayInfo},
+    {code::kPvpGetSelfInfoReq, &WorldServer::OnPvpGetSelfInfo},
+    {code::kPvpCancelWaitReq, &WorldServer::OnPvpCancelWait},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <random>
 #include <set>
@@ -34,6 +35,10 @@ class WorldServer : public ScriptedServer {
     // battle is played on the server's thread with the process's one battle sequence, so no other
     // battle may run in the process meanwhile.
     static constexpr uint8_t kReportRefused = 2;
+    // From now on live matches pair two waiting connections with each other instead of matching
+    // each against a computer opponent: both get the confirmation, each one's actions reach the
+    // other, and giving up ends the match for both (WorldServerArena.cpp).
+    void SetLivePairing(bool on);
     void SetBattleCheck(const BattleCheck& check) {
         battleCheck_ = check;
         checkReports_ = true;
@@ -179,6 +184,26 @@ class WorldServer : public ScriptedServer {
         uint32_t score = 0;
         bool chestClaimed = false;
     } limitTimeHeroes_;
+
+
+    // The ranked arena's ladder, tickets, cool-down and replays, the live record and the cancel of a
+    // search (WorldServerArena.cpp).
+    void OnPvpRankingGetRankList(Session& s, const Message& m);
+    void OnPvpRankingBuyChance(Session& s, const Message& m);
+    void OnPvpRankingResetCd(Session& s, const Message& m);
+    void OnPvpRankingListReplays(Session& s, const Message& m);
+    void OnPvpRankingGetReplayInfo(Session& s, const Message& m);
+    void OnPvpGetSelfInfo(Session& s, const Message& m);
+    void OnPvpCancelWait(Session& s, const Message& m);
+    // Live pairing: the first waiting connection, the match's two connections (the first moves
+    // first), under the server thread's own calls only.
+    void PairWaiting(Session& s, const Bytes& confirm);
+    bool MovesFirst(Session& s) const;
+    void SendToOpponent(Session& s, uint16_t code, const Bytes& payload);
+    void EndPairedMatch(Session& s);
+    std::atomic<bool> livePairing_{false};
+    int liveWaiting_ = -1;
+    std::array<int, 2> liveMatch_{{-1, -1}};
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

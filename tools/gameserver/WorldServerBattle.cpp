@@ -155,11 +155,16 @@ void WorldServer::OnPvpWait(Session& s, const Message&) {
     s.Reply(code::kPvpWaitRes, BodyWriter().U8(0).Take());
     BodyWriter w;
     ConfirmBody(w);
+    // Paired live matches confirm once a second player waits.
+    if (livePairing_) {
+        PairWaiting(s, w.Take());
+        return;
+    }
     s.Send(code::kPvpConfirmNotify, 0, w.Take());
 }
 
 void WorldServer::OnPvpConfirmAck(Session& s, const Message&) {
-    s.Send(code::kPvpStartNotify, 0, BodyWriter().U64(kBattleId).U8(1).Take());
+    s.Send(code::kPvpStartNotify, 0, BodyWriter().U64(kBattleId).U8(MovesFirst(s) ? 1 : 0).Take());
 }
 
 void WorldServer::OnPvpSynInfo(Session& s, const Message&) {
@@ -183,7 +188,7 @@ void WorldServer::OnPvpAction(Session& s, const Message&) {
     BodyWriter n;
     n.U64(kBattleId).U8(0).U32(2);
     ActionBody(n, ++actionWord_);
-    s.Send(code::kPvpActionNotify, 0, n.Take());
+    SendToOpponent(s, code::kPvpActionNotify, n.Take());
 }
 
 void WorldServer::OnPvpActionAck(Session& s, const Message&) {
@@ -197,10 +202,16 @@ void WorldServer::OnPvpNextTurn(Session& s, const Message&) {
 // Giving up ends the match as a loss.
 void WorldServer::OnPvpGiveUp(Session& s, const Message&) {
     s.Reply(code::kPvpGiveUpRes, BodyWriter().U8(0).Take());
-    BodyWriter w;
-    w.U64(kBattleId).U8(1).U32(990).Str("");
-    for (int side = 0; side < 2; ++side) w.U8(1).U32(1).U32(10).U8(0);
-    s.Send(code::kPvpEndNotify, 0, w.Take());
+    // Outcome 1 for the side that gave up; a paired opponent is told of its win (outcome 0).
+    auto end = [](uint8_t outcome, uint32_t score) {
+        BodyWriter w;
+        w.U64(kBattleId).U8(outcome).U32(score).Str("");
+        for (int side = 0; side < 2; ++side) w.U8(1).U32(1).U32(10).U8(0);
+        return w.Take();
+    };
+    if (livePairing_) SendToOpponent(s, code::kPvpEndNotify, end(0, 1030));
+    s.Send(code::kPvpEndNotify, 0, end(1, 990));
+    EndPairedMatch(s);
 }
 
 // The live battle's keep-alive: a bare result.

@@ -117,6 +117,8 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
     }
     if (result < 0) {
         handleFailure(event);
+        // The live lobby waits for its record before it shows: it must hear the refusal too.
+        if (type == E::EventTypePvpGetSelfInfo) broadcast(event, type);
         return;
     }
     switch (handleSuccess(event)) {
@@ -251,6 +253,10 @@ KroNetworkHandler::Ending KroNetworkHandler::handleSuccess(tw::Kro::KroNetworkSe
             return kHideAndBroadcast;
         case E::EventTypeGetTourEnemyInfo:
             m_state->m_opponent = static_cast<tw::Kro::KroGetTourEnemyInfoEvent&>(event).info;
+            return kHideAndBroadcast;
+        case E::EventTypePveEndBattle:
+            // The arena result and the record popup read its figures (the second: the rank rise).
+            m_state->m_storyEndDetail = static_cast<tw::Kro::KroPveEndBattleEvent&>(event).detail;
             return kHideAndBroadcast;
         case E::EventTypePveBeginBattle:
             m_state->m_campaignBattleBegin = static_cast<tw::Kro::KroPveBeginBattleEvent&>(event).info;

@@ -1,0 +1,36 @@
+#include "Classes/arena/ArenaPopups.h"
+
+#include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/shell/GameApp.h"
+#include "Classes/ui/base/PopBox.h"
+#include "platform/engine/ui/Helper.h"
+
+namespace ArenaPopups {
+
+void bind(eng::ui::Widget* root, std::initializer_list<const char*> names, const Handler& handler) {
+    if (!root) return;
+    for (const char* name : names)
+        if (eng::ui::Widget* w = eng::ui::Helper::seekWidgetByName(root, name)) {
+            w->setTouchEnabled(true);
+            w->addTouchEventListener(handler);
+        }
+}
+
+void show(PopBox* box, bool animate) {
+    GameApp* app = GameApp::peekInstance();
+    if (box && app) app->showPopBox(box, animate);
+}
+
+void toast(const char* text) {
+    if (GameApp* app = GameApp::peekInstance()) app->showMessage(text, 15);
+}
+
+KroNetworkHandler* net() { return KroNetworkHandler::getInstance(); }
+
+const std::string* endedName(eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+    if (type != eng::ui::Widget::TouchEventType::ENDED) return nullptr;
+    auto* w = dynamic_cast<eng::ui::Widget*>(sender);
+    return w ? &w->getName() : nullptr;
+}
+
+}  // namespace ArenaPopups
