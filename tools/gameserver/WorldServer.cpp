@@ -17,6 +17,7 @@
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
+#include "tools/gameserver/GsRecruitCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
@@ -123,6 +124,12 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 
     {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
+
+    {code::kUseItemReq, &WorldServer::OnUseItem},
+    {code::kCharacterAddExpReq, &WorldServer::OnCharacterAddExp},
+    {code::kGetRouletteListReq, &WorldServer::OnRecruitRouletteList},
+    {code::kPlayRouletteReq, &WorldServer::OnRecruitDraw},
+    {code::kGetMapRouletteCountReq, &WorldServer::OnMapRouletteCount},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -148,7 +148,8 @@ class WorldServer : public ScriptedServer {
     void OnAcceptFriendBonus(Session& s, const Message& m);
 
     // Shops' refresh, the sign-in claim, mission rewards, gold and energy, recharge orders
-    // (WorldServerShop.cpp). A sale (USE_ITEM_REQ) stays unanswered: tests keep requests in flight with it.
+    // (WorldServerShop.cpp). A sale (USE_ITEM_REQ) stays unanswered in a world without a bag trade
+    // block: tests keep requests in flight with it.
     void OnFlushShop(Session& s, const Message& m);
     void OnSignInAward(Session& s, const Message& m);
     void OnMissionReceive(Session& s, const Message& m);
@@ -170,6 +171,15 @@ class WorldServer : public ScriptedServer {
 
     // An activity reward's claim (WorldServerActivity.cpp).
     void OnGetEnergy(Session& s, const Message& m);
+
+    // The bag's sale and the hero experience feed (WorldServerBag.cpp); the recruitment roulettes
+    // and the map recruitment count (WorldServerRecruit.cpp).
+    void OnUseItem(Session& s, const Message& m);
+    void OnCharacterAddExp(Session& s, const Message& m);
+    void PushItems(Session& s, const std::vector<WorldItem>& changed);
+    void OnRecruitRouletteList(Session& s, const Message& m);
+    void OnRecruitDraw(Session& s, const Message& m);
+    void OnMapRouletteCount(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
