@@ -31,6 +31,12 @@ RevealSequencer::Step RevealSequencer::step(float dt) {
     return Step::Launch;
 }
 
+void RevealSequencer::heroPopupClosed() {
+    if (!m_heroWait) return;
+    m_heroWait = false;
+    m_continue = true;
+}
+
 void RevealSequencer::arrived(bool hero) {
     m_heroWait = hero;
     if (!hero) m_continue = true;

@@ -21,7 +21,9 @@ class RevealSequencer {
     Step step(float dt);
     // An icon landed: a hero's waits for its popup, anything else lets the next one go.
     void arrived(bool hero);
-    void heroPopupClosed() { m_continue = true; }
+    // A hero's popup went (its OK code or its destruction, whichever comes first): the reveal
+    // goes on once per popup.
+    void heroPopupClosed();
     // The panels are back (the busy state ends with them).
     void finished() { m_busy = false; }
 

@@ -68,7 +68,7 @@ void sortPreview(std::vector<PreviewHero>& heroes) {
                      [](const PreviewHero& a, const PreviewHero& b) { return a.star > b.star; });
 }
 
-Spot revealTarget(int index, int count, Spot chest, float areaWidth, float iconHeight) {
+RevealSpot revealTarget(int index, int count, RevealSpot chest, float areaWidth, float iconHeight) {
     if (count == 1) return {chest.x, chest.y - kSingleDrop};
     const int column = index % kIconsPerRow, row = index / kIconsPerRow;
     return {areaWidth / kIconsPerRow * (static_cast<float>(column) + 0.5f),

@@ -67,9 +67,9 @@ struct PreviewHero {
 void sortPreview(std::vector<PreviewHero>& heroes);
 
 // Where the reveal's icon of `index` lands: one reward below the chest, more in rows of five.
-struct Spot {
+struct RevealSpot {
     float x = 0, y = 0;
 };
-Spot revealTarget(int index, int count, Spot chest, float areaWidth, float iconHeight);
+RevealSpot revealTarget(int index, int count, RevealSpot chest, float areaWidth, float iconHeight);
 
 }  // namespace recruit

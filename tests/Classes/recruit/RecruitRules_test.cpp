@@ -101,8 +101,8 @@ TEST(RouletteRulesTest, ThePreviewPutsHigherStarsFirstAndKeepsTheOrderOfEqualOne
 }
 
 TEST(RouletteRulesTest, OneRewardLandsBelowTheChestAndMoreFillRowsOfFive) {
-    const recruit::Spot chest{300, 600};
-    recruit::Spot one = recruit::revealTarget(0, 1, chest, 1000, 80);
+    const recruit::RevealSpot chest{300, 600};
+    recruit::RevealSpot one = recruit::revealTarget(0, 1, chest, 1000, 80);
     EXPECT_FLOAT_EQ(one.x, 300);
     EXPECT_FLOAT_EQ(one.y, 350);
     struct Case {
@@ -110,7 +110,7 @@ TEST(RouletteRulesTest, OneRewardLandsBelowTheChestAndMoreFillRowsOfFive) {
         float x, y;
     } cases[] = {{0, 100, 440}, {4, 900, 440}, {5, 100, 330}, {9, 900, 330}};
     for (const Case& c : cases) {
-        recruit::Spot s = recruit::revealTarget(c.index, 10, chest, 1000, 80);
+        recruit::RevealSpot s = recruit::revealTarget(c.index, 10, chest, 1000, 80);
         EXPECT_FLOAT_EQ(s.x, c.x) << c.index;
         EXPECT_FLOAT_EQ(s.y, c.y) << c.index;
     }
@@ -138,6 +138,8 @@ TEST(RevealSequencerTest, IconsFlyOneAtATimeAfterTheGapAndAHeroWaitsForItsPopup)
     ASSERT_EQ(r.step(0.1f), Step::Launch);
     EXPECT_EQ(r.index(), 2);
     EXPECT_TRUE(r.last());
+    r.heroPopupClosed();  // the popup's second code, after its OK one: no icon may start early
+    EXPECT_EQ(r.step(0.1f), Step::Wait) << "the last icon is still flying";
     r.arrived(false);
     EXPECT_EQ(r.step(0.1f), Step::Wait);
     EXPECT_TRUE(r.busy()) << "busy until the panels are back";
