@@ -14,6 +14,7 @@
 #include "Classes/recruit/MapRecruitRules.h"
 #include "Classes/recruit/RouletteRules.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/TouchWiget.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/armature/Armature.h"
@@ -31,6 +32,15 @@ const char* const HerosBarView::kBarArmatures[kBars] = {"ui_jinbizhaomu", "ui_zh
 
 namespace {
 const char* const kBadges[2] = {"Image_9", "Image_43"};
+// The newbie guide's steps on the bar.
+constexpr int kStepGoldBar = 12, kStepDiamondBar = 14, kStepMapBar = 19, kStepMapLocked = 16, kStepBack = 86;
+constexpr int kFlagForce = 3;
+// The enter animation is over once the scale is back near 1.
+constexpr float kEnteredScaleLow = 0.98f, kEnteredScaleHigh = 1.02f;
+
+void guideStep(int step, int flag) {
+    if (UiGuide* guide = UiGuide::get()) guide->doStep(step, flag);
+}
 constexpr int kArmatureZ = 1000;
 
 std::string barName(int i) { return "Button_bar0" + std::to_string(i + 1); }
@@ -106,6 +116,10 @@ bool HerosBarView::init() {
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->onReqGetRouletteList(true);
     if (SoundService* sound = SoundService::getInstance()) sound->playBackgroundMusic(kMusic, true);
     setName("HeroBarView");
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool onlyAsked) { return doGuideStep(step, onlyAsked); });
     setRechargeSystemName("酒吧抽卡");
     return true;
 }
@@ -113,6 +127,8 @@ bool HerosBarView::init() {
 HerosBarView::~HerosBarView() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+    guideStep(kStepBack, UiGuide::kFlagAdvance);
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
     for (const char* name : kBarArmatures)
         eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(std::string(name) + ".csb");
 }
@@ -139,17 +155,51 @@ void HerosBarView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType t
     const std::string name = widget->getName();
     if (name == barName(0)) {
         openLottery(recruit::kGoldRoulette);
+        guideStep(kStepGoldBar, UiGuide::kFlagAdvance);
     } else if (name == barName(1)) {
         openLottery(recruit::kDiamondRoulette);
+        guideStep(kStepDiamondBar, UiGuide::kFlagAdvance);
     } else if (name == barName(2)) {
+        guideStep(kStepMapBar, UiGuide::kFlagAdvance);
         PlayerDatas* player = PlayerDatas::getInstance();
-        if (!player || !player->checkViewOpen(PlayerDatas::ViewMapRecruit, true)) return;
+        if (!player || !player->checkViewOpen(PlayerDatas::ViewMapRecruit, true)) {
+            guideStep(kStepMapLocked, kFlagForce);
+            return;
+        }
         if (HerosMapRecruitment* popup = HerosMapRecruitment::create(m_roulettes))
             if (GameApp* app = GameApp::getInstance()) app->showPopBox(popup, true);
     } else if (name == "Button_back") {
+        guideStep(kStepBack, UiGuide::kFlagAdvance);
         close(false);
         SoundService::playMainloopMusic();
     }
+}
+
+bool HerosBarView::doGuideStep(GuideStep* step, bool onlyAsked) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !m_root) return false;
+    const int type = guide->getStepType(step);
+    Widget* target = nullptr;
+    switch (type) {
+        case kStepGoldBar:
+        case kStepDiamondBar:
+            if (getScale() < kEnteredScaleLow || getScale() > kEnteredScaleHigh) return true;
+            target = m_bars[type == kStepGoldBar ? 0 : 1];
+            break;
+        case kStepMapBar:
+            target = m_bars[2];
+            break;
+        case kStepBack:
+            target = Helper::seekWidgetByName(m_root, "Button_back");
+            if (!onlyAsked)
+                for (Widget* bar : m_bars)
+                    if (bar) bar->setTouchEnabled(false);
+            break;
+        default:
+            return false;
+    }
+    if (!onlyAsked && target && target->isVisible()) guide->showStep(step, target);
+    return true;
 }
 
 void HerosBarView::onUpdate(UpdateListenerEvent& event) {

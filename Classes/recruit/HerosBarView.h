@@ -9,6 +9,7 @@
 #include "Classes/protocol/KroRouletteData.h"
 #include "Classes/ui/base/PopBox.h"
 
+class GuideStep;
 class UpdateListenerEvent;
 
 class HerosBarView : public PopBox {
@@ -26,6 +27,8 @@ class HerosBarView : public PopBox {
     void updateList();
     void updateMapTime();
     void updateRedSpots();
+    // The guide's steps on the bar: answers whether the step is the bar's.
+    bool doGuideStep(GuideStep* step, bool onlyAsked);
 
     const std::vector<tw::Kro::KroRouletteData>& getRoulettes() const { return m_roulettes; }
     std::string getDescription() const override { return "HerosBarView"; }

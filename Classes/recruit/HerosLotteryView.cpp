@@ -14,6 +14,7 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/recruit/RouletteRules.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/pickers/CharacterSelectPopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
@@ -44,6 +45,13 @@ const char* const kChestFile = "ui_chouqu.csb";
 constexpr float kPanelsOut = 0.4f, kPanelsIn = 0.2f, kChestShrink = 0.5f;
 constexpr int kChestZ = 10, kIconGlowZ = 1000;
 constexpr int kMovementIdle = 0, kMovementOpen = 1, kMovementBurst = 2, kMovementGlow = 3;
+// The newbie guide's steps on the popup.
+constexpr int kStepFirstDraw = 13, kStepDraw = 15, kStepRevealed = 85, kStepMapRevealed = 18, kStepBack = 86;
+
+void guideStep(int step) {
+    if (UiGuide* guide = UiGuide::get()) guide->doStep(step, UiGuide::kFlagAdvance);
+}
+
 // The star armature's bones past this name carry the two skins.
 const char* const kStarSkinBones = "ui_chouqu_aa_";
 
@@ -115,6 +123,29 @@ bool HerosLotteryView::init(const tw::Kro::KroRouletteData* roulette) {
         bus->addListener(this, relay, Ev::EventTypeRoulette, kUpdateHeroCardClosed, kUpdateHeroPopClosed);
     }
     updateRouletteData(m_current);
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool onlyAsked) { return doGuideStep(step, onlyAsked); });
+    return true;
+}
+
+bool HerosLotteryView::doGuideStep(GuideStep* step, bool onlyAsked) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !m_root) return false;
+    Widget* target = nullptr;
+    switch (guide->getStepType(step)) {
+        case kStepBack:
+            target = widget("Button_back");
+            break;
+        case kStepDraw:
+        case kStepFirstDraw:
+            target = widget(kDrawOne);
+            break;
+        default:
+            return false;
+    }
+    if (!onlyAsked && target) guide->showStep(step, target);
     return true;
 }
 
@@ -124,6 +155,8 @@ HerosLotteryView::~HerosLotteryView() {
     eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kIconFile);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+    guideStep(kStepBack);
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
 }
 
 Widget* HerosLotteryView::widget(const char* name) const { return Helper::seekWidgetByName(m_root, name); }
@@ -235,6 +268,7 @@ void HerosLotteryView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventTy
             return;
         }
         m_reveal.setBusy(true);
+        guideStep(kStepDraw);
         if (handler) handler->onReqRoulette(id, 1, draw == recruit::SingleDraw::SendFree);
     } else if (name == kDrawTen || name == kDrawMap) {
         m_reveal.setBusy(true);
@@ -403,8 +437,12 @@ void HerosLotteryView::restorePanels(bool) {
     for (const char* panel : {"Panel_bottom", "Panel_map"})
         if (Widget* w = widget(panel)) w->runAction(eng::FadeIn::create(kPanelsIn));
     // The draw is over once the panels are back.
-    runAction(eng::Sequence::create(eng::DelayTime::create(kPanelsIn),
-                                    eng::CallFunc::create([this] { m_reveal.finished(); }), nullptr));
+    runAction(eng::Sequence::create(
+        eng::DelayTime::create(kPanelsIn), eng::CallFunc::create([this] {
+            for (int step : {kStepFirstDraw, kStepDraw, kStepRevealed, kStepMapRevealed}) guideStep(step);
+            m_reveal.finished();
+        }),
+        nullptr));
     setDrawButtonsTouch(true);
     if (recruit::isStandard(m_current.rouletteType)) setArrows(true);
 }

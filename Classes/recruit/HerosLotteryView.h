@@ -15,6 +15,7 @@
 
 class BagItemIconWidget;
 class CharacterItem;
+class GuideStep;
 class UpdateListenerEvent;
 namespace eng {
 class Armature;
@@ -48,6 +49,8 @@ class HerosLotteryView : public PopBox {
     void onOpen();
     void onOpenUpdate(float dt);
     void next();
+    // The guide's steps on the popup: answers whether the step is the popup's.
+    bool doGuideStep(GuideStep* step, bool onlyAsked);
 
     const tw::Kro::KroRouletteData& getRoulette() const { return m_current; }
     const recruit::RevealSequencer& getReveal() const { return m_reveal; }

@@ -15,8 +15,10 @@
 #include "Classes/recruit/RouletteRules.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/Text.h"
@@ -27,6 +29,8 @@ using Ev = tw::Kro::KroNetworkServiceEvent;
 
 namespace {
 constexpr int kPortraitZ = 1000;
+constexpr int kStepTapAnywhere = 16;
+constexpr int kCatcherZ = 24557;
 constexpr float kPortraitScale = 0.7f;
 std::string indexed(const char* pattern, size_t i) { return pattern + std::to_string(i); }
 }  // namespace
@@ -86,11 +90,34 @@ bool HerosMapRecruitment::init(const std::vector<tw::Kro::KroRouletteData>& list
         NamedWidgets::setText(root, "Label_17", std::to_string(player->m_diamond));
     updateReqCount();
     schedule([this](float) { updateReqCount(); }, kPollSeconds, "countPoll");
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool onlyAsked) { return doGuideStep(step, onlyAsked); });
     return true;
+}
+
+bool HerosMapRecruitment::doGuideStep(GuideStep* step, bool onlyAsked) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !m_root || onlyAsked || guide->getStepType(step) != kStepTapAnywhere) return false;
+    // The first tap anywhere goes on with the guide; one catcher however often the step is offered.
+    if (m_root->getChildByName(kCatcher)) return false;
+    Widget* catcher = Widget::create();
+    catcher->setName(kCatcher);
+    catcher->setTouchEnabled(true);
+    catcher->setContentSize(m_root->getContentSize());
+    catcher->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    catcher->setPosition(eng::Vec2(m_root->getContentSize().width / 2, m_root->getContentSize().height / 2));
+    catcher->addTouchEventListener(
+        [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
+    m_root->addChild(catcher, kCatcherZ);
+    guide->showStep(step, catcher);
+    return false;
 }
 
 HerosMapRecruitment::~HerosMapRecruitment() {
     unscheduleAllCallbacks();
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
 }
@@ -110,6 +137,12 @@ void HerosMapRecruitment::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEven
             if (app) app->showPopBox(view, false);
     } else if (name == "Button_chongzhi") {
         if (app) app->jumpView(PlayerDatas::ViewVip, true, false);
+    } else if (name == kCatcher) {
+        if (UiGuide* guide = UiGuide::get()) guide->doStep(kStepTapAnywhere, UiGuide::kFlagAdvance);
+        // Not inside its own touch handler: it goes on the next frame.
+        w->setTouchEnabled(false);
+        w->setVisible(false);
+        w->runAction(eng::RemoveSelf::create());
     }
 }
 

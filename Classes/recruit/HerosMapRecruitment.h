@@ -10,6 +10,7 @@
 #include "Classes/recruit/MapRecruitRules.h"
 #include "Classes/ui/base/PopBox.h"
 
+class GuideStep;
 class UpdateListenerEvent;
 
 class HerosMapRecruitment : public PopBox {
@@ -19,6 +20,7 @@ class HerosMapRecruitment : public PopBox {
     static constexpr int kPortraits = 5;
     static constexpr int kMapTagBase = 1000;
     static constexpr int kPortraitTag = 1000;
+    static constexpr const char* kCatcher = "click_any_place";
 
     static HerosMapRecruitment* create(const std::vector<tw::Kro::KroRouletteData>& list);
     using PopBox::init;
@@ -28,6 +30,8 @@ class HerosMapRecruitment : public PopBox {
     void updateMapRecruitment(unsigned index);
     void updateMapTime();
     void updateReqCount();
+    // The guide's step on the popup (a catcher over the whole popup); never claims a step.
+    bool doGuideStep(GuideStep* step, bool onlyAsked);
 
     int getSelected() const { return m_selected; }
     const std::vector<tw::Kro::KroRouletteData>& getMaps() const { return m_maps; }
