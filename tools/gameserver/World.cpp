@@ -35,7 +35,73 @@ const rapidjson::Value* Array(const rapidjson::Value& o, const char* key) {
     return it != o.MemberEnd() && it->value.IsArray() ? &it->value : nullptr;
 }
 
+std::vector<WorldItem> Items(const rapidjson::Value& o, const char* key) {
+    std::vector<WorldItem> out;
+    if (auto* a = Array(o, key))
+        for (auto& v : a->GetArray())
+            if (v.IsObject()) out.push_back({U(v, "kind"), U(v, "id"), U(v, "count"), U(v, "param")});
+    return out;
+}
+
+std::vector<WorldItemPrice> Prices(const rapidjson::Value& o, const char* key, const char* value) {
+    std::vector<WorldItemPrice> out;
+    if (auto* a = Array(o, key))
+        for (auto& v : a->GetArray())
+            if (v.IsObject()) out.push_back({U(v, "kind"), U(v, "id"), U(v, value)});
+    return out;
+}
+
+// The bag's trade prices and the recruitment roulettes, each an optional block of its own.
+void LoadTrade(const rapidjson::Value& d, World& world) {
+    auto t = d.FindMember("bagTrade");
+    if (t != d.MemberEnd() && t->value.IsObject()) {
+        world.bagTrade.present = true;
+        world.bagTrade.sellPrices = Prices(t->value, "sellPrices", "price");
+        world.bagTrade.expItems = Prices(t->value, "expItems", "exp");
+    }
+    auto r = d.FindMember("recruit");
+    if (r == d.MemberEnd() || !r->value.IsObject()) return;
+    world.recruit.mapCount = U(r->value, "mapCount");
+    world.recruit.mapTimeMillis = U64(r->value, "mapTimeMillis");
+    if (auto* a = Array(r->value, "roulettes")) {
+        for (auto& v : a->GetArray()) {
+            if (!v.IsObject()) continue;
+            WorldRoulette w;
+            w.id = U(v, "id");
+            w.name = S(v, "name");
+            w.reportKind = U(v, "reportKind");
+            w.freePerDay = U(v, "freePerDay");
+            w.freeLeft = U(v, "freeLeft");
+            w.refillSeconds = U64(v, "refillSeconds");
+            w.nextFreeSeconds = U(v, "nextFreeSeconds");
+            w.locked = U(v, "locked");
+            w.price = U(v, "price");
+            w.tenPrice = U(v, "tenPrice");
+            w.drawMark = U(v, "drawMark");
+            w.freeInterval = U(v, "freeInterval");
+            if (auto* h = Array(v, "heroIds"))
+                for (auto& id : h->GetArray())
+                    if (id.IsUint()) w.heroIds.push_back(id.GetUint());
+            w.rewards = Items(v, "rewards");
+            world.recruit.roulettes.push_back(w);
+        }
+    }
+}
+
+const WorldItemPrice* FindPrice(const std::vector<WorldItemPrice>& list, uint32_t kind, uint32_t id) {
+    for (const WorldItemPrice& p : list)
+        if (p.kind == kind && p.id == id) return &p;
+    return nullptr;
+}
+
 }  // namespace
+
+const WorldItemPrice* WorldBagTrade::Sell(uint32_t kind, uint32_t id) const {
+    return FindPrice(sellPrices, kind, id);
+}
+const WorldItemPrice* WorldBagTrade::Exp(uint32_t kind, uint32_t id) const {
+    return FindPrice(expItems, kind, id);
+}
 
 bool World::LoadFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -85,6 +151,7 @@ bool World::LoadText(const std::string& json, std::string* error) {
         }
     }
     social.Load(d);
+    LoadTrade(d, *this);
     const rapidjson::Value& p = d["player"];
     playerId = U(p, "id");
     playerName = S(p, "name");
@@ -188,7 +255,8 @@ Bytes World::PlayerRecord() const {
     w.U16(0).U16(0).U16(0);           // reserved
     w.U8(freeRename ? 1 : 0).U16(0);  // free rename, field formation
     w.U8(0).U8(0);                    // field attribute levels, field slots
-    w.U64(0).U32(0);                  // recruitment countdown, field value
+    // The time left of the map recruitment, the field value.
+    w.U64(recruit.mapTimeMillis).U32(0);
     return w.Take();
 }
 

@@ -43,6 +43,34 @@ struct WorldGiftCode {
     bool used = false;
 };
 
+// What the bag may trade: the gold one piece sells for and the experience one experience item gives.
+struct WorldItemPrice {
+    uint32_t kind = 0, id = 0, value = 0;
+};
+struct WorldBagTrade {
+    bool present = false;  // without the block a sale or a feed stays unanswered
+    std::vector<WorldItemPrice> sellPrices, expItems;
+    const WorldItemPrice* Sell(uint32_t kind, uint32_t id) const;
+    const WorldItemPrice* Exp(uint32_t kind, uint32_t id) const;
+};
+
+// One recruitment roulette as the list reply carries it, with what its draws hand out in turn.
+struct WorldRoulette {
+    uint32_t id = 0, reportKind = 0, freePerDay = 0, freeLeft = 0, nextFreeSeconds = 0, locked = 0;
+    uint32_t price = 0, tenPrice = 0, drawMark = 0;
+    uint32_t freeInterval = 0;  // the next free draw's wait after one is taken
+    uint64_t refillSeconds = 0;
+    std::string name;
+    std::vector<uint32_t> heroIds;
+    std::vector<WorldItem> rewards;
+    size_t nextReward = 0;
+};
+struct WorldRecruit {
+    std::vector<WorldRoulette> roulettes;  // empty: the canned answers of the social block
+    uint32_t mapCount = 0;
+    uint64_t mapTimeMillis = 0;  // time left of the timed map recruitment
+};
+
 struct WorldServerEntry {
     uint32_t id = 0;
     std::string name;
@@ -84,6 +112,8 @@ struct World {
     std::vector<WorldGiftCode> giftCodes;
 
     WorldSocial social;
+    WorldBagTrade bagTrade;
+    WorldRecruit recruit;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -18,6 +18,7 @@
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
+#include "tools/gameserver/GsRecruitCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
@@ -127,7 +128,6 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kLimitTimeHeroReq, &WorldServer::OnLimitTimeHeroes},
     {code::kActivityRouletteReq, &WorldServer::OnActivityRoulette},
 
-
     {code::kPvpRankingGetRankListReq, &WorldServer::OnPvpRankingGetRankList},
     {code::kPvpRankingBuyChanceReq, &WorldServer::OnPvpRankingBuyChance},
     {code::kPvpRankingResetCdReq, &WorldServer::OnPvpRankingResetCd},
@@ -135,6 +135,12 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kPvpRankingGetReplayInfoReq, &WorldServer::OnPvpRankingGetReplayInfo},
     {code::kPvpGetSelfInfoReq, &WorldServer::OnPvpGetSelfInfo},
     {code::kPvpCancelWaitReq, &WorldServer::OnPvpCancelWait},
+
+    {code::kUseItemReq, &WorldServer::OnUseItem},
+    {code::kCharacterAddExpReq, &WorldServer::OnCharacterAddExp},
+    {code::kGetRouletteListReq, &WorldServer::OnRecruitRouletteList},
+    {code::kPlayRouletteReq, &WorldServer::OnRecruitDraw},
+    {code::kGetMapRouletteCountReq, &WorldServer::OnMapRouletteCount},
 };
 
 bool SkipClientInfo(BodyReader& r) {

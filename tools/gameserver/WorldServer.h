@@ -153,7 +153,8 @@ class WorldServer : public ScriptedServer {
     void OnAcceptFriendBonus(Session& s, const Message& m);
 
     // Shops' refresh, the sign-in claim, mission rewards, gold and energy, recharge orders
-    // (WorldServerShop.cpp). A sale (USE_ITEM_REQ) stays unanswered: tests keep requests in flight with it.
+    // (WorldServerShop.cpp). A sale (USE_ITEM_REQ) stays unanswered in a world without a bag trade
+    // block: tests keep requests in flight with it.
     void OnFlushShop(Session& s, const Message& m);
     void OnSignInAward(Session& s, const Message& m);
     void OnMissionReceive(Session& s, const Message& m);
@@ -185,7 +186,6 @@ class WorldServer : public ScriptedServer {
         bool chestClaimed = false;
     } limitTimeHeroes_;
 
-
     // The ranked arena's ladder, tickets, cool-down and replays, the live record and the cancel of a
     // search (WorldServerArena.cpp).
     void OnPvpRankingGetRankList(Session& s, const Message& m);
@@ -204,6 +204,15 @@ class WorldServer : public ScriptedServer {
     std::atomic<bool> livePairing_{false};
     int liveWaiting_ = -1;
     std::array<int, 2> liveMatch_{{-1, -1}};
+
+    // The bag's sale and the hero experience feed (WorldServerBag.cpp); the recruitment roulettes
+    // and the map recruitment count (WorldServerRecruit.cpp).
+    void OnUseItem(Session& s, const Message& m);
+    void OnCharacterAddExp(Session& s, const Message& m);
+    void PushItems(Session& s, const std::vector<WorldItem>& changed);
+    void OnRecruitRouletteList(Session& s, const Message& m);
+    void OnRecruitDraw(Session& s, const Message& m);
+    void OnMapRouletteCount(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
