@@ -11,6 +11,7 @@
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
+#include "Classes/equip/EquipLoadPopBox.h"
 #include "Classes/hero/CharAttributePopBox.h"
 #include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/HeroGrowth.h"
@@ -377,7 +378,14 @@ void CharacterShowPopBox::onEquipButtonTouchEvent(eng::Ref* sender, eng::ui::Wid
     int slot = 0;
     for (int i = 0; i < CharacterItem::kSlots; ++i)
         if (sender == m_slots[i]) slot = i;
-    openPopup(GameApp::PopupEquipLoading, static_cast<int>(m_hero->m_heroId) * 10 + slot, true);
+    PopBox* box = GameAppScreens::createPopup(GameApp::PopupEquipLoading,
+                                              static_cast<int>(m_hero->m_heroId) * 10 + slot);
+    if (!box) return;
+    if (auto* loading = dynamic_cast<EquipLoadPopBox*>(box)) {
+        eng::RefPtr<CharacterShowPopBox> self(this);
+        loading->onEquipped = [self](unsigned filled) { self->playEquipAnimi(filled); };
+    }
+    GameApp::getInstance()->showPopBox(box, true);
 }
 
 void CharacterShowPopBox::onUpdate(UpdateListenerEvent& event) {
