@@ -95,6 +95,11 @@ class EquipScreenTest : public shelltest::ShellScreenTest {
         engine->step(2);
         return box;
     }
+    // The toast on show once a frame has let the newest one up.
+    std::string latestToast() {
+        engine->step(1);
+        return toastText();
+    }
     std::string toastText() const {
         ToastMessageLayer* t = app->getCurToast();
         auto* item = t ? dynamic_cast<ShowMessageItem*>(t->getUserObject()) : nullptr;
