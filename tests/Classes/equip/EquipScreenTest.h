@@ -15,6 +15,7 @@
 #include "Classes/protocol/KroPlayerCharacter.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
+#include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/PopBox.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
@@ -30,6 +31,9 @@ class EquipScreenTest : public shelltest::ShellScreenTest {
         GameSourceDatas::setReload(true);
         GameSourceDatas::loadSourceDatas();
         BattleTables::tablesChanged();
+        // The icon templates: the icons' count labels.
+        if (CommonUIS* common = CommonUIS::getInstance())
+            if (!common->isLoaded()) common->loadRes();
         bag = BagItems::getInstance();
         roster = Characters::create();
         registerEquipScreens();
