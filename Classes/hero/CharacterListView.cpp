@@ -8,8 +8,10 @@
 #include "Classes/app/model/ItemBase.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
+#include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
+#include "Classes/hero/CardsShowPopBox.h"
 #include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/CharacterShowPopBox.h"
 #include "Classes/hero/GetCharacterPopBox.h"
@@ -374,7 +376,12 @@ void CharacterListView::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::To
     if (name == "Button_15") {
         GameApp::getInstance()->gobackScene();
     } else if (name == "Button_tujian") {
-        // The action-card overview is not part of this scene yet.
+        std::vector<unsigned> unlocked;
+        ActionCardUnlock::getUnLockIds(unlocked);
+        if (CardsShowPopBox* box = CardsShowPopBox::create()) {
+            box->reLoadWithData(&unlocked, nullptr);
+            GameApp::getInstance()->showPopBox(box, true);
+        }
     } else if (name == "Button_xiangke") {
         if (CharacterJobIntro* box = CharacterJobIntro::create())
             GameApp::getInstance()->showPopBox(box, true);
