@@ -99,4 +99,16 @@ TEST_F(CardsShowPopBoxTest, ATappedCardIsEnlargedUntilTheNextTapAndAHeaderShowsN
     EXPECT_TRUE(first->isVisible()) << "the tap went to the catcher, not to the card beneath";
 }
 
+TEST_F(CardsShowPopBoxTest, TheHeroListsCardButtonOpensTheOverview) {
+    CharacterListView* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(tap("Button_tujian"));
+    engine->step(2);
+    CardsShowPopBox* box = shown<CardsShowPopBox>();
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::string> shownItems = items(box);
+    EXPECT_EQ(std::count(shownItems.begin(), shownItems.end(), "B"), 0) << "the unlocked cards only";
+    EXPECT_TRUE(tap("CardsShowPopBox/Button_2"));
+}
+
 }  // namespace
