@@ -1,9 +1,11 @@
-// The guide steps the hero screens show and report, on a guide that records what it is asked:
+// The guide steps the hero screens show and report, on a guide that records what it is asked, and
+// what the detail popup tells its list after a piece put on:
 // hero 1 of the sample world wearing its first five pieces, the sixth (106) in the bag.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "Classes/equip/EquipLoadPopBox.h"
 #include "Classes/hero/CharacterShowPopBox.h"
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
 #include "tests/Classes/hero/HeroScreenTest.h"
@@ -138,6 +140,51 @@ TEST_F(HeroGuideTest, TheSuccessPopupShowsItsOkAndAdvancesOnlyInTheGrowthGuide) 
         engine->step(3);
     }
     EXPECT_EQ(guide->count("doStep 30 1"), 1) << "only while the growth guide runs";
+}
+
+}  // namespace
+
+namespace {
+
+// A list that only keeps count of its pauses.
+class PausedList : public HeroListPause {
+  public:
+    void setPauseRefreshList(bool paused) override { this->paused = paused; }
+    eng::Ref* asRef() override { return holder.get(); }
+    bool paused = false;
+    eng::RefPtr<eng::Node> holder{eng::Node::create()};
+};
+
+TEST_F(HeroGuideTest, APiecePutOnFromTheDetailTellsTheListSomethingChanged) {
+    struct Case {
+        bool equip;
+        int told;  // the closing notice after the selected row's refresh
+    };
+    const Case cases[] = {{true, 10045}, {false, 10047}};
+    for (const Case& c : cases) {
+        CharacterItem* hero = own(1, 19, 0, 1, 5);
+        ASSERT_NE(hero, nullptr);
+        hold(Kind::KroPlayerItemTypeEquipment, kFirstPiece + 5, 1);
+        PausedList list;
+        std::vector<int> notices;
+        int listener = 0;
+        SystemUpdateDispatcher::getInstance()->addListener(
+            &listener, [&notices](void*, UpdateListenerEvent& e) { notices.push_back(e.type); },
+            {10045, 10047});
+        CharacterShowPopBox* box = show(CharacterShowPopBox::create(hero, &list));
+        ASSERT_NE(box, nullptr);
+        if (c.equip) {
+            EXPECT_TRUE(tap("CharacterShowPopBox/Image_equip6"));
+            engine->step(2);
+            EXPECT_TRUE(tap("EquipLoadPopBox/Button_equip"));
+            answer(tw::Kro::KroNetworkServiceEvent::EventTypeEquipChar);
+            runUntil([this] { return shown<EquipLoadPopBox>() == nullptr; }, 120);
+        }
+        box->close(true);
+        engine->step(3);
+        EXPECT_EQ(notices, std::vector<int>{c.told}) << c.equip;
+        SystemUpdateDispatcher::getInstance()->removeListenerByTarget(&listener);
+    }
 }
 
 }  // namespace
