@@ -8,8 +8,10 @@
 #include "Classes/app/model/ItemBase.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
+#include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
+#include "Classes/hero/CardsShowPopBox.h"
 #include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/CharacterShowPopBox.h"
 #include "Classes/hero/GetCharacterPopBox.h"
@@ -19,6 +21,7 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/MessageTipBox.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ChangeButton.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/feedback/TouchWiget.h"
@@ -147,10 +150,58 @@ bool CharacterListView::init() {
             {kUpdateCharChanged, static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeForgeChar),
              kUpdateHeroPopClosed, kUpdateHeroDetailClosed, kUpdateHeroDetailClosed2,
              kUpdateBattleLeftHeroList, kUpdateLineUpChanged});
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this,
+            [](NewhandGuide* g) {
+                const auto& typeOf = GameAppHooks::get().guide.typeOf;
+                return typeOf && typeOf(g) == kGuideType;
+            },
+            [this](GuideStep* step, bool flag) { return doGuideStep(step, flag); });
+    return true;
+}
+
+void CharacterListView::onEnterTransitionDidFinish() {
+    KroScene::onEnterTransitionDidFinish();
+    m_entered = true;
+}
+
+eng::ui::Widget* CharacterListView::firstBuiltRow(const std::function<bool(CharacterItem*)>& test) const {
+    for (eng::ui::Widget* row : m_table->getItems())
+        if (CharacterItem* hero = rowHero(row))
+            if (test(hero)) return row;
+    return nullptr;
+}
+
+bool CharacterListView::doGuideStep(GuideStep* step, bool flag) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !step || !m_entered) return false;
+    eng::Node* target = nullptr;
+    switch (guide->getStepType(step)) {
+        case kStepBack:
+            target = child(m_root, "Button_15");
+            break;
+        case kStepOwnedHero:
+            target = firstBuiltRow([](CharacterItem* h) { return h->isHas(); });
+            break;
+        case kStepHero13:
+            target = firstBuiltRow([](CharacterItem* h) { return h->m_heroId == kGuideHeroId; });
+            break;
+        case kStepSummon:
+            target = firstBuiltRow([](CharacterItem* h) { return h->isCanSummon(); });
+            break;
+        default:
+            return false;
+    }
+    if (!flag && target) guide->showStep(step, target);
     return true;
 }
 
 CharacterListView::~CharacterListView() {
+    if (UiGuide* guide = UiGuide::get()) {
+        guide->doStep(kStepBack, UiGuide::kFlagAdvance);
+        guide->removeListener(this);
+    }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         bus->removeListenerByTarget(this);
         bus->dispatchListener(kUpdateHeroListClosed);
@@ -374,7 +425,12 @@ void CharacterListView::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::To
     if (name == "Button_15") {
         GameApp::getInstance()->gobackScene();
     } else if (name == "Button_tujian") {
-        // The action-card overview is not part of this scene yet.
+        std::vector<unsigned> unlocked;
+        ActionCardUnlock::getUnLockIds(unlocked);
+        if (CardsShowPopBox* box = CardsShowPopBox::create()) {
+            box->reLoadWithData(&unlocked, nullptr);
+            GameApp::getInstance()->showPopBox(box, true);
+        }
     } else if (name == "Button_xiangke") {
         if (CharacterJobIntro* box = CharacterJobIntro::create())
             GameApp::getInstance()->showPopBox(box, true);
@@ -389,12 +445,19 @@ void CharacterListView::onFTableListener(eng::Ref*, FTableViewEventType event) {
     eng::ui::Widget* row = m_table->getItem(m_table->getCurSelectedIndex());
     CharacterItem* hero = rowHero(row);
     if (!hero) return;
+    UiGuide* guide = UiGuide::get();
     if (hero->isCanSummon()) {
+        if (guide) guide->doStep(kStepSummon, UiGuide::kFlagAdvance);
         askSummon(hero);
     } else if (!hero->isHas()) {
         openSourceOf(hero);
-    } else if (CharacterShowPopBox* box = CharacterShowPopBox::create(hero, this)) {
-        GameApp::getInstance()->showPopBox(box, true);
+    } else {
+        if (guide) {
+            guide->doStep(kStepOwnedHero, UiGuide::kFlagAdvance);
+            guide->doStep(kStepHero13, UiGuide::kFlagAdvance);
+        }
+        if (CharacterShowPopBox* box = CharacterShowPopBox::create(hero, this))
+            GameApp::getInstance()->showPopBox(box, true);
     }
 }
 

@@ -4,6 +4,7 @@
 // refreshed in place when the detail popup closes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/ui/Widget.h"
 
 class ChangeButton;
+class GuideStep;
 class FTableView;
 enum class FTableViewEventType;
 class UpdateListenerEvent;
@@ -29,6 +31,14 @@ class CharacterListView : public KroScene, public HeroListPause {
     static eng::Scene* createScene();
     static CharacterListView* create();
     bool init() override;
+    void onEnterTransitionDidFinish() override;
+    // Guide steps the scene shows and reports.
+    static constexpr int kGuideType = 23;
+    static constexpr int kStepBack = 86;
+    static constexpr int kStepOwnedHero = 5;
+    static constexpr int kStepHero13 = 22;
+    static constexpr int kStepSummon = 39;
+    static constexpr uint32_t kGuideHeroId = 13;
 
     void showType(int tab);
     void refreshListView();
@@ -70,6 +80,9 @@ class CharacterListView : public KroScene, public HeroListPause {
     void showBanner();
     void openSourceOf(CharacterItem* hero);
     void askSummon(CharacterItem* hero);
+    bool doGuideStep(GuideStep* step, bool flag);
+    // The first built row whose hero passes the test, or null.
+    eng::ui::Widget* firstBuiltRow(const std::function<bool(CharacterItem*)>& test) const;
 
     eng::ui::Widget* m_root = nullptr;
     eng::ui::Widget* m_panel = nullptr;
@@ -86,6 +99,7 @@ class CharacterListView : public KroScene, public HeroListPause {
     int m_buildIndex = -1;
     int m_separatorIndex = -1;
     bool m_paused = false;
+    bool m_entered = false;
     bool m_rowJustRefreshed = false;
     int m_rebuilds = 0;
     int m_inPlaceRefreshes = 0;

@@ -5,12 +5,14 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/model/BagItems.h"
+#include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/app/services/SoundService.h"
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
+#include "Classes/equip/EquipLoadPopBox.h"
 #include "Classes/hero/CharAttributePopBox.h"
 #include "Classes/hero/CharacterJobIntro.h"
 #include "Classes/hero/HeroGrowth.h"
@@ -24,6 +26,7 @@
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/MessageTipBox.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -135,10 +138,27 @@ bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
             {static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeCharacterUpgradeGrade),
              static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeCharacterUpgradeStar),
              kUpdateCharChanged, kUpdateSkillPopClosed, kUpdateBagChanged});
+    if (UiGuide* guide = UiGuide::get()) {
+        for (int slot = 0; slot < CharacterItem::kSlots; ++slot) {
+            const ItemValue* worn = hero->m_wornItems[slot].Get();
+            if (worn && worn->m_count != 0) {
+                guide->doStep(kStepEquipSlot, UiGuide::kFlagForce);
+                guide->doStep(kStepPutOn, UiGuide::kFlagForce);
+            }
+        }
+        if (hero->isCanUpgradeGrade()) guide->jumpToStep(kStepGradeUp);
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool flag) { return doGuideStep(step, flag); });
+    }
     return true;
 }
 
 CharacterShowPopBox::~CharacterShowPopBox() {
+    if (UiGuide* guide = UiGuide::get()) {
+        guide->doStep(kStepClose, UiGuide::kFlagAdvance);
+        guide->removeListener(this);
+    }
     SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
     if (bus) bus->removeListenerByTarget(this);
     if (m_list && bus) {
@@ -229,6 +249,7 @@ void CharacterShowPopBox::onUpdateCharacter(CharacterItem* hero) {
             image->loadTexture(ui->cardQualityFrames[grade - 1]->getName(),
                                eng::ui::Widget::TextureResType::PLIST);
     }
+    guideForHero(hero);
     eng::ui::Widget* gradeUp = child(m_root, "Button_33");
     eng::ui::Widget* starUp = child(m_root, "Button_36");
     if (gradeUp) {
@@ -279,7 +300,9 @@ void CharacterShowPopBox::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::
     const std::string& name = w->getName();
     GameApp* app = GameApp::getInstance();
     const int heroId = static_cast<int>(m_hero->m_heroId);
+    UiGuide* guide = UiGuide::get();
     if (name == "Button_33") {
+        if (guide) guide->doStep(kStepGradeUp, UiGuide::kFlagAdvance);
         askGradeUp();
     } else if (name == "Button_36") {
         askStarUp();
@@ -288,6 +311,7 @@ void CharacterShowPopBox::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::
     } else if (name == "Button_43") {
         if (PopBox* box = CharAttributePopBox::create(m_hero.Get())) app->showPopBox(box, true);
     } else if (name == "Button_44") {
+        if (guide) guide->doStep(kStepSkills, UiGuide::kFlagAdvance);
         clickView("CharacterSkill");
         openPopup(GameApp::PopupSkillUpgrade, heroId, true);
     } else if (name == "Button_shenqi") {
@@ -377,7 +401,21 @@ void CharacterShowPopBox::onEquipButtonTouchEvent(eng::Ref* sender, eng::ui::Wid
     int slot = 0;
     for (int i = 0; i < CharacterItem::kSlots; ++i)
         if (sender == m_slots[i]) slot = i;
-    openPopup(GameApp::PopupEquipLoading, static_cast<int>(m_hero->m_heroId) * 10 + slot, true);
+    if (UiGuide* guide = UiGuide::get()) {
+        guide->doStep(kStepEquipSlot, UiGuide::kFlagAdvance);
+        guide->doStep(kStepEmptySlot, UiGuide::kFlagAdvance);
+        int worn = 0;
+        for (const tw::Ref<ItemValue>& w : m_hero->m_wornItems) worn += w && w->m_count != 0;
+        if (worn == CharacterItem::kSlots - 1 && m_hero->checkCanEquip(slot)) guide->jumpToStep(kStepPutOn);
+    }
+    PopBox* box = GameAppScreens::createPopup(GameApp::PopupEquipLoading,
+                                              static_cast<int>(m_hero->m_heroId) * 10 + slot);
+    if (!box) return;
+    if (auto* loading = dynamic_cast<EquipLoadPopBox*>(box)) {
+        eng::RefPtr<CharacterShowPopBox> self(this);
+        loading->onEquipped = [self](unsigned filled) { self->playEquipAnimi(filled); };
+    }
+    GameApp::getInstance()->showPopBox(box, true);
 }
 
 void CharacterShowPopBox::onUpdate(UpdateListenerEvent& event) {
@@ -478,4 +516,50 @@ float CharacterShowPopBox::playProChangeAnimi(float delay) {
         delay += kTextStep;
     }
     return delay;
+}
+
+void CharacterShowPopBox::guideForHero(CharacterItem* hero) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !hero) return;
+    if (hero->isFullEquip()) guide->jumpToStep(kStepGradeUp);
+    PlayerDatas* player = PlayerDatas::getInstance();
+    if (!player || player->m_level < kSkillGuideLevel) return;
+    for (int i = 0; i < CharacterItem::kSkillSlots; ++i) {
+        if (hero->m_skillLevels[i] <
+            CharacterItem::getSkillUpgradeLimitLv(static_cast<int>(hero->m_level), i)) {
+            guide->offerGuide(kSkillGuide, 1);
+            break;
+        }
+    }
+}
+
+bool CharacterShowPopBox::doGuideStep(GuideStep* step, bool flag) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !step) return false;
+    eng::Node* target = nullptr;
+    switch (guide->getStepType(step)) {
+        case kStepEquipSlot:
+            for (int slot = 0; m_hero && slot < CharacterItem::kSlots && !target; ++slot)
+                if (m_hero->checkCanEquip(slot)) target = m_slots[slot];
+            break;
+        case kStepEmptySlot:
+            for (int slot = CharacterItem::kSlots - 1; m_hero && slot >= 0 && !target; --slot) {
+                const ItemValue* worn = m_hero->m_wornItems[slot].Get();
+                if (!worn || worn->m_count == 0) target = m_slots[slot];
+            }
+            break;
+        case kStepGradeUp:
+            if (m_hero) target = child(m_root, "Button_33");
+            break;
+        case kStepSkills:
+            if (m_hero) target = child(m_root, "Button_44");
+            break;
+        case kStepClose:
+            target = child(m_root, "Button_60");
+            break;
+        default:
+            return false;
+    }
+    if (!flag && target) guide->showStep(step, target);
+    return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/base/RefPtr.h"
 
 class HeroListPause;
+class GuideStep;
 class UpdateListenerEvent;
 
 class CharacterShowPopBox : public PopBox {
@@ -20,6 +21,15 @@ class CharacterShowPopBox : public PopBox {
     static constexpr int kSlotIconTag = 1;
     static constexpr int kPulseTag = 100;
     static constexpr int kToastTenths = 15;
+    // Guide steps the popup shows and reports, and the skill guide it starts.
+    static constexpr int kStepEquipSlot = 23;
+    static constexpr int kStepEmptySlot = 24;
+    static constexpr int kStepPutOn = 29;
+    static constexpr int kStepGradeUp = 35;
+    static constexpr int kStepSkills = 37;
+    static constexpr int kStepClose = 86;
+    static constexpr int kSkillGuide = 24;
+    static constexpr unsigned kSkillGuideLevel = 3;
 
     static CharacterShowPopBox* create(CharacterItem* hero, HeroListPause* list);
     bool init(CharacterItem* hero, HeroListPause* list);
@@ -57,6 +67,8 @@ class CharacterShowPopBox : public PopBox {
     };
     void askGradeUp();
     void askStarUp();
+    bool doGuideStep(GuideStep* step, bool flag);
+    void guideForHero(CharacterItem* hero);
     void showFragmentSources();
     void showPage(int step);
     void pulse(eng::ui::Widget* button, bool on);

@@ -6,17 +6,9 @@
 #include "Classes/app/model/CharacterItem.h"
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
+#include "Classes/equip/FragmentBar.h"
 
 namespace {
-
-unsigned fragmentPercent(uint32_t held, uint32_t needed, unsigned floor) {
-    // Nothing needed: the bar is full.
-    if (needed == 0) return 100;
-    const uint64_t percent = static_cast<uint64_t>(held) * 100u / needed;
-    if (percent > 100) return 100;
-    if (percent > 0 && percent < floor) return floor;
-    return static_cast<unsigned>(percent);
-}
 
 // The attack of the hero's own kind; another kind shows nothing.
 int attackOf(CCharacterData& hero, int& proType) {
@@ -51,11 +43,11 @@ HeroGrowth::State HeroGrowth::of(CharacterItem& hero) {
 }
 
 unsigned HeroGrowth::listFragmentPercent(uint32_t held, uint32_t needed) {
-    return fragmentPercent(held, needed, 5);
+    return FragmentBar::percent(held, needed, 5);
 }
 
 unsigned HeroGrowth::detailFragmentPercent(uint32_t held, uint32_t needed) {
-    return fragmentPercent(held, needed, 3);
+    return FragmentBar::percent(held, needed, 3);
 }
 
 int HeroGrowth::page(int index, int count, int step) {

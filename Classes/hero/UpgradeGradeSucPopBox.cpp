@@ -4,7 +4,9 @@
 
 #include "Classes/app/services/SoundService.h"
 #include "Classes/hero/HeroGrowth.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/base/CommonUIS.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
 #include "platform/engine/actions/ActionComposite.h"
@@ -52,10 +54,25 @@ bool UpgradeGradeSucPopBox::init(CharacterItem* hero, CharUpgradeType type) {
     if (eng::ui::Widget* row = Helper::seekWidgetByName(m_root, "Panel_34")) row->setVisible(false);
     if (eng::ui::Widget* ok = Helper::seekWidgetByName(m_root, "Button_queding")) registerBtnClose(ok);
     showProInfo();
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool flag) {
+                UiGuide* g = UiGuide::get();
+                if (g && step && !flag && g->getStepType(step) == kStepConfirm)
+                    if (eng::ui::Widget* ok = Helper::seekWidgetByName(m_root, "Button_queding"))
+                        g->showStep(step, ok);
+                return false;
+            });
     return true;
 }
 
 UpgradeGradeSucPopBox::~UpgradeGradeSucPopBox() {
+    if (UiGuide* guide = UiGuide::get()) {
+        const auto& current = GameAppHooks::get().guide.currentGuideType;
+        if (current && current() == kGrowthGuide) guide->doStep(kStepConfirm, UiGuide::kFlagAdvance);
+        guide->removeListener(this);
+    }
     if (!m_plist.empty()) eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(m_plist);
 }
 

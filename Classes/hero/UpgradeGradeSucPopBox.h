@@ -11,6 +11,9 @@
 
 class UpgradeGradeSucPopBox : public PopBox {
   public:
+    // The guide step of its OK, advanced on closing while the growth guide runs.
+    static constexpr int kStepConfirm = 30;
+    static constexpr int kGrowthGuide = 5;
     enum CharUpgradeType { Evolution = 0, Advance = 1 };
     static constexpr float kFirstRowDelay = 0.1f;
     static constexpr float kRowStep = 0.3f;

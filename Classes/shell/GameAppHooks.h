@@ -47,6 +47,8 @@ struct GameAppHooks {
         std::function<void()> loadInstances;
         std::function<ChapterSectionItem*(uint32_t)> getInstanceSection;
         std::function<void(eng::Scene*, int)> changeInstance;
+        // Opens a stage's popup from elsewhere (item sources), or says it is not open yet.
+        std::function<void(uint32_t)> jumpToSection;
     };
     // The newbie guide service.
     struct Guide {

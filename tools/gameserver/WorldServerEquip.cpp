@@ -1,5 +1,6 @@
 // The smithy's upgrade, putting equipment on, merging fragments, skill levels and the god
 // weapon, on the sample world's heroes and bag.
+#include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsEquipCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -11,6 +12,7 @@ constexpr uint32_t kTopEnchant = 5;
 constexpr uint32_t kSlots = 6;
 constexpr size_t kEquipParam = 1, kEnchantGrade = 3, kEnchantExp = 4;
 constexpr uint32_t kGodWeaponIdsPerHero = 20, kGodWeaponBase = 4981;
+constexpr uint32_t kEquipmentKind = 1;
 
 WorldHero* FindHero(std::vector<WorldHero>& heroes, uint32_t id) {
     for (WorldHero& h : heroes)
@@ -23,6 +25,27 @@ void Take(std::vector<WorldItem>& items, uint32_t kind, uint32_t id, uint32_t co
     for (WorldItem& i : items) {
         if (i.kind == kind && i.id == id) i.count = i.count > count ? i.count - count : 0;
     }
+}
+
+WorldItem* FindItem(std::vector<WorldItem>& items, uint32_t kind, uint32_t id) {
+    for (WorldItem& i : items)
+        if (i.kind == kind && i.id == id) return &i;
+    return nullptr;
+}
+
+// The hero as it is now, pushed before the answer so that the client's roster has it first.
+void NotifyHero(Session& s, World& world, const WorldHero& hero) {
+    BodyWriter w;
+    w.U8(0).U32(++world.charListVersion);
+    World::WriteHero(w, hero);
+    s.Send(code::kPlayerCharacterNotify, 0, w.Take());
+}
+
+void NotifyItem(Session& s, World& world, const WorldItem& item) {
+    BodyWriter w;
+    w.U8(0).U32(++world.itemListVersion).U16(1);
+    w.U8(item.kind).U32(item.id).U32(0).U32(item.count).U32(item.param);
+    s.Send(code::kPlayerItemNotify, 0, w.Take());
 }
 
 }  // namespace
@@ -74,8 +97,8 @@ void WorldServer::OnForgeEquip(Session& s, const Message& m) {
     s.Reply(code::kForgeEquipRes, BodyWriter().U8(0).Take());
 }
 
-// u32 hero, u8 slot, u32 item: the slot is worn from now on (result only); a slot past the
-// sixth is refused.
+// u32 hero, u8 slot, u32 item: the slot is worn from now on, one piece leaves the bag (the item
+// and the hero pushed, then the result); a slot past the sixth is refused.
 void WorldServer::OnEquipChar(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t heroId = r.U32();
@@ -92,6 +115,12 @@ void WorldServer::OnEquipChar(Session& s, const Message& m) {
     auto& piece = hero->equipment[slot];
     if (piece[0] == 0) piece[0] = itemId;
     piece[kEquipParam] = 1;
+    // The piece leaves the bag; the hero wears it.
+    if (WorldItem* held = FindItem(world_.items, kEquipmentKind, itemId)) {
+        if (held->count > 0) --held->count;
+        NotifyItem(s, world_, *held);
+    }
+    NotifyHero(s, world_, *hero);
     s.Reply(code::kEquipCharRes, BodyWriter().U8(0).Take());
 }
 
@@ -111,7 +140,8 @@ void WorldServer::OnUpgradeSkill(Session& s, const Message& m) {
     s.Reply(code::kUpgradeSkillRes, BodyWriter().U8(0).Take());
 }
 
-// u32 hero: activates the hero's god weapon (its base id) or raises it one level (result only).
+// u32 hero: activates the hero's god weapon (its base id) or raises it one level (the hero
+// pushed, then the result).
 void WorldServer::OnGodWeaponUpgrade(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t heroId = r.U32();
@@ -122,6 +152,7 @@ void WorldServer::OnGodWeaponUpgrade(Session& s, const Message& m) {
         return;
     }
     hero->godWeapon = hero->godWeapon ? hero->godWeapon + 1 : heroId * kGodWeaponIdsPerHero + kGodWeaponBase;
+    NotifyHero(s, world_, *hero);
     s.Reply(code::kGodWeaponUpgradeRes, BodyWriter().U8(0).Take());
 }
 

@@ -24,6 +24,7 @@ class UiGuide {
     static constexpr int kStepConfirmBox = 36;
     static constexpr int kGuideMessageBox = 5;
     static constexpr int kFlagAdvance = 1;
+    static constexpr int kFlagForce = 3;
 
     virtual ~UiGuide() {}
 
@@ -40,6 +41,10 @@ class UiGuide {
     // The step's type, and showing its finger on a node (no offsets).
     virtual int getStepType(const GuideStep* step) const = 0;
     virtual void showStep(GuideStep* step, eng::Node* node) = 0;
+    // Force-advances the current guide to a step type, and lets a waiting guide of a type start;
+    // a guide that has neither ignores them.
+    virtual void jumpToStep(int /*stepType*/) {}
+    virtual void offerGuide(int /*guideType*/, int /*value*/) {}
 
     // The installed guide, or null.
     static UiGuide* get();

@@ -64,5 +64,29 @@ TEST_F(ServiceTest, SkillsGodWeaponsEquipAndMergeAreAnswered) {
     EXPECT_EQ(recorder_.Last(E::EventTypeForgeEquip)->result, 0);
 }
 
+TEST_F(ServiceTest, PuttingOnAPieceAndRaisingTheGodWeaponReachTheRosterBeforeTheirAnswers) {
+    LogIn();
+    KroPlayerInfo* info = service_.GetPlayerInfo();
+    ASSERT_EQ(info->GetItemCount(KroPlayerItemTypeEquipment, 103), 1u) << "the world's bag holds one";
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new KroGameServerEquipCharCommand(1, 2, 103)));
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new KroGameServerGodWeaponUpgradeCommand(1)));
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new KroGameServerGodWeaponUpgradeCommand(1)));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGodWeaponUpgrade) == 2; }));
+    std::vector<int> order;
+    for (const Seen& s : recorder_.events)
+        if (s.type == E::EventTypeCharacterChanged || s.type == E::EventTypeEquipChar ||
+            s.type == E::EventTypeGodWeaponUpgrade)
+            order.push_back(s.type);
+    EXPECT_EQ(order, (std::vector<int>{E::EventTypeCharacterChanged, E::EventTypeEquipChar,
+                                       E::EventTypeCharacterChanged, E::EventTypeGodWeaponUpgrade,
+                                       E::EventTypeCharacterChanged, E::EventTypeGodWeaponUpgrade}));
+    EXPECT_EQ(info->GetItemCount(KroPlayerItemTypeEquipment, 103), 0u);
+    tw::Ref<KroPlayerCharacter> hero = info->GetCharacter(1);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->equipment[2].equipId, 103u);
+    EXPECT_NE(hero->equipment[2].equipParam, 0u);
+    EXPECT_EQ(hero->godWeaponLevel, 5002u) << "activated at its base, then one level up";
+}
+
 }  // namespace
 }  // namespace kro_test
