@@ -88,6 +88,12 @@ bool FightScene::init(FightSceneMode mode) {
         bus->addListener(this, kUpdateFightDialogFinished, [this](void*, UpdateListenerEvent&) {
             if (m_controller && m_controller->mainState() == StateDialog) m_controller->onDialogFinished();
         });
+    // The collected card's reward was confirmed: the battle goes on to its victory pose.
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->addListener(this, kUpdateChanceCardTaken, [this](void*, UpdateListenerEvent&) {
+            if (m_controller && m_controller->mainState() == StateCardUnlock)
+                m_controller->onCardRewardClosed();
+        });
     initView();
     setName("FightScene");
     scheduleUpdate();
@@ -318,6 +324,7 @@ void FightScene::update(float dt) {
     if (!m_controller) return;
     m_controller->updateGame(dt);
     placeFighters();
+    sweepBuffs();
     refreshHpBars();
     updateStrip(dt);
 }

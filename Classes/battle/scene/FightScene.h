@@ -26,9 +26,12 @@ class CActionCardSprite;
 class PopBox;
 class TouchTip;
 class CHpProgress;
+class CSkill;
+class CSkillEffect;
 class GameApp;
 namespace eng {
 class Armature;
+class Bone;
 class ProgressTimer;
 class Scene;
 namespace ui {
@@ -103,6 +106,12 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void showEndPopup(EndPopup popup) override;
     void showEndRetry(const std::string& message) override;
     void showPvpResult(PvpResult result) override;
+    void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
+    void addBuffEffect(CCharacterData* fighter) override;
+    bool showSuperSkillCutIn(CCharacterData* fighter) override;
+    bool showChanceCard(int kind) override;
+    void showChanceCardEffect(CCharacterData* fighter, int kind) override;
+    bool showCardUnlock(unsigned cardId) override;
     // ---- IFighterAnimator ----
     bool play(CCharacterData* fighter, const std::string& movement, int loop) override;
     // ---- IBattleClock ----
@@ -130,6 +139,26 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     bool onStripTouchBegan(const eng::Vec2& point);
     void onStripTouchMoved(const eng::Vec2& point);
     void onStripTouchEnded();
+
+    // ---- effects (FightSceneEffects.cpp) ----
+    // An effect armature on "cardlayer" that goes when its movement ends; null without its file.
+    eng::Armature* addArmEffect(const std::string& name, const eng::Vec2& at, float scale, int loop,
+                                int index);
+    eng::Armature* addArmEffect(const CCharacterData* fighter, const std::string& name,
+                                const eng::Vec2& offset, float scale, int loop);
+    // The skill's reaction and hit effect on a target (kind 0 both, 1 reaction, 2 effect).
+    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind);
+    // The screen side of a fighter's frame event: hit effects, flash, shake, rotation, sounds.
+    void showFrameEffects(CCharacterData* fighter, const std::string& payload);
+    // The press-and-hold tip of a fighter: its job and one line per live buff.
+    eng::Node* makeStatusTip(CCharacterData* fighter);
+    // The buff icons a fighter shows, in the order they came.
+    std::vector<eng::Node*> buffIconsOf(const CCharacterData* fighter) const;
+    // The dropped card waiting to be collected ("Button_getCard"), and collecting it.
+    void addGetCardEff(int cardId);
+    void onClickGetCard(eng::Node* card);
+    static const char* const kCutInLayout;
+    static const char* const kStatusTipLayout;
 
   protected:
     FightScene();
@@ -159,6 +188,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void placeFighters();
     void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+    // The last fighter of a side fell: the final blow slows the battle and shows the KO.
+    void checkFinalBlow(int side);
 
     // A fighter's movement played to its end (the controller hears of it here).
     virtual void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement);
@@ -174,6 +205,16 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void playActionCardEffect(CActionCardSprite* card);
     void stopActionCardEffect();
     CActionCardSprite* centreCard() const;
+
+    void showSkillBanner(CCharacterData* fighter, const CSkill* skill);
+    void addBuffIcon(CCharacterData* fighter, const CSkillEffect* buff, int iconIndex);
+    void addBuffArm(CCharacterData* fighter, const CSkillEffect* buff, const std::string& name, int zOrder);
+    // Buffs that left their fighter take their icons and armatures with them.
+    void sweepBuffs();
+    void showTargetArrows(const CActionCardSprite* card);
+    void clearTargetArrows();
+    void addStatusTip(CCharacterData* fighter, eng::Armature* armature);
+    void playSound(const std::string& path);
 
     // ---- the end (FightSceneHud.cpp) ----
     void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
@@ -212,9 +253,23 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
         CCharacterData* fighter = nullptr;
         eng::Armature* armature = nullptr;
         CHpProgress* hpBar = nullptr;
-        int shownHp = 0;  // the hit points the bar and the numbers last showed
+        eng::ui::Widget* touch = nullptr;  // carries the status tip
+        int shownHp = 0;                   // the hit points the bar and the numbers last showed
     };
     std::vector<Display> m_displays;
+    // What a live buff shows: its icon, or the bone it hangs on the fighter.
+    struct ShownBuff {
+        CCharacterData* fighter = nullptr;
+        const CSkillEffect* buff = nullptr;
+        eng::Node* icon = nullptr;
+        eng::Bone* bone = nullptr;
+    };
+    std::vector<ShownBuff> m_shownBuffs;
+    std::vector<eng::RefPtr<TouchTip>> m_statusTips;
+    int m_banners[kSlots] = {0, 0, 0, 0, 0, 0};
+    eng::ui::Widget* m_cutIn = nullptr;
+    std::vector<eng::Node*> m_targetMarks;
+    bool m_knockOutShown = false;
 
     // Strip.
     CardStrip m_strip;

@@ -65,10 +65,12 @@ void FightScene::playActionCardEffect(CActionCardSprite* card) {
         a->getAnimation()->playWithIndex(0, -1, 1);
     }
     m_glowCard = card;
+    showTargetArrows(card);
 }
 
 void FightScene::stopActionCardEffect() {
     m_glowCard = nullptr;
+    clearTargetArrows();
     for (const eng::RefPtr<eng::Armature>& a : m_cardEffects) {
         if (!a) continue;
         a->stopAllActions();
@@ -175,7 +177,10 @@ bool FightScene::onStripTouchBegan(const eng::Vec2& p) {
 
 void FightScene::onStripTouchMoved(const eng::Vec2& p) {
     if (!m_controller || m_controller->mainState() != StatePlayerTurn) return;
+    bool swiping = m_strip.isDraggingHorizontally();
     m_strip.touchMoved(p.x, p.y);
+    // A swipe takes the centre card's glow and arrows away until the strip settles again.
+    if (!swiping && m_strip.isDraggingHorizontally()) stopActionCardEffect();
 }
 
 void FightScene::onStripTouchEnded() {
