@@ -82,7 +82,11 @@ bool FightScene::init(FightSceneMode mode) {
     ports.executor = m_executor.get();
     m_controller.reset(new FightController(m_setup, ports));
     m_controller->init(mode);
-    network->attach(m_controller.get());
+    SceneBattleNetwork::LiveHost live;
+    live.syncFailed = [this](const std::string& message) { showSyncFailed(message); };
+    live.alreadyOver = [this] { leaveLiveBattle(kLiveOverToast); };
+    live.resynced = [this](const tw::Kro::KroPvpSynInfo& state) { showOpponent(state); };
+    network->attach(m_controller.get(), mode == FightModePvp, live);
     // The wave's opening dialog tells the bus when it closes; the battle goes on from there.
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->addListener(this, kUpdateFightDialogFinished, [this](void*, UpdateListenerEvent&) {

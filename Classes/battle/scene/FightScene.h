@@ -29,6 +29,11 @@ class CHpProgress;
 class CSkill;
 class CSkillEffect;
 class GameApp;
+namespace tw {
+namespace Kro {
+class KroPvpSynInfo;
+}
+}  // namespace tw
 namespace eng {
 class Armature;
 class Bone;
@@ -59,6 +64,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     static const char* const kSharedFighterFile;
     static const char* const kGiveUpQuery;
     static const char* const kActionPowerTipLayout;
+    static const char* const kOutOfSyncTip;
+    static const char* const kLiveOverToast;
 
     // A base scene holding a new battle layer; the scene stays empty when the layer cannot start.
     static eng::Scene* createScene(FightSceneMode mode);
@@ -106,6 +113,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void showEndPopup(EndPopup popup) override;
     void showEndRetry(const std::string& message) override;
     void showPvpResult(PvpResult result) override;
+    void showOutOfSync(int index, const char* what) override;
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
     void addBuffEffect(CCharacterData* fighter) override;
     bool showSuperSkillCutIn(CCharacterData* fighter) override;
@@ -218,6 +226,13 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
 
     // ---- the end (FightSceneHud.cpp) ----
     void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
+    // ---- the live battle (FightSceneLive.cpp) ----
+    void showSyncFailed(const std::string& message);
+    void fillPlayerBlock(eng::ui::Widget* block, unsigned level, const std::string& name, int head);
+    // Leaves the battle for the screen before it, with a toast when one is given.
+    void leaveLiveBattle(const char* toast);
+    // The opponent's header of the two-player panel from the server's state.
+    void showOpponent(const tw::Kro::KroPvpSynInfo& state);
     void showGiveUpQuery();
 
     static FightScene* s_instance;

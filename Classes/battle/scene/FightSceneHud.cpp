@@ -247,16 +247,7 @@ void FightScene::initPanels() {
     eng::ui::Widget* left = find("left", pvp);
     eng::ui::Widget* right = find("right", pvp);
     auto fill = [this](eng::ui::Widget* block, unsigned level, const std::string& name, int head) {
-        if (!block) return;
-        if (eng::ui::Widget* w = find("BitmapLabel_lv", block)) setText(w, levelText(level));
-        if (eng::ui::Widget* w = find("Label_name", block)) setText(w, name);
-        if (eng::ui::Widget* img = find("Image_head", block)) {
-            if (eng::ui::Widget* headImage = KroUI::createPlayerHeadImage(head, 1.0f, 0)) {
-                headImage->setPosition(
-                    eng::Vec2(img->getContentSize().width / 2, img->getContentSize().height / 2));
-                img->addChild(headImage);
-            }
-        }
+        fillPlayerBlock(block, level, name, head);
     };
     if (m_mode == FightModeReplay) {
         if (eng::ui::Widget* s = find("shengyu")) s->setVisible(false);
@@ -276,6 +267,22 @@ void FightScene::initPanels() {
     const tw::Kro::KroPvpPlayerInfo* opponent = h ? h->getOpponent().Get() : nullptr;
     if (opponent) fill(right, opponent->level, opponent->name.c_str(), static_cast<int>(opponent->head));
     showCardsLeft(deck);
+}
+
+void FightScene::fillPlayerBlock(eng::ui::Widget* block, unsigned level, const std::string& name, int head) {
+    if (!block) return;
+    if (eng::ui::Widget* w = find("BitmapLabel_lv", block)) setText(w, levelText(level));
+    if (eng::ui::Widget* w = find("Label_name", block)) setText(w, name);
+    if (eng::ui::Widget* img = find("Image_head", block)) {
+        // A header shown again replaces the head it showed.
+        img->removeChildByName("head");
+        if (eng::ui::Widget* headImage = KroUI::createPlayerHeadImage(head, 1.0f, 0)) {
+            headImage->setName("head");
+            headImage->setPosition(
+                eng::Vec2(img->getContentSize().width / 2, img->getContentSize().height / 2));
+            img->addChild(headImage);
+        }
+    }
 }
 
 void FightScene::onClickCheckBox(eng::Ref*, eng::ui::CheckBox::EventType event) {
