@@ -28,6 +28,7 @@ class TouchTip;
 class CHpProgress;
 class CSkill;
 class CSkillEffect;
+class GuideStep;
 class GameApp;
 namespace tw {
 namespace Kro {
@@ -62,6 +63,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     static constexpr int kInstanceWorldBoss = 253;
     static const char* const kLayout;
     static const char* const kSharedFighterFile;
+    static const char* const kFightMusic;
     static const char* const kGiveUpQuery;
     static const char* const kActionPowerTipLayout;
     static const char* const kOutOfSyncTip;
@@ -114,6 +116,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void showEndRetry(const std::string& message) override;
     void showPvpResult(PvpResult result) override;
     void showOutOfSync(int index, const char* what) override;
+    void showGuidePointer(int step) override;
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
     void addBuffEffect(CCharacterData* fighter) override;
     bool showSuperSkillCutIn(CCharacterData* fighter) override;
@@ -226,6 +229,12 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
 
     // ---- the end (FightSceneHud.cpp) ----
     void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
+    // ---- the guide (FightSceneGuide.cpp) ----
+    // Listens to the newbie guide's steps; the story's subclass takes its own guide.
+    virtual void listenToGuide();
+    // A step of the guide reached the battle (its finger not yet shown).
+    void onGuideStep(GuideStep* step, bool hidden);
+    void stopListeningToGuide();
     // ---- the live battle (FightSceneLive.cpp) ----
     void showSyncFailed(const std::string& message);
     void fillPlayerBlock(eng::ui::Widget* block, unsigned level, const std::string& name, int head);
@@ -243,6 +252,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     std::vector<FightData> m_ownRecord;
     std::unique_ptr<ISkillExecutor> m_executor;
     std::unique_ptr<IBattleNetwork> m_network;
+    std::unique_ptr<IBattleGuide> m_guide;
     std::unique_ptr<FightController> m_controller;
 
     eng::ui::Widget* m_root = nullptr;
@@ -285,6 +295,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::ui::Widget* m_cutIn = nullptr;
     std::vector<eng::Node*> m_targetMarks;
     bool m_knockOutShown = false;
+    GuideStep* m_guideStep = nullptr;  // the step being offered (only while the guide offers it)
 
     // Strip.
     CardStrip m_strip;

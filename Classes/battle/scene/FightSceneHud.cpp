@@ -8,6 +8,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/scene/FightScene.h"
+#include "Classes/battle/scene/SceneBattleGuide.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroPvpRecords.h"
@@ -192,6 +193,7 @@ void FightScene::updateActionPower() {
 void FightScene::refreshActionPower() { setActionPower(); }
 
 eng::Node* FightScene::makeActionPowerTip() {
+    if (m_guide) m_guide->doStep(81, 1);
     eng::Node* layout = eng::ui::LayoutReader::createNode(kActionPowerTipLayout);
     auto* panel = layout ? eng::ui::Helper::seekByName<eng::ui::Widget*>(layout, "Image_5") : nullptr;
     if (!panel || !m_controller) return nullptr;
@@ -236,6 +238,9 @@ void FightScene::initPanels() {
         pvp->setVisible(false);
         pvp->setTouchEnabled(false);
         showCardsLeft(deck);
+        // The first battles' guides play the battle by hand.
+        int guide = SceneBattleGuide::currentType();
+        if (m_autoBox && (guide == 2 || guide == 4 || guide == 6)) m_autoBox->setVisible(false);
         bool guild = h && h->getCurrentInstanceKind() == kInstanceGuild;
         bool exit = player && player->m_level >= 4 && !guild;
         listen(find("Button_exit", pve), exit);

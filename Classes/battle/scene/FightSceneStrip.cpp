@@ -261,7 +261,11 @@ void FightScene::updateStrip(float dt) {
         layoutCards();
         updateActionPower();
     }
-    if (m_strip.updatePaging()) playActionCardEffect(centreCard());
+    if (m_strip.updatePaging()) {
+        playActionCardEffect(centreCard());
+        // The controller's centre follows the swipe (the guide waits for its card there).
+        if (m_controller) m_controller->onStripSettled(m_strip.current());
+    }
     if (m_glowCard && m_strip.isDraggingHorizontally()) stopActionCardEffect();
 }
 
