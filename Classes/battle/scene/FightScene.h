@@ -167,6 +167,9 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     std::vector<eng::Node*> buffIconsOf(const CCharacterData* fighter) const;
     // The dropped card waiting to be collected ("Button_getCard"), and collecting it.
     void addGetCardEff(int cardId);
+    // The trace of the card the battle takes: a burst where a lifted card was let go, else the
+    // card rising and fading.
+    void addCardEffect(CActionCardSprite* card);
     void onClickGetCard(eng::Node* card);
     static const char* const kCutInLayout;
     static const char* const kStatusTipLayout;
@@ -295,7 +298,10 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::ui::Widget* m_cutIn = nullptr;
     std::vector<eng::Node*> m_targetMarks;
     bool m_knockOutShown = false;
-    GuideStep* m_guideStep = nullptr;  // the step being offered (only while the guide offers it)
+    bool m_playedByTouch = false;
+    bool m_rebuildStrip = false;            // the next refresh deals the strip again from the deck
+    eng::Armature* m_touchBurst = nullptr;  // child of the strip container, made on first use
+    GuideStep* m_guideStep = nullptr;       // the step being offered (only while the guide offers it)
 
     // Strip.
     CardStrip m_strip;

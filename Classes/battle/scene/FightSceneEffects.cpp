@@ -69,6 +69,12 @@ const char* const kChanceCardBack = "icon/jihuika/jihui0.png";
 const char* const kCutInArmature = "s1001";
 const char* const kMapArrow = "chapter/map_arrow.png";
 constexpr unsigned kOwnSkillEffect = 49;
+constexpr int kPlayedFaceTag = 123;
+constexpr int kPlayedCardTag = 10002;
+constexpr int kPlayedCardZ = 1000;
+constexpr float kPlayedFade = 0.6f;
+constexpr float kPlayedRise = 210.0f;
+const char* const kTouchBurst = "touch_card";
 constexpr unsigned char kNoMarker = 3;
 
 bool fileExists(const std::string& path) { return eng::FileUtils::getInstance()->isFileExist(path); }
@@ -782,4 +788,63 @@ void FightScene::clearTargetArrows() {
             n->removeFromParent();
     }
     m_targetMarks.clear();
+}
+
+void FightScene::addCardEffect(CActionCardSprite* card) {
+    stopActionCardEffect();
+    if (!card || !m_stripContainer || !card->getTexture()) return;
+    eng::Sprite* copy = eng::Sprite::createWithTexture(card->getTexture(), card->getTextureRect());
+    if (!copy) return;
+    copy->setName("played_card");
+    copy->setPosition(card->getPosition());
+    copy->setScale(card->getScale());
+    copy->setRotation(card->getRotation());
+    eng::ui::Widget* face = card->face() ? card->face()->clone() : nullptr;
+    if (face) {
+        face->setTag(kPlayedFaceTag);
+        face->setPosition(card->face()->getPosition());
+        copy->addChild(face, 2);
+        face->runAction(eng::FadeOut::create(kPlayedFade));
+    }
+    m_stripContainer->addChild(copy, kPlayedCardZ);
+    if (!m_touchBurst) {
+        std::string file = std::string(kTouchBurst) + ".csb";
+        eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
+        if (armatureFileExists("effect/" + file) &&
+            (m->isArmatureFileLoaded("effect/" + file) || m->addArmatureFileInfo("effect/" + file)))
+            m_touchBurst = eng::Armature::create(kTouchBurst);
+        if (m_touchBurst) {
+            m_touchBurst->setTag(kPlayedCardTag);
+            m_touchBurst->setName(kTouchBurst);
+            m_touchBurst->setVisible(false);
+            m_stripContainer->addChild(m_touchBurst, kPlayedCardZ + 1);
+            m_touchBurst->getAnimation()->setMovementEventCallFunc(
+                [](eng::Armature* arm, eng::MovementEventType type, const std::string&) {
+                    if (type != eng::MovementEventType::COMPLETE) return;
+                    arm->setVisible(false);
+                    if (auto* carried = static_cast<eng::Node*>(arm->getUserData()))
+                        carried->removeFromParent();
+                    arm->setUserData(nullptr);
+                });
+        }
+    }
+    if (m_playedByTouch && m_touchBurst) {
+        // A lifted card bursts where it was let go and fades.
+        m_playedByTouch = false;
+        if (auto* previous = static_cast<eng::Node*>(m_touchBurst->getUserData()))
+            previous->removeFromParent();
+        m_touchBurst->setUserData(copy);
+        m_touchBurst->setPosition(card->getPosition());
+        m_touchBurst->setVisible(true);
+        m_touchBurst->getAnimation()->playWithIndex(0, -1, 0);
+        copy->runAction(eng::Sequence::createWithTwoActions(eng::DelayTime::create(0.2f),
+                                                            eng::FadeOut::create(kPlayedFade)));
+        return;
+    }
+    m_playedByTouch = false;
+    // A card the battle chose rises and fades.
+    copy->setTag(kPlayedCardTag);
+    copy->runAction(eng::Sequence::create(
+        eng::EaseSineOut::create(eng::MoveBy::create(kPlayedFade, eng::Vec2(0, kPlayedRise))),
+        eng::FadeOut::create(kPlayedFade), eng::RemoveSelf::create(), nullptr));
 }

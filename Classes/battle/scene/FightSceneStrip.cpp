@@ -159,6 +159,16 @@ void FightScene::updateScrollPage(int first, int span) {
 
 void FightScene::refreshStrip(int freeIndex, int centreIndex, int pages) {
     if (!m_stripContainer) return;
+    // A live battle rebuilt from the server's state deals its strip again from its new deck.
+    if (m_rebuildStrip) {
+        m_rebuildStrip = false;
+        stopActionCardEffect();
+        for (CActionCardSprite* card : m_cards)
+            if (card) card->removeFromParent();
+        m_cards.clear();
+        m_nextDeckIndex = 0;
+        m_strip.reset(static_cast<int>(m_setup.deck.size()));
+    }
     // Cards the battle consumed are topped up from where the strip stopped.
     if (freeIndex + kStripCards >= m_nextDeckIndex) initActionCard(freeIndex + kStripCards - m_nextDeckIndex);
     updateScrollPage(freeIndex, pages);
@@ -194,8 +204,12 @@ void FightScene::onStripTouchEnded() {
         card->runAction(eng::EaseSineOut::create(eng::MoveTo::create(
             kSpringSeconds, eng::Vec2(CardStrip::kCentreX, CardStrip::cardY(CardStrip::kCentreX)))));
     } else if (r == CardStrip::ReleasePlay && m_controller) {
-        if (!m_controller->playCard(centre - first))
+        // Set before: the battle takes the card within the call.
+        m_playedByTouch = true;
+        if (!m_controller->playCard(centre - first)) {
+            m_playedByTouch = false;
             tw::Log("FightScene: the card at %d was not played", centre);
+        }
     }
 }
 
@@ -281,7 +295,13 @@ void FightScene::onStateEntered(int state) {
     // The card about to be played glows while the player chooses.
     if (state == StatePlayerTurn) {
         playActionCardEffect(centreCard());
-    } else if (state == StateCardTaken || state == StateRoll) {
+    } else if (state == StateCardTaken && m_controller) {
+        int c = m_controller->centreIndex();
+        addCardEffect(c >= 0 && static_cast<size_t>(c) < m_cards.size() ? m_cards[static_cast<size_t>(c)]
+                                                                        : nullptr);
+    } else if (state == StateRoll) {
         stopActionCardEffect();
+    } else if (state == StatePvpResync) {
+        m_rebuildStrip = true;
     }
 }

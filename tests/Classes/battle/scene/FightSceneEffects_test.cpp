@@ -182,6 +182,30 @@ TEST_F(FightSceneEffectsTest, TheChanceCardShowsItsFacesAndTheFightersEffect) {
     ASSERT_TRUE(runUntil([&] { return find("cardlayer/jihuika") == nullptr; }, 120));
 }
 
+TEST_F(FightSceneEffectsTest, ATourBattlesChanceCardTurnsBeforeTheFirstActionAndMarksTheLine) {
+    campaignStage(2, {4}, 400);
+    int record = 1;
+    app->initPve();
+    app->getFightSetup().pveMode = PveTour;
+    app->getFightSetup().chanceCardRecord = &record;
+    app->gotoFight(FightModeNormal);
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    FightScene* battle = FightScene::getInstance();
+    FightController* c = battle->controller();
+    EXPECT_EQ(record, 0);
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StateChanceCard; }, 60 * 10));
+    ASSERT_NE(find("cardlayer/jihuika"), nullptr);
+    // Its "begin" frame: the attack card's effect on each fighter of the line.
+    ASSERT_TRUE(runUntil([&] { return !childrenNamed("cardlayer", "b2008").empty(); }, 60));
+    EXPECT_EQ(childrenNamed("cardlayer", "b2008").size(), c->team(0).m_roles.size());
+    // At its end the battle starts.
+    ASSERT_TRUE(runUntil([&] { return c->mainState() != StateChanceCard; }, 120));
+    engine->step(1);
+    EXPECT_EQ(find("cardlayer/jihuika"), nullptr);
+    EXPECT_EQ(c->chanceCardKind(), 0);
+}
+
 TEST_F(FightSceneEffectsTest, FrameEventsShakeRotateFlashAndShowHitEffects) {
     FightScene* battle = playersTurn();
     ASSERT_NE(battle, nullptr);
@@ -267,6 +291,34 @@ TEST_F(FightSceneEffectsTest, TheCentreCardPointsArrowsAtTheEnemiesItReaches) {
     engine->step(30);
     EXPECT_TRUE(childrenNamed("cardlayer", "target_arrow").empty());
     battle->onStripTouchEnded();
+}
+
+TEST_F(FightSceneEffectsTest, APlayedCardLeavesItsTrace) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    // Lifted and let go: the burst where it was, the copy fading with it.
+    ASSERT_TRUE(battle->onStripTouchBegan(eng::Vec2(110, 100)));
+    battle->onStripTouchMoved(eng::Vec2(110, 110));
+    battle->onStripTouchMoved(eng::Vec2(110, 140));
+    engine->step(1);
+    battle->onStripTouchEnded();
+    EXPECT_NE(c->mainState(), StatePlayerTurn);
+    auto* burst = dynamic_cast<eng::Armature*>(find("strip/touch_card"));
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->isVisible());
+    ASSERT_NE(find("strip/played_card"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return find("strip/played_card") == nullptr; }, 120));
+    EXPECT_FALSE(burst->isVisible());
+    // A card the battle picks itself rises 210 and fades.
+    FightController::setAutoFlag(true);
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StateCardTaken && c->currentSide() == 0; }, 60 * 60));
+    eng::Node* copy = find("strip/played_card");
+    ASSERT_NE(copy, nullptr);
+    float y = copy->getPositionY();
+    EXPECT_FALSE(find("strip/touch_card")->isVisible());
+    engine->step(40);
+    EXPECT_FLOAT_EQ(copy->getPositionY(), y + 210);
 }
 
 TEST_F(FightSceneEffectsTest, TheFinalBlowOfAWonBattleShowsTheKnockOut) {

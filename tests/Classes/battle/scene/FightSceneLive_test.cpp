@@ -6,6 +6,7 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/battle/scene/CActionCardSprite.h"
 #include "Classes/battle/scene/SceneBattleNetwork.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroMessageCodes.h"
@@ -194,7 +195,7 @@ TEST_F(FightSceneLiveTest, ANextTurnThatDiffersAsksForTheServersStateAndTheBattl
     sync.info->opponentName = "重连对手";
     sync.info->opponentLevel = 14;
     sync.info->team = confirm->team;
-    sync.info->deck = confirm->deck;
+    sync.info->deck = std::vector<uint32_t>(30, 3012);
     sync.info->randCount = 5;
     sync.info->currentSide = 0;
     for (int side = 0; side < 2; ++side) {
@@ -215,7 +216,13 @@ TEST_F(FightSceneLiveTest, ANextTurnThatDiffersAsksForTheServersStateAndTheBattl
     EXPECT_EQ(c->team(0).m_actionPower, 4000);
     for (int side = 0; side < 2; ++side)
         for (const CCharacterData* f : c->team(side).m_roles) EXPECT_EQ(f->getCurHp(), 33) << f->m_heroId;
-    // The fighters on screen are the rebuilt ones.
+    // The strip is dealt again from the server's deck; the fighters on screen are the rebuilt ones.
+    ASSERT_FALSE(battle->cards().empty());
+    for (CActionCardSprite* card : battle->cards()) {
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->cardId(), 3012);
+    }
+    EXPECT_EQ(battle->cards().size(), static_cast<size_t>(FightScene::kStripCards + 1));
     engine->step(1);
     for (int side = 0; side < 2; ++side)
         for (CCharacterData* f : c->team(side).m_roles) EXPECT_NE(battle->armatureOf(f), nullptr);
