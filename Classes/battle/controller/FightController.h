@@ -238,6 +238,9 @@ class FightController : public IFightScene {
     int lastKilledSlot() const { return m_lastKilledSlot; }
     bool hasBoss() const { return m_boss; }
     bool isHeartbeatOutstanding() const { return m_heartbeatSent; }
+    // The guide's locks of the strip: 0 the vertical one (a touch's y reads as 0: no lift while a
+    // slide is taught), 1 the horizontal one (x reads as 0: no slide while a lift is taught).
+    bool guideLock(int axis) const { return axis >= 0 && axis < 2 && m_guideLocks[axis]; }
     bool isPaused() const { return m_pauseMenuOpen || m_appPaused; }
     const std::vector<FightData>& waveRecord(int wave) const {
         return m_waveRecords[wave < 0 ? 0 : wave > 2 ? 2 : wave];

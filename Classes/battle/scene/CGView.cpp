@@ -7,9 +7,15 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/SoundService.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/scene/BattleNames.h"
+#include "Classes/battle/scene/SceneBattleGuide.h"
+#include "Classes/data/TextTables.h"
+#include "Classes/guide/GuideStep.h"
+#include "Classes/guide/NewhandGuide.h"
+#include "Classes/guide/NewhandGuideService.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/base/KroScene.h"
 #include "framework/core/Log.h"
@@ -27,6 +33,10 @@ std::string CGView::s_scriptUrl;
 
 namespace {
 constexpr int kStoryDeckGroup = 0;
+// The lessons of "tec" and their guide steps and texts.
+constexpr int kTeachLift = 0, kTeachSlide = 1;
+constexpr int kStepLift = 79, kStepSlide = 80, kStepShown = 84;
+constexpr int kMessageLift = 35, kMessageSlide = 36;
 constexpr int kStoryDeckCards = 50;
 constexpr int kCutSceneZ = 100;
 constexpr int kDialogZ = 9999999;
@@ -100,7 +110,10 @@ bool CGView::init(FightSceneMode) {
 void CGView::onEnterTransitionDidFinish() {
     // The battle's own start does not run: the script places the fighters.
     eng::Layer::onEnterTransitionDidFinish();
+    if (m_entered) return;
     m_entered = true;
+    listenToGuide();
+    if (SoundService* sound = SoundService::getInstance()) sound->playBackgroundMusic(kFightMusic, true);
 }
 
 void CGView::update(float dt) {
@@ -349,7 +362,29 @@ bool CGView::teach(const StoryCommand& c) {
     CCharacterData* f = m_controller ? fighterAt(0, c.pos) : nullptr;
     if (!f) return false;
     actWith(f, 0);
+    // The lesson: lift the centre card, or slide to the script's card first.
+    NewhandGuideService* guide = NewhandGuideService::peekInstance();
+    if (!guide || (c.tidx != kTeachLift && c.tidx != kTeachSlide)) return true;
+    if (c.tidx == kTeachLift) {
+        guide->pushGuide(SceneBattleGuide::kStoryGuide, kStepLift, g_strMessages[kMessageLift]);
+    } else {
+        m_controller->setGuideTargetIndex(c.card);
+        guide->pushGuide(SceneBattleGuide::kStoryGuide, kStepSlide, g_strMessages[kMessageSlide]);
+    }
+    guide->doGuide(SceneBattleGuide::kStoryGuide, 1);
+    guide->doStep(kStepShown, GuideFlagAdvance);
     return true;
+}
+
+void CGView::listenToGuide() {
+    NewhandGuideService* s = NewhandGuideService::peekInstance();
+    if (!s) return;
+    s->pushListener(
+        this, [](NewhandGuide* g) { return g && g->m_type == SceneBattleGuide::kStoryGuide; },
+        [this](GuideStep* step, bool hidden) {
+            onGuideStep(step, hidden);
+            return false;
+        });
 }
 
 bool CGView::postCard(const StoryCommand& c) {
@@ -367,6 +402,10 @@ void CGView::storyEnd() {
     // The shell refuses a scene change right after another: the end is asked again each frame.
     if (!m_app || !GameApp::isGoNextScene()) return;
     m_ended = true;
+    if (NewhandGuideService* guide = NewhandGuideService::peekInstance()) {
+        guide->closeCurrentGuide();
+        guide->reqOver(SceneBattleGuide::kStoryOverGuide);
+    }
     m_app->gotoScene(SCENE_MAIN_CITY, true, true);
 }
 

@@ -64,6 +64,8 @@ class CGView : public FightScene, public IStoryStage {
     void update(float dt) override;
     void onEnterTransitionDidFinish() override;
     void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement) override;
+    // The story takes the guide of its lesson.
+    void listenToGuide() override;
 
   private:
     void onCGFrameEvent(const std::string& event);

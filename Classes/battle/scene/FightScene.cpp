@@ -6,8 +6,10 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/SoundService.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "Classes/battle/scene/BattleNames.h"
+#include "Classes/battle/scene/SceneBattleGuide.h"
 #include "Classes/battle/scene/SceneBattleNetwork.h"
 #include "Classes/battle/scene/StageBackground.h"
 #include "Classes/data/ChapterData.h"
@@ -30,10 +32,12 @@
 
 const char* const FightScene::kLayout = "FightSceneUI.csb";
 const char* const FightScene::kSharedFighterFile = "battle_fighter.csb";
+const char* const FightScene::kFightMusic = "sound/sound_fight.mp3";
 FightScene* FightScene::s_instance = nullptr;
 
 namespace {
 const char* const kTurnBarImage = "FightScene/0-fightscene-text-ac-2.png";
+constexpr int kGuideAfterBattle = 6, kGuideAfterSecondBattle = 10;
 constexpr unsigned kEnergyTipValue = 10;
 }  // namespace
 
@@ -52,6 +56,10 @@ FightScene::FightScene() { s_instance = this; }
 FightScene::~FightScene() {
     if (s_instance == this) s_instance = nullptr;
     if (SceneBattleNetwork* n = dynamic_cast<SceneBattleNetwork*>(m_network.get())) n->attach(nullptr);
+    // The guides that wait for the battle's end go on.
+    int guide = SceneBattleGuide::currentType();
+    if (m_guide && (guide == kGuideAfterBattle || guide == kGuideAfterSecondBattle)) m_guide->doStep(85, 1);
+    stopListeningToGuide();
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
     unscheduleUpdate();
@@ -60,6 +68,8 @@ FightScene::~FightScene() {
     if (eng::Director* d = eng::Director::getInstance()) d->getScheduler()->setTimeScale(1.0f);
     if (m_waitLayer) m_waitLayer->removeFromParent();
     cleanArmRes();
+    // The lobby's music again (a battle that never entered did not change it).
+    if (m_entered && SoundService::getInstance()) SoundService::playMainloopMusic();
 }
 
 bool FightScene::init(FightSceneMode mode) {
@@ -80,13 +90,25 @@ bool FightScene::init(FightSceneMode mode) {
     ports.network = network;
     ports.clock = this;
     ports.executor = m_executor.get();
+    m_guide.reset(new SceneBattleGuide());
+    ports.guide = m_guide.get();
     m_controller.reset(new FightController(m_setup, ports));
     m_controller->init(mode);
-    network->attach(m_controller.get());
+    SceneBattleNetwork::LiveHost live;
+    live.syncFailed = [this](const std::string& message) { showSyncFailed(message); };
+    live.alreadyOver = [this] { leaveLiveBattle(kLiveOverToast); };
+    live.resynced = [this](const tw::Kro::KroPvpSynInfo& state) { showOpponent(state); };
+    network->attach(m_controller.get(), mode == FightModePvp, live);
     // The wave's opening dialog tells the bus when it closes; the battle goes on from there.
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->addListener(this, kUpdateFightDialogFinished, [this](void*, UpdateListenerEvent&) {
             if (m_controller && m_controller->mainState() == StateDialog) m_controller->onDialogFinished();
+        });
+    // The collected card's reward was confirmed: the battle goes on to its victory pose.
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->addListener(this, kUpdateChanceCardTaken, [this](void*, UpdateListenerEvent&) {
+            if (m_controller && m_controller->mainState() == StateCardUnlock)
+                m_controller->onCardRewardClosed();
         });
     initView();
     setName("FightScene");
@@ -216,6 +238,8 @@ void FightScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     if (m_entered) return;
     m_entered = true;
+    listenToGuide();
+    if (SoundService* sound = SoundService::getInstance()) sound->playBackgroundMusic(kFightMusic, true);
     initLoadingRes();
 }
 
@@ -316,8 +340,11 @@ void FightScene::update(float dt) {
         return;
     }
     if (!m_controller) return;
+    // The guide's lessons: the slide reads no lift, the lift reads no slide.
+    m_strip.setLocks(m_controller->guideLock(1), m_controller->guideLock(0));
     m_controller->updateGame(dt);
     placeFighters();
+    sweepBuffs();
     refreshHpBars();
     updateStrip(dt);
 }

@@ -26,9 +26,18 @@ class CActionCardSprite;
 class PopBox;
 class TouchTip;
 class CHpProgress;
+class CSkill;
+class CSkillEffect;
+class GuideStep;
 class GameApp;
+namespace tw {
+namespace Kro {
+class KroPvpSynInfo;
+}
+}  // namespace tw
 namespace eng {
 class Armature;
+class Bone;
 class ProgressTimer;
 class Scene;
 namespace ui {
@@ -54,8 +63,11 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     static constexpr int kInstanceWorldBoss = 253;
     static const char* const kLayout;
     static const char* const kSharedFighterFile;
+    static const char* const kFightMusic;
     static const char* const kGiveUpQuery;
     static const char* const kActionPowerTipLayout;
+    static const char* const kOutOfSyncTip;
+    static const char* const kLiveOverToast;
 
     // A base scene holding a new battle layer; the scene stays empty when the layer cannot start.
     static eng::Scene* createScene(FightSceneMode mode);
@@ -103,6 +115,14 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void showEndPopup(EndPopup popup) override;
     void showEndRetry(const std::string& message) override;
     void showPvpResult(PvpResult result) override;
+    void showOutOfSync(int index, const char* what) override;
+    void showGuidePointer(int step) override;
+    void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
+    void addBuffEffect(CCharacterData* fighter) override;
+    bool showSuperSkillCutIn(CCharacterData* fighter) override;
+    bool showChanceCard(int kind) override;
+    void showChanceCardEffect(CCharacterData* fighter, int kind) override;
+    bool showCardUnlock(unsigned cardId) override;
     // ---- IFighterAnimator ----
     bool play(CCharacterData* fighter, const std::string& movement, int loop) override;
     // ---- IBattleClock ----
@@ -130,6 +150,29 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     bool onStripTouchBegan(const eng::Vec2& point);
     void onStripTouchMoved(const eng::Vec2& point);
     void onStripTouchEnded();
+
+    // ---- effects (FightSceneEffects.cpp) ----
+    // An effect armature on "cardlayer" that goes when its movement ends; null without its file.
+    eng::Armature* addArmEffect(const std::string& name, const eng::Vec2& at, float scale, int loop,
+                                int index);
+    eng::Armature* addArmEffect(const CCharacterData* fighter, const std::string& name,
+                                const eng::Vec2& offset, float scale, int loop);
+    // The skill's reaction and hit effect on a target (kind 0 both, 1 reaction, 2 effect).
+    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind);
+    // The screen side of a fighter's frame event: hit effects, flash, shake, rotation, sounds.
+    void showFrameEffects(CCharacterData* fighter, const std::string& payload);
+    // The press-and-hold tip of a fighter: its job and one line per live buff.
+    eng::Node* makeStatusTip(CCharacterData* fighter);
+    // The buff icons a fighter shows, in the order they came.
+    std::vector<eng::Node*> buffIconsOf(const CCharacterData* fighter) const;
+    // The dropped card waiting to be collected ("Button_getCard"), and collecting it.
+    void addGetCardEff(int cardId);
+    // The trace of the card the battle takes: a burst where a lifted card was let go, else the
+    // card rising and fading.
+    void addCardEffect(CActionCardSprite* card);
+    void onClickGetCard(eng::Node* card);
+    static const char* const kCutInLayout;
+    static const char* const kStatusTipLayout;
 
   protected:
     FightScene();
@@ -159,6 +202,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void placeFighters();
     void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+    // The last fighter of a side fell: the final blow slows the battle and shows the KO.
+    void checkFinalBlow(int side);
 
     // A fighter's movement played to its end (the controller hears of it here).
     virtual void onFighterMovementComplete(CCharacterData* fighter, const std::string& movement);
@@ -175,8 +220,31 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void stopActionCardEffect();
     CActionCardSprite* centreCard() const;
 
+    void showSkillBanner(CCharacterData* fighter, const CSkill* skill);
+    void addBuffIcon(CCharacterData* fighter, const CSkillEffect* buff, int iconIndex);
+    void addBuffArm(CCharacterData* fighter, const CSkillEffect* buff, const std::string& name, int zOrder);
+    // Buffs that left their fighter take their icons and armatures with them.
+    void sweepBuffs();
+    void showTargetArrows(const CActionCardSprite* card);
+    void clearTargetArrows();
+    void addStatusTip(CCharacterData* fighter, eng::Armature* armature);
+    void playSound(const std::string& path);
+
     // ---- the end (FightSceneHud.cpp) ----
     void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
+    // ---- the guide (FightSceneGuide.cpp) ----
+    // Listens to the newbie guide's steps; the story's subclass takes its own guide.
+    virtual void listenToGuide();
+    // A step of the guide reached the battle (its finger not yet shown).
+    void onGuideStep(GuideStep* step, bool hidden);
+    void stopListeningToGuide();
+    // ---- the live battle (FightSceneLive.cpp) ----
+    void showSyncFailed(const std::string& message);
+    void fillPlayerBlock(eng::ui::Widget* block, unsigned level, const std::string& name, int head);
+    // Leaves the battle for the screen before it, with a toast when one is given.
+    void leaveLiveBattle(const char* toast);
+    // The opponent's header of the two-player panel from the server's state.
+    void showOpponent(const tw::Kro::KroPvpSynInfo& state);
     void showGiveUpQuery();
 
     static FightScene* s_instance;
@@ -187,6 +255,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     std::vector<FightData> m_ownRecord;
     std::unique_ptr<ISkillExecutor> m_executor;
     std::unique_ptr<IBattleNetwork> m_network;
+    std::unique_ptr<IBattleGuide> m_guide;
     std::unique_ptr<FightController> m_controller;
 
     eng::ui::Widget* m_root = nullptr;
@@ -212,9 +281,27 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
         CCharacterData* fighter = nullptr;
         eng::Armature* armature = nullptr;
         CHpProgress* hpBar = nullptr;
-        int shownHp = 0;  // the hit points the bar and the numbers last showed
+        eng::ui::Widget* touch = nullptr;  // carries the status tip
+        int shownHp = 0;                   // the hit points the bar and the numbers last showed
     };
     std::vector<Display> m_displays;
+    // What a live buff shows: its icon, or the bone it hangs on the fighter.
+    struct ShownBuff {
+        CCharacterData* fighter = nullptr;
+        const CSkillEffect* buff = nullptr;
+        eng::Node* icon = nullptr;
+        eng::Bone* bone = nullptr;
+    };
+    std::vector<ShownBuff> m_shownBuffs;
+    std::vector<eng::RefPtr<TouchTip>> m_statusTips;
+    int m_banners[kSlots] = {0, 0, 0, 0, 0, 0};
+    eng::ui::Widget* m_cutIn = nullptr;
+    std::vector<eng::Node*> m_targetMarks;
+    bool m_knockOutShown = false;
+    bool m_playedByTouch = false;
+    bool m_rebuildStrip = false;            // the next refresh deals the strip again from the deck
+    eng::Armature* m_touchBurst = nullptr;  // child of the strip container, made on first use
+    GuideStep* m_guideStep = nullptr;       // the step being offered (only while the guide offers it)
 
     // Strip.
     CardStrip m_strip;

@@ -2,12 +2,14 @@
 // controller plays on them, and their movement and frame events handed back to it.
 #include <algorithm>
 
+#include "Classes/battle/scene/BattleEffectRules.h"
 #include "Classes/battle/scene/BattleNames.h"
 #include "Classes/battle/scene/CHpProgress.h"
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/data/Tools.h"
 #include "framework/core/Log.h"
 #include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -23,6 +25,8 @@ constexpr int kHpNumberTag = 1000;
 constexpr int kHpNumberZ = 1000;
 constexpr float kHpBarDx = 90.0f;
 constexpr float kHpBarDy = 100.0f;
+constexpr int kKnockOutZ = 90000;
+const char* const kKnockOut = "ui_ko";
 // The armature a file holds for the fighter: the file's base name.
 std::string armatureName(const std::string& file) {
     std::string base = file.substr(0, file.rfind(".csb"));
@@ -91,6 +95,7 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
         layer->addChild(d.hpBar, fighter->m_seat + 2);
     }
     m_displays.push_back(d);
+    addStatusTip(fighter, a);
 }
 
 void FightScene::onFighterMovementComplete(CCharacterData* fighter, const std::string& movement) {
@@ -100,6 +105,19 @@ void FightScene::onFighterMovementComplete(CCharacterData* fighter, const std::s
 void FightScene::removeDisplay(const CCharacterData* fighter) {
     for (size_t i = 0; i < m_displays.size(); ++i) {
         if (m_displays[i].fighter != fighter) continue;
+        // Its buff icons go with it (its bones go with its armature).
+        for (size_t b = m_shownBuffs.size(); b-- > 0;) {
+            if (m_shownBuffs[b].fighter != fighter) continue;
+            if (m_shownBuffs[b].icon) m_shownBuffs[b].icon->removeFromParent();
+            m_shownBuffs.erase(m_shownBuffs.begin() + static_cast<std::ptrdiff_t>(b));
+        }
+        if (eng::ui::Widget* touch = m_displays[i].touch) {
+            touch->removeFromParent();
+            m_statusTips.erase(
+                std::remove_if(m_statusTips.begin(), m_statusTips.end(),
+                               [touch](const eng::RefPtr<TouchTip>& t) { return t->getWidget() == touch; }),
+                m_statusTips.end());
+        }
         m_displays[i].armature->removeFromParent();
         if (m_displays[i].hpBar) m_displays[i].hpBar->removeFromParent();
         m_displays.erase(m_displays.begin() + static_cast<std::ptrdiff_t>(i));
@@ -161,6 +179,7 @@ void FightScene::refreshHpBars() {
     for (Display& d : m_displays) {
         int now = d.fighter->getCurHp();
         if (now != d.shownHp) {
+            if (d.shownHp > 0 && now <= 0) checkFinalBlow(d.fighter->m_side);
             addHpEffect(d.fighter, now - d.shownHp,
                         now < d.shownHp ? battlenames::HpDamage : battlenames::HpHealing);
             d.shownHp = now;
@@ -181,4 +200,34 @@ bool FightScene::play(CCharacterData* fighter, const std::string& movement, int 
         a = armatureOf(fighter);
     }
     return a && a->getAnimation()->play(movement, -1, loop);
+}
+
+void FightScene::checkFinalBlow(int side) {
+    if (m_knockOutShown || !m_controller || m_mode == FightModeStory) return;
+    const __CBattleTeam& team = m_controller->team(side);
+    for (CCharacterData* f : team.m_roles)
+        if (f && !f->isDead()) return;
+    if (team.m_assist && !team.m_assist->isDead()) return;
+    if (!BattleEffectRules::showsKnockOut(1 - side, m_controller->wave(), m_controller->waveCount())) return;
+    m_knockOutShown = true;
+    setTimeScale(0.2f);
+    runAction(eng::Sequence::createWithTwoActions(
+        eng::DelayTime::create(0.3f), eng::CallFunc::create([this] {
+            setTimeScale(1.0f);
+            playSound("sound/KO4.mp3");
+            std::string file = std::string(kKnockOut) + ".csb";
+            eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
+            if (!eng::FileUtils::getInstance()->isFileExist(file + ".json")) return;
+            if (!m->isArmatureFileLoaded(file)) {
+                if (!m->addArmatureFileInfo(file)) return;
+                addArmResNames(file);
+            }
+            if (eng::Armature* ko = eng::Armature::create(kKnockOut)) {
+                ko->setName(kKnockOut);
+                ko->setPosition(
+                    eng::Vec2(m_root->getContentSize().width / 2, m_root->getContentSize().height / 2));
+                m_root->addChild(ko, kKnockOutZ);
+                ko->getAnimation()->playWithIndex(0, -1, -1);
+            }
+        })));
 }

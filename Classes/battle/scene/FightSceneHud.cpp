@@ -8,6 +8,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/scene/FightScene.h"
+#include "Classes/battle/scene/SceneBattleGuide.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroPvpRecords.h"
@@ -192,6 +193,7 @@ void FightScene::updateActionPower() {
 void FightScene::refreshActionPower() { setActionPower(); }
 
 eng::Node* FightScene::makeActionPowerTip() {
+    if (m_guide) m_guide->doStep(81, 1);
     eng::Node* layout = eng::ui::LayoutReader::createNode(kActionPowerTipLayout);
     auto* panel = layout ? eng::ui::Helper::seekByName<eng::ui::Widget*>(layout, "Image_5") : nullptr;
     if (!panel || !m_controller) return nullptr;
@@ -236,6 +238,9 @@ void FightScene::initPanels() {
         pvp->setVisible(false);
         pvp->setTouchEnabled(false);
         showCardsLeft(deck);
+        // The first battles' guides play the battle by hand.
+        int guide = SceneBattleGuide::currentType();
+        if (m_autoBox && (guide == 2 || guide == 4 || guide == 6)) m_autoBox->setVisible(false);
         bool guild = h && h->getCurrentInstanceKind() == kInstanceGuild;
         bool exit = player && player->m_level >= 4 && !guild;
         listen(find("Button_exit", pve), exit);
@@ -247,16 +252,7 @@ void FightScene::initPanels() {
     eng::ui::Widget* left = find("left", pvp);
     eng::ui::Widget* right = find("right", pvp);
     auto fill = [this](eng::ui::Widget* block, unsigned level, const std::string& name, int head) {
-        if (!block) return;
-        if (eng::ui::Widget* w = find("BitmapLabel_lv", block)) setText(w, levelText(level));
-        if (eng::ui::Widget* w = find("Label_name", block)) setText(w, name);
-        if (eng::ui::Widget* img = find("Image_head", block)) {
-            if (eng::ui::Widget* headImage = KroUI::createPlayerHeadImage(head, 1.0f, 0)) {
-                headImage->setPosition(
-                    eng::Vec2(img->getContentSize().width / 2, img->getContentSize().height / 2));
-                img->addChild(headImage);
-            }
-        }
+        fillPlayerBlock(block, level, name, head);
     };
     if (m_mode == FightModeReplay) {
         if (eng::ui::Widget* s = find("shengyu")) s->setVisible(false);
@@ -276,6 +272,22 @@ void FightScene::initPanels() {
     const tw::Kro::KroPvpPlayerInfo* opponent = h ? h->getOpponent().Get() : nullptr;
     if (opponent) fill(right, opponent->level, opponent->name.c_str(), static_cast<int>(opponent->head));
     showCardsLeft(deck);
+}
+
+void FightScene::fillPlayerBlock(eng::ui::Widget* block, unsigned level, const std::string& name, int head) {
+    if (!block) return;
+    if (eng::ui::Widget* w = find("BitmapLabel_lv", block)) setText(w, levelText(level));
+    if (eng::ui::Widget* w = find("Label_name", block)) setText(w, name);
+    if (eng::ui::Widget* img = find("Image_head", block)) {
+        // A header shown again replaces the head it showed.
+        img->removeChildByName("head");
+        if (eng::ui::Widget* headImage = KroUI::createPlayerHeadImage(head, 1.0f, 0)) {
+            headImage->setName("head");
+            headImage->setPosition(
+                eng::Vec2(img->getContentSize().width / 2, img->getContentSize().height / 2));
+            img->addChild(headImage);
+        }
+    }
 }
 
 void FightScene::onClickCheckBox(eng::Ref*, eng::ui::CheckBox::EventType event) {

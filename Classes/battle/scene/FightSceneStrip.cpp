@@ -65,10 +65,12 @@ void FightScene::playActionCardEffect(CActionCardSprite* card) {
         a->getAnimation()->playWithIndex(0, -1, 1);
     }
     m_glowCard = card;
+    showTargetArrows(card);
 }
 
 void FightScene::stopActionCardEffect() {
     m_glowCard = nullptr;
+    clearTargetArrows();
     for (const eng::RefPtr<eng::Armature>& a : m_cardEffects) {
         if (!a) continue;
         a->stopAllActions();
@@ -157,6 +159,16 @@ void FightScene::updateScrollPage(int first, int span) {
 
 void FightScene::refreshStrip(int freeIndex, int centreIndex, int pages) {
     if (!m_stripContainer) return;
+    // A live battle rebuilt from the server's state deals its strip again from its new deck.
+    if (m_rebuildStrip) {
+        m_rebuildStrip = false;
+        stopActionCardEffect();
+        for (CActionCardSprite* card : m_cards)
+            if (card) card->removeFromParent();
+        m_cards.clear();
+        m_nextDeckIndex = 0;
+        m_strip.reset(static_cast<int>(m_setup.deck.size()));
+    }
     // Cards the battle consumed are topped up from where the strip stopped.
     if (freeIndex + kStripCards >= m_nextDeckIndex) initActionCard(freeIndex + kStripCards - m_nextDeckIndex);
     updateScrollPage(freeIndex, pages);
@@ -175,7 +187,10 @@ bool FightScene::onStripTouchBegan(const eng::Vec2& p) {
 
 void FightScene::onStripTouchMoved(const eng::Vec2& p) {
     if (!m_controller || m_controller->mainState() != StatePlayerTurn) return;
+    bool swiping = m_strip.isDraggingHorizontally();
     m_strip.touchMoved(p.x, p.y);
+    // A swipe takes the centre card's glow and arrows away until the strip settles again.
+    if (!swiping && m_strip.isDraggingHorizontally()) stopActionCardEffect();
 }
 
 void FightScene::onStripTouchEnded() {
@@ -189,8 +204,12 @@ void FightScene::onStripTouchEnded() {
         card->runAction(eng::EaseSineOut::create(eng::MoveTo::create(
             kSpringSeconds, eng::Vec2(CardStrip::kCentreX, CardStrip::cardY(CardStrip::kCentreX)))));
     } else if (r == CardStrip::ReleasePlay && m_controller) {
-        if (!m_controller->playCard(centre - first))
+        // Set before: the battle takes the card within the call.
+        m_playedByTouch = true;
+        if (!m_controller->playCard(centre - first)) {
+            m_playedByTouch = false;
             tw::Log("FightScene: the card at %d was not played", centre);
+        }
     }
 }
 
@@ -256,7 +275,11 @@ void FightScene::updateStrip(float dt) {
         layoutCards();
         updateActionPower();
     }
-    if (m_strip.updatePaging()) playActionCardEffect(centreCard());
+    if (m_strip.updatePaging()) {
+        playActionCardEffect(centreCard());
+        // The controller's centre follows the swipe (the guide waits for its card there).
+        if (m_controller) m_controller->onStripSettled(m_strip.current());
+    }
     if (m_glowCard && m_strip.isDraggingHorizontally()) stopActionCardEffect();
 }
 
@@ -272,7 +295,13 @@ void FightScene::onStateEntered(int state) {
     // The card about to be played glows while the player chooses.
     if (state == StatePlayerTurn) {
         playActionCardEffect(centreCard());
-    } else if (state == StateCardTaken || state == StateRoll) {
+    } else if (state == StateCardTaken && m_controller) {
+        int c = m_controller->centreIndex();
+        addCardEffect(c >= 0 && static_cast<size_t>(c) < m_cards.size() ? m_cards[static_cast<size_t>(c)]
+                                                                        : nullptr);
+    } else if (state == StateRoll) {
         stopActionCardEffect();
+    } else if (state == StatePvpResync) {
+        m_rebuildStrip = true;
     }
 }

@@ -60,11 +60,14 @@ BattleEndIds SceneBattleNetwork::currentIds() {
     return ids;
 }
 
-void SceneBattleNetwork::attach(FightController* battle) {
+void SceneBattleNetwork::attach(FightController* battle, bool live, LiveHost host) {
     SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
     if (m_battle && bus) bus->removeListenerByTarget(this);
     m_battle = battle;
+    m_live = live;
+    m_host = std::move(host);
     if (!battle || !bus) return;
+    if (live) listenLive();
     bus->addListener(this,
                      [this](void*, UpdateListenerEvent& event) {
                          auto* e = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();

@@ -11,6 +11,9 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/data/Tools.h"
+#include "Classes/guide/GuideStep.h"
+#include "Classes/guide/NewhandGuide.h"
+#include "Classes/guide/NewhandGuideService.h"
 #include "framework/io/FileStream.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/core/Director.h"
@@ -102,6 +105,36 @@ TEST_F(CGViewTest, TheSampleScriptPlaysFromTheWalkInToTheMainCity) {
     // main city (the story view goes with its scene).
     EXPECT_TRUE(story->script().skipped().empty());
     EXPECT_TRUE(runUntil([&] { return mainCity(); }, 60 * 30));
+}
+
+TEST_F(CGViewTest, TheStorysLessonIsAGuideThatPointsAtTheCardAndEndsWithTheLift) {
+    NewhandGuideService* service = NewhandGuideService::getInstance();
+    CGView* story = openStory();
+    ASSERT_NE(story, nullptr);
+    FightController* c = story->controller();
+    ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }, 120));
+    signal(kUpdateFightDialogFinishedCG);
+    ASSERT_TRUE(runUntil([&] { return story->cutScene() == nullptr; }, 300));
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StatePlayerTurn; }, 120));
+    // The lesson: lift the card; the finger stands over the centre card, sliding is locked.
+    NewhandGuide* lesson = service->getCurrentGuide();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(lesson->m_type, 31);
+    ASSERT_TRUE(runUntil([&] { return lesson->m_currentStep && lesson->m_currentStep->m_shown; }, 10));
+    EXPECT_EQ(lesson->m_currentStep->m_type, 79);
+    EXPECT_EQ(lesson->m_currentStep->m_text, "向上拖动出牌");
+    EXPECT_FLOAT_EQ(lesson->m_currentStep->m_fingerOffset.y, 300.0f);
+    EXPECT_TRUE(c->guideLock(1));
+    engine->touchDown(eng::Vec2(110, 120));
+    engine->step(1);
+    for (int i = 1; i <= 5; ++i) {
+        engine->touchMove(eng::Vec2(110, 120 + 8.0f * i));
+        engine->step(1);
+    }
+    engine->touchUp(eng::Vec2(110, 160));
+    EXPECT_TRUE(runUntil([&] { return service->getCurrentGuide() != lesson || lesson->m_over; }, 60));
+    EXPECT_TRUE(runUntil([&] { return mainCity(); }, 60 * 30));
+    NewhandGuideService::destroy();
 }
 
 TEST_F(CGViewTest, SkippingEndsTheStoryAtOnce) {
