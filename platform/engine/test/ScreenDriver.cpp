@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/engine/core/Director.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EditBox.h"
-#include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/ScrollView.h"
@@ -41,6 +41,33 @@ std::vector<std::string> splitPath(const std::string& path) {
 }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Depth first below `root` (itself included unless `below`): the first node of that name whose
+// chain up to `root` is visible, else the first of that name. A screen kept hidden in the tree
+// behind the one on show (two maps from one layout) does not take the shown one's names.
+Node* seekByName(Node* root, const std::string& name, bool below) {
+    Node* first = nullptr;
+    std::function<Node*(Node*, bool)> walk = [&](Node* n, bool shown) -> Node* {
+        shown = shown && n->isVisible();
+        if (n->getName() == name) {
+            if (shown) return n;
+            if (!first) first = n;
+        }
+        for (Node* c : n->getChildren()) {
+            if (Node* hit = walk(c, shown)) return hit;
+        }
+        return nullptr;
+    };
+    Node* hit = nullptr;
+    if (!below) {
+        hit = walk(root, true);
+    } else {
+        for (Node* c : root->getChildren()) {
+            if ((hit = walk(c, true))) break;
+        }
+    }
+    return hit ? hit : first;
+}
 
 // The node's box in the given node's space.
 Rect boxIn(const Node* node, const Node* space) {
@@ -163,14 +190,8 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
             }
             at = r;
         } else {
-            Node* n = ui::Helper::seekNodeByName(at, step);
-            if (n == at && !walked.empty()) {
-                // The node itself does not count as below itself: search its children.
-                n = nullptr;
-                for (Node* c : at->getChildren()) {
-                    if ((n = ui::Helper::seekNodeByName(c, step))) break;
-                }
-            }
+            // Past the first step the node itself does not count as below itself.
+            Node* n = seekByName(at, step, !walked.empty());
             if (!n) {
                 f.error = "no node named " + quoted(step) + " in " + where;
                 return f;
