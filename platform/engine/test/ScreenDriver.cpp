@@ -22,6 +22,26 @@ namespace eng {
 namespace test {
 
 namespace {
+// The first list or other scroll view below `root` depth first, one that shows before a hidden one.
+Node* firstListBelow(Node* root) {
+    Node* first = nullptr;
+    std::function<Node*(Node*, bool)> walk = [&](Node* n, bool shown) -> Node* {
+        shown = shown && n->isVisible();
+        if (dynamic_cast<ui::ScrollView*>(n)) {
+            if (shown) return n;
+            if (!first) first = n;
+        }
+        for (Node* c : n->getChildren()) {
+            if (Node* hit = walk(c, shown)) return hit;
+        }
+        return nullptr;
+    };
+    for (Node* c : root->getChildren()) {
+        if (Node* hit = walk(c, true)) return hit;
+    }
+    return first;
+}
+
 // A path step that is a row number: digits only.
 bool isRowNumber(const std::string& step) {
     return !step.empty() && step.size() < 8 &&
@@ -183,7 +203,13 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
         }
         if (isRowNumber(step)) {
             std::string why;
-            Node* r = row(at, std::atoi(step.c_str()), &why, scrollRows);
+            // A list made in code often has no name: a row number past a node that is no list
+            // picks the row of the first list below it.
+            Node* list = at;
+            if (!dynamic_cast<ui::ScrollView*>(at)) {
+                if (Node* below = firstListBelow(at)) list = below;
+            }
+            Node* r = row(list, std::atoi(step.c_str()), &why, scrollRows);
             if (!r) {
                 f.error = why;
                 return f;

@@ -35,6 +35,9 @@ TEST_F(ScreenDriverTest, PathsReachRowsAndSayWhereTheyStopped) {
         {"grid/0", "cell_a"},
         {"grid/1", "cell_c"},
         {"grid/2", "cell_d"},
+        // Past a node that is no list, a row of the first list below it (one made in code has no name).
+        {"popup_shop/1/txt_name", "蓝药水"},
+        {"popup_shop/4", "no row 4 in \"list\" (4 rows)"},
         {"popup_shop/list/4/btn_buy", "no row 4 in \"list\" (4 rows)"},
         {"popup_shop/txt_gold", "no node named \"txt_gold\" in \"popup_shop\""},
         {"txt_gold/0", "\"txt_gold\" is a Text, not a list"},
