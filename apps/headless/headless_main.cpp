@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     kro::headless::HeadlessOptions options;
     options.scriptFile = KRO_HEADLESS_SCRIPT;
     options.worldFile = KRO_HEADLESS_WORLD_FILE;
+    options.newPlayerWorldFile = KRO_HEADLESS_NEW_PLAYER_WORLD_FILE;
+    options.newPlayerScriptFile = KRO_HEADLESS_NEW_PLAYER_SCRIPT;
     options.dataDir = KRO_HEADLESS_DATA_DIR;
     options.keyDir = KRO_HEADLESS_KEY_DIR;
     options.serverDir = KRO_HEADLESS_SERVER_DIR;
