@@ -1,7 +1,8 @@
 // kro-headless: the game's headless client. Starts the in-repo game server with the sample world
 // and a file server for its resource update (or uses --server host:port), then plays a script of
 // player steps through the game's screens (by default the login scene with the update, then the main city,
-// the social screens, the shops and the campaign) and prints a transcript.
+// the social screens, the shops, the heroes, the smithy, the bag and the campaign with a battle; with
+// --new-player the opening story and the first guides) and prints a transcript.
 #include <cstdio>
 #include <string>
 
