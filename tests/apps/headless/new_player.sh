@@ -1,7 +1,7 @@
 #!/bin/sh
 # The headless client as a new player (--new-player: a world whose player is past no newbie
-# guide, and its script): the opening story opens instead of the main city, its cut-scene is
-# skipped, the naming guide's dice names the team and the server takes the name, the campaign
+# guide, and its script): the opening story opens instead of the main city and is played to its
+# end (the taught card dragged off the strip), the naming guide's dice names the team and the server takes the name, the campaign
 # guide leads from the main city through the first stage's popup and the team selection into the
 # battle, which is won. A second run (the saved account) is a new player again: the server keeps
 # the guides only for its run.
@@ -25,7 +25,8 @@ check() {
   grep -q "^player: 新手战队 (id 70002), level 2," "$1"
   grep -q "^    the login scene opens scene 7 (the opening story)$" "$1"
   absent "the main city)$" "$1"
-  grep -q '^\[[0-9]*\] tap cutscene/cg_skip$' "$1"
+  grep -q '^\[[0-9]*\] drag strip/actioncard 0 60$' "$1"
+  absent "cg_skip" "$1"
   grep -q "^    popup: ModifyNickNamePopbox$" "$1"
   # The guide's steps are saved as they are reached; the dice's name is the team's new name.
   [ "$(grep -c "^    answer: UPDATE_PLAYER_NEWBIE_GUIDE_RES$" "$1")" -ge 2 ]
