@@ -1,7 +1,8 @@
 // kro-headless: the game's headless client. Starts the in-repo game server with the sample world
 // and a file server for its resource update (or uses --server host:port), then plays a script of
 // player steps through the game's screens (by default the login scene with the update, then the main city,
-// the social screens, the shops and the campaign) and prints a transcript.
+// the social screens, the shops, the heroes, the smithy, the bag and the campaign with a battle; with
+// --new-player the opening story and the first guides) and prints a transcript.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     kro::headless::HeadlessOptions options;
     options.scriptFile = KRO_HEADLESS_SCRIPT;
     options.worldFile = KRO_HEADLESS_WORLD_FILE;
+    options.newPlayerWorldFile = KRO_HEADLESS_NEW_PLAYER_WORLD_FILE;
+    options.newPlayerScriptFile = KRO_HEADLESS_NEW_PLAYER_SCRIPT;
     options.dataDir = KRO_HEADLESS_DATA_DIR;
     options.keyDir = KRO_HEADLESS_KEY_DIR;
     options.serverDir = KRO_HEADLESS_SERVER_DIR;

@@ -247,6 +247,17 @@ class WorldServer : public ScriptedServer {
     uint32_t goldExchanges_ = 0;
     uint32_t energyPurchases_ = 0;
     uint32_t waresBought_ = 0;
+
+    // The campaign's stars (WorldServerCampaign.cpp): the stage the last story battle began on
+    // (type, chapter, position, from the begin request), and the stars a won end report gives it,
+    // told at once and kept for the chapter-stars answer.
+    void NoteStoryBegun(const Message& m);
+    void NoteStoryEnded(Session& s, const Message& m);
+    void WriteChapterStars(uint32_t type, BodyWriter& w) const;
+    bool storyBegun_ = false;
+    std::tuple<uint32_t, uint32_t, uint32_t> storyStage_;
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> stageStars_;   // type, chapter, stage
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> stageFights_;  // won, per stage
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

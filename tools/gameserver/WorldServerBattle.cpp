@@ -43,7 +43,8 @@ void ActionBody(BodyWriter& w, uint32_t actionWord) {
 
 }  // namespace
 
-void WorldServer::OnPveBeginStory(Session& s, const Message&) {
+void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
+    NoteStoryBegun(m);
     BodyWriter w;
     w.U8(0).U64(0x5700000000000001ull).U64(kSeed).U8(0).Str("").Str("");
     w.U8(1).U16(2).U32(1).U32(21).U16(1).U16(1).U16(1).U32(22).U16(2).U16(2).U16(2);
@@ -69,6 +70,7 @@ void WorldServer::OnPveEndStory(Session& s, const Message& m) {
     BodyWriter w;
     w.U8(0).U8(3).U16(100).U16(50).U16(0).U16(20).U16(1).U8(0).U32(201).U32(2).U8(0);
     s.Reply(code::kPveEndStoryRes, w.Take());
+    NoteStoryEnded(s, m);
 }
 
 void WorldServer::OnPvpListReplays(Session& s, const Message&) {

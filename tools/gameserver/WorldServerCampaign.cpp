@@ -1,4 +1,6 @@
-// The campaign's sweeps, star boxes and tries, and the newbie guide's saves.
+// The campaign's stars, sweeps, star boxes and tries, and the newbie guide's saves.
+#include <algorithm>
+
 #include "tools/gameserver/GsCampaignCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -16,6 +18,8 @@ constexpr uint32_t kTriesBought = 3, kTryPriceStep = 20;
 constexpr uint32_t kInstanceKinds = 3, kChapters = 16, kStages = 19;
 constexpr uint32_t kBoxGold = 100, kBoxItemCount = 2;
 constexpr uint32_t kInstanceTypes = 3, kBoxes = 3;
+// A stage's stars at most, and the elite tries a day before any purchase.
+constexpr uint32_t kMaxStars = 3, kDailyTries = 3;
 
 void Rewards(BodyWriter& w, uint32_t count) { w.U16(1).U8(0).U32(kRewardItem).U32(count); }
 
@@ -92,6 +96,62 @@ void WorldServer::OnUpdateNewbieGuide(Session& s, const Message& m) {
     if (!r.ok()) return;
     savedGuides_.insert(guide);
     s.Reply(code::kUpdateNewbieGuideRes, BodyWriter().U8(0).Take());
+}
+
+// The begin request: u8 type, u64 time, u32 chapter, u32 stage (positions in the player's tables).
+void WorldServer::NoteStoryBegun(const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t type = r.U8();
+    r.U64();
+    const uint32_t chapter = r.U32();
+    const uint32_t stage = r.U32();
+    storyBegun_ = r.ok() && type < kInstanceKinds && chapter < kChapters && stage < kStages;
+    if (storyBegun_) storyStage_ = std::make_tuple(type, chapter, stage);
+}
+
+// A won end report of the stage begun last: its stars (never fewer than before), then the notice
+// u8 type, u8 chapter, u8 stage, u8 stars, u8 tries left, u32 the next tries' price, u16 0 and the
+// chapter's three boxes (u8 state, u8 taken).
+void WorldServer::NoteStoryEnded(Session& s, const Message& m) {
+    ReportedBattle reported;
+    if (!storyBegun_ || !ReadEndStory(m.payload, &reported) || reported.winner != 0) return;
+    storyBegun_ = false;
+    const uint32_t stars = std::min<uint32_t>(static_cast<uint32_t>(std::max(reported.stars, 0)), kMaxStars);
+    uint32_t& kept = stageStars_[storyStage_];
+    kept = std::max(kept, stars);
+    const uint32_t fights = ++stageFights_[storyStage_];
+    const uint32_t type = std::get<0>(storyStage_), chapter = std::get<1>(storyStage_);
+    const auto bought = triesBought_.find(storyStage_);
+    const uint32_t purchases = bought == triesBought_.end() ? 0 : bought->second;
+    const uint32_t allowed = kDailyTries + kTriesBought * purchases;
+    BodyWriter w;
+    w.U8(type).U8(chapter).U8(std::get<2>(storyStage_)).U8(kept).U8(fights < allowed ? allowed - fights : 0);
+    w.U32(kTryPriceStep * (purchases + 1)).U16(0);
+    for (uint32_t box = 0; box < kBoxes; ++box)
+        w.U8(0).U8(takenBoxes_.count(std::make_tuple(type, chapter, box)) ? 1 : 0);
+    s.Send(code::kPveSectionStarNotify, 0, w.Take());
+}
+
+// u16 chapters (up to the last with stars of the type), each: u16 stages (up to its last with
+// stars), u8 stars each.
+void WorldServer::WriteChapterStars(uint32_t type, BodyWriter& w) const {
+    uint32_t chapters = 0;
+    std::map<uint32_t, uint32_t> stagesOf;  // chapter -> stages written
+    for (const auto& kv : stageStars_) {
+        if (std::get<0>(kv.first) != type) continue;
+        chapters = std::max(chapters, std::get<1>(kv.first) + 1);
+        uint32_t& n = stagesOf[std::get<1>(kv.first)];
+        n = std::max(n, std::get<2>(kv.first) + 1);
+    }
+    w.U16(chapters);
+    for (uint32_t c = 0; c < chapters; ++c) {
+        const uint32_t n = stagesOf.count(c) ? stagesOf.at(c) : 0;
+        w.U16(n);
+        for (uint32_t k = 0; k < n; ++k) {
+            const auto it = stageStars_.find(std::make_tuple(type, c, k));
+            w.U8(it == stageStars_.end() ? 0 : it->second);
+        }
+    }
 }
 
 }  // namespace gs

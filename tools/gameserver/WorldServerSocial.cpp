@@ -146,12 +146,15 @@ void WorldServer::OnGetFriendRequests(Session& s, const Message&) {
     s.Reply(code::kGetFriendRequestsRes, w.Take());
 }
 
-// Result 0, the instance type asked for (u8), no chapters (u16 0).
+// Result 0, the instance type asked for (u8), the stars won in this run (WriteChapterStars).
 void WorldServer::OnGetStarInChapter(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t type = r.U8();
     if (!r.ok()) return;
-    s.Reply(code::kGetStarInChapterRes, BodyWriter().U8(0).U8(static_cast<uint8_t>(type)).U16(0).Take());
+    BodyWriter w;
+    w.U8(0).U8(static_cast<uint8_t>(type));
+    WriteChapterStars(type, w);
+    s.Reply(code::kGetStarInChapterRes, w.Take());
 }
 
 // Result 0, no chapters (u16 0).

@@ -204,6 +204,8 @@ class FightController : public IFightScene {
     // offers the retry.
     void onPveEndAnswer(int status, const std::string& message);
     bool hasEndReport() const { return m_endReportBuilt; }
+    // The report as built, for reading (onReqPveEnd sends it again).
+    const PveEndReport& endReport() const { return m_endReport; }
     void addReplayData();
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
     void addBuffEffect(CCharacterData* fighter) override { m_view->addBuffEffect(fighter); }

@@ -362,7 +362,7 @@ void BattleWinPopbox::showConditions() {
     fadeIn(panel, 0.3f, nullptr);
     bool met[3] = {false, false, false};
     if (m_battle && m_battle->hasEndReport())
-        for (int i = 0; i < 3; ++i) met[i] = m_battle->onReqPveEnd().starFlags[i];
+        for (int i = 0; i < 3; ++i) met[i] = m_battle->endReport().starFlags[i];
     for (int n = 1; n <= 3; ++n) {
         Widget* tick = Helper::seekWidgetByName(panel, "Image_xx" + std::to_string(n));
         Widget* box = Helper::seekWidgetByName(panel, "Image_kk" + std::to_string(n));

@@ -10,6 +10,8 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameApp.h"
+#include "platform/engine/core/Director.h"
+#include "platform/engine/core/Scheduler.h"
 
 namespace ResultFlow {
 
@@ -18,6 +20,25 @@ void leaveBattle() {
     GameApp::doEnd();
 }
 
+namespace {
+
+void openBattleWhenAllowed() {
+    GameApp* app = GameApp::peekInstance();
+    if (!app) return;
+    if (GameApp::isGoNextScene()) {
+        app->initPve();
+        app->gotoFight(FightModeNormal);
+        return;
+    }
+    // The shell refuses a scene change right after another (against a double tap); a begin
+    // answer that arrives then would lose its battle: it is asked again each frame.
+    static int s_waiting;
+    eng::Director::getInstance()->getScheduler()->schedule([](float) { openBattleWhenAllowed(); }, &s_waiting,
+                                                           0.0f, 0, 0.0f, false, "ResultFlow::openBattle");
+}
+
+}  // namespace
+
 void enterCampaignBattle(UpdateListenerEvent& event) {
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     auto* net = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();
@@ -25,10 +46,7 @@ void enterCampaignBattle(UpdateListenerEvent& event) {
         auto* begin = static_cast<tw::Kro::KroPVEBeginStoryEvent*>(net);
         if (begin->detail) handler->setStorySectionDetail(begin->detail);
     }
-    GameApp* app = GameApp::peekInstance();
-    if (!app) return;
-    app->initPve();
-    app->gotoFight(FightModeNormal);
+    openBattleWhenAllowed();
 }
 
 namespace {

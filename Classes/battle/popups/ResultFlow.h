@@ -15,7 +15,8 @@ constexpr int32_t kGenericBegin = 113;
 
 // Back to the scene below the battle, then the end-of-battle refresh codes.
 void leaveBattle();
-// The begin answer's record becomes the handler's, the battle is set up and its scene opens.
+// The begin answer's record becomes the handler's, the battle is set up and its scene opens (once
+// the shell allows a scene change again, when one was just made).
 void enterCampaignBattle(UpdateListenerEvent& event);
 // What the again rule reads: the finished battle (may be null), the handler's sub-mode, the
 // current stage and the player's tries.

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/activity/ActivityScreens.h"
 #include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/seal/TokenKeyStore.h"
 #include "Classes/app/services/KroChannelService.h"
-#include "Classes/activity/ActivityScreens.h"
 #include "Classes/app/services/KroPlatformService.h"
 #include "Classes/bag/BagScreens.h"
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
@@ -140,6 +140,9 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             if (!value(&options->updateDir)) return false;
         } else if (a == "--script") {
             if (!value(&options->scriptFile)) return false;
+        } else if (a == "--new-player") {
+            options->worldFile = options->newPlayerWorldFile;
+            options->scriptFile = options->newPlayerScriptFile;
         } else if (a == "--fast") {
             options->clockMode = tw::platform::host::HostClockMode::Virtual;
         } else if (a == "--paced") {
@@ -147,10 +150,11 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
         } else if (a == "--verbose") {
             options->verbose = true;
         } else {
-            *error = "unknown option " + a +
-                     " (options: --script file, --fast, --paced, --server host:port, --world file, "
-                     "--data-dir dir, "
-                     "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --verbose)";
+            *error =
+                "unknown option " + a +
+                " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
+                "--data-dir dir, "
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --verbose)";
             return false;
         }
     }

@@ -18,6 +18,9 @@ struct HeadlessOptions {
     // host:port of a server to use; empty: start the in-repo server with `worldFile`.
     std::string serverAddress;
     std::string worldFile;
+    // What --new-player plays: a world whose player is past no newbie guide, and its script.
+    std::string newPlayerWorldFile;
+    std::string newPlayerScriptFile;
     // The resource update's files, served over HTTP on 127.0.0.1 to the embedded server's clients
     // below the world's data version; empty: no update. Not used with `serverAddress`.
     std::string updateDir;

@@ -358,8 +358,7 @@ ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, Headl
         if (scene == SCENE_MAIN_CITY)
             out_.Line("    the login scene opens scene %d (the main city)", scene);
         else
-            out_.Line("    the login scene opens scene %d (the opening story), which has no screen yet",
-                      scene);
+            out_.Line("    the login scene opens scene %d (the opening story)", scene);
     };
     handler_.setCommandObserver([this](const tw::Ref<tw::Kro::KroGameServerCommand>& command, bool, float) {
         GameApp* app = GameApp::peekInstance();

@@ -227,7 +227,20 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
         float dx = 0, dy = 0;
         Distance(s.args[1], &dx);
         Distance(s.args[2], &dy);
-        if (!screen_.drag(s.args[0], eng::Vec2(dx, dy), 5, &why)) return why;
+        eng::test::Found f = screen_.resolve(s.args[0], nullptr, true);
+        if (!f) return f.error;
+        // A finger moves over frames: what follows it frame by frame (a card lifted off a strip)
+        // sees each move.
+        eng::test::Engine& engine = screen_.engine();
+        const eng::Vec2 from = eng::test::Engine::centreOf(f.node);
+        const eng::Vec2 delta(dx, dy);
+        engine.touchDown(from);
+        runFrame_();
+        for (int i = 1; i <= kDragMoves; ++i) {
+            engine.touchMove(from + delta * (static_cast<float>(i) / kDragMoves));
+            runFrame_();
+        }
+        engine.touchUp(from + delta);
     } else if (s.verb == "back") {
         screen_.pressBack();
     } else if (s.verb == "expect") {

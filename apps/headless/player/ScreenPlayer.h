@@ -42,6 +42,8 @@ class ScreenPlayer {
   public:
     // Frames a wait takes at most unless its step says otherwise.
     static const int kDefaultWaitFrames = 600;
+    // A drag's moves, a frame after the press and after each move.
+    static const int kDragMoves = 5;
 
     using FrameRunner = std::function<void()>;
     using Printer = std::function<void(const std::string& line)>;

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/engine/core/Director.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EditBox.h"
-#include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/ScrollView.h"
@@ -22,6 +22,26 @@ namespace eng {
 namespace test {
 
 namespace {
+// The first list or other scroll view below `root` depth first, one that shows before a hidden one.
+Node* firstListBelow(Node* root) {
+    Node* first = nullptr;
+    std::function<Node*(Node*, bool)> walk = [&](Node* n, bool shown) -> Node* {
+        shown = shown && n->isVisible();
+        if (dynamic_cast<ui::ScrollView*>(n)) {
+            if (shown) return n;
+            if (!first) first = n;
+        }
+        for (Node* c : n->getChildren()) {
+            if (Node* hit = walk(c, shown)) return hit;
+        }
+        return nullptr;
+    };
+    for (Node* c : root->getChildren()) {
+        if (Node* hit = walk(c, true)) return hit;
+    }
+    return first;
+}
+
 // A path step that is a row number: digits only.
 bool isRowNumber(const std::string& step) {
     return !step.empty() && step.size() < 8 &&
@@ -41,6 +61,33 @@ std::vector<std::string> splitPath(const std::string& path) {
 }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Depth first below `root` (itself included unless `below`): the first node of that name whose
+// chain up to `root` is visible, else the first of that name. A screen kept hidden in the tree
+// behind the one on show (two maps from one layout) does not take the shown one's names.
+Node* seekByName(Node* root, const std::string& name, bool below) {
+    Node* first = nullptr;
+    std::function<Node*(Node*, bool)> walk = [&](Node* n, bool shown) -> Node* {
+        shown = shown && n->isVisible();
+        if (n->getName() == name) {
+            if (shown) return n;
+            if (!first) first = n;
+        }
+        for (Node* c : n->getChildren()) {
+            if (Node* hit = walk(c, shown)) return hit;
+        }
+        return nullptr;
+    };
+    Node* hit = nullptr;
+    if (!below) {
+        hit = walk(root, true);
+    } else {
+        for (Node* c : root->getChildren()) {
+            if ((hit = walk(c, true))) break;
+        }
+    }
+    return hit ? hit : first;
+}
 
 // The node's box in the given node's space.
 Rect boxIn(const Node* node, const Node* space) {
@@ -156,21 +203,21 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
         }
         if (isRowNumber(step)) {
             std::string why;
-            Node* r = row(at, std::atoi(step.c_str()), &why, scrollRows);
+            // A list made in code often has no name: a row number past a node that is no list
+            // picks the row of the first list below it.
+            Node* list = at;
+            if (!dynamic_cast<ui::ScrollView*>(at)) {
+                if (Node* below = firstListBelow(at)) list = below;
+            }
+            Node* r = row(list, std::atoi(step.c_str()), &why, scrollRows);
             if (!r) {
                 f.error = why;
                 return f;
             }
             at = r;
         } else {
-            Node* n = ui::Helper::seekNodeByName(at, step);
-            if (n == at && !walked.empty()) {
-                // The node itself does not count as below itself: search its children.
-                n = nullptr;
-                for (Node* c : at->getChildren()) {
-                    if ((n = ui::Helper::seekNodeByName(c, step))) break;
-                }
-            }
+            // Past the first step the node itself does not count as below itself.
+            Node* n = seekByName(at, step, !walked.empty());
             if (!n) {
                 f.error = "no node named " + quoted(step) + " in " + where;
                 return f;

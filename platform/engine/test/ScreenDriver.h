@@ -44,9 +44,11 @@ class ScreenDriver {
 
     // A path is names and row numbers between "/" ("popup_shop/list/2/btn_buy"): a name is looked
     // up depth first below what the path reached so far (the running scene, or `root`, at the
-    // start), a number picks that row (0 first) of the list or table view reached so far. A plain
-    // name is a path of one step. `scrollRows` scrolls each row it passes into view, as a person
-    // would before touching it.
+    // start), the first match that shows there (it and its parents up to that node visible)
+    // before any hidden one, a number picks that row (0 first) of the list or table view reached
+    // so far (or, past a node that is no list, of the first list below it: lists made in code
+    // often have no name). A plain name is a path of one step. `scrollRows` scrolls each row it passes into
+    // view, as a person would before touching it.
     Found resolve(const std::string& path, Node* root = nullptr, bool scrollRows = false) const;
     Node* find(const std::string& path, Node* root = nullptr) const { return resolve(path, root).node; }
     // The typed look-up: null with the reason in `why` when there is no such node or it is of

@@ -1,5 +1,5 @@
-// The campaign's sweeps, star boxes and tries, and the guide's saves against the in-repo game
-// server over loopback: what the client's readers make of each answer.
+// The campaign's stars, sweeps, star boxes and tries, and the guide's saves against the in-repo
+// game server over loopback: what the client's readers make of each answer.
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroPveBattle.h"
@@ -18,6 +18,71 @@ tw::Ref<KroGameServerCommand> Sweep(uint32_t type, uint32_t chapter, uint32_t st
     c->section = stage;
     c->count = count;
     return tw::Ref<KroGameServerCommand>(c.Get());
+}
+
+tw::Ref<KroGameServerCommand> Begin(KroPlayerInfo::InstanceType type, uint32_t chapter, uint32_t stage) {
+    tw::Ref<KroGameServerPVEBeginStoryCommand> c(new KroGameServerPVEBeginStoryCommand(type, chapter, stage));
+    c->AddCharacter(1);
+    return tw::Ref<KroGameServerCommand>(c.Get());
+}
+
+// The end report names the stage by its id; the server goes by the stage the battle began on.
+tw::Ref<KroGameServerCommand> End(uint8_t winner, uint8_t stars) {
+    tw::Ref<KroGameServerPVEEndStoryCommand> c(new KroGameServerPVEEndStoryCommand());
+    c->result = winner;
+    c->stars = stars;
+    c->section = 1002;
+    return tw::Ref<KroGameServerCommand>(c.Get());
+}
+
+TEST_F(ServiceTest, AWonStageKeepsItsBestStarsAndTheChapterStarsAnswerCarriesThem) {
+    LogIn();
+    KroPlayerInfo& cache = *service_.GetPlayerInfo();
+    auto stars = [&](int type, int chapter, int stage) { return cache.sectionStars[type][chapter][stage]; };
+    auto notices = [&] { return recorder_.Count(E::EventTypePveSectionStar); };
+    auto ended = [&](int n) {
+        return PumpUntil([&] { return recorder_.Count(E::EventTypePVEEndStory) == n; });
+    };
+    struct Fight {
+        KroPlayerInfo::InstanceType type;
+        uint32_t chapter, stage;
+        uint8_t winner, stars;
+        int notices;    // star notices so far
+        uint8_t kept;   // the stage's stars after it
+        uint8_t tries;  // its tries after it (elite stages)
+    };
+    const Fight fights[] = {
+        {KroPlayerInfo::InstanceNormal, 1, 2, 0, 2, 1, 2, 0},
+        {KroPlayerInfo::InstanceNormal, 1, 2, 1, 3, 1, 2, 0},  // lost: no notice
+        {KroPlayerInfo::InstanceNormal, 1, 2, 0, 1, 2, 2, 0},  // fewer stars: the best stays
+        {KroPlayerInfo::InstanceElite, 0, 1, 0, 3, 3, 3, 2},
+        {KroPlayerInfo::InstanceElite, 0, 1, 0, 3, 4, 3, 1},
+    };
+    int n = 0;
+    for (const Fight& f : fights) {
+        service_.SendCommand(Begin(f.type, f.chapter, f.stage));
+        service_.SendCommand(End(f.winner, f.stars));
+        ASSERT_TRUE(ended(++n));
+        ASSERT_TRUE(PumpUntil([&] { return notices() == f.notices; })) << n;
+        EXPECT_EQ(stars(f.type, f.chapter, f.stage), f.kept) << n;
+        if (f.type == KroPlayerInfo::InstanceElite) {
+            EXPECT_EQ(cache.sectionTries[1][0][1], f.tries) << n;
+        }
+    }
+    // An end without a battle begun changes nothing.
+    service_.SendCommand(End(0, 3));
+    ASSERT_TRUE(ended(++n));
+    PumpFor(100);
+    EXPECT_EQ(notices(), 4);
+    // The chapter-stars answer rebuilds the whole table of a type from what the server kept.
+    cache.sectionStars[0][1][2] = 0;
+    cache.sectionStars[0][0][0] = 3;
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new KroGameServerGetStarInChapterCommand(0)));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGetStarInChapter) == 1; }));
+    EXPECT_EQ(stars(0, 1, 2), 2);
+    EXPECT_EQ(stars(0, 0, 0), 0);
+    EXPECT_EQ(stars(0, 1, 1), 0);
+    EXPECT_EQ(stars(1, 0, 1), 3);
 }
 
 TEST_F(ServiceTest, SweepsBoxesTriesAndGuideSavesAreAnswered) {

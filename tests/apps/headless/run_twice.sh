@@ -3,7 +3,7 @@
 # through the quick-registration popup and plays the resource update; the second (fast) takes the
 # saved account from the account list and gets no update (the version is stored). Both play the
 # default script through the player (the login scene, then the main city, social, shop and campaign
-# screens) and must succeed.
+# screens, a battle and a sweep) and must succeed.
 # Usage: run_twice.sh kro-headless update|no-update (no-update: a build that cannot fetch).
 set -e
 exe=$1
@@ -50,6 +50,15 @@ requests() {
   # The campaign map, a stage's popup, and back to the main city at the end.
   grep -q "^\[[0-9]*\] wait scene GameInstanceView$" "$1"
   grep -q "^    popup: SectionView$" "$1"
+  # The stage fought through the team selection and the battle scene: one end report, answered
+  # with the victory popup; then the won stage swept once, its results shown.
+  grep -q "^    popup: SelectPlayerView$" "$1"
+  grep -q "^    answer: PVE_BEGIN_STORY_RES$" "$1"
+  [ "$(grep -c "^    sent: PVE_END_STORY_REQ$" "$1")" = 1 ]
+  grep -q "^    popup: BattleWinPopbox$" "$1"
+  grep -q "^    answer: PVE_MOP_UP_RES$" "$1"
+  grep -q "^    popup: SaoDangPopbox$" "$1"
+  grep -q '^\[[0-9]*\] expect SectionView/Label_pass_name "精英·山门"$' "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start

@@ -35,6 +35,9 @@ TEST_F(ScreenDriverTest, PathsReachRowsAndSayWhereTheyStopped) {
         {"grid/0", "cell_a"},
         {"grid/1", "cell_c"},
         {"grid/2", "cell_d"},
+        // Past a node that is no list, a row of the first list below it (one made in code has no name).
+        {"popup_shop/1/txt_name", "蓝药水"},
+        {"popup_shop/4", "no row 4 in \"list\" (4 rows)"},
         {"popup_shop/list/4/btn_buy", "no row 4 in \"list\" (4 rows)"},
         {"popup_shop/txt_gold", "no node named \"txt_gold\" in \"popup_shop\""},
         {"txt_gold/0", "\"txt_gold\" is a Text, not a list"},
@@ -48,6 +51,52 @@ TEST_F(ScreenDriverTest, PathsReachRowsAndSayWhereTheyStopped) {
         if (f && (!test::ScreenDriver::textOf(f.node, &got) || got.empty())) got = f.node->getName();
         EXPECT_EQ(got, c.found);
     }
+}
+
+TEST_F(ScreenDriverTest, ANameTakesTheNodeThatShowsBeforeAHiddenOneAndAHiddenOneWhenNoneShows) {
+    // Two maps from one layout, the first kept hidden behind the second; inside the hidden one
+    // two slots, the first of them hidden too.
+    Node* maps = Node::create();
+    maps->setName("maps");
+    root->addChild(maps);
+    auto add = [](Node* parent, const char* name, int tag, bool visible) {
+        Node* n = Node::create();
+        n->setName(name);
+        n->setTag(tag);
+        n->setVisible(visible);
+        parent->addChild(n);
+        return n;
+    };
+    Node* normal = add(maps, "normal", 10, false);
+    add(normal, "level_01", 1, true);
+    add(normal, "only_normal", 3, true);
+    add(normal, "slot", 4, false);
+    add(normal, "slot", 5, true);
+    Node* elite = add(maps, "elite", 20, true);
+    add(elite, "level_01", 2, true);
+    struct Case {
+        const char* path;
+        int tag;
+    };
+    const Case cases[] = {
+        {"level_01", 2},
+        {"maps/level_01", 2},
+        {"elite/level_01", 2},
+        // Below a hidden node what shows there counts.
+        {"normal/level_01", 1},
+        {"normal/slot", 5},
+        // Hidden, but the only one of its name.
+        {"only_normal", 3},
+        {"slot", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Node* n = find(c.path);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getTag(), c.tag);
+    }
+    EXPECT_TRUE(screen->isShown("level_01"));
+    EXPECT_FALSE(screen->isShown("only_normal"));
 }
 
 TEST_F(ScreenDriverTest, TypedLookUpFailsOnAnotherTypeOrAMiss) {

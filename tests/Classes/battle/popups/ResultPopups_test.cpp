@@ -159,6 +159,31 @@ TEST_F(ResultPopupsTest, WithoutAResultRecordTheVictoryShowsNothingGainedAndStil
     ASSERT_TRUE(tap("Button_back_1"));
 }
 
+TEST_F(ResultPopupsTest, TheVictoryReadsTheStarConditionsWithoutSendingTheEndReportAgain) {
+    // Counts the end reports the battle hands to the server.
+    struct CountingNetwork : IBattleNetwork {
+        int reports = 0;
+        void reqPveEnd(const PveEndReport&) override { ++reports; }
+    } network;
+    ASSERT_TRUE(logIn());
+    playStage(0, 1);
+    ASSERT_FALSE(ChapterData::getSection(1)->m_passIds.empty());
+    app->getOwnTeam().clear();
+    BattlePorts ports;
+    ports.network = &network;
+    battle.reset(new FightController(setup, ports));
+    battle->init(FightModeNormal);
+    battle->onReqPveEnd();
+    ASSERT_EQ(network.reports, 1);
+    ASSERT_TRUE(battle->hasEndReport());
+    auto* win = dynamic_cast<BattleWinPopbox*>(show(BattlePopups::installed().victory(*battle)));
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(runUntil([&] { return win->isOver(); }, 300));
+    runFrames(30);
+    EXPECT_TRUE(isShown("Image_condition"));
+    EXPECT_EQ(network.reports, 1);
+}
+
 TEST_F(ResultPopupsTest, AnEliteStageWithoutTriesOffersNoAgainAfterALossAndAsksToBuyAfterAWin) {
     ASSERT_TRUE(logIn());
     playStage(1, 1001);

@@ -117,6 +117,27 @@ TEST_F(SelectPlayerViewTest, GoSavesTheLineUpAndTheServerAnswersWithTheBattleBut
     EXPECT_FALSE(app->getOwnTeam().empty());
 }
 
+TEST_F(SelectPlayerViewTest, ABeginAnswerRightAfterASceneChangeOpensTheBattleOnceTheChangeHasSettled) {
+    ASSERT_TRUE(logIn());
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(tapCard(view, 1));
+    ASSERT_TRUE(tapCard(view, 3));
+    ASSERT_TRUE(runUntil([this] { return isShown("Image_go"); }, 60));
+    // A scene change has just been made (the map opened): the shell refuses another for a while.
+    app->waitForOneSecond();
+    ASSERT_TRUE(tap("Image_go"));
+    ASSERT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 1);
+    ASSERT_TRUE(runUntil([this] { return handler->getStorySectionDetail().Get() != nullptr; }, 20));
+    EXPECT_TRUE(fights.empty());
+    EXPECT_FALSE(GameApp::isGoNextScene());
+    // The battle opens once, as soon as scene changes are allowed again.
+    ASSERT_TRUE(runUntil([this] { return !fights.empty(); }, 60));
+    EXPECT_FALSE(GameApp::isGoNextScene()) << "the battle's own change holds the guard";
+    runFrames(60);
+    EXPECT_EQ(fights, std::vector<FightSceneMode>{FightModeNormal});
+}
+
 TEST_F(SelectPlayerViewTest, ASavedLineUpSkipsHeroesNoLongerOwnedAndLockedSeatsWhichTheServerSells) {
     // Seats 3 and 4 not bought yet.
     ASSERT_TRUE(logIn(worldWith(0, 0x3)));

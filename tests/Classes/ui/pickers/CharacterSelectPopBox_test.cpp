@@ -135,6 +135,19 @@ TEST_F(CharacterSelectPopBoxTest, ATapClosesThenHandsTheHeroOver) {
     EXPECT_TRUE(guide.removed);
 }
 
+TEST_F(CharacterSelectPopBoxTest, ATapOnAHerosPictureChoosesThatHero) {
+    // The head picture lies within its icon's touch box, so the hero under the finger is chosen.
+    RecordingHeroPicker* p = RecordingHeroPicker::make(raw(), 0, &log);
+    UiShell::showPopBox(p, false);
+    engine->step(2);
+    ASSERT_EQ(p->getList()->getItems().size(), 5u);
+    eng::Node* picture = find("Image_char", icon(p, 3));
+    ASSERT_NE(picture, nullptr);
+    eng::test::TapResult r = engine->tapNode(picture);
+    EXPECT_TRUE(r.tookIt(icon(p, 3))) << r.report;
+    EXPECT_EQ(log, (std::vector<std::string>{"close", "chose 4"}));
+}
+
 TEST_F(CharacterSelectPopBoxTest, TheGuideFingerGoesToTheFirstHero) {
     RecordingHeroPicker* p = RecordingHeroPicker::make(raw(), 0, &log);
     ASSERT_EQ(guide.owner, p);

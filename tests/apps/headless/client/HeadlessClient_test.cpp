@@ -161,7 +161,7 @@ TEST_F(HeadlessRunTest, TheGameServerLoginStartsTheStagedEntering) {
         "    entering, step 25: GET_CHAPTER_BOX_REQ\n",
         "    entering, step 30: GET_LINEUP_REQ\n",
         "    entered the game (50 steps)\n"
-        "    the login scene opens scene 7 (the opening story), which has no screen yet\n"
+        "    the login scene opens scene 7 (the opening story)\n"
         "[2] request GET_MAIL_LIST_REQ\n",
     };
     size_t at = 0;

@@ -114,6 +114,36 @@ wait scene LobbyScene 5
     EXPECT_EQ(screen->sceneName(), "LobbyScene");
 }
 
+TEST_F(ScreenPlayerTest, ADragMovesTheFingerOverFramesAsAPersonWould) {
+    // What a frame sees of the finger: the touch's place at each frame's update.
+    eng::Node* pad = find("btn_login");
+    ASSERT_NE(pad, nullptr);
+    bool down = false;
+    eng::Vec2 at;
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](eng::Touch* t, eng::Event*) {
+        down = true;
+        at = t->getLocation();
+        return true;
+    };
+    touches->onTouchMoved = [&](eng::Touch* t, eng::Event*) { at = t->getLocation(); };
+    touches->onTouchEnded = [&](eng::Touch*, eng::Event*) { down = false; };
+    engine->director()->getEventDispatcher()->addEventListenerWithFixedPriority(touches, -1);
+    std::vector<float> seen;
+    engine->runningScene()->schedule(
+        [&](float) {
+            if (down) seen.push_back(at.y);
+        },
+        "follow");
+    ASSERT_TRUE(Run("drag btn_login 0 50\n"));
+    engine->director()->getEventDispatcher()->removeEventListener(touches);
+    // The press and each of the moves stood for a frame of their own.
+    const float y = eng::test::Engine::centreOf(pad).y;
+    ASSERT_EQ(seen.size(), static_cast<size_t>(ScreenPlayer::kDragMoves + 1));
+    for (int i = 0; i <= ScreenPlayer::kDragMoves; ++i)
+        EXPECT_FLOAT_EQ(seen[static_cast<size_t>(i)], y + 50.0f * i / ScreenPlayer::kDragMoves) << i;
+}
+
 TEST_F(ScreenPlayerTest, AFailedStepNamesItsTargetAndWhatTheScreenHeld) {
     EXPECT_FALSE(
         Run("tap btn_login\nwait popup popup_shop 30\n\ntap popup_shop/list/9/btn_buy\ntap btn_login\n"));
