@@ -51,8 +51,9 @@ PassedStep passedStep(int remembered, int current) {
 }
 
 float scrollPercent(float x, float halfView, float mapWidth) {
-    if (x < halfView) return 1.0f;
-    if (mapWidth > 0 && halfView < x && x < mapWidth - halfView) return x * 100.0f / mapWidth;
+    // A stage exactly half a view from the start still belongs to the start, not the far end.
+    if (x <= halfView) return 1.0f;
+    if (mapWidth > 0 && x < mapWidth - halfView) return x * 100.0f / mapWidth;
     return 100.0f;
 }
 

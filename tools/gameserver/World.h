@@ -7,6 +7,7 @@
 
 #include "tools/gameserver/GsWire.h"
 #include "tools/gameserver/WorldSocial.h"
+#include "tools/gameserver/WorldTour.h"
 
 namespace gs {
 
@@ -84,6 +85,8 @@ struct World {
     std::vector<WorldGiftCode> giftCodes;
 
     WorldSocial social;
+    WorldTour tour;
+    std::vector<WorldTrial> trials;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -12,12 +12,13 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
-#include "tools/gameserver/GsEquipCodes.h"
-#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
+#include "tools/gameserver/GsEquipCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
+#include "tools/gameserver/GsSocialCodes.h"
+#include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace gs {
@@ -123,6 +124,14 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 
     {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
+
+    {code::kGetTourInfoReq, &WorldServer::OnGetTourInfo},
+    {code::kTourInfoResetReq, &WorldServer::OnTourInfoReset},
+    {code::kGetTourEnemyInfoReq, &WorldServer::OnGetTourEnemyInfo},
+    {code::kGetTourChanceCardInfoReq, &WorldServer::OnGetTourChanceCardInfo},
+    {code::kTourUseChanceCardReq, &WorldServer::OnTourUseChanceCard},
+    {code::kTourOpenBoxReq, &WorldServer::OnTourOpenBox},
+    {code::kGetTrialInfoReq, &WorldServer::OnGetTrialInfo},
 };
 
 bool SkipClientInfo(BodyReader& r) {

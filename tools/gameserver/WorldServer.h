@@ -170,6 +170,16 @@ class WorldServer : public ScriptedServer {
 
     // An activity reward's claim (WorldServerActivity.cpp).
     void OnGetEnergy(Session& s, const Message& m);
+
+    // The tour and the trial halls (WorldServerTour.cpp).
+    void OnGetTourInfo(Session& s, const Message& m);
+    void OnTourInfoReset(Session& s, const Message& m);
+    void OnGetTourEnemyInfo(Session& s, const Message& m);
+    void OnGetTourChanceCardInfo(Session& s, const Message& m);
+    void OnTourUseChanceCard(Session& s, const Message& m);
+    void OnTourOpenBox(Session& s, const Message& m);
+    void OnGetTrialInfo(Session& s, const Message& m);
+    void PushTour(Session& s);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

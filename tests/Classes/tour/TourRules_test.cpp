@@ -67,6 +67,8 @@ TEST(TourRulesTest, TheMapScrollsTheCurrentStageIntoView) {
     EXPECT_FLOAT_EQ(TourRules::scrollPercent(100, 320, 3000), 1.0f);
     EXPECT_FLOAT_EQ(TourRules::scrollPercent(1500, 320, 3000), 50.0f);
     EXPECT_FLOAT_EQ(TourRules::scrollPercent(2900, 320, 3000), 100.0f);
+    // Exactly half a view in: the start, not the far end.
+    EXPECT_FLOAT_EQ(TourRules::scrollPercent(320, 320, 3000), 1.0f);
     // A map without width never divides by it.
     EXPECT_FLOAT_EQ(TourRules::scrollPercent(400, 320, 0), 100.0f);
 }
