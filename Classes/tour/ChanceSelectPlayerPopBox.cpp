@@ -49,6 +49,7 @@ bool ChanceSelectPlayerPopBox::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root || !m_mark) return false;
     addChild(m_root);
+    addTouchEventListener(m_root, Helper::seekWidgetByName(m_root, "Image_bg"));
     if (Widget* confirm = Helper::seekWidgetByName(m_root, "Button_confirm"))
         confirm->addTouchEventListener(
             [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
@@ -103,12 +104,18 @@ void ChanceSelectPlayerPopBox::setMode(unsigned kind) {
     sortChars(1);
     m_limit = TourRules::pickLimit(kind, m_candidates.size());
     for (const tw::Ref<CharacterItem>& hero : m_candidates) {
-        RoleIconLayer* icon = RoleIconLayer::create(hero.Get());
-        if (!icon) continue;
-        icon->showHp(true);
-        icon->setTouchEnabled(true);
-        icon->setAnchorPoint(eng::Vec2(0, 0));
-        m_grid->pushBackCustomItem(icon);
+        // Each icon stands in a cell of the icon's size, which takes the grid's touches.
+        Widget* cell = Widget::create();
+        cell->setContentSize(eng::Size(kCellSize, kCellSize));
+        cell->setAnchorPoint(eng::Vec2(0, 0));
+        cell->setTouchEnabled(true);
+        if (RoleIconLayer* icon = RoleIconLayer::create(hero.Get())) {
+            icon->showHp(true);
+            icon->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+            icon->setPosition(eng::Vec2(kCellSize / 2, kCellSize / 2));
+            cell->addChild(icon);
+        }
+        m_grid->pushBackCustomItem(cell);
     }
     resetSelectView();
 }
@@ -160,6 +167,8 @@ void ChanceSelectPlayerPopBox::resetSelectView() {
         RoleIconLayer* icon = RoleIconLayer::create(m_candidates[static_cast<size_t>(index)].Get());
         if (!icon) continue;
         icon->setName("role_icon");
+        // Its touch area is the slot's, whatever the icon's own panel measures.
+        icon->setContentSize(holder->getContentSize());
         icon->setTag(kSlotIconTag);
         icon->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
         icon->setTouchEnabled(true);

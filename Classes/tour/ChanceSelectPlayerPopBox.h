@@ -24,6 +24,7 @@ class ChanceSelectPlayerPopBox : public PopBox {
     static constexpr const char* kReviveArmatureFile = "ui_fuhuo.csb";
     static constexpr const char* kGridName = "Grid_heroes";
     static const int kSlotIconTag = 9999;
+    static constexpr float kCellSize = 110.0f;
 
     static ChanceSelectPlayerPopBox* create();
     bool init() override;

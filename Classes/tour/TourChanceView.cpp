@@ -64,6 +64,8 @@ bool TourChanceView::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);
+    // The popup's own listener takes every touch for the drag; taps outside do not close it.
+    m_root->setTouchEnabled(false);
     m_keepOpen = true;
     KroUI::setTextShadowByName("Label_5", m_root, eng::Color4B(255, 255, 255, 150), eng::Size(0, -2), 2);
     for (const char* name : {"Button_tiaozhan", "Button_4"})
