@@ -23,7 +23,7 @@ class ChanceSelectPlayerPopBox : public PopBox {
     static constexpr const char* kHealArmature = "ui_huifu";
     static constexpr const char* kReviveArmatureFile = "ui_fuhuo.csb";
     static constexpr const char* kGridName = "Grid_heroes";
-    static const int kSlotIconTag = 9999;
+    static constexpr int kSlotIconTag = 9999;
     static constexpr float kCellSize = 110.0f;
 
     static ChanceSelectPlayerPopBox* create();

@@ -13,9 +13,9 @@ class TourCardListView : public PopBox {
     static constexpr const char* kLayout = "tujian.csb";
     static constexpr const char* kGridName = "Grid_cards";
     static constexpr const char* kShownName = "card_shown";
-    static const int kShadeZ = 100;
-    static const int kShownZ = 101;
-    static const int kCatchZ = 102;
+    static constexpr int kShadeZ = 100;
+    static constexpr int kShownZ = 101;
+    static constexpr int kCatchZ = 102;
 
     static TourCardListView* create();
     bool init() override;

@@ -21,11 +21,11 @@ class TourChanceView : public PopBox {
     static constexpr const char* kCardArmatureFile = "ui_jihuipai_2.csb";
     static constexpr const char* kCardArmature = "ui_jihuipai_2";
     static constexpr const char* kCardBone = "ui_jihuipai_1_3";
-    static const int kCards = 3;
-    static const int kCardTagBase = 10000;
-    static const int kCardZ = 10;
-    static const int kDraggedZ = 11;
-    static const int kEffectZ = 9999;
+    static constexpr int kCards = 3;
+    static constexpr int kCardTagBase = 10000;
+    static constexpr int kCardZ = 10;
+    static constexpr int kDraggedZ = 11;
+    static constexpr int kEffectZ = 9999;
 
     enum State {
         StateOpened = 0,

@@ -10,13 +10,13 @@
 class TourEnemyInfoView : public PopBox {
   public:
     static constexpr const char* kLayout = "xhselectplayer.csb";
-    static const int kSlots = 4;
-    static const int kIconTag = 100;
+    static constexpr int kSlots = 4;
+    static constexpr int kIconTag = 100;
     // The battle kinds of its two callers.
-    static const int kTourPveMode = 1;
-    static const int kTourFightMode = 2;
-    static const int kFriendPveMode = 2;
-    static const int kFriendFightMode = 4;
+    static constexpr int kTourPveMode = 1;
+    static constexpr int kTourFightMode = 2;
+    static constexpr int kFriendPveMode = 2;
+    static constexpr int kFriendFightMode = 4;
 
     static TourEnemyInfoView* create();
     bool init() override;

@@ -20,9 +20,9 @@ class TourView : public PopBox {
     static constexpr const char* kArrowImage = "chapter/map_arrow.png";
     static constexpr const char* kPassedArmatureFile = "ui_map_miaoguo.csb";
     static constexpr const char* kPassedArmature = "ui_map_miaoguo";
-    static const unsigned kHelpKey = 3;
-    static const int kShopType = 3;
-    static const int kCurrentZ = 30;
+    static constexpr unsigned kHelpKey = 3;
+    static constexpr int kShopType = 3;
+    static constexpr int kCurrentZ = 30;
 
     static TourView* create();
     bool init() override;

@@ -134,6 +134,7 @@ void TrialHallView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
     if (type != Widget::TouchEventType::ENDED || !button) return;
     const TrialRules::HallInfo& info = TrialRules::hall(m_hall);
     if (UiGuide* guide = UiGuide::get()) guide->doStep(info.guideStep, UiGuide::kFlagAdvance);
+    if (!button->getUserData()) return;
     const tw::Kro::KroTrialInfo* record = trials();
     const size_t position = static_cast<size_t>(button->getTag());
     // The entry is looked up again: the record may have been replaced since the redraw.

@@ -8,7 +8,7 @@
 class TrialTipsView : public PopBox {
   public:
     static constexpr const char* kLayout = "train_list.csb";
-    static const int kRewardSlots = 6;
+    static constexpr int kRewardSlots = 6;
 
     static TrialTipsView* create();
     bool init() override;
