@@ -18,6 +18,8 @@
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "apps/headless/player/PlayerScript.h"
+#include "apps/headless/player/ScreenPlayer.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/test/ScreenDriver.h"
@@ -56,14 +58,37 @@ class TourServerTest : public shelltest::ShellTest {
         if (server_) server_->Stop();
         ShellTest::TearDown();
     }
+    // A main city of the two buildings the script taps, each opening its view as the city does.
+    static eng::Scene* standInCity() {
+        eng::Scene* city = eng::Scene::create();
+        city->setName("GameMainCityView");
+        const struct {
+            const char* name;
+            PlayerDatas::ViewFlag view;
+        } buildings[] = {{"Button_yuanzheng", PlayerDatas::ViewTour},
+                         {"Button_xunlian", PlayerDatas::ViewTrialRoom}};
+        float x = 100;
+        for (const auto& b : buildings) {
+            eng::ui::Button* button = eng::ui::Button::create();
+            button->setName(b.name);
+            button->ignoreContentAdaptWithSize(false);
+            button->setContentSize(eng::Size(100, 60));
+            button->setPosition(eng::Vec2(x, 60));
+            x += 200;
+            button->setTouchEnabled(true);
+            const PlayerDatas::ViewFlag view = b.view;
+            button->addTouchEventListener([view](eng::Ref*, eng::ui::Widget::TouchEventType t) {
+                if (t == eng::ui::Widget::TouchEventType::ENDED)
+                    GameApp::getInstance()->jumpView(view, true, false);
+            });
+            city->addChild(button);
+        }
+        return city;
+    }
     bool logIn() {
         driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
         GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
-        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] {
-            eng::Scene* city = eng::Scene::create();
-            city->setName("MainCity");
-            return city;
-        });
+        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
         registerTourScreens();
         app_ = start();
         GameSourceDatas::loadSourceDatas();
@@ -211,6 +236,25 @@ TEST_F(TourServerTest, TheTrainingHallLeadsAnOpenDifficultyIntoItsStagePopup) {
     // The table's own row keeps its values.
     EXPECT_EQ(ChapterData::getTrialSection(8008)->m_chapterId, 0u);
     EXPECT_EQ(ChapterData::getTrialSection(8008)->m_index, 7u);
+}
+
+TEST_F(TourServerTest, TheScriptFragmentPlaysFromTheMainCity) {
+    ASSERT_TRUE(logIn());
+    PlayerDatas::getInstance()->m_level = 30;
+    kro::headless::PlayerScript script;
+    std::string error;
+    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_TOUR_SCRIPT, &script, &error)) << error;
+    std::string transcript;
+    kro::headless::ScreenPlayer player(
+        *screen_, [this] { driver_->RunFrame(); },
+        [&](const std::string& line) { transcript += line + "\n"; });
+    EXPECT_EQ(player.Check(script), "");
+    EXPECT_TRUE(player.Run(script)) << transcript;
+    // Both parts were played to the end.
+    for (const char* step :
+         {"wait popup TourEnemyInfoView", "wait popup SectionView", "wait gone TrialRoomView"})
+        EXPECT_NE(transcript.find(step), std::string::npos) << step << "\n" << transcript;
+    EXPECT_EQ(tour()->currentSection, 2u) << "the box stage was taken";
 }
 
 }  // namespace
