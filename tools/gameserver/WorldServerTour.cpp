@@ -1,6 +1,7 @@
 // The world server's tour and trial halls: the tour state (answered, then pushed), its reset, a fight
 // stage's opponent, a chance stage's cards and their use, a box stage's rewards; the trials of a hall.
-// Only the stage to play may be touched; each stage taken moves the tour on by one.
+// Only the stage to play may be touched; each stage taken moves the tour on by one. The new state is
+// pushed ahead of the reply, so that a client done with the reply has it.
 
 #include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/WorldServer.h"
@@ -32,8 +33,8 @@ void WorldServer::PushTour(Session& s) {
 }
 
 void WorldServer::OnGetTourInfo(Session& s, const Message&) {
-    s.Reply(code::kGetTourInfoRes, BodyWriter().U8(0).Take());
     PushTour(s);
+    s.Reply(code::kGetTourInfoRes, BodyWriter().U8(0).Take());
 }
 
 void WorldServer::OnTourInfoReset(Session& s, const Message&) {
@@ -45,8 +46,8 @@ void WorldServer::OnTourInfoReset(Session& s, const Message&) {
     --t.resets;
     t.current = 0;
     for (auto& h : t.heroes) h[1] = h[2];
-    s.Reply(code::kTourInfoResetRes, BodyWriter().U8(0).Take());
     PushTour(s);
+    s.Reply(code::kTourInfoResetRes, BodyWriter().U8(0).Take());
 }
 
 void WorldServer::OnGetTourEnemyInfo(Session& s, const Message& m) {
@@ -103,8 +104,8 @@ void WorldServer::OnTourUseChanceCard(Session& s, const Message& m) {
         for (auto& h : t.heroes)
             if (h[0] == id) h[1] = h[2];
     ++t.current;
-    s.Reply(code::kTourUseChanceCardRes, BodyWriter().U8(0).Take());
     PushTour(s);
+    s.Reply(code::kTourUseChanceCardRes, BodyWriter().U8(0).Take());
 }
 
 void WorldServer::OnTourOpenBox(Session& s, const Message& m) {
@@ -120,8 +121,8 @@ void WorldServer::OnTourOpenBox(Session& s, const Message& m) {
     for (const WorldReward& reward : t.box) w.U8(reward.kind).U32(reward.id).U32(reward.count);
     w.U8(0);
     ++t.current;
-    s.Reply(code::kTourOpenBoxRes, w.Take());
     PushTour(s);
+    s.Reply(code::kTourOpenBoxRes, w.Take());
 }
 
 void WorldServer::OnGetTrialInfo(Session& s, const Message& m) {
