@@ -5,6 +5,7 @@
 #include "Classes/tour/TourEnemyInfoView.h"
 #include "Classes/tour/TourView.h"
 #include "Classes/tour/TrialHallView.h"
+#include "Classes/tour/WorldBossView.h"
 
 void registerTourScreens() {
     GameApp::setPopupFactory(GameApp::PopupTour, [](int) -> PopBox* { return TourView::create(); });
@@ -12,6 +13,7 @@ void registerTourScreens() {
                              [](int) -> PopBox* { return TrialHallView::create(TrialRules::HallTraining); });
     GameApp::setPopupFactory(GameApp::PopupTrialHero,
                              [](int) -> PopBox* { return TrialHallView::create(TrialRules::HallHero); });
+    GameApp::setSceneFactory(SCENE_WORLD_BOSS, []() -> eng::Scene* { return WorldBossView::create(); });
     // A friend's line-up is shown without hp and can always be fought.
     GameAppHooks::get().views.showFriendFight = [] {
         TourEnemyInfoView* view = TourEnemyInfoView::create();

@@ -1,0 +1,25 @@
+// The world boss scene's rules without a screen: which panels the event's state shows and the
+// countdown texts, a countdown at or below 0 written as 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace WorldBossRules {
+
+enum State : uint8_t { StateWaiting = 0, StateOpen = 1 };
+constexpr uint32_t kBattleKind = 253;
+constexpr int kFightMode = 7;
+
+struct Look {
+    bool openPanel = false, closedPanel = false, fightTime = false;
+    bool coolDown = false;  // open with a cool-down: the clearing caption, its price and countdown
+    bool nextOpening = false, ending = false, lastHit = false;
+};
+// lastHit: whether the record names the last hit of the previous event.
+Look look(uint8_t state, int64_t coolDownMs, bool lastHit);
+
+// A countdown in milliseconds as the scene writes it; at or below 0 it reads as no time left.
+std::string countdownText(int64_t ms);
+
+}  // namespace WorldBossRules
