@@ -302,11 +302,12 @@ void TourChanceView::useOk() {
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance())
         handler->m_tourChosenCard = cardId(m_dragged);
     const char* effect = TourRules::useEffect(kindOf(m_dragged));
-    if (!effect) {
+    const char* file = TourRules::useEffectFile(kindOf(m_dragged));
+    if (!effect || !file) {
         close(false);
         return;
     }
-    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string(effect) + ".csb");
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
     eng::Armature* armature = eng::Armature::create(effect);
     if (!armature) {
         close(false);

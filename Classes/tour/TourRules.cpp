@@ -118,6 +118,21 @@ const char* useEffect(unsigned kind) {
     }
 }
 
+const char* useEffectFile(unsigned kind) {
+    switch (kind) {
+        case 1:
+            return "fuhuodanren.csb";
+        case 3:
+            return "fuhuoquanti.csb";
+        case 6:
+            return "quantihuifu.csb";
+        case 7:
+            return "xingdonglihuifu.csb";
+        default:
+            return nullptr;
+    }
+}
+
 bool pickerPlaysEffect(unsigned kind) { return kind == 4 || kind == 5; }
 
 int pickLimit(unsigned kind) {

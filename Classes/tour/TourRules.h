@@ -45,8 +45,9 @@ enum class AfterReveal { UseNow, PickHeroes, GoHome };
 AfterReveal afterReveal(unsigned kind);
 // The reveal colour movement of the armature, or null for a kind without one.
 const char* revealColour(unsigned kind);
-// The effect armature played over the draw after a successful use, or null.
+// The effect armature played over the draw after a successful use, or null; its file.
 const char* useEffect(unsigned kind);
+const char* useEffectFile(unsigned kind);
 // Kinds whose hero picker plays the heal effect on the picked heroes.
 bool pickerPlaysEffect(unsigned kind);
 

@@ -94,6 +94,7 @@ TEST(TourRulesTest, EachCardKindHasItsRevealAndUse) {
         EXPECT_EQ(TourRules::afterReveal(c.kind), c.after) << c.kind;
         EXPECT_STREQ(TourRules::revealColour(c.kind), c.colour) << c.kind;
         EXPECT_STREQ(TourRules::useEffect(c.kind), c.effect) << c.kind;
+        EXPECT_EQ(TourRules::useEffectFile(c.kind) != nullptr, c.effect != nullptr) << c.kind;
     }
     EXPECT_TRUE(TourRules::pickerPlaysEffect(4));
     EXPECT_TRUE(TourRules::pickerPlaysEffect(5));
