@@ -24,4 +24,10 @@ std::string countdownText(int64_t ms) {
     return Tools::getTimeDownString(ms > 0 ? static_cast<uint64_t>(ms / 1000) : 0);
 }
 
+PrizeRow prizeRow(size_t index, uint32_t firstRank, uint32_t lastRank) {
+    if (index == 0) return PrizeRow::LastHit;
+    if (firstRank != lastRank) return PrizeRow::RankSpan;
+    return firstRank == 0 ? PrizeRow::Unranked : PrizeRow::OneRank;
+}
+
 }  // namespace WorldBossRules

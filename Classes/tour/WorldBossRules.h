@@ -2,6 +2,7 @@
 // countdown texts, a countdown at or below 0 written as 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,5 +22,10 @@ Look look(uint8_t state, int64_t coolDownMs, bool lastHit);
 
 // A countdown in milliseconds as the scene writes it; at or below 0 it reads as no time left.
 std::string countdownText(int64_t ms);
+
+// Which row of the reward table an entry takes: the first is the last hit's reward whatever its
+// ranks; then ranks 0 to 0, one rank, or a span of ranks.
+enum class PrizeRow { LastHit, Unranked, OneRank, RankSpan };
+PrizeRow prizeRow(size_t index, uint32_t firstRank, uint32_t lastRank);
 
 }  // namespace WorldBossRules

@@ -10,6 +10,7 @@
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppScreens.h"
+#include "Classes/tour/WorldBossPrizeList.h"
 #include "Classes/tour/WorldBossRules.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
@@ -205,7 +206,12 @@ void WorldBossView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
     }
     const tw::Kro::KroWorldBossNofifyInfo* state = notice();
     const tw::Kro::KroWorldBossInfo* info = boss();
-    if (!state || !info || name != "Button_tiaozhan") return;
+    if (!state || !info) return;
+    if (name == "Button_box") {
+        if (WorldBossPrizeList* prizes = WorldBossPrizeList::create()) app->showPopBox(prizes, true);
+        return;
+    }
+    if (name != "Button_tiaozhan") return;
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     if (static_cast<int64_t>(state->cooldownMs) > 0) {
         handler->SendCommand(new tw::Kro::KroGameServerWorldBossCleanCdCommand(info->param), true, 1.0f);

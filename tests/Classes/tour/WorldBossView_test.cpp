@@ -6,6 +6,7 @@
 
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
+#include "Classes/tour/WorldBossPrizeList.h"
 #include "Classes/tour/WorldBossRules.h"
 #include "framework/core/Time.h"
 #include "platform/engine/ui/ListView.h"
@@ -50,6 +51,15 @@ TEST(WorldBossRulesTest, CountdownsAreWrittenAndClampedAtZero) {
     EXPECT_EQ(WorldBossRules::countdownText(3 * 86400000LL + 5000), "3天后");
 }
 
+TEST(WorldBossRulesTest, ThePrizeRowsFollowTheirRanks) {
+    using R = WorldBossRules::PrizeRow;
+    EXPECT_EQ(WorldBossRules::prizeRow(0, 1, 1), R::LastHit);
+    EXPECT_EQ(WorldBossRules::prizeRow(0, 0, 0), R::LastHit);
+    EXPECT_EQ(WorldBossRules::prizeRow(3, 0, 0), R::Unranked);
+    EXPECT_EQ(WorldBossRules::prizeRow(1, 1, 1), R::OneRank);
+    EXPECT_EQ(WorldBossRules::prizeRow(2, 5, 10), R::RankSpan);
+}
+
 class WorldBossViewTest : public TourScreenTest {
   protected:
     WorldBossView* open() {
@@ -82,6 +92,14 @@ class WorldBossViewTest : public TourScreenTest {
         e.info->param = 3001;
         e.info->boss = new tw::Kro::KroBattleEnemy();
         e.info->boss->id = heroId(0);
+        const uint32_t ranks[][2] = {{1, 1}, {1, 1}, {5, 10}, {0, 0}};
+        for (const auto& r : ranks) {
+            tw::Kro::KroPrizeListItem prize;
+            prize.rankFrom = r[0];
+            prize.rankTo = r[1];
+            prize.rewards = {{5, 0, 1000}, {0, 201, 2}};
+            e.info->prizes.push_back(prize);
+        }
         answer(e);
     }
 };
@@ -152,6 +170,33 @@ TEST_F(WorldBossViewTest, AnEndedEventShowsTheEnding) {
     EXPECT_FALSE(isShown("Panel_close_bg/Label_next_time_down", root));
     EXPECT_FALSE(isShown("Image_last", root));
     EXPECT_TRUE(isShown("BitmapLabel_64", root));
+}
+
+TEST_F(WorldBossViewTest, TheRewardTableNeedsBothRecordsAndShowsEachRowByItsRanks) {
+    WorldBossView* view = open();
+    ASSERT_NE(view, nullptr);
+    sendBoss();
+    ASSERT_TRUE(tap("Button_box"));
+    EXPECT_EQ(popup<WorldBossPrizeList>(), nullptr) << "not without the state record";
+    sendState(1, 600000, 0, 3, "");
+    ASSERT_TRUE(tap("Button_box"));
+    WorldBossPrizeList* prizes = standing<WorldBossPrizeList>();
+    ASSERT_NE(prizes, nullptr);
+    auto* list = dynamic_cast<eng::ui::ListView*>(find("ListView_144", prizes));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItems().size(), 4u);
+    EXPECT_EQ(list->getItem(0)->getName(), "Image_zuihou");
+    EXPECT_EQ(list->getItem(1)->getName(), "Image_second");
+    EXPECT_TRUE(isShown("Image_23", list->getItem(1)));
+    EXPECT_FALSE(isShown("Image_22", list->getItem(1)));
+    EXPECT_EQ(text(list->getItem(1), "BitmapLabel_22"), "1");
+    EXPECT_TRUE(isShown("Image_22", list->getItem(2)));
+    EXPECT_EQ(text(list->getItem(2), "BitmapLabel_36"), "5");
+    EXPECT_EQ(text(list->getItem(2), "BitmapLabel_39"), "10");
+    EXPECT_EQ(list->getItem(3)->getName(), "Image_first");
+    auto* items = dynamic_cast<eng::ui::ListView*>(find("ListView_21", list->getItem(2)));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->getItems().size(), 2u);
 }
 
 }  // namespace
