@@ -40,7 +40,7 @@ void LoadTour(const rapidjson::Value& world, WorldTour* tour, std::vector<WorldT
         tour->current = Num(o, "current");
         tour->resets = Num(o, "resets");
         tour->drawValue = Num(o, "drawValue");
-        ForEach(o, "heroes", [&](const rapidjson::Value& h) {
+        ForEach(o, "tourHeroes", [&](const rapidjson::Value& h) {
             if (h.IsObject()) tour->heroes.push_back({Num(h, "id"), Num(h, "hp"), Num(h, "maxHp")});
         });
         ForEach(o, "cards", [&](const rapidjson::Value& v) {

@@ -10,9 +10,10 @@
 #include "tools/gameserver/WorldSocial.h"
 
 // The tour and the trial halls of a world description (its "tour" and "trials"): the stage kinds
-// (1 fight, 2 chance card, 3 box), the stage to play and the resets left, the tour heroes' hp,
-// the cards a chance stage offers, a box's rewards, the stage opponent; each trial with its hall
-// type (1 training, 2 hero), texts, open flag, attempts, rewards and six stage ids.
+// (1 fight, 2 chance card, 3 box), the stage to play and the resets left, the tour heroes' hp
+// ("tourHeroes": a key of its own, as texts that patch a world look for the first "heroes"), the
+// cards a chance stage offers, a box's rewards, the stage opponent; each trial with its hall type
+// (1 training, 2 hero), texts, open flag, attempts, rewards and six stage ids.
 namespace gs {
 
 struct WorldTourFighter {
