@@ -152,6 +152,8 @@ bool World::LoadText(const std::string& json, std::string* error) {
     }
     social.Load(d);
     LoadTrade(d, *this);
+
+    LoadTour(d, &tour, &trials);
     const rapidjson::Value& p = d["player"];
     playerId = U(p, "id");
     playerName = S(p, "name");

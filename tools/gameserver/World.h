@@ -7,6 +7,7 @@
 
 #include "tools/gameserver/GsWire.h"
 #include "tools/gameserver/WorldSocial.h"
+#include "tools/gameserver/WorldTour.h"
 
 namespace gs {
 
@@ -114,6 +115,9 @@ struct World {
     WorldSocial social;
     WorldBagTrade bagTrade;
     WorldRecruit recruit;
+
+    WorldTour tour;
+    std::vector<WorldTrial> trials;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

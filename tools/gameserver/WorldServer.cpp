@@ -20,6 +20,7 @@
 #include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/GsRecruitCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
+#include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace gs {
@@ -141,6 +142,14 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGetRouletteListReq, &WorldServer::OnRecruitRouletteList},
     {code::kPlayRouletteReq, &WorldServer::OnRecruitDraw},
     {code::kGetMapRouletteCountReq, &WorldServer::OnMapRouletteCount},
+
+    {code::kGetTourInfoReq, &WorldServer::OnGetTourInfo},
+    {code::kTourInfoResetReq, &WorldServer::OnTourInfoReset},
+    {code::kGetTourEnemyInfoReq, &WorldServer::OnGetTourEnemyInfo},
+    {code::kGetTourChanceCardInfoReq, &WorldServer::OnGetTourChanceCardInfo},
+    {code::kTourUseChanceCardReq, &WorldServer::OnTourUseChanceCard},
+    {code::kTourOpenBoxReq, &WorldServer::OnTourOpenBox},
+    {code::kGetTrialInfoReq, &WorldServer::OnGetTrialInfo},
 };
 
 bool SkipClientInfo(BodyReader& r) {

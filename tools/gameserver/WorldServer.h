@@ -213,6 +213,16 @@ class WorldServer : public ScriptedServer {
     void OnRecruitRouletteList(Session& s, const Message& m);
     void OnRecruitDraw(Session& s, const Message& m);
     void OnMapRouletteCount(Session& s, const Message& m);
+
+    // The tour and the trial halls (WorldServerTour.cpp).
+    void OnGetTourInfo(Session& s, const Message& m);
+    void OnTourInfoReset(Session& s, const Message& m);
+    void OnGetTourEnemyInfo(Session& s, const Message& m);
+    void OnGetTourChanceCardInfo(Session& s, const Message& m);
+    void OnTourUseChanceCard(Session& s, const Message& m);
+    void OnTourOpenBox(Session& s, const Message& m);
+    void OnGetTrialInfo(Session& s, const Message& m);
+    void PushTour(Session& s);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

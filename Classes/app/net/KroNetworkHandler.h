@@ -231,6 +231,9 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     // Let go of the world-boss notice (leaving the game world) and the live confirm (before a login).
     void forgetWorldBossNotice();
     void forgetLiveConfirm();
+    // Let go of the tour record and the chance cards before asking for them again.
+    void forgetTourInfo();
+    void forgetTourChanceCards();
     const std::vector<tw::Ref<tw::Kro::KroMissionDetail>>& getMainMissions() const;
     const tw::Ref<tw::Kro::KroGuildDetail>& getGuildDetail(int which) const;
     void setGuildDetail(int which, const tw::Ref<tw::Kro::KroGuildDetail>& d);

@@ -171,5 +171,7 @@ void KroNetworkHandler::setServerList(const std::vector<tw::Kro::KroServerInfo>&
 AppstoreRechargeOrders& KroNetworkHandler::getStoreOrders() { return m_state->m_storeOrders; }
 
 void KroNetworkHandler::forgetWorldBossNotice() { m_state->m_worldBossNotice = nullptr; }
+void KroNetworkHandler::forgetTourInfo() { m_state->m_tourInfo = nullptr; }
+void KroNetworkHandler::forgetTourChanceCards() { m_state->m_tourChanceCards = nullptr; }
 
 void KroNetworkHandler::forgetLiveConfirm() { m_state->m_liveConfirm = nullptr; }

@@ -1,0 +1,36 @@
+// The difficulty picker of an open trial: its attempts, six difficulties open from their required
+// level on, and the checks before a difficulty leads into the stage popup of its trial stage.
+#pragma once
+
+#include <string>
+
+#include "Classes/ui/base/PopBox.h"
+
+class CChapterSection;
+class UpdateListenerEvent;
+
+class TrialModeView : public PopBox {
+  public:
+    static constexpr const char* kLayout = "train_difficulty.csb";
+    static constexpr const char* kVipQuestion = "VIP等级不够，是否提升VIP等级！";
+    static constexpr const char* kLimitText = "今日购买次数已达上限！";
+
+    static TrialModeView* create();
+    bool init() override;
+    void reLoad();
+    void setLineUp(int lineUp) { m_lineUp = lineUp; }
+    int getLineUp() const { return m_lineUp; }
+    void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    // The stage a difficulty leads to: a copy of the table's row carrying the trial and the
+    // difficulty, kept for the process; the table's own row is never written.
+    static const CChapterSection* trialStage(unsigned stageId, unsigned trialId, unsigned difficulty);
+    std::string getDescription() const override { return "TrialModeView"; }
+
+  protected:
+    TrialModeView() = default;
+    ~TrialModeView() override;
+
+  private:
+    eng::ui::Widget* m_root = nullptr;
+    int m_lineUp = 1;
+};

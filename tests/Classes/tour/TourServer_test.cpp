@@ -1,0 +1,260 @@
+// The tour and the trial halls against the in-repo game server serving the sample world on
+// 127.0.0.1: the map drawn from the pushed record, a box stage opened and the map moved on, a fight
+// stage's opponent, the tour reset, and the training hall into a difficulty's stage popup.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Classes/campaign/SectionView.h"
+#include "Classes/data/ChapterData.h"
+#include "Classes/protocol/KroTour.h"
+#include "Classes/tour/TourEnemyInfoView.h"
+#include "Classes/tour/TourScreens.h"
+#include "Classes/tour/TourView.h"
+#include "Classes/tour/TrialHallView.h"
+#include "Classes/tour/TrialModeView.h"
+#include "Classes/tour/TrialTipsView.h"
+#include "Classes/ui/base/MessageTipBox.h"
+#include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
+#include "apps/headless/player/PlayerScript.h"
+#include "apps/headless/player/ScreenPlayer.h"
+#include "framework/net/HostRunLoop.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Helper.h"
+#include "platform/host/HostFrameDriver.h"
+#include "tests/Classes/shell/StartupFixture.h"
+#include "tools/gameserver/WorldServer.h"
+
+namespace {
+
+class TourServerTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        tw::platform::host::HostPlatform::Finalize();
+        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
+                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
+        tw::RegisterDefaultProtocolProviders();
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadFile(KRO_SAMPLE_SOURCE_DIR "/../server/world.json", &error)) << error;
+        server_.reset(new gs::WorldServer(world));
+        ASSERT_TRUE(server_->Start());
+        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
+                                     "{\"url\":\"" + server_->Address() + "\"}");
+        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
+    }
+    void TearDown() override {
+        if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
+        tw::HostRunLoop::GetMainLoop()->RunPending();
+        if (driver_) driver_->SetAwaiting(nullptr);
+        screen_.reset();
+        GameApp::destroyInstanceForTests();
+        driver_.reset();
+        if (server_) server_->Stop();
+        ShellTest::TearDown();
+    }
+    // A main city of the two buildings the script taps, each opening its view as the city does.
+    static eng::Scene* standInCity() {
+        eng::Scene* city = eng::Scene::create();
+        city->setName("GameMainCityView");
+        const struct {
+            const char* name;
+            PlayerDatas::ViewFlag view;
+        } buildings[] = {{"Button_yuanzheng", PlayerDatas::ViewTour},
+                         {"Button_xunlian", PlayerDatas::ViewTrialRoom}};
+        float x = 100;
+        for (const auto& b : buildings) {
+            eng::ui::Button* button = eng::ui::Button::create();
+            button->setName(b.name);
+            button->ignoreContentAdaptWithSize(false);
+            button->setContentSize(eng::Size(100, 60));
+            button->setPosition(eng::Vec2(x, 60));
+            x += 200;
+            button->setTouchEnabled(true);
+            const PlayerDatas::ViewFlag view = b.view;
+            button->addTouchEventListener([view](eng::Ref*, eng::ui::Widget::TouchEventType t) {
+                if (t == eng::ui::Widget::TouchEventType::ENDED)
+                    GameApp::getInstance()->jumpView(view, true, false);
+            });
+            city->addChild(button);
+        }
+        return city;
+    }
+    bool logIn() {
+        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
+        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
+        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
+        registerTourScreens();
+        app_ = start();
+        GameSourceDatas::loadSourceDatas();
+        unsigned char token[16];
+        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
+        KroNetworkHandler* h = KroNetworkHandler::getInstance();
+        h->setLoginData("demo", token, "");
+        h->OnClickKroLoginGame(1);
+        service_ = h->getKroNetworkService();
+        driver_->SetAwaiting(
+            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
+        if (!driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000)) return false;
+        if (!settle()) return false;
+        app_->gotoScene(SCENE_MAIN_CITY, true, false);
+        driver_->RunFrame(1.0f);
+        screen_.reset(new eng::test::ScreenDriver(*engine));
+        return settle();
+    }
+    bool settle() {
+        const bool done =
+            driver_->RunFramesUntil([&] { return !app_->isEntering() && !service_->isHasCommand(); }, 3000);
+        for (int i = 0; i < 30; ++i) driver_->RunFrame();
+        return done;
+    }
+    template <class P>
+    P* popup() const {
+        eng::Scene* s = GameApp::getTopScene();
+        P* found = nullptr;
+        if (s)
+            for (eng::Node* child : s->getChildren())
+                if (auto* p = dynamic_cast<P*>(child)) found = p;
+        return found;
+    }
+    ::testing::AssertionResult tap(eng::Node* node) {
+        if (!node) return ::testing::AssertionFailure() << "no node";
+        const eng::test::TapResult r = screen_->tapNode(node);
+        driver_->RunFrame();
+        if (!r.tookIt(node)) return ::testing::AssertionFailure() << r.report;
+        return ::testing::AssertionSuccess();
+    }
+    const tw::Kro::KroTourInfo* tour() const { return KroNetworkHandler::getInstance()->getTourInfo().Get(); }
+    std::string text(eng::Node* root, const char* name) { return NamedWidgets::getText(root, name); }
+
+    std::unique_ptr<gs::WorldServer> server_;
+    std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
+    std::unique_ptr<eng::test::ScreenDriver> screen_;
+    tw::Kro::KroNetworkService* service_ = nullptr;
+    GameApp* app_ = nullptr;
+};
+
+TEST_F(TourServerTest, ABoxStageAFightStageAndTheResetAgainstTheServer) {
+    ASSERT_TRUE(logIn());
+    // The sample player is below the tour's opening level.
+    PlayerDatas::getInstance()->m_level = 30;
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewTour, false, false));
+    ASSERT_TRUE(settle());
+    TourView* map = popup<TourView>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(tour(), nullptr);
+    EXPECT_EQ(tour()->currentSection, 1u);
+    EXPECT_EQ(text(map, "BitmapLabel_49"), "2");
+    EXPECT_TRUE(screen_->isShown("Button_reset", map));
+    EXPECT_EQ(map->getArrow()->getParent(), map->stageButton(1));
+
+    // A stage ahead sends nothing; the current box opens and the map moves on by one.
+    ASSERT_TRUE(tap(map->stageButton(3)));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(popup<AwardItemsMessagePopBox>(), nullptr);
+    ASSERT_TRUE(tap(map->stageButton(1)));
+    ASSERT_TRUE(settle());
+    AwardItemsMessagePopBox* award = popup<AwardItemsMessagePopBox>();
+    ASSERT_NE(award, nullptr);
+    EXPECT_EQ(tour()->currentSection, 2u);
+    EXPECT_EQ(map->getArrow()->getParent(), map->stageButton(2));
+    award->close(true);
+    ASSERT_TRUE(settle());
+
+    // The fight stage's opponent: its guild, its beaten fighter without an hp bar, fight offered.
+    ASSERT_TRUE(tap(map->stageButton(2)));
+    ASSERT_TRUE(settle());
+    TourEnemyInfoView* enemy = popup<TourEnemyInfoView>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(text(enemy, "Label_name"), "巡回对手");
+    EXPECT_EQ(text(enemy, "Label_guild_name"), "夜巡");
+    EXPECT_EQ(text(enemy, "BitmapLabel_14"), "Lv10");
+    EXPECT_TRUE(screen_->isShown("Image_hp_0", enemy));
+    EXPECT_FALSE(screen_->isShown("Image_hp_1", enemy));
+    EXPECT_TRUE(screen_->isShown("Button_76", enemy));
+    EXPECT_EQ(KroNetworkHandler::getInstance()->m_battleKind, 1u);
+    enemy->close(true);
+    ASSERT_TRUE(settle());
+
+    // The reset starts the tour again with one reset fewer.
+    ASSERT_TRUE(tap(screen_->find("Button_reset", map)));
+    ASSERT_TRUE(settle());
+    MessageTipBox* query = popup<MessageTipBox>();
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(tap(screen_->find("Button_ok", query)));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(tour()->currentSection, 0u);
+    EXPECT_EQ(text(map, "BitmapLabel_49"), "1");
+    EXPECT_EQ(map->getArrow()->getParent(), map->stageButton(0));
+}
+
+TEST_F(TourServerTest, TheTrainingHallLeadsAnOpenDifficultyIntoItsStagePopup) {
+    ASSERT_TRUE(logIn());
+    PlayerDatas::getInstance()->m_level = 22;
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewTrialRoom, false, false));
+    ASSERT_TRUE(settle());
+    TrialHallView* hall = popup<TrialHallView>();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(hall->trialButton(0)->isVisible());
+    EXPECT_TRUE(hall->trialButton(0)->isBright());
+    EXPECT_FALSE(hall->trialButton(1)->isBright());
+
+    // The closed trial shows its texts.
+    ASSERT_TRUE(tap(hall->trialButton(1)));
+    ASSERT_TRUE(settle());
+    TrialTipsView* tips = popup<TrialTipsView>();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(text(tips, "Label_title"), "速度训练");
+    tips->close(true);
+    ASSERT_TRUE(settle());
+
+    ASSERT_TRUE(tap(hall->trialButton(0)));
+    ASSERT_TRUE(settle());
+    TrialModeView* picker = popup<TrialModeView>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->getLineUp(), 10);
+    EXPECT_EQ(text(picker, "BitmapLabel_44"), "3");
+    EXPECT_TRUE(screen_->isShown("Button_lv0/Image_mode", picker));
+    EXPECT_TRUE(screen_->isShown("Button_lv3/Image_mode", picker));
+    EXPECT_TRUE(screen_->isShown("Button_lv4/Image_not_open", picker));
+    ASSERT_TRUE(tap(screen_->find("Button_lv1", picker)));
+    ASSERT_TRUE(settle());
+    SectionView* stage = popup<SectionView>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(KroNetworkHandler::getInstance()->m_battleKind, 254u);
+    const CChapterSection* section = stage->getItem()->m_section;
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->m_id, 8008u);
+    EXPECT_EQ(section->m_chapterId, 1u);
+    EXPECT_EQ(section->m_index, 1u);
+    EXPECT_EQ(stage->getItem()->m_trial, 1u);
+    // The table's own row keeps its values.
+    EXPECT_EQ(ChapterData::getTrialSection(8008)->m_chapterId, 0u);
+    EXPECT_EQ(ChapterData::getTrialSection(8008)->m_index, 7u);
+}
+
+TEST_F(TourServerTest, TheScriptFragmentPlaysFromTheMainCity) {
+    ASSERT_TRUE(logIn());
+    PlayerDatas::getInstance()->m_level = 30;
+    kro::headless::PlayerScript script;
+    std::string error;
+    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_TOUR_SCRIPT, &script, &error)) << error;
+    std::string transcript;
+    kro::headless::ScreenPlayer player(
+        *screen_, [this] { driver_->RunFrame(); },
+        [&](const std::string& line) { transcript += line + "\n"; });
+    EXPECT_EQ(player.Check(script), "");
+    EXPECT_TRUE(player.Run(script)) << transcript;
+    // Both parts were played to the end.
+    for (const char* step :
+         {"wait popup TourEnemyInfoView", "wait popup SectionView", "wait gone TrialRoomView"})
+        EXPECT_NE(transcript.find(step), std::string::npos) << step << "\n" << transcript;
+    EXPECT_EQ(tour()->currentSection, 2u) << "the box stage was taken";
+}
+
+}  // namespace
