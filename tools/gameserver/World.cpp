@@ -85,6 +85,7 @@ bool World::LoadText(const std::string& json, std::string* error) {
         }
     }
     social.Load(d);
+    guild.Load(d);
     const rapidjson::Value& p = d["player"];
     playerId = U(p, "id");
     playerName = S(p, "name");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gameserver/GsWire.h"
+#include "tools/gameserver/WorldGuild.h"
 #include "tools/gameserver/WorldSocial.h"
 
 namespace gs {
@@ -84,6 +85,7 @@ struct World {
     std::vector<WorldGiftCode> giftCodes;
 
     WorldSocial social;
+    WorldGuild guild;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -17,6 +17,7 @@
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
+#include "tools/gameserver/GsGuildCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
@@ -123,6 +124,16 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGodWeaponUpgradeReq, &WorldServer::OnGodWeaponUpgrade},
 
     {code::kGetEnergyReq, &WorldServer::OnGetEnergy},
+
+    {code::kGuildListReq, &WorldServer::OnGuildList},
+    {code::kGuildJoinReq, &WorldServer::OnGuildJoin},
+    {code::kGuildCreateReq, &WorldServer::OnGuildCreate},
+    {code::kGuildLeaveReq, &WorldServer::OnGuildLeave},
+    // Later rows win: the world's guild information over the fixed one above.
+    {code::kGuildInfoReq, &WorldServer::OnGuildInfoOfWorld},
+    {code::kGuildTributeReq, &WorldServer::OnGuildTribute},
+    {code::kGuildTaskListReq, &WorldServer::OnGuildTaskList},
+    {code::kGuildTaskActionReq, &WorldServer::OnGuildTaskAction},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -170,6 +170,20 @@ class WorldServer : public ScriptedServer {
 
     // An activity reward's claim (WorldServerActivity.cpp).
     void OnGetEnergy(Session& s, const Message& m);
+
+    // The guild list, joining, founding and leaving, the own guild's information and tribute
+    // hall, and the hire tasks (WorldServerGuild.cpp). The world's guild information replaces the
+    // fixed one when the world describes guilds.
+    void OnGuildList(Session& s, const Message& m);
+    void OnGuildJoin(Session& s, const Message& m);
+    void OnGuildCreate(Session& s, const Message& m);
+    void OnGuildLeave(Session& s, const Message& m);
+    void OnGuildInfoOfWorld(Session& s, const Message& m);
+    void OnGuildTribute(Session& s, const Message& m);
+    void OnGuildTaskList(Session& s, const Message& m);
+    void OnGuildTaskAction(Session& s, const Message& m);
+    // Gold and diamonds of rewards go to the player record.
+    void GrantRewards(const std::vector<WorldReward>& rewards);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -204,6 +218,9 @@ class WorldServer : public ScriptedServer {
     uint32_t goldExchanges_ = 0;
     uint32_t energyPurchases_ = 0;
     uint32_t waresBought_ = 0;
+    // The player's post in the own guild and the tributes paid to it.
+    uint32_t guildPost_ = 0;
+    uint32_t tributesPaid_ = 0;
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

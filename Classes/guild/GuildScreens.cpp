@@ -1,0 +1,9 @@
+#include "Classes/guild/GuildScreens.h"
+
+#include "Classes/guild/GuildPopups.h"
+#include "Classes/shell/GameApp.h"
+
+void registerGuildScreens() {
+    GameApp::setPopupFactory(GameApp::PopupGuild, [](int) { return GuildPopups::createHeadquarters(); });
+    GameApp::setPopupFactory(GameApp::PopupGuildSearch, [](int) { return GuildPopups::createSearch(); });
+}
