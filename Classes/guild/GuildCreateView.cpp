@@ -33,6 +33,8 @@ bool GuildCreateView::init() {
     if (eng::ui::Widget* cancel = CityWidgets::seek(m_root, "Button_quxiao")) registerBtnClose(cancel);
     m_edit =
         KroUI::createEditBox(dynamic_cast<eng::ui::TextField*>(CityWidgets::seek(m_root, "TextField_name")));
+    // Under the field's name, which the script and the tests type into.
+    if (m_edit) m_edit->setName("TextField_name");
     CityWidgets::setNumber(m_root, "BitmapLabel_70", kFoundingPrice);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         bus->addListener(this, [this](void* target, UpdateListenerEvent& event) { onUpdate(target, event); },

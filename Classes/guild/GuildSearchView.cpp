@@ -66,6 +66,8 @@ bool GuildSearchView::init() {
     if (eng::ui::Widget* close = CityWidgets::seek(m_root, "Button_guanbi")) registerBtnClose(close);
     m_edit =
         KroUI::createEditBox(dynamic_cast<eng::ui::TextField*>(CityWidgets::seek(m_root, "TextField_33")));
+    // Under the field's name, which the script and the tests type into.
+    if (m_edit) m_edit->setName("TextField_33");
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         bus->addListener(this, [this](void* target, UpdateListenerEvent& event) { onUpdate(target, event); },
                          {E::EventTypeGuildList, E::EventTypeGuildJoin, kUpdatePlayerInfo});
