@@ -165,6 +165,26 @@ uint32_t bidUp(uint32_t edited, uint32_t balance) {
     return raised <= balance ? static_cast<uint32_t>(raised) : edited;
 }
 
+ChapterPlan chapterPlan(int chapters, int known, int selected) {
+    ChapterPlan plan;
+    plan.select = known < chapters ? chapters - 1 : selected;
+    if (chapters != known) {
+        plan.buildNow = chapters - 1;
+        plan.nextToBuild = chapters - 2;
+    } else {
+        plan.buildNow = selected;
+    }
+    return plan;
+}
+
+std::string adventureTimeText(int64_t ms) {
+    const unsigned long long left = ms > 0 ? static_cast<unsigned long long>(ms) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu", left / 3600000, left / 60000 % 60,
+                  left / 1000 % 60);
+    return text;
+}
+
 bool chapterHasMarker(int chapterIndex) { return chapterIndex >= 0 && chapterIndex < kChapterMarkers; }
 
 }  // namespace GuildRules

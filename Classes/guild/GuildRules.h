@@ -96,6 +96,17 @@ constexpr uint32_t kBidStep = 10;
 uint32_t bidDown(uint32_t edited, uint32_t currentPrice);
 uint32_t bidUp(uint32_t edited, uint32_t balance);
 
+// What a new adventure notification does to the map's pages: the chapter to select, the page
+// built at once, and the page the loading tick builds next (-1 none; it counts down to 0).
+struct ChapterPlan {
+    int select = 0;
+    int buildNow = -1;
+    int nextToBuild = -1;
+};
+ChapterPlan chapterPlan(int chapters, int known, int selected);
+// The adventure's closing countdown as "hh:mm:ss".
+std::string adventureTimeText(int64_t ms);
+
 // The adventure map has one arrow and one fight animation for each of its first chapters.
 constexpr int kChapterMarkers = 16;
 bool chapterHasMarker(int chapterIndex);

@@ -209,6 +209,27 @@ TEST(GuildRulesTest, AuctionPriceSteps) {
     }
 }
 
+TEST(GuildRulesTest, AdventurePagesAfterANotification) {
+    const struct {
+        int chapters, known, selected;
+        int select, buildNow, nextToBuild;
+    } cases[] = {
+        {3, 0, 0, 2, 2, 1},   // the newest at once, the older ones by the tick
+        {3, 3, 1, 1, 1, -1},  // the same chapters: only the selected page again
+        {4, 3, 1, 3, 3, 2},   // a new chapter is selected
+        {1, 0, 0, 0, 0, -1}, {0, 0, 0, 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        const ChapterPlan p = chapterPlan(c.chapters, c.known, c.selected);
+        EXPECT_EQ(p.select, c.select) << c.chapters << "/" << c.known;
+        EXPECT_EQ(p.buildNow, c.buildNow) << c.chapters << "/" << c.known;
+        EXPECT_EQ(p.nextToBuild, c.nextToBuild) << c.chapters << "/" << c.known;
+    }
+    EXPECT_EQ(adventureTimeText(3600000 + 62000), "01:01:02");
+    EXPECT_EQ(adventureTimeText(-5), "00:00:00");
+    EXPECT_EQ(adventureTimeText(100LL * 3600000), "100:00:00");
+}
+
 TEST(GuildRulesTest, OnlyTheFirstChaptersHaveMarkers) {
     EXPECT_TRUE(chapterHasMarker(0));
     EXPECT_TRUE(chapterHasMarker(kChapterMarkers - 1));
