@@ -9,8 +9,8 @@ namespace GuildPopups {
 
 PopBox* createHeadquarters();
 PopBox* createSearch();
-// Opens, without its enter animation, the screen behind a headquarters button; false for a button
-// that opens nothing.
+// Opens the screen behind a headquarters button (the presidency and the ranking with their enter
+// animation); false for a button that opens nothing.
 bool open(const std::string& button);
 
 }  // namespace GuildPopups

@@ -48,6 +48,15 @@ MemberButtons memberButtons(int ownPost, int memberPost, bool self) {
     if (self) return b;
     b.manage = ownPost == PostPresident || (ownPost == PostVicePresident && memberPost != PostPresident);
     if (!b.manage) return b;
+    const MemberButtons options = optionButtons(memberPost);
+    b.appoint = options.appoint;
+    b.demote = options.demote;
+    b.kick = options.kick;
+    return b;
+}
+
+MemberButtons optionButtons(int memberPost) {
+    MemberButtons b;
     b.kick = true;
     b.appoint = memberPost == PostMember;
     b.demote = memberPost == PostVicePresident;
@@ -80,6 +89,12 @@ bool countDown(int64_t& left, int64_t& last, int64_t now) {
     last = now;
     return left <= 0;
 }
+
+int joinLevelDown(int level, int topLevel) { return level <= 1 ? std::max(topLevel, 1) : level - 1; }
+
+int joinLevelUp(int level, int topLevel) { return level >= topLevel ? 1 : level + 1; }
+
+int clampJoinLevel(int level, int topLevel) { return std::min(std::max(level, 1), std::max(topLevel, 1)); }
 
 std::string tributeCountText(uint8_t paid, uint8_t allowed) {
     char text[32];
@@ -183,6 +198,16 @@ std::string adventureTimeText(int64_t ms) {
     std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu", left / 3600000, left / 60000 % 60,
                   left / 1000 % 60);
     return text;
+}
+
+AuctionPlace findAuctionItem(const std::vector<tw::Ref<tw::Kro::KroAuctionInfo>>& parcels, uint32_t key) {
+    for (size_t p = 0; p < parcels.size(); ++p) {
+        if (!parcels[p]) continue;
+        const std::vector<tw::Kro::KroAuctionItem>& items = parcels[p]->items;
+        for (size_t e = 0; e < items.size(); ++e)
+            if (items[e].lotId == key) return {static_cast<int>(p), static_cast<int>(e)};
+    }
+    return {};
 }
 
 bool chapterHasMarker(int chapterIndex) { return chapterIndex >= 0 && chapterIndex < kChapterMarkers; }

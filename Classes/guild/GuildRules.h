@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/protocol/KroGuildReplies.h"
 #include "framework/core/Ref.h"
 
@@ -35,6 +36,8 @@ struct MemberButtons {
 };
 // `self` is the player's own row.
 MemberButtons memberButtons(int ownPost, int memberPost, bool self);
+// What the option popup over a member offers, by the member's post alone.
+MemberButtons optionButtons(int memberPost);
 
 // What a row of the guild list shows beside the guild.
 enum class RowMark { None, Applied, Joined, JoinButton };
@@ -51,6 +54,14 @@ NameCheck checkGuildName(const std::string& name, const std::function<bool(const
 // A server countdown counted down in place: left = left + last - now, last = now. True once, on the
 // call that takes a running countdown (above 0) to 0 or below; a countdown at or below 0 is left alone.
 bool countDown(int64_t& left, int64_t& last, int64_t now);
+
+// The settings' join level steps: one down from 1 wraps to the top team level, one up from the top
+// wraps to 1; switching the join rule keeps the level within 1 and the top level (1 without levels).
+int joinLevelDown(int level, int topLevel);
+int joinLevelUp(int level, int topLevel);
+int clampJoinLevel(int level, int topLevel);
+// The notice's characters left of its 70 (below 0 for a longer notice).
+constexpr int kNoticeLength = 70;
 
 // "(left/allowed)" of the tribute hall, and whether a tribute can still be paid.
 std::string tributeCountText(uint8_t paid, uint8_t allowed);
@@ -106,6 +117,14 @@ struct ChapterPlan {
 ChapterPlan chapterPlan(int chapters, int known, int selected);
 // The adventure's closing countdown as "hh:mm:ss".
 std::string adventureTimeText(int64_t ms);
+
+// Where the auction item with this key stands in a new answer: its parcel and entry, or -1 for both
+// when it is gone. A refreshed parcel list finds the selected item again by its key.
+struct AuctionPlace {
+    int parcel = -1;
+    int entry = -1;
+};
+AuctionPlace findAuctionItem(const std::vector<tw::Ref<tw::Kro::KroAuctionInfo>>& parcels, uint32_t key);
 
 // The adventure map has one arrow and one fight animation for each of its first chapters.
 constexpr int kChapterMarkers = 16;

@@ -37,6 +37,25 @@ std::vector<uint32_t> Ids(const rapidjson::Value& o, const char* key) {
     return out;
 }
 
+std::vector<WorldGuildMember> Members(const rapidjson::Value& o, const char* key) {
+    std::vector<WorldGuildMember> out;
+    Each(o, key, [&](const rapidjson::Value& v) {
+        if (!v.IsObject()) return;
+        WorldGuildMember m;
+        m.id = U(v, "id");
+        m.head = U(v, "head");
+        m.level = U(v, "level");
+        m.post = v.HasMember("post") ? U(v, "post") : 4;
+        m.figure1 = U(v, "figure1");
+        m.figure2 = U(v, "figure2");
+        m.figure3 = U(v, "figure3");
+        m.lastSeen = U64(v, "lastSeen");
+        m.name = S(v, "name");
+        out.push_back(m);
+    });
+    return out;
+}
+
 }  // namespace
 
 void WorldGuild::Load(const rapidjson::Value& description) {
@@ -51,6 +70,8 @@ void WorldGuild::Load(const rapidjson::Value& description) {
     presidencyLeft = U64(g, "presidencyLeft");
     presidencyPrice = U(g, "presidencyPrice");
     taskHeroes = Ids(g, "taskHeroes");
+    members = Members(g, "members");
+    applicants = Members(g, "applicants");
     Each(g, "guilds", [&](const rapidjson::Value& v) {
         if (!v.IsObject()) return;
         WorldGuildEntry e;

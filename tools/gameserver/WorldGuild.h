@@ -22,6 +22,13 @@ struct WorldGuildEntry {
     uint8_t joinState = 0;  // the player's application: 0 none, 1 applied, 2 member
 };
 
+// A member of the player's guild, or a player asking to join it.
+struct WorldGuildMember {
+    uint32_t id = 0, head = 0, level = 0, post = 4, figure1 = 0, figure2 = 0, figure3 = 0;
+    uint64_t lastSeen = 0;  // milliseconds ago
+    std::string name;
+};
+
 struct WorldTribute {
     uint32_t id = 0, figureA = 0, figureB = 0;
     uint32_t gold = 0, diamonds = 0;  // what one payment costs
@@ -47,6 +54,8 @@ struct WorldGuild {
     std::vector<WorldTribute> tributes;
     std::vector<WorldGuildTask> tasks;
     std::vector<uint32_t> taskHeroes;
+    // The other members of whatever guild the player is in, and the players asking to join it.
+    std::vector<WorldGuildMember> members, applicants;
 
     // Reads the "guild" object of a description; values of the wrong type count as missing.
     void Load(const rapidjson::Value& description);

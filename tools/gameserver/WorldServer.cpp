@@ -134,6 +134,10 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildTributeReq, &WorldServer::OnGuildTribute},
     {code::kGuildTaskListReq, &WorldServer::OnGuildTaskList},
     {code::kGuildTaskActionReq, &WorldServer::OnGuildTaskAction},
+    {code::kGuildMemberListReq, &WorldServer::OnGuildMemberList},
+    {code::kGuildRequestsListReq, &WorldServer::OnGuildRequestsList},
+    {code::kGuildMemberOptionReq, &WorldServer::OnGuildMemberOption},
+    {code::kGuildSettingReq, &WorldServer::OnGuildSetting},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -182,6 +182,10 @@ class WorldServer : public ScriptedServer {
     void OnGuildTribute(Session& s, const Message& m);
     void OnGuildTaskList(Session& s, const Message& m);
     void OnGuildTaskAction(Session& s, const Message& m);
+    void OnGuildMemberList(Session& s, const Message& m);
+    void OnGuildRequestsList(Session& s, const Message& m);
+    void OnGuildMemberOption(Session& s, const Message& m);
+    void OnGuildSetting(Session& s, const Message& m);
     // Gold and diamonds of rewards go to the player record.
     void GrantRewards(const std::vector<WorldReward>& rewards);
     std::array<uint8_t, 16> RandomBlock();

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint8_t kOk = 0, kRefused = 0xFF;
 constexpr uint8_t kTributeNoGold = 1, kTributeNoDiamonds = 2;
-constexpr uint32_t kPresident = 1, kMember = 4;
+constexpr uint32_t kPresident = 1, kVicePresident = 2, kMember = 4;
 constexpr uint32_t kFoundedLimit = 20, kFoundedExpMax = 1000;
 constexpr uint64_t kCoolingMs = 3600000;
 constexpr uint32_t kItemGold = 5, kItemDiamonds = 6;
@@ -40,6 +40,15 @@ WorldGuildEntry* FindGuild(std::vector<WorldGuildEntry>& guilds, uint32_t id) {
     for (WorldGuildEntry& g : guilds)
         if (g.id == id) return &g;
     return nullptr;
+}
+
+// A member or an applicant; applicants carry no second figure and no post.
+void WriteMember(BodyWriter& w, const WorldGuildMember& m, bool member) {
+    w.U32(m.id).Str(m.name).U32(m.head).U32(m.level).U32(m.figure1);
+    if (member) w.U32(m.figure2);
+    w.U64(m.lastSeen);
+    if (member) w.U16(m.post);
+    w.U32(m.figure3);
 }
 
 void WriteTask(BodyWriter& w, const WorldGuildTask& t) {
@@ -129,6 +138,8 @@ void WorldServer::OnGuildCreate(Session& s, const Message& m) {
     world_.guildId = g.id;
     guildPost_ = kPresident;
     tributesPaid_ = 0;
+    // A new guild has no other members yet; the players asking to join stay.
+    world_.guild.members.clear();
     s.Reply(code::kGuildCreateRes, BodyWriter().U8(kOk).U32(g.id).Take());
     PushPlayerRecord(s);
 }
@@ -257,6 +268,104 @@ void WorldServer::OnGuildTaskAction(Session& s, const Message& m) {
     RewardList(w, rewards);
     RewardList(w, {});
     s.Reply(code::kGuildTaskActionRes, w.Take());
+}
+
+void WorldServer::OnGuildMemberList(Session& s, const Message&) {
+    const WorldGuildEntry* g = FindGuild(world_.guild.guilds, world_.guildId);
+    if (!g) return s.Reply(code::kGuildMemberListRes, Refusal("您还没有加入社团"));
+    WorldGuildMember self;
+    self.id = world_.playerId;
+    self.name = world_.playerName;
+    self.head = world_.headId;
+    self.level = world_.level;
+    self.post = guildPost_;
+    std::vector<const WorldGuildMember*> all = {&self};
+    for (const WorldGuildMember& m : world_.guild.members) all.push_back(&m);
+    BodyWriter w;
+    w.U8(kOk).U32(0).U32(0).U32(static_cast<uint32_t>(all.size()));
+    for (const WorldGuildMember* m : all) WriteMember(w, *m, true);
+    s.Reply(code::kGuildMemberListRes, w.Take());
+}
+
+void WorldServer::OnGuildRequestsList(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t guildId = r.U32();
+    const uint32_t start = r.U16();
+    const uint32_t count = r.U16();
+    if (!r.ok() || guildId == 0 || guildId != world_.guildId)
+        return s.Reply(code::kGuildRequestsListRes, Refusal("您还没有加入社团"));
+    const std::vector<WorldGuildMember>& all = world_.guild.applicants;
+    const uint32_t total = static_cast<uint32_t>(all.size());
+    const uint32_t first = std::min(start, total);
+    const uint32_t n = std::min(count, total - first);
+    BodyWriter w;
+    w.U8(kOk).U16(total).U16(first).U16(n);
+    for (uint32_t i = first; i < first + n; ++i) WriteMember(w, all[i], false);
+    s.Reply(code::kGuildRequestsListRes, w.Take());
+}
+
+void WorldServer::OnGuildMemberOption(Session& s, const Message& m) {
+    enum Option : uint32_t { Accept = 1, Refuse = 2, Expel = 3, Appoint = 4, Demote = 6 };
+    BodyReader r(m.payload);
+    const uint32_t guildId = r.U32();
+    const uint32_t option = r.U8();
+    std::vector<uint32_t> players(r.U16());
+    for (uint32_t& p : players) p = r.U32();
+    WorldGuildEntry* g = FindGuild(world_.guild.guilds, world_.guildId);
+    auto refuse = [&s](const char* text) { s.Reply(code::kGuildMemberOptionRes, Refusal(text)); };
+    if (!r.ok() || !g || guildId != g->id) return refuse("您还没有加入社团");
+    if (guildPost_ != kPresident && guildPost_ != kVicePresident) return refuse("没有权限");
+    std::vector<WorldGuildMember>& members = world_.guild.members;
+    std::vector<WorldGuildMember>& applicants = world_.guild.applicants;
+    for (uint32_t id : players) {
+        auto isId = [id](const WorldGuildMember& x) { return x.id == id; };
+        auto applicant = std::find_if(applicants.begin(), applicants.end(), isId);
+        auto member = std::find_if(members.begin(), members.end(), isId);
+        switch (option) {
+            case Accept:
+                if (applicant == applicants.end()) return refuse("申请已失效");
+                if (g->members >= g->limit) return refuse("社团人数已满");
+                members.push_back(*applicant);
+                members.back().post = kMember;
+                applicants.erase(applicant);
+                ++g->members;
+                break;
+            case Refuse:
+                if (applicant != applicants.end()) applicants.erase(applicant);
+                break;
+            case Expel:
+                if (member == members.end()) return refuse("不是社团成员");
+                members.erase(member);
+                if (g->members > 0) --g->members;
+                break;
+            case Appoint:
+            case Demote:
+                if (member == members.end()) return refuse("不是社团成员");
+                member->post = option == Appoint ? kVicePresident : kMember;
+                break;
+            default:
+                return refuse("未知操作");
+        }
+    }
+    s.Reply(code::kGuildMemberOptionRes, BodyWriter().U8(kOk).Take());
+}
+
+void WorldServer::OnGuildSetting(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t guildId = r.U32();
+    const uint32_t icon = r.U32();
+    const uint32_t joinLevel = r.U16();
+    r.Str();
+    const std::string notice = r.Str();
+    WorldGuildEntry* g = FindGuild(world_.guild.guilds, world_.guildId);
+    if (!r.ok() || !g || guildId != g->id)
+        return s.Reply(code::kGuildSettingRes, Refusal("您还没有加入社团"));
+    if (guildPost_ != kPresident && guildPost_ != kVicePresident)
+        return s.Reply(code::kGuildSettingRes, Refusal("没有权限"));
+    g->icon = icon;
+    g->joinLevel = joinLevel;
+    g->notice = notice;
+    s.Reply(code::kGuildSettingRes, BodyWriter().U8(kOk).Take());
 }
 
 }  // namespace gs

@@ -109,6 +109,19 @@ TEST(GuildRulesTest, CountdownEndsOnceAndExactlyAtZero) {
     EXPECT_EQ(past, -4900);
 }
 
+TEST(GuildRulesTest, JoinLevelStepsWrap) {
+    const struct {
+        int level, top, down, up, clamped;
+    } cases[] = {
+        {1, 60, 60, 2, 1}, {60, 60, 59, 1, 60}, {0, 60, 60, 1, 1}, {75, 60, 74, 1, 60}, {1, 0, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(joinLevelDown(c.level, c.top), c.down) << c.level << " of " << c.top;
+        EXPECT_EQ(joinLevelUp(c.level, c.top), c.up) << c.level << " of " << c.top;
+        EXPECT_EQ(clampJoinLevel(c.level, c.top), c.clamped) << c.level << " of " << c.top;
+    }
+}
+
 TEST(GuildRulesTest, TributeCounts) {
     EXPECT_EQ(tributeCountText(3, 3), "(0/3)");
     EXPECT_EQ(tributeCountText(1, 3), "(2/3)");
@@ -228,6 +241,29 @@ TEST(GuildRulesTest, AdventurePagesAfterANotification) {
     EXPECT_EQ(adventureTimeText(3600000 + 62000), "01:01:02");
     EXPECT_EQ(adventureTimeText(-5), "00:00:00");
     EXPECT_EQ(adventureTimeText(100LL * 3600000), "100:00:00");
+}
+
+TEST(GuildRulesTest, ARefreshedAuctionFindsTheSelectedItemByItsKey) {
+    auto parcel = [](std::vector<uint32_t> keys) {
+        tw::Ref<tw::Kro::KroAuctionInfo> p(new tw::Kro::KroAuctionInfo());
+        for (uint32_t k : keys) {
+            tw::Kro::KroAuctionItem item;
+            item.lotId = k;
+            p->items.push_back(item);
+        }
+        return p;
+    };
+    const std::vector<tw::Ref<tw::Kro::KroAuctionInfo>> parcels = {
+        parcel({501, 502}), tw::Ref<tw::Kro::KroAuctionInfo>(), parcel({}), parcel({503, 504})};
+    const struct {
+        uint32_t key;
+        int parcel, entry;
+    } cases[] = {{501, 0, 0}, {502, 0, 1}, {504, 3, 1}, {505, -1, -1}, {0, -1, -1}};
+    for (const auto& c : cases) {
+        const AuctionPlace at = findAuctionItem(parcels, c.key);
+        EXPECT_EQ(at.parcel, c.parcel) << c.key;
+        EXPECT_EQ(at.entry, c.entry) << c.key;
+    }
 }
 
 TEST(GuildRulesTest, OnlyTheFirstChaptersHaveMarkers) {

@@ -159,4 +159,55 @@ TEST_F(GuildServerTest, FoundingPaysTributesAndRunsHireTasks) {
     EXPECT_EQ(tasks_[2]->state, 5u) << "cooling down after settling";
 }
 
+TEST_F(GuildServerTest, TheFounderAcceptsAJoinRequestAndSetsTheGuildUp) {
+    std::vector<uint32_t> requests, members, posts;
+    auto previous = recorder_.onEvent;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        previous(e);
+        if (e.type == E::EventTypeGuildRequestsList) {
+            requests.clear();
+            for (const auto& r : static_cast<KroGuildRequestsListEvent&>(e).requests)
+                requests.push_back(r->playerId);
+        }
+        if (e.type == E::EventTypeGuildMemberList) {
+            members.clear();
+            posts.clear();
+            for (const auto& m : static_cast<KroGuildMemberListEvent&>(e).members) {
+                members.push_back(m->playerId);
+                posts.push_back(m->role);
+            }
+        }
+    };
+    ASSERT_TRUE(Ask(Make<KroGameServerGuildCreateCommand>(tw::String("新月")), E::EventTypeGuildCreate));
+    ASSERT_TRUE(Ask(Make<KroGameServerGuildRequestsListCommand>(uint16_t(0), uint16_t(50), 80u),
+                    E::EventTypeGuildRequestsList));
+    EXPECT_EQ(requests, (std::vector<uint32_t>{80041, 80042}));
+    auto option = [](KroGameServerGuildMemberOptionCommand::OptionType o, uint32_t player) {
+        auto* c = new KroGameServerGuildMemberOptionCommand(o, 80u);
+        c->players = {player};
+        return tw::Ref<KroGameServerCommand>(c);
+    };
+    ASSERT_TRUE(Ask(option(KroGameServerGuildMemberOptionCommand::OptionAccept, 80041),
+                    E::EventTypeGuildMemberOption));
+    EXPECT_EQ(Result(E::EventTypeGuildMemberOption), 0);
+    ASSERT_TRUE(Ask(option(KroGameServerGuildMemberOptionCommand::OptionVicePresident, 80041),
+                    E::EventTypeGuildMemberOption));
+    ASSERT_TRUE(Ask(Make<KroGameServerGuildMemberListCommand>(80u), E::EventTypeGuildMemberList));
+    EXPECT_EQ(members, (std::vector<uint32_t>{70001, 80041}));
+    EXPECT_EQ(posts, (std::vector<uint32_t>{1, 2}));
+    ASSERT_TRUE(Ask(option(KroGameServerGuildMemberOptionCommand::OptionAccept, 80041),
+                    E::EventTypeGuildMemberOption));
+    EXPECT_EQ(Result(E::EventTypeGuildMemberOption), -1) << "asked once, accepted once";
+
+    ASSERT_TRUE(Ask(Make<KroGameServerGuildSettingCommand>(80u, 4u, 15u, tw::String("招新")),
+                    E::EventTypeGuildSetting));
+    EXPECT_EQ(Result(E::EventTypeGuildSetting), 0);
+    ASSERT_TRUE(Ask(Make<KroGameServerGuildInfoCommand>(80u), E::EventTypeGuildInfo));
+    ASSERT_TRUE(detail_);
+    EXPECT_EQ(detail_->extra, 15u) << "the join level";
+    EXPECT_EQ(detail_->iconId, 4u);
+    EXPECT_STREQ(detail_->notice.c_str(), "招新");
+    EXPECT_EQ(detail_->memberCount, 2u);
+}
+
 }  // namespace
