@@ -1,12 +1,19 @@
 #include "Classes/guild/GuildScreens.h"
 
+#include "Classes/city/CityWidgets.h"
 #include "Classes/guild/GuildInstanceView.h"
 #include "Classes/guild/GuildPopups.h"
+#include "Classes/guild/GuildRedBonusList.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 
 void registerGuildScreens() {
     GameApp::setPopupFactory(GameApp::PopupGuild, [](int) { return GuildPopups::createHeadquarters(); });
     GameApp::setPopupFactory(GameApp::PopupGuildSearch, [](int) { return GuildPopups::createSearch(); });
+    // A red-bonus line of the chat opens the bonus for the player.
+    GameAppHooks::get().views.showRedBonus = [](uint64_t id) {
+        CityWidgets::show(GuildRedBonusList::create(id), true);
+    };
     GameApp::setSceneFactory(SCENE_GUILD_INSTANCE,
                              []() -> eng::Scene* { return GuildInstanceView::create(); });
 }
