@@ -9,6 +9,7 @@
 #include "Classes/city/CityWidgets.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/HelperInfo.h"
+#include "Classes/guild/GuildAuctionInfoView.h"
 #include "Classes/guild/GuildRules.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
@@ -289,6 +290,9 @@ void GuildInstanceView::onButton(eng::ui::Widget* sender) {
             onSelectChapter(m_selected + 1, true);
     } else if (name.compare(0, 6, "level_") == 0) {
         if (auto* stage = dynamic_cast<StageIndex*>(sender->getUserObject())) onSelectSection(stage->index);
+    } else if (name == "Button_zhanli") {
+        if (GuildAuctionInfoView* auction = GuildAuctionInfoView::create())
+            if (app) app->showPopBox(this, auction, false);
     } else if (name == "Button_?") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
