@@ -10,6 +10,7 @@
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/HelperInfo.h"
 #include "Classes/guild/GuildAuctionInfoView.h"
+#include "Classes/guild/GuildChapterRankings.h"
 #include "Classes/guild/GuildRules.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
@@ -293,6 +294,15 @@ void GuildInstanceView::onButton(eng::ui::Widget* sender) {
     } else if (name == "Button_zhanli") {
         if (GuildAuctionInfoView* auction = GuildAuctionInfoView::create())
             if (app) app->showPopBox(this, auction, false);
+    } else if (name == "Button_rank" || name == "Button_quanfu") {
+        if (m_selected < 0 || m_selected >= static_cast<int>(m_chapters.size())) return;
+        const uint32_t chapter = m_chapters[m_selected]->chapterId;
+        if (name == "Button_rank")
+            CityWidgets::show(GuildChapterHurtTopListView::create(GuildChapterHurtTopListView::KindChapter,
+                                                                  static_cast<int>(chapter), 0),
+                              true);
+        else
+            CityWidgets::show(GuildChapterTopListView::create(chapter), true);
     } else if (name == "Button_?") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
