@@ -6,11 +6,9 @@
 #include "Classes/guild/GuildMemberListView.h"
 #include "Classes/guild/GuildPresidency.h"
 #include "Classes/guild/GuildRequestsView.h"
-#include "Classes/guild/GuildSearchView.h"
 #include "Classes/guild/GuildSet.h"
 #include "Classes/guild/GuildTaskView.h"
 #include "Classes/guild/GuildTributeView.h"
-#include "Classes/guild/GuildView.h"
 
 namespace GuildPopups {
 
@@ -32,10 +30,6 @@ const struct {
 };
 
 }  // namespace
-
-PopBox* createHeadquarters() { return GuildView::create(); }
-
-PopBox* createSearch() { return GuildSearchView::create(); }
 
 bool open(const std::string& button) {
     for (const auto& screen : kScreens) {

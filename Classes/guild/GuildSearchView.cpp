@@ -5,9 +5,9 @@
 #include "Classes/data/HelperInfo.h"
 #include "Classes/guild/GuildCreateView.h"
 #include "Classes/guild/GuildNet.h"
-#include "Classes/guild/GuildPopups.h"
 #include "Classes/guild/GuildRules.h"
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "Classes/shell/GameAppScreens.h"
 #include "Classes/social/RecordHolder.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
@@ -181,7 +181,7 @@ void GuildSearchView::onUpdate(void*, UpdateListenerEvent& event) {
     } else if (event.type == kUpdatePlayerInfo) {
         if (GuildNet::guildId() == 0) return;
         close(false);
-        CityWidgets::show(GuildPopups::createHeadquarters(), true);
+        CityWidgets::show(GameAppScreens::createPopup(GameApp::PopupGuild, 0), true);
     }
 }
 

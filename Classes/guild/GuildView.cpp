@@ -189,7 +189,8 @@ void GuildView::onUpdate(void*, UpdateListenerEvent& event) {
     } else if (event.type == E::EventTypeGuildLeave) {
         close(false);
         GuildNet::setGuildId(0);
-        CityWidgets::show(GuildPopups::createSearch(), true);
+        // The list, through the shell: the two popups open each other.
+        CityWidgets::show(GameAppScreens::createPopup(GameApp::PopupGuildSearch, 0), true);
     } else if (event.type == E::EventTypeGuildPveInfo) {
         auto* service = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();
         GameApp* app = GameApp::peekInstance();
