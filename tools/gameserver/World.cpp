@@ -154,6 +154,8 @@ bool World::LoadText(const std::string& json, std::string* error) {
     LoadTrade(d, *this);
 
     LoadTour(d, &tour, &trials);
+
+    guild.Load(d);
     const rapidjson::Value& p = d["player"];
     playerId = U(p, "id");
     playerName = S(p, "name");

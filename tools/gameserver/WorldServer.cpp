@@ -19,6 +19,8 @@
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/GsRecruitCodes.h"
+
+#include "tools/gameserver/GsGuildCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
@@ -58,16 +60,13 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kBuyShopItemReq, &WorldServer::OnBuyShopItem},
     {code::kGetSignInInfoReq, &WorldServer::OnGetSignInInfo},
     {code::kGetMissionListReq, &WorldServer::OnGetMissionList},
-    {code::kPlayRouletteReq, &WorldServer::OnPlayRoulette},
     {code::kGetFriendListReq, &WorldServer::OnGetFriendList},
-    {code::kGetRouletteListReq, &WorldServer::OnGetRouletteList},
     {code::kGetFriendRequestsReq, &WorldServer::OnGetFriendRequests},
     {code::kGetStarInChapterReq, &WorldServer::OnGetStarInChapter},
     {code::kGetChapterBoxReq, &WorldServer::OnGetChapterBox},
     {code::kGetLineUpReq, &WorldServer::OnGetLineUp},
     {code::kGetActivityListReq, &WorldServer::OnGetActivityList},
     {code::kGetWaresListReq, &WorldServer::OnGetWaresList},
-    {code::kGuildInfoReq, &WorldServer::OnGuildInfo},
     {code::kGuildTopListReq, &WorldServer::OnGuildTopList},
     {code::kGuildPveInfoReq, &WorldServer::OnGuildPveInfo},
     {code::kWorldBossInfoReq, &WorldServer::OnWorldBossInfo},
@@ -150,6 +149,20 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kTourUseChanceCardReq, &WorldServer::OnTourUseChanceCard},
     {code::kTourOpenBoxReq, &WorldServer::OnTourOpenBox},
     {code::kGetTrialInfoReq, &WorldServer::OnGetTrialInfo},
+
+    {code::kGuildListReq, &WorldServer::OnGuildList},
+    {code::kGuildJoinReq, &WorldServer::OnGuildJoin},
+    {code::kGuildCreateReq, &WorldServer::OnGuildCreate},
+    {code::kGuildLeaveReq, &WorldServer::OnGuildLeave},
+    // Later rows win: the world's guild information over the fixed one above.
+    {code::kGuildInfoReq, &WorldServer::OnGuildInfoOfWorld},
+    {code::kGuildTributeReq, &WorldServer::OnGuildTribute},
+    {code::kGuildTaskListReq, &WorldServer::OnGuildTaskList},
+    {code::kGuildTaskActionReq, &WorldServer::OnGuildTaskAction},
+    {code::kGuildMemberListReq, &WorldServer::OnGuildMemberList},
+    {code::kGuildRequestsListReq, &WorldServer::OnGuildRequestsList},
+    {code::kGuildMemberOptionReq, &WorldServer::OnGuildMemberOption},
+    {code::kGuildSettingReq, &WorldServer::OnGuildSetting},
 };
 
 bool SkipClientInfo(BodyReader& r) {

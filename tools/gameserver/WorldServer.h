@@ -223,6 +223,24 @@ class WorldServer : public ScriptedServer {
     void OnTourOpenBox(Session& s, const Message& m);
     void OnGetTrialInfo(Session& s, const Message& m);
     void PushTour(Session& s);
+
+    // The guild list, joining, founding and leaving, the own guild's information and tribute
+    // hall, and the hire tasks (WorldServerGuild.cpp). The world's guild information replaces the
+    // fixed one when the world describes guilds.
+    void OnGuildList(Session& s, const Message& m);
+    void OnGuildJoin(Session& s, const Message& m);
+    void OnGuildCreate(Session& s, const Message& m);
+    void OnGuildLeave(Session& s, const Message& m);
+    void OnGuildInfoOfWorld(Session& s, const Message& m);
+    void OnGuildTribute(Session& s, const Message& m);
+    void OnGuildTaskList(Session& s, const Message& m);
+    void OnGuildTaskAction(Session& s, const Message& m);
+    void OnGuildMemberList(Session& s, const Message& m);
+    void OnGuildRequestsList(Session& s, const Message& m);
+    void OnGuildMemberOption(Session& s, const Message& m);
+    void OnGuildSetting(Session& s, const Message& m);
+    // Gold and diamonds of rewards go to the player record.
+    void GrantRewards(const std::vector<WorldReward>& rewards);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
@@ -268,6 +286,10 @@ class WorldServer : public ScriptedServer {
     std::tuple<uint32_t, uint32_t, uint32_t> storyStage_;
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> stageStars_;   // type, chapter, stage
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> stageFights_;  // won, per stage
+
+    // The player's post in the own guild and the tributes paid to it.
+    uint32_t guildPost_ = 0;
+    uint32_t tributesPaid_ = 0;
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

@@ -1,0 +1,150 @@
+#include "Classes/guild/GuildAuctionInfoView.h"
+
+#include <vector>
+
+#include "Classes/protocol/KroMessageCodes.h"
+#include "Classes/protocol/KroPlayerInfo.h"
+#include "framework/core/Time.h"
+#include "platform/engine/ui/ListView.h"
+#include "tests/Classes/guild/GuildScreenTest.h"
+
+namespace {
+
+using tw::Kro::KroNetworkServiceEvent;
+
+class GuildAuctionInfoViewTest : public guildtest::GuildScreenTest {
+  protected:
+    void SetUp() override {
+        GuildScreenTest::SetUp();
+        GameSourceDatas::loadSourceDatas();
+        GuildNet::setGuildId(80);
+        setDkp(45);
+    }
+    void setDkp(int32_t dkp) {  // The record keeps the currencies from 2 on.
+        handler->getKroPlayerInfo()->coins[tw::Kro::KroCurrencyGuildPoints - 2] = static_cast<uint32_t>(dkp);
+    }
+    static tw::Kro::KroAuctionItem item(uint32_t key, uint32_t price, uint8_t bid = 0) {
+        tw::Kro::KroAuctionItem i;
+        i.lotId = key;
+        i.kind = 0;
+        i.id = 201;
+        i.count = 1;
+        i.price = price;
+        i.state = bid;
+        return i;
+    }
+    static tw::Ref<tw::Kro::KroAuctionInfo> parcel(std::vector<tw::Kro::KroAuctionItem> items, int64_t leftMs,
+                                                   uint32_t mode = 0) {
+        tw::Ref<tw::Kro::KroAuctionInfo> p(new tw::Kro::KroAuctionInfo());
+        p->items = std::move(items);
+        p->mode = mode;
+        p->timeLeftMs = static_cast<uint64_t>(leftMs);
+        p->countdownBaseMs = static_cast<uint64_t>(tw::GetCurrentTimeMillis());
+        return p;
+    }
+    void answer(std::vector<tw::Ref<tw::Kro::KroAuctionInfo>> parcels) {
+        tw::Kro::KroGuildAuctionInfoEvent event;
+        event.groups = std::move(parcels);
+        deliver(event);
+        engine->step(20);
+    }
+    GuildAuctionInfoView* openHouse() {
+        GuildAuctionInfoView* v = GuildAuctionInfoView::create();
+        if (v) app->showPopBox(v, false);
+        engine->step(1);
+        return v;
+    }
+    std::string price(GuildAuctionInfoView* v) { return textOf("Panel_normal/BitmapLabel_5", v); }
+};
+
+TEST_F(GuildAuctionInfoViewTest, PriceStepsStayBetweenTheCurrentPriceAndTheBalance) {
+    tw::ManualClock clock;
+    GuildAuctionInfoView* v = openHouse();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_INFO_REQ), 1);
+    answer({parcel({item(501, 30), item(502, 5), item(503, 60)}, 600000)});
+    EXPECT_EQ(v->selectedKey(), 501u) << "the first item is selected";
+    EXPECT_EQ(price(v), "30");
+    const struct {
+        const char* button;
+        const char* shows;
+    } steps[] = {{"Button_47", "30"},
+                 {"Button_48", "40"},
+                 {"Button_48", "40"},
+                 {"Button_47", "30"},
+                 {"Button_max", "45"}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(tap(std::string("GuildAuctionInfoView/") + s.button));
+        EXPECT_EQ(price(v), s.shows) << s.button;
+    }
+    ASSERT_TRUE(tap("GuildAuctionInfoView/Button_50"));
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_BID_REQ), 1);
+
+    // A price of 5 never steps below itself (and never wraps round).
+    v->showDetail(502);
+    ASSERT_TRUE(tap("GuildAuctionInfoView/Button_47"));
+    EXPECT_EQ(price(v), "5");
+    // Above the balance: the price buttons do nothing.
+    v->showDetail(503);
+    tapResult("GuildAuctionInfoView/Button_48");
+    tapResult("GuildAuctionInfoView/Button_50");
+    EXPECT_EQ(price(v), "60");
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_BID_REQ), 1);
+}
+
+TEST_F(GuildAuctionInfoViewTest, ARefreshFindsTheSelectedItemByItsKey) {
+    GuildAuctionInfoView* v = openHouse();
+    ASSERT_NE(v, nullptr);
+    answer({parcel({item(501, 30)}, 600000), parcel({item(601, 10), item(602, 20)}, 600000)});
+    v->showDetail(602);
+    EXPECT_EQ(price(v), "20");
+    // The parcels come back in another order, with new prices.
+    answer({parcel({item(602, 25), item(601, 10)}, 600000), parcel({item(501, 30)}, 600000)});
+    EXPECT_EQ(v->selectedKey(), 602u);
+    EXPECT_EQ(price(v), "25") << "the new answer's entry";
+    ASSERT_TRUE(tap("GuildAuctionInfoView/Button_48"));
+    EXPECT_EQ(price(v), "35");
+    // Gone from the answer: the selection is cleared and the buttons act no more.
+    answer({parcel({item(501, 30)}, 600000)});
+    EXPECT_EQ(v->selectedKey(), 501u) << "nothing was left selected: the first item is";
+    v->showDetail(999);
+    EXPECT_EQ(v->selectedKey(), 0u);
+    EXPECT_FALSE(isShown("Image_4", v));
+}
+
+TEST_F(GuildAuctionInfoViewTest, AnExpiredParcelAsksOnce) {
+    tw::ManualClock clock;
+    GuildAuctionInfoView* v = openHouse();
+    ASSERT_NE(v, nullptr);
+    answer({parcel({item(501, 30)}, 1000), parcel({item(601, 10)}, 600000)});
+    const int asked = sent(tw::Kro::CODE_GUILD_AUCTION_INFO_REQ);
+    clock.Advance(1000);
+    engine->step(1);
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_INFO_REQ), asked + 1);
+    engine->step(10);
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_INFO_REQ), asked + 1) << "not every frame after";
+}
+
+TEST_F(GuildAuctionInfoViewTest, AnEmptyHouseClosesAndAnAllotmentTakesTheItemOff) {
+    GuildAuctionInfoView* v = openHouse();
+    ASSERT_NE(v, nullptr);
+    tw::Ref<tw::Kro::KroAuctionInfo> allotted = parcel({item(701, 0)}, 600000, 1);
+    allotted->section = 1;
+    answer({allotted, parcel({item(501, 30)}, 600000)});
+    ASSERT_EQ(v->getList()->getItems().size(), 2u);
+    EXPECT_TRUE(isShown("Button_feipei", v)) << "the player may allot";
+    EXPECT_FALSE(isShown("Panel_normal", v));
+    KroNetworkServiceEvent done(KroNetworkServiceEvent::EventTypeGuildAuctionAllot);
+    const int asked = sent(tw::Kro::CODE_GUILD_AUCTION_INFO_REQ);
+    deliver(done);
+    engine->step(2);
+    EXPECT_EQ(v->getList()->getItems().size(), 1u) << "the parcel's last item went, and its row";
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_INFO_REQ), asked + 1);
+    eng::RefPtr<PopBox> held(v);
+    tw::Kro::KroGuildAuctionInfoEvent empty;
+    deliver(empty);
+    EXPECT_EQ(toast().text, GuildAuctionInfoView::kEmpty);
+    EXPECT_TRUE(closed(held.get()));
+}
+
+}  // namespace
