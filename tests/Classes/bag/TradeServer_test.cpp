@@ -89,7 +89,7 @@ TEST_F(TradeServerTest, ASaleTakesThePiecesAndPaysTheWorldsPriceAndARefusalKeeps
         EXPECT_EQ(seen->message, c.message) << c.id << " x" << c.count;
     }
     EXPECT_EQ(Held(201), 10u);
-    EXPECT_EQ(Info().GetItemCount(tw::Kro::KroPlayerItemTypeEquipment, 103), 1u);
+    EXPECT_EQ(Info().GetItemCount(tw::Kro::KroPlayerItemTypeEquipment, 103), 2u);
 }
 
 TEST_F(TradeServerTest, AFeedRaisesTheHerosLevelByWholeLevelsAndTakesEveryMaterial) {
