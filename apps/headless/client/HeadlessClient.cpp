@@ -19,6 +19,7 @@
 #include "Classes/app/seal/TokenKeyStore.h"
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/app/services/KroPlatformService.h"
+#include "Classes/arena/ArenaScreens.h"
 #include "Classes/bag/BagScreens.h"
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/scene/BattleScene.h"
@@ -31,6 +32,7 @@
 #include "Classes/login/DownloadAndBanner.h"
 #include "Classes/login/LoginScreens.h"
 #include "Classes/protocol/KroNetworkService.h"
+#include "Classes/recruit/RecruitScreens.h"
 #include "Classes/shell/AppDelegate.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
@@ -258,7 +260,7 @@ int RunHeadless(const HeadlessOptions& options) {
         // The game writes below its data folder; its screens so far: the login scene, with the
         // resource update's popup and the broadcast banner, the main city, the campaign with the
         // newbie guide, the social screens, the shops and the activities, the heroes, the smithy,
-        // the bag, the battle scene and its popups.
+        // the bag, the battle scene and its popups, the arena and the recruitment.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
         registerLoginScreens();
         registerDownloadAndBanner();
@@ -273,6 +275,8 @@ int RunHeadless(const HeadlessOptions& options) {
         registerBagScreens();
         registerBattleScene();
         registerBattlePopups();
+        registerArenaScreens();
+        registerRecruitScreens();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();

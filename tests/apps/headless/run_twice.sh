@@ -59,6 +59,13 @@ requests() {
   grep -q "^    answer: PVE_MOP_UP_RES$" "$1"
   grep -q "^    popup: SaoDangPopbox$" "$1"
   grep -q '^\[[0-9]*\] expect SectionView/Label_pass_name "精英·山门"$' "$1"
+  # The ranked arena: the cool-down reset, a challenge fought to its result popup.
+  grep -q "^    answer: PVP_RANKING_RESET_CD_RES$" "$1"
+  grep -q "^    popup: ArenaWinView$" "$1"
+  # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero.
+  [ "$(grep -c "^    answer: PLAY_ROULETTE_RES$" "$1")" = 3 ]
+  [ "$(grep -c "^    popup: GetCharacterPopBox$" "$1")" = 2 ]
+  grep -q "^    popup: HerosMapRecruitment$" "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
