@@ -36,9 +36,10 @@ struct HeadlessOptions {
     // The application's assets ("res://": the game-data tables under dat/); empty: none.
     std::string assetDir;
     // Real-time limit of the whole run: past the client's own connect and data time-outs, so that
-    // a silent server ends the run with the client's time-out and its tip, not with this limit.
+    // a silent server ends the run with the client's time-out and its tip, not with this limit, and
+    // room for the whole default script (about a minute under the sanitizers on a busy machine).
     static constexpr int kRunLimitMs =
-        tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 20000;
+        tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 180000;
     int timeoutMs = kRunLimitMs;
     bool verbose = false;  // echo the framework log
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
