@@ -27,6 +27,7 @@
 #include "Classes/city/CityScreens.h"
 #include "Classes/equip/EquipScreens.h"
 #include "Classes/guide/GuideRegistration.h"
+#include "Classes/guild/GuildScreens.h"
 #include "Classes/hero/HeroScreens.h"
 #include "Classes/login/Barrage.h"
 #include "Classes/login/DownloadAndBanner.h"
@@ -38,6 +39,7 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/shop/ShopScreens.h"
 #include "Classes/social/SocialScreens.h"
+#include "Classes/tour/TourScreens.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
@@ -260,7 +262,8 @@ int RunHeadless(const HeadlessOptions& options) {
         // The game writes below its data folder; its screens so far: the login scene, with the
         // resource update's popup and the broadcast banner, the main city, the campaign with the
         // newbie guide, the social screens, the shops and the activities, the heroes, the smithy,
-        // the bag, the battle scene and its popups, the arena and the recruitment.
+        // the bag, the battle scene and its popups, the arena, the recruitment, the tour and the
+        // trials, and the guild.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
         registerLoginScreens();
         registerDownloadAndBanner();
@@ -277,6 +280,8 @@ int RunHeadless(const HeadlessOptions& options) {
         registerBattlePopups();
         registerArenaScreens();
         registerRecruitScreens();
+        registerTourScreens();
+        registerGuildScreens();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();

@@ -65,7 +65,7 @@ class GuildFlowTest : public shelltest::ShellTest {
     // A main city of one button: the guild building, opening view 18 as the city does.
     static eng::Scene* standInCity() {
         eng::Scene* city = eng::Scene::create();
-        city->setName("MainCity");
+        city->setName("GameMainCityView");
         eng::ui::Button* button = eng::ui::Button::create();
         button->setName("Button_gonghui");
         button->ignoreContentAdaptWithSize(false);

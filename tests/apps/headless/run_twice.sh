@@ -66,6 +66,11 @@ requests() {
   [ "$(grep -c "^    answer: PLAY_ROULETTE_RES$" "$1")" = 3 ]
   [ "$(grep -c "^    popup: GetCharacterPopBox$" "$1")" = 2 ]
   grep -q "^    popup: HerosMapRecruitment$" "$1"
+  # The tour and a training-hall difficulty; the guild founded, its headquarters and its adventure.
+  grep -q "^    popup: TourView$" "$1"
+  grep -q "^    popup: TrialModeView$" "$1"
+  grep -q "^    popup: GuildView$" "$1"
+  grep -q "^\[[0-9]*\] wait scene GuildInstanceView 300$" "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
