@@ -110,13 +110,13 @@ TEST_F(ItemGetPopBoxTest, SourcesOutsideTheTablesAreHidden) {
 }
 
 TEST_F(ItemGetPopBoxTest, FeatureSourcesNameTheirFeatureAndSayWhenItIsClosed) {
-    player->m_level = 13;  // the arena (12) is open, the guild (22) and the live league (30) not
+    player->m_level = 13;  // the guild and the arena (12) are open, the live league (30) not
     tw::Ref<ItemValue> entry = itemWithSources(10004, 10002, 10005);
     ASSERT_NE(openFor(entry.Get()), nullptr);
     EXPECT_EQ(textOf(button(1, "Label_name")), "公会商店");
     EXPECT_EQ(textOf(button(2, "Label_name")), "排位赛商店");
     EXPECT_EQ(textOf(button(3, "Label_name")), "世界联赛商店");
-    EXPECT_TRUE(isShown(button(1, "Label_28")));
+    EXPECT_FALSE(isShown(button(1, "Label_28")));
     EXPECT_FALSE(isShown(button(2, "Label_28")));
     EXPECT_TRUE(isShown(button(3, "Label_28")));
     for (int i = 1; i <= 3; ++i) EXPECT_FALSE(isShown(button(i, "Label_31"))) << i;
