@@ -9,6 +9,7 @@ void registerCampaignScreens() {
     GameAppHooks::Campaign& campaign = GameAppHooks::get().campaign;
     campaign.create = []() { GameInstanceChapters::createInstance(); };
     campaign.destroy = []() { GameInstanceChapters::destroy(); };
+    campaign.jumpToSection = [](uint32_t sectionId) { GameInstanceView::jumpToSectionView(sectionId); };
     campaign.loadInstances = []() {
         if (GameInstanceChapters* model = GameInstanceChapters::getInstance()) model->loadInstances();
     };

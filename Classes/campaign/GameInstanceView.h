@@ -20,8 +20,8 @@ class GameInstanceView : public KroScene, public InstanceMapOwner {
     void onExit() override;
 
     void onChangeInstance(int type) override;
-    // Opens the stage popup of a section from elsewhere (item sources).
-    void jumpToSectionView(unsigned sectionId);
+    // The stage's popup, or a toast when it is not open yet (item sources lead here).
+    static void jumpToSectionView(unsigned sectionId);
     void onUpdate(void* sender, UpdateListenerEvent& event);
 
     InstanceBaseView* getCurrentView() const { return m_current; }

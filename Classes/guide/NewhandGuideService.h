@@ -88,6 +88,8 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     void pushListener(eng::Ref* owner, const GuideCallback& onGuide, const StepCallback& onStep) override;
     void removeListener(eng::Ref* owner) override;
     void doStep(int stepType, int flag) override { doStep(stepType, static_cast<GuideFlag>(flag)); }
+    void jumpToStep(int stepType) override { jumpStep(stepType); }
+    void offerGuide(int guideType, int value) override { doGuide(guideType, value); }
     bool isSuspend() const override { return m_suspend; }
     void setSuspend(bool suspend) override { m_suspend = suspend; }
     int getStepType(const GuideStep* step) const override { return step ? step->m_type : 0; }

@@ -127,12 +127,14 @@ TEST_F(MapTest, StagesShowTheirStateAndAnOpenStageOpensItsPopup) {
     popup->close(true);
     engine->step(2);
 
-    // From elsewhere (an item's sources): a closed stage explains itself, an open one opens.
-    map->jumpToSectionView(5);
+    // From elsewhere (an item's sources, through the campaign's hook): a closed stage explains
+    // itself, an open one opens.
+    ASSERT_TRUE(GameAppHooks::get().campaign.jumpToSection);
+    GameAppHooks::get().campaign.jumpToSection(5);
     engine->step(1);
     EXPECT_EQ(lastToast(), "该关卡暂未开启!");
     EXPECT_EQ(find("SectionView"), nullptr);
-    map->jumpToSectionView(2);
+    GameAppHooks::get().campaign.jumpToSection(2);
     engine->step(3);
     popup = dynamic_cast<SectionView*>(find("SectionView"));
     ASSERT_NE(popup, nullptr);

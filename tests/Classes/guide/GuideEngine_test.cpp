@@ -105,7 +105,8 @@ TEST_F(GuideTest, PassThroughAndShownWithoutDisplaySteps) {
     listen(scene, {NewhandGuideService::kGuideStory});
     engine->step(2);
     EXPECT_EQ(currentStep(), "none");
-    service->doGuide(NewhandGuideService::kGuideStory, 1);
+    // Through the kit's guide interface, as the screens ask for it.
+    static_cast<UiGuide&>(*service).offerGuide(NewhandGuideService::kGuideStory, 1);
     engine->step(2);
     EXPECT_EQ(currentStep(), "31:84");
     EXPECT_EQ(stepAsks, 0) << "step 84 counts as shown without asking the screen";
@@ -128,7 +129,7 @@ TEST_F(GuideTest, PassThroughAndShownWithoutDisplaySteps) {
     listen(scene, {7});
     engine->step(2);
     ASSERT_EQ(currentStep(), "7:40");
-    service->jumpStep(85);
+    static_cast<UiGuide&>(*service).jumpToStep(85);
     EXPECT_EQ(currentStep(), "7:85");
     EXPECT_EQ(saved, (std::vector<int>{31, 7})) << "jumping passed the save step";
     closeTips();
