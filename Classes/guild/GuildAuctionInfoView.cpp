@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/model/BagItems.h"
 #include "Classes/app/model/ItemBase.h"
+#include "Classes/app/model/ItemValue.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/city/CityWidgets.h"
+#include "Classes/data/CEquipItemData.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/HelperInfo.h"
 #include "Classes/data/Tools.h"
@@ -30,6 +33,7 @@
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/ListView.h"
+#include "platform/engine/ui/RichText.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ constexpr float kSelectDelay = 0.1f;
 constexpr int kOverlayZ = 9998;
 constexpr int kOverlayTag = 9998;
 constexpr int kOverlayImageTag = 9999;
+constexpr int kLargeIconTag = 20;
 const eng::Color4B kOverlayColour(36, 34, 52, 136);
 constexpr const char* kIconName = "item_icon";
 constexpr const char* kPriceButtons[] = {"Button_47", "Button_48", "Button_50", "Button_max"};
@@ -217,6 +222,7 @@ void GuildAuctionInfoView::showDetail(uint32_t key) {
     detail->setVisible(true);
     CityWidgets::setText(detail, "Label_name", value->getItem()->m_name);
     CityWidgets::setNumber(detail, "BitmapLabel_5", value->getItem()->m_sellPrice);
+    fillItemDetail(detail, value.Get());
     eng::ui::Widget* normal = CityWidgets::seek(detail, "Panel_normal");
     eng::ui::Widget* allot = CityWidgets::seek(m_root, "Button_feipei");
     if (parcel->mode == 1) {
@@ -241,6 +247,44 @@ void GuildAuctionInfoView::showDetail(uint32_t key) {
         if (std::string(name) == "Button_50" || std::string(name) == "Button_max")
             KroUI::setGrayWithNode(b, !m_pricing);
     }
+}
+
+void GuildAuctionInfoView::fillItemDetail(eng::ui::Widget* detail, ItemValue* value) {
+    // Equipment and its fragments name the team level the piece needs.
+    const CEquipItemData* equip = value->isEquip() || value->isEquipFargment()
+                                      ? CEquipItemData::getEquipItemData(static_cast<int>(value->getItemId()))
+                                      : nullptr;
+    if (eng::ui::Widget* level = CityWidgets::seek(detail, "Label_need_lv")) {
+        level->setVisible(equip != nullptr);
+        if (equip) CityWidgets::setNumber(detail, "Label_need_lv", equip->m_needLevel);
+    }
+    if (eng::ui::Widget* holder = CityWidgets::seek(detail, "Image_28")) {
+        if (auto* icon = dynamic_cast<BagItemIconWidget*>(holder->getChildByTag(kLargeIconTag))) {
+            icon->updateData(value);
+        } else if (BagItemIconWidget* made = BagItemIconWidget::create(value)) {
+            made->setPosition(
+                eng::Vec2(holder->getContentSize().width / 2, holder->getContentSize().height / 2));
+            holder->addChild(made, 0, kLargeIconTag);
+        }
+    }
+    const BagItems* bag = BagItems::peekInstance();
+    CityWidgets::setNumber(
+        detail, "BitmapLabel_23",
+        bag ? bag->getItemCountById(value->getItemId(), static_cast<uint32_t>(value->getItemMainType())) : 0);
+    eng::ui::Widget* desc = CityWidgets::seek(detail, "Label_desc_2");
+    if (!desc) return;
+    desc->removeAllChildren();
+    CityWidgets::setText(detail, "Label_desc_2", "");
+    if (!value->isEquip()) {
+        CityWidgets::setText(detail, "Label_desc_2", value->getItem()->m_desc);
+        return;
+    }
+    eng::ui::RichText* lines = eng::ui::RichText::create();
+    lines->ignoreContentAdaptWithSize(false);
+    lines->setContentSize(desc->getContentSize());
+    lines->setPosition(eng::Vec2(desc->getContentSize().width / 2, desc->getContentSize().height / 2));
+    KroUI::getRichElementsByItem(lines, value);
+    desc->addChild(lines);
 }
 
 void GuildAuctionInfoView::reloadPrice() {

@@ -18,6 +18,8 @@ class ListView;
 class UpdateListenerEvent;
 class BagItemIconWidget;
 
+class ItemValue;
+
 class GuildAuctionInfoView : public PopBox {
   public:
     static constexpr const char* kLayout = "guild_paimai.csb";
@@ -54,6 +56,8 @@ class GuildAuctionInfoView : public PopBox {
 
   private:
     void buildRow(int index);
+    // The detail panel's level, large icon, count held and description or attribute lines.
+    void fillItemDetail(eng::ui::Widget* detail, ItemValue* value);
     tw::Kro::KroAuctionItem* selectedItem(tw::Kro::KroAuctionInfo** parcel = nullptr);
     uint32_t balance() const;
     void ask();

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "Classes/data/CEquipItemData.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/ui/icons/ItemIconWidget.h"
 #include "framework/core/Time.h"
+#include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/guild/GuildScreenTest.h"
 
@@ -110,6 +113,39 @@ TEST_F(GuildAuctionInfoViewTest, ARefreshFindsTheSelectedItemByItsKey) {
     v->showDetail(999);
     EXPECT_EQ(v->selectedKey(), 0u);
     EXPECT_FALSE(isShown("Image_4", v));
+}
+
+TEST_F(GuildAuctionInfoViewTest, TheDetailShowsTheItemsIconLevelHeldCountAndLines) {
+    GuildAuctionInfoView* v = openHouse();
+    ASSERT_NE(v, nullptr);
+    tw::Kro::KroAuctionItem piece = item(702, 10);
+    piece.kind = tw::Kro::KroPlayerItemTypeEquipment;
+    piece.id = 103;
+    answer({parcel({item(701, 10), piece}, 600000)});
+    const CEquipItemData* equip = CEquipItemData::getEquipItemData(103);
+    ASSERT_NE(equip, nullptr);
+    const struct {
+        uint32_t key;
+        bool level;
+        bool lines;  // attribute lines (equipment) instead of the description text
+    } cases[] = {{701, false, false}, {702, true, true}, {701, false, false}};
+    for (const auto& c : cases) {
+        v->showDetail(c.key);
+        EXPECT_EQ(isShown("Image_4/Label_need_lv", v), c.level) << c.key;
+        if (c.level) {
+            EXPECT_EQ(textOf("Image_4/Label_need_lv", v), std::to_string(equip->m_needLevel));
+        }
+        eng::Node* desc = eng::ui::Helper::seekNodeByName(v, "Label_desc_2");
+        ASSERT_NE(desc, nullptr);
+        EXPECT_EQ(desc->getChildren().size(), c.lines ? 1u : 0u) << c.key;
+        eng::Node* holder = eng::ui::Helper::seekNodeByName(v, "Image_28");
+        ASSERT_NE(holder, nullptr);
+        int icons = 0;
+        for (eng::Node* child : holder->getChildren())
+            icons += dynamic_cast<BagItemIconWidget*>(child) != nullptr;
+        EXPECT_EQ(icons, 1) << "one large icon, updated: " << c.key;
+        EXPECT_EQ(textOf("Image_4/BitmapLabel_23", v), "0") << "none held";
+    }
 }
 
 TEST_F(GuildAuctionInfoViewTest, AnExpiredParcelAsksOnce) {
