@@ -9,6 +9,7 @@
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/campaign/SectionRules.h"
+#include "Classes/data/CDestinyCardGroup.h"
 #include "Classes/data/CRewardGroup.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/ItemData.h"
@@ -17,6 +18,7 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/MessageTipBox.h"
@@ -473,9 +475,18 @@ void SectionView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType ty
     } else if (name == "Button_goumai") {
         queryBuy(Tools::getFormatString("您将花费%d钻石购买1次挑战次数，确认购买吗？",
                                         static_cast<int>(m_guildBuyPrice)));
-    } else {
-        // The action-card list and the guild damage ranking are other screens' popups.
-        Tools::LOG("SectionView: no popup for %s", name.c_str());
+    } else if (name == "Button_show_card") {
+        std::vector<unsigned> ids;
+        if (const CDestinyCardGroup* group =
+                CDestinyCardGroup::getGroupCardByGroupId(static_cast<int>(m_item->m_section->m_cardGroupId)))
+            for (const CSingleDestinyCard& card : group->m_cards) ids.push_back(card.m_cardId);
+        if (const auto& show = GameAppHooks::get().views.showActionCards) show(ids);
+    } else if (name == "Button_62") {
+        const std::string title =
+            Tools::getFormatString("%d-%d %s", static_cast<int>(chapterIndex()) + 1,
+                                   static_cast<int>(sectionIndex()) + 1, m_item->m_section->m_name.c_str());
+        if (const auto& show = GameAppHooks::get().views.showStageDamageRanking)
+            show(static_cast<int>(chapterIndex()), static_cast<int>(sectionIndex()), title);
     }
 }
 

@@ -89,6 +89,10 @@ struct GameAppHooks {
 
         // Where an item comes from, for the popup's own copy of the entry (equipment screens).
         std::function<void(ItemValue*)> showItemSource;
+        // The action-card overview of these card ids (hero screens), and a guild stage's damage
+        // ranking with its title (guild screens): popups the stage popup opens.
+        std::function<void(const std::vector<unsigned>& cardIds)> showActionCards;
+        std::function<void(int chapter, int section, const std::string& title)> showStageDamageRanking;
     };
 
     Login login;

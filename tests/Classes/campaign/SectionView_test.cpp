@@ -2,9 +2,11 @@
 // and what the sweep reply and the tries purchase change.
 #include "Classes/campaign/SectionView.h"
 
+#include "Classes/data/CDestinyCardGroup.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroStoryBattle.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "platform/engine/ui/Button.h"
 #include "tests/Classes/campaign/CampaignFixture.h"
 
@@ -107,6 +109,44 @@ TEST_F(SectionViewTest, WhatStandsInTheWayOfASweepIsShownAndNothingIsSent) {
         view->close(true);
         engine->step(2);
     }
+}
+
+// The action cards and, in the guild form, the stage's damage ranking are other screens' popups,
+// reached through their hooks with the stage's cards and its chapter, position and title.
+TEST_F(SectionViewTest, TheCardAndRankingButtonsHandTheStageToTheirHooks) {
+    std::vector<unsigned> shownCards{999};
+    std::vector<std::string> rankings;
+    GameAppHooks::get().views.showActionCards = [&](const std::vector<unsigned>& ids) { shownCards = ids; };
+    GameAppHooks::get().views.showStageDamageRanking = [&](int chapter, int section,
+                                                           const std::string& title) {
+        rankings.push_back(std::to_string(chapter) + "/" + std::to_string(section) + " " + title);
+    };
+    showScreen(eng::Scene::create());
+    reach(0, 1);
+    SectionView* view = open(kStage);
+    ASSERT_NE(view, nullptr);
+    const CChapterSection& section = *view->getItem()->m_section;
+    std::vector<unsigned> expected;
+    if (const CDestinyCardGroup* group =
+            CDestinyCardGroup::getGroupCardByGroupId(static_cast<int>(section.m_cardGroupId)))
+        for (const CSingleDestinyCard& card : group->m_cards) expected.push_back(card.m_cardId);
+    ASSERT_TRUE(tap("SectionView/Button_show_card"));
+    EXPECT_EQ(shownCards, expected);
+
+    view->close(true);
+    engine->step(2);
+    // The guild form: a stage popup of the guild's chapters (not a main stage).
+    view = open(kStage, false);
+    ASSERT_NE(view, nullptr);
+    view->showGuildPve(3, 20, true);
+    engine->step(1);
+    ASSERT_TRUE(tap("SectionView/Button_62"));
+    ASSERT_EQ(rankings.size(), 1u);
+    EXPECT_EQ(rankings[0], std::to_string(section.m_chapterId) + "/" + std::to_string(section.m_index) + " " +
+                               std::to_string(section.m_chapterId + 1) + "-" +
+                               std::to_string(section.m_index + 1) + " " + section.m_name);
+    GameAppHooks::get().views.showActionCards = nullptr;
+    GameAppHooks::get().views.showStageDamageRanking = nullptr;
 }
 
 TEST_F(SectionViewTest, AStageWithoutStarsHidesItsSweepPanel) {

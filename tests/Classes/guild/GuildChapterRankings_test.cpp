@@ -4,6 +4,8 @@
 
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroMessageCodes.h"
+#include "Classes/shell/GameAppHooks.h"
+#include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/guild/GuildScreenTest.h"
 
@@ -79,6 +81,18 @@ TEST_F(GuildChapterRankingsTest, DamageRankingsByKind) {
         v->close(true);
         ASSERT_TRUE(closed(v));
     }
+}
+
+// The stage popup's guild form reaches the stage ranking through the hook the guild installs.
+TEST_F(GuildChapterRankingsTest, TheStageRankingHookOpensTheStagesDamageRanking) {
+    ASSERT_TRUE(GameAppHooks::get().views.showStageDamageRanking);
+    const int before = sent(tw::Kro::CODE_GUILD_CHAPTER_HURT_TOP_LIST_REQ);
+    GameAppHooks::get().views.showStageDamageRanking(1, 3, "2-4 公会·擂台");
+    engine->step(2);
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_CHAPTER_HURT_TOP_LIST_REQ), before + 1);
+    eng::Node* title = eng::ui::Helper::seekNodeByName(GameApp::getTopScene(), "Label_top_name");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(textOf("Label_top_name", GameApp::getTopScene()), "2-4 公会·擂台");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Classes/battle/scene/CActionCardSprite.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "tests/Classes/hero/HeroScreenTest.h"
 
 namespace {
@@ -109,6 +110,15 @@ TEST_F(CardsShowPopBoxTest, TheHeroListsCardButtonOpensTheOverview) {
     const std::vector<std::string> shownItems = items(box);
     EXPECT_EQ(std::count(shownItems.begin(), shownItems.end(), "B"), 0) << "the unlocked cards only";
     EXPECT_TRUE(tap("CardsShowPopBox/Button_2"));
+}
+
+// The stage popup's card button reaches the overview through the hook the hero screens install.
+TEST_F(CardsShowPopBoxTest, TheActionCardsHookShowsTheGivenCards) {
+    ASSERT_NE(openList(), nullptr);
+    ASSERT_TRUE(GameAppHooks::get().views.showActionCards);
+    GameAppHooks::get().views.showActionCards({});
+    engine->step(2);
+    EXPECT_NE(shown<CardsShowPopBox>(), nullptr);
 }
 
 }  // namespace
