@@ -141,6 +141,7 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGetRouletteListReq, &WorldServer::OnRecruitRouletteList},
     {code::kPlayRouletteReq, &WorldServer::OnRecruitDraw},
     {code::kGetMapRouletteCountReq, &WorldServer::OnMapRouletteCount},
+    {code::kFieldFillReq, &WorldServer::OnFieldFill},
 };
 
 bool SkipClientInfo(BodyReader& r) {

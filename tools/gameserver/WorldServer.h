@@ -213,6 +213,7 @@ class WorldServer : public ScriptedServer {
     void OnRecruitRouletteList(Session& s, const Message& m);
     void OnRecruitDraw(Session& s, const Message& m);
     void OnMapRouletteCount(Session& s, const Message& m);
+    void OnFieldFill(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();
