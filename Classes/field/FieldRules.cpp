@@ -108,4 +108,23 @@ std::vector<Unlock> unlocks(unsigned oldOpen, unsigned newOpen) {
     return out;
 }
 
+std::string attributeName(int index) {
+    static const char* const kNames[kAttributes] = {"生命", "拳术攻击", "腿法攻击", "拳术防御", "腿法防御"};
+    return index >= 0 && index < kAttributes ? kNames[index] : "";
+}
+
+std::string attributeIcon(int index) {
+    return index >= 0 && index < kAttributes ? "icon/attribute/att-" + std::to_string(index + 1) + ".png"
+                                             : "";
+}
+
+float barPercent(unsigned value, unsigned cap, unsigned gained) {
+    if (cap == 0) return 0;
+    const unsigned v = value > gained ? value - gained : 0;
+    const float p = static_cast<float>(v) * 100 / static_cast<float>(cap);
+    return p > 100 ? 100 : p;
+}
+
+unsigned levelGain(unsigned current, unsigned next) { return next > current ? next - current : 0; }
+
 }  // namespace field

@@ -70,4 +70,14 @@ struct Unlock {
 };
 std::vector<Unlock> unlocks(unsigned oldOpen, unsigned newOpen);
 
+// The five field attributes: name and icon ("" outside 0-4).
+constexpr int kAttributes = 5;
+std::string attributeName(int index);
+std::string attributeIcon(int index);
+// A bar's percent of a value against its cap: 0 for a cap of 0, never beyond 100; `gained` is
+// taken off first (never below 0) for the start of a growing bar.
+float barPercent(unsigned value, unsigned cap, unsigned gained = 0);
+// What the next level adds to a count: 0 when it would shrink.
+unsigned levelGain(unsigned current, unsigned next);
+
 }  // namespace field

@@ -9,6 +9,7 @@
 #include "Classes/data/Formation.h"
 #include "Classes/data/HelperInfo.h"
 #include "Classes/field/FieldRules.h"
+#include "Classes/field/MagneticFieldDetailView.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
@@ -297,7 +298,9 @@ void MagneticFieldView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventT
         return;
     }
     if (type != Widget::TouchEventType::ENDED) return;
-    if (name == "Button_help2") {
+    if (name == "Image_flash") {
+        if (GameApp* app = GameApp::getInstance()) app->showPopBox(MagneticFieldDetailView::create(), true);
+    } else if (name == "Button_help2") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             if (GameApp* app = GameApp::getInstance())
                 app->showPopBox(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
@@ -555,6 +558,31 @@ void MagneticFieldView::goSelectPlayer(int slot) {
     if (picker && app) app->showPopBox(picker, true);
 }
 
+void MagneticFieldView::startAddUpgradeEffect() {
+    tw::Kro::KroPlayerInfo* info = record();
+    if (!info) return;
+    const Formation* old = Formation::getData(m_shownLevel);
+    const Formation* now = Formation::getData(info->fieldFormationId);
+    m_shownLevel = info->fieldFormationId;
+    setText(m_root, "BitmapLabel_297", "Lv" + std::to_string(info->fieldFormationId + 1));
+    if (!old || !now) return;
+    for (const field::Unlock& u : field::unlocks(old->m_slotCount, now->m_slotCount)) {
+        const int slot = u.slot;
+        runAction(eng::Sequence::create(eng::DelayTime::create(u.delay),
+                                        eng::CallFunc::create([this, slot] { addUpgradeEffect(slot); }),
+                                        nullptr));
+    }
+}
+
+void MagneticFieldView::addUpgradeEffect(int slot) {
+    tw::Kro::KroPlayerInfo* info = record();
+    Widget* image = slotImage(slot);
+    const FormationPoint* point = Formation::getPoint(slot);
+    if (!info || !image || !point) return;
+    dressSlot(image, *point);
+    changeIcon(slot, info->fieldSlots[slot], false);
+}
+
 void MagneticFieldView::onUpdate(UpdateListenerEvent& event) {
     if (event.type == Ev::EventTypeFieldFillChar) {
         auto* service = static_cast<Ev*>(event.data);
@@ -565,6 +593,8 @@ void MagneticFieldView::onUpdate(UpdateListenerEvent& event) {
         goSelectPlayer(m_selectedSlot);
     } else if (event.type == kUpdateMagneticFieldChange) {
         sendFill(kModeTakeOut, m_selectedSlot, 0, -1, 0, kPickerWait);
+    } else if (event.type == kUpdateMagneticFieldUpgraded) {
+        startAddUpgradeEffect();
     } else if (event.type == kUpdateMagneticField10040) {
         reLoad();
         reLoadChars();

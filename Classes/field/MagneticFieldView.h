@@ -60,6 +60,8 @@ class MagneticFieldView : public PopBox {
     void sendFill(int mode, int slot, uint32_t hero, int target, uint32_t other, float delay);
     void onFillReply(int result);
     void goSelectPlayer(int slot);
+    void startAddUpgradeEffect();
+    void addUpgradeEffect(int slot);
 
     eng::ui::Widget* m_root = nullptr;
     eng::ui::Widget* m_board = nullptr;

@@ -53,7 +53,8 @@ void WorldServer::OnFieldUpgradeAttribute(Session& s, const Message& m) {
         world_.diamond -= f.diamondPrice;
     }
     ++f.values[index];
-    w.U8(0).U8(index).U8(mode).U8(f.values[index] & 0xFF);
+    // The points this activation gained.
+    w.U8(0).U8(index).U8(mode).U8(1);
     FieldBlock(w, f);
     s.Reply(code::kFieldUpgradeAttributeRes, w.Take());
 }
@@ -70,6 +71,7 @@ void WorldServer::OnFieldUpgradeFormation(Session& s, const Message&) {
         --f.points;
         ++f.formation;
         w.U8(0);
+        PushPlayerRecord(s);  // the new level, ahead of the answer the client plays it on
     }
     s.Reply(code::kFieldUpgradeFormationRes, w.Take());
 }

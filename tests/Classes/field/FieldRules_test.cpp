@@ -129,3 +129,21 @@ TEST(FieldRulesTest, ThePickerPutsPartnersFirstAndALevelUpUnlocksTheNewSlotsInTu
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldRulesTest, BarsGuardAZeroCapAndClampWhatIsTakenOff) {
+    struct Case {
+        unsigned value, cap, gained;
+        float percent;
+    } cases[] = {{5, 20, 0, 25}, {5, 20, 3, 10}, {2, 20, 3, 0}, {7, 0, 0, 0}, {30, 20, 0, 100}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(field::barPercent(c.value, c.cap, c.gained), c.percent) << c.value << "/" << c.cap;
+    EXPECT_EQ(field::levelGain(4, 6), 2u);
+    EXPECT_EQ(field::levelGain(6, 4), 0u) << "a smaller next row adds nothing rather than wrapping";
+    EXPECT_EQ(field::attributeName(2), "腿法攻击");
+    EXPECT_EQ(field::attributeIcon(4), "icon/attribute/att-5.png");
+    EXPECT_EQ(field::attributeName(5), "");
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // The magnetic field against the in-repo game server on 127.0.0.1 over the sample world: the
-// program's script fragment fills a slot from a main city with the field building and back, and
-// the server's next player record carries the hero in that slot (the fragment needs a player
+// program's script fragment fills a slot and activates an attribute from a main city with the
+// field building and back, and the server's next player record carries the hero in that slot (the fragment needs a player
 // who has reached the field's level).
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
@@ -23,6 +23,8 @@ TEST_F(FieldServerTest, TheScriptFragmentFillsTheFirstSlotAndEndsOnTheMainCity) 
     PlayerDatas::getInstance()->m_level = 15;
     ASSERT_TRUE(play(KRO_FIELD_SCRIPT));
     EXPECT_EQ(server_->Count(gs::code::kFieldFillReq), 1);
+    EXPECT_EQ(server_->Count(gs::code::kFieldUpgradeAttributeReq), 1);
+    EXPECT_EQ(server_->world().field.values[0], 3u) << "one more than the world's 2";
     EXPECT_NE(service_->GetPlayerInfo()->fieldSlots[0], 0u) << transcript;
     EXPECT_EQ(GameApp::getTopScene()->getName(), "GameMainCityView");
 }
