@@ -125,6 +125,20 @@ float barPercent(unsigned value, unsigned cap, unsigned gained) {
     return p > 100 ? 100 : p;
 }
 
+const TeamBonus& teamBonus(int index) {
+    static const TeamBonus kBonuses[kTeamBonuses] = {
+        {"生命", 1, 10, false},        {"拳术攻击", 2, 11, false},    {"腿法攻击", 3, 12, false},
+        {"拳术防御", 4, 13, false},    {"腿法防御", 5, 14, false},    {"生命恢复", 6, 15, false},
+        {"暴击率", 7, 16, true},       {"暴击伤害", 8, 17, true},     {"格挡率", 10, 19, true},
+        {"初始行动力", 11, 20, false}, {"最大行动力", 12, 21, false}, {"行动力恢复", 13, 22, false}};
+    return kBonuses[index >= 0 && index < kTeamBonuses ? index : 0];
+}
+
+std::string bonusText(int value) {
+    if (value < 0) value = 0;
+    return "+" + std::to_string(value / 100) + "." + std::to_string(value % 100) + "%";
+}
+
 unsigned levelGain(unsigned current, unsigned next) { return next > current ? next - current : 0; }
 
 }  // namespace field

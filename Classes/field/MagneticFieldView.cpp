@@ -10,6 +10,7 @@
 #include "Classes/data/HelperInfo.h"
 #include "Classes/field/FieldRules.h"
 #include "Classes/field/MagneticFieldDetailView.h"
+#include "Classes/field/MagneticFieldTeamView.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
@@ -300,6 +301,8 @@ void MagneticFieldView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventT
     if (type != Widget::TouchEventType::ENDED) return;
     if (name == "Image_flash") {
         if (GameApp* app = GameApp::getInstance()) app->showPopBox(MagneticFieldDetailView::create(), true);
+    } else if (name == "Button_help1") {
+        if (GameApp* app = GameApp::getInstance()) app->showPopBox(MagneticFieldTeamView::create(), true);
     } else if (name == "Button_help2") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             if (GameApp* app = GameApp::getInstance())

@@ -147,3 +147,21 @@ TEST(FieldRulesTest, BarsGuardAZeroCapAndClampWhatIsTakenOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldRulesTest, TeamBonusesReadInHundredthsOfAPercentWithTheFlatRowsMarked) {
+    struct Case {
+        int value;
+        const char* text;
+    } cases[] = {{1505, "+15.5%"}, {1550, "+15.50%"}, {0, "+0.0%"}, {99, "+0.99%"}, {-5, "+0.0%"}};
+    for (const Case& c : cases) EXPECT_EQ(field::bonusText(c.value), c.text) << c.value;
+    int flat = 0;
+    for (int i = 0; i < field::kTeamBonuses; ++i) flat += field::teamBonus(i).flat;
+    EXPECT_EQ(flat, 3);
+    EXPECT_TRUE(field::teamBonus(8).flat);
+    EXPECT_EQ(field::teamBonus(8).icon, 10);
+    EXPECT_EQ(field::teamBonus(11).effect, 22u);
+}
+
+}  // namespace

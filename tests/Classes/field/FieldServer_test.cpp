@@ -1,7 +1,7 @@
 // The magnetic field against the in-repo game server on 127.0.0.1 over the sample world: the
 // program's script fragment fills a slot and activates an attribute from a main city with the
-// field building and back, and the server's next player record carries the hero in that slot (the fragment needs a player
-// who has reached the field's level).
+// field building and back, and the server's next player record carries the hero in that slot (the fragment
+// needs a player who has reached the field's level).
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/field/FieldScreens.h"

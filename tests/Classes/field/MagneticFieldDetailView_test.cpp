@@ -3,6 +3,7 @@
 // whose answer closes both popups and unlocks the new slots on the board.
 #include "Classes/field/MagneticFieldDetailView.h"
 
+#include "Classes/field/MagneticFieldTeamView.h"
 #include "Classes/field/MagneticFieldUpgradeAttributeView.h"
 #include "Classes/field/MagneticFieldUpgradeView.h"
 #include "Classes/protocol/KroGameServerCommands.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using eng::ui::Helper;
 using fieldtest::Ev;
 
 tw::Ref<tw::Kro::KroFieldInfo> Info(uint32_t a, uint32_t b, uint32_t c) {
@@ -141,6 +143,29 @@ TEST_F(FieldDetailFixture, TheLevelUpShowsWhatTheNextLevelAddsAndItsAnswerUnlock
     EXPECT_EQ(
         slot7->getTextureFile(),
         field::qualityFrame(field::gradeQuality(static_cast<int>(Formation::getPoint(7)->m_needGrade))));
+}
+
+}  // namespace
+
+namespace {
+
+using eng::ui::Helper;
+using MagneticFieldTeamViewTest = fieldtest::FieldScreenTest;
+
+TEST_F(MagneticFieldTeamViewTest, AFieldWithoutActiveRelationshipsShowsTwelveGreyNothings) {
+    MagneticFieldView* field = open();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(tap("MagneticFieldView/Button_help1"));
+    auto* team = standing<MagneticFieldTeamView>();
+    ASSERT_NE(team, nullptr);
+    ASSERT_EQ(team->rows()->getItems().size(), 12u);
+    EXPECT_EQ(NamedWidgets::getText(team->rows()->getItem(6), "Label_shuxing"), "暴击率");
+    for (eng::ui::Widget* row : team->rows()->getItems()) {
+        EXPECT_EQ(NamedWidgets::getText(row, "Label_percent"), "+0.0%");
+        const eng::Color3B c = Helper::seekWidgetByName(row, "Label_percent")->getColor();
+        EXPECT_EQ(c.r, 128);
+        EXPECT_EQ(c.g, 128);
+    }
 }
 
 }  // namespace
