@@ -254,8 +254,7 @@ Bytes World::PlayerRecord() const {
     w.U16(autoFightLevel).U16(autoFightPrice).U16(seatMask);
     w.U16(0).U16(0).U16(0);  // reserved
     w.U8(freeRename ? 1 : 0).U16(field.formation);
-    w.U8(static_cast<uint32_t>(field.values.size()));
-    for (uint32_t v : field.values) w.U32(v);
+    w.U8(0);  // field attribute levels
     uint32_t filled = 0;
     for (uint32_t id : field.slots) filled += id != 0;
     w.U8(filled);

@@ -53,8 +53,7 @@ void WorldServer::OnFieldUpgradeAttribute(Session& s, const Message& m) {
         world_.diamond -= f.diamondPrice;
     }
     ++f.values[index];
-    // The points this activation gained.
-    w.U8(0).U8(index).U8(mode).U8(1);
+    w.U8(0).U8(index).U8(mode).U8(f.values[index] & 0xFF);
     FieldBlock(w, f);
     s.Reply(code::kFieldUpgradeAttributeRes, w.Take());
 }
