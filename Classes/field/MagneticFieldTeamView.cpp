@@ -38,6 +38,16 @@ bool MagneticFieldTeamView::init() {
     return true;
 }
 
+int MagneticFieldTeamView::bonusValue(const CCharacterData& fighter, int index) {
+    const field::TeamBonus& bonus = field::teamBonus(index);
+    int percent = 0;
+    const int flat =
+        fighter.getTeamRelationShipAttByEffectId(bonus.effect, percent, CCharacterData::RGN_SELF);
+    return bonus.flat ? flat : percent;
+}
+
+eng::Color3B MagneticFieldTeamView::bonusColour(int value) { return value != 0 ? kGain : kNone; }
+
 void MagneticFieldTeamView::reLoad() {
     Widget* rowTemplate = Helper::seekWidgetByName(m_root, "Panel_23");
     if (!m_list || !rowTemplate) return;
@@ -51,14 +61,10 @@ void MagneticFieldTeamView::reLoad() {
         const field::TeamBonus& bonus = field::teamBonus(i);
         Widget* row = rowTemplate->clone();
         NamedWidgets::setText(row, "Label_shuxing", bonus.name);
-        int percent = 0;
-        const int flat = fighter ? fighter->getTeamRelationShipAttByEffectId(bonus.effect, percent,
-                                                                             CCharacterData::RGN_SELF)
-                                 : 0;
-        const int shown = bonus.flat ? flat : percent;
+        const int shown = fighter ? bonusValue(*fighter, i) : 0;
         NamedWidgets::setText(row, "Label_percent", field::bonusText(shown));
         if (Widget* label = Helper::seekWidgetByName(row, "Label_percent"))
-            label->setColor(shown != 0 ? kGain : kNone);
+            label->setColor(bonusColour(shown));
         m_list->pushBackCustomItem(row);
     }
     rowTemplate->setVisible(false);

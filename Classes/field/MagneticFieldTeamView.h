@@ -4,6 +4,7 @@
 
 #include "Classes/ui/base/PopBox.h"
 
+class CCharacterData;
 namespace eng {
 namespace ui {
 class ListView;
@@ -18,6 +19,9 @@ class MagneticFieldTeamView : public PopBox {
     bool init() override;
     std::string getDescription() const override { return "MagneticFieldTeamView"; }
     void reLoad();
+    // A team bonus row's value (1/10000) on a fighter standing for a field, and its colour.
+    static int bonusValue(const CCharacterData& fighter, int index);
+    static eng::Color3B bonusColour(int value);
     eng::ui::ListView* rows() const { return m_list; }
 
   protected:

@@ -61,9 +61,10 @@ void setText(Widget* root, const char* name, const std::string& text) {
     if (auto* t = dynamic_cast<eng::ui::Text*>(w)) t->setString(text);
     if (auto* t = dynamic_cast<eng::ui::TextBMFont*>(w)) t->setString(text);
 }
-// Loads the slot's frame and badge of its minimum grade.
-void dressSlot(Widget* image, const FormationPoint& point) {
-    const int need = static_cast<int>(point.m_needGrade & 0xFF);
+}  // namespace
+
+void MagneticFieldView::dressSlot(Widget* image, unsigned needGrade) {
+    const int need = static_cast<int>(needGrade & 0xFF);
     if (auto* frame = dynamic_cast<eng::ui::ImageView*>(image))
         frame->loadTexture(field::qualityFrame(field::gradeQuality(need)));
     auto* badge = dynamic_cast<eng::ui::ImageView*>(Helper::seekWidgetByName(image, "Image_lv"));
@@ -74,7 +75,6 @@ void dressSlot(Widget* image, const FormationPoint& point) {
     badge->loadTexture(name);
     badge->setVisible(true);
 }
-}  // namespace
 
 MagneticFieldView* MagneticFieldView::create() {
     auto* view = new MagneticFieldView();
@@ -181,7 +181,7 @@ void MagneticFieldView::reLoad() {
         if (Widget* badge = Helper::seekWidgetByName(image, "Image_lv")) badge->setVisible(false);
         const FormationPoint* point = Formation::getPoint(s);
         if (s >= open || !point) continue;
-        dressSlot(image, *point);
+        dressSlot(image, point->m_needGrade);
         changeIcon(s, info->fieldSlots[s], false);
     }
 }
@@ -582,7 +582,7 @@ void MagneticFieldView::addUpgradeEffect(int slot) {
     Widget* image = slotImage(slot);
     const FormationPoint* point = Formation::getPoint(slot);
     if (!info || !image || !point) return;
-    dressSlot(image, *point);
+    dressSlot(image, point->m_needGrade);
     changeIcon(slot, info->fieldSlots[slot], false);
 }
 

@@ -41,6 +41,8 @@ class MagneticFieldView : public PopBox {
 
     // A plain widget holding the hero's picture of its grade's quality, with the grade's badge.
     static eng::ui::Widget* createHeadIconWithGrade(uint32_t heroId, int grade);
+    // Gives a slot image the frame and badge of its minimum grade (its low byte).
+    static void dressSlot(eng::ui::Widget* image, unsigned needGrade);
 
     eng::ui::Widget* slotImage(int slot) const;
     eng::ui::PageView* pages() const { return m_pages; }
