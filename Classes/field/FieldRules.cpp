@@ -108,4 +108,37 @@ std::vector<Unlock> unlocks(unsigned oldOpen, unsigned newOpen) {
     return out;
 }
 
+std::string attributeName(int index) {
+    static const char* const kNames[kAttributes] = {"生命", "拳术攻击", "腿法攻击", "拳术防御", "腿法防御"};
+    return index >= 0 && index < kAttributes ? kNames[index] : "";
+}
+
+std::string attributeIcon(int index) {
+    return index >= 0 && index < kAttributes ? "icon/attribute/att-" + std::to_string(index + 1) + ".png"
+                                             : "";
+}
+
+float barPercent(unsigned value, unsigned cap, unsigned gained) {
+    if (cap == 0) return 0;
+    const unsigned v = value > gained ? value - gained : 0;
+    const float p = static_cast<float>(v) * 100 / static_cast<float>(cap);
+    return p > 100 ? 100 : p;
+}
+
+const TeamBonus& teamBonus(int index) {
+    static const TeamBonus kBonuses[kTeamBonuses] = {
+        {"生命", 1, 10, false},        {"拳术攻击", 2, 11, false},    {"腿法攻击", 3, 12, false},
+        {"拳术防御", 4, 13, false},    {"腿法防御", 5, 14, false},    {"生命恢复", 6, 15, false},
+        {"暴击率", 7, 16, true},       {"暴击伤害", 8, 17, true},     {"格挡率", 10, 19, true},
+        {"初始行动力", 11, 20, false}, {"最大行动力", 12, 21, false}, {"行动力恢复", 13, 22, false}};
+    return kBonuses[index >= 0 && index < kTeamBonuses ? index : 0];
+}
+
+std::string bonusText(int value) {
+    if (value < 0) value = 0;
+    return "+" + std::to_string(value / 100) + "." + std::to_string(value % 100) + "%";
+}
+
+unsigned levelGain(unsigned current, unsigned next) { return next > current ? next - current : 0; }
+
 }  // namespace field

@@ -70,4 +70,26 @@ struct Unlock {
 };
 std::vector<Unlock> unlocks(unsigned oldOpen, unsigned newOpen);
 
+// The five field attributes: name and icon ("" outside 0-4).
+constexpr int kAttributes = 5;
+std::string attributeName(int index);
+std::string attributeIcon(int index);
+// A bar's percent of a value against its cap: 0 for a cap of 0, never beyond 100; `gained` is
+// taken off first (never below 0) for the start of a growing bar.
+float barPercent(unsigned value, unsigned cap, unsigned gained = 0);
+// The twelve team bonuses of the field's relationships, in display order.
+struct TeamBonus {
+    const char* name;
+    int icon;         // "icon/attribute/att-%d.png"
+    unsigned effect;  // the skill effect type summed over the field
+    bool flat;        // shows the flat sum, else the percentage sum
+};
+constexpr int kTeamBonuses = 12;
+const TeamBonus& teamBonus(int index);  // index 0-11
+// "+%d.%d%%" of a bonus in 1/10000 (15.5% from 1505, 15.50% from 1550), never below 0.
+std::string bonusText(int value);
+
+// What the next level adds to a count: 0 when it would shrink.
+unsigned levelGain(unsigned current, unsigned next);
+
 }  // namespace field

@@ -256,9 +256,14 @@ Bytes World::PlayerRecord() const {
     w.U16(0).U16(0).U16(0);         // skill-point price and figure, seconds
     w.U32(0).U8(0);                 // reserved
     w.U16(autoFightLevel).U16(autoFightPrice).U16(seatMask);
-    w.U16(0).U16(0).U16(0);           // reserved
-    w.U8(freeRename ? 1 : 0).U16(0);  // free rename, field formation
-    w.U8(0).U8(0);                    // field attribute levels, field slots
+    w.U16(0).U16(0).U16(0);  // reserved
+    w.U8(freeRename ? 1 : 0).U16(field.formation);
+    w.U8(0);  // field attribute levels
+    uint32_t filled = 0;
+    for (uint32_t id : field.slots) filled += id != 0;
+    w.U8(filled);
+    for (uint32_t slot = 0; slot < field.slots.size(); ++slot)
+        if (field.slots[slot]) w.U8(slot).U32(field.slots[slot]);
     // The time left of the map recruitment, the field value.
     w.U64(recruit.mapTimeMillis).U32(0);
     return w.Take();

@@ -163,6 +163,8 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildRequestsListReq, &WorldServer::OnGuildRequestsList},
     {code::kGuildMemberOptionReq, &WorldServer::OnGuildMemberOption},
     {code::kGuildSettingReq, &WorldServer::OnGuildSetting},
+
+    {code::kFieldFillReq, &WorldServer::OnFieldFill},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -241,6 +241,8 @@ class WorldServer : public ScriptedServer {
     void OnGuildSetting(Session& s, const Message& m);
     // Gold and diamonds of rewards go to the player record.
     void GrantRewards(const std::vector<WorldReward>& rewards);
+
+    void OnFieldFill(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
     void SaveAccounts();

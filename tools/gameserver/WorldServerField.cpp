@@ -1,6 +1,8 @@
 // The world server's magnetic-field upgrades, the auto-fight and seat purchases and the tip push.
 // Prices and the field's state come from the world description; purchases spend the player's diamonds.
 
+#include <utility>
+
 #include "tools/gameserver/GsFieldCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -11,6 +13,7 @@ namespace {
 constexpr uint32_t kFieldAttributes = 3;
 constexpr uint32_t kFormationTop = 9;
 constexpr uint32_t kSeats = 16;  // bits of the seat mask
+enum FillMode : uint32_t { kFillPlace = 0, kFillTakeOut = 1, kFillMove = 2 };
 
 void FieldBlock(BodyWriter& w, const WorldField& f) {
     w.U32(f.values[0]).U32(f.values[1]).U32(f.values[2]).U8(f.points).U8(f.formation);
@@ -67,8 +70,50 @@ void WorldServer::OnFieldUpgradeFormation(Session& s, const Message&) {
         --f.points;
         ++f.formation;
         w.U8(0);
+        PushPlayerRecord(s);  // the new level, ahead of the answer the client plays it on
     }
     s.Reply(code::kFieldUpgradeFormationRes, w.Take());
+}
+
+// A hero placed in a slot (mode 0), a slot emptied (1) or a hero moved onto another slot,
+// swapping with whoever stands there (2). The record is pushed before the bare result, so the
+// client's pages are rebuilt from the new placement.
+void WorldServer::OnFieldFill(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t slot = r.U8(), hero = r.U32(), mode = r.U8(), other = r.U8();
+    r.U32();  // the hero the client saw at the other slot; the server's own placement decides
+    auto& slots = world_.field.slots;
+    auto owned = [this](uint32_t id) {
+        for (const WorldHero& h : world_.heroes)
+            if (h.id == id) return true;
+        return false;
+    };
+    auto placed = [&slots](uint32_t id) {
+        for (uint32_t standing : slots)
+            if (standing == id) return true;
+        return false;
+    };
+    bool ok = r.ok() && slot < slots.size();
+    if (ok && mode == kFillPlace)
+        ok = hero != 0 && owned(hero) && !placed(hero) && slots[slot] == 0;
+    else if (ok && mode == kFillMove)
+        ok = other < slots.size() && other != slot && hero != 0 && slots[slot] == hero;
+    else if (ok && mode != kFillTakeOut)
+        ok = false;
+    BodyWriter w;
+    if (!ok) {
+        s.Reply(code::kFieldFillRes, w.U8(3).Str("无法上阵").Take());
+        return;
+    }
+    if (mode == kFillPlace) {
+        slots[slot] = hero;
+    } else if (mode == kFillTakeOut) {
+        slots[slot] = 0;
+    } else {
+        std::swap(slots[slot], slots[other]);
+    }
+    PushPlayerRecord(s);
+    s.Reply(code::kFieldFillRes, w.U8(0).Take());
 }
 
 void WorldServer::OnBuyAutoFight(Session& s, const Message&) {

@@ -129,3 +129,39 @@ TEST(FieldRulesTest, ThePickerPutsPartnersFirstAndALevelUpUnlocksTheNewSlotsInTu
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldRulesTest, BarsGuardAZeroCapAndClampWhatIsTakenOff) {
+    struct Case {
+        unsigned value, cap, gained;
+        float percent;
+    } cases[] = {{5, 20, 0, 25}, {5, 20, 3, 10}, {2, 20, 3, 0}, {7, 0, 0, 0}, {30, 20, 0, 100}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(field::barPercent(c.value, c.cap, c.gained), c.percent) << c.value << "/" << c.cap;
+    EXPECT_EQ(field::levelGain(4, 6), 2u);
+    EXPECT_EQ(field::levelGain(6, 4), 0u) << "a smaller next row adds nothing rather than wrapping";
+    EXPECT_EQ(field::attributeName(2), "腿法攻击");
+    EXPECT_EQ(field::attributeIcon(4), "icon/attribute/att-5.png");
+    EXPECT_EQ(field::attributeName(5), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldRulesTest, TeamBonusesReadInHundredthsOfAPercentWithTheFlatRowsMarked) {
+    struct Case {
+        int value;
+        const char* text;
+    } cases[] = {{1505, "+15.5%"}, {1550, "+15.50%"}, {0, "+0.0%"}, {99, "+0.99%"}, {-5, "+0.0%"}};
+    for (const Case& c : cases) EXPECT_EQ(field::bonusText(c.value), c.text) << c.value;
+    int flat = 0;
+    for (int i = 0; i < field::kTeamBonuses; ++i) flat += field::teamBonus(i).flat;
+    EXPECT_EQ(flat, 3);
+    EXPECT_TRUE(field::teamBonus(8).flat);
+    EXPECT_EQ(field::teamBonus(8).icon, 10);
+    EXPECT_EQ(field::teamBonus(11).effect, 22u);
+}
+
+}  // namespace
