@@ -26,6 +26,7 @@
 #include "Classes/campaign/CampaignScreens.h"
 #include "Classes/city/CityScreens.h"
 #include "Classes/equip/EquipScreens.h"
+#include "Classes/field/FieldScreens.h"
 #include "Classes/guide/GuideRegistration.h"
 #include "Classes/guild/GuildScreens.h"
 #include "Classes/hero/HeroScreens.h"
@@ -263,7 +264,7 @@ int RunHeadless(const HeadlessOptions& options) {
         // resource update's popup and the broadcast banner, the main city, the campaign with the
         // newbie guide, the social screens, the shops and the activities, the heroes, the smithy,
         // the bag, the battle scene and its popups, the arena, the recruitment, the tour and the
-        // trials, and the guild.
+        // trials, the guild and the magnetic field.
         eng::FileUtils::getInstance()->setWritablePath(options.dataDir + "/");
         registerLoginScreens();
         registerDownloadAndBanner();
@@ -282,6 +283,7 @@ int RunHeadless(const HeadlessOptions& options) {
         registerRecruitScreens();
         registerTourScreens();
         registerGuildScreens();
+        registerFieldScreens();
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();

@@ -71,6 +71,8 @@ requests() {
   grep -q "^    popup: TrialModeView$" "$1"
   grep -q "^    popup: GuildView$" "$1"
   grep -q "^\[[0-9]*\] wait scene GuildInstanceView 300$" "$1"
+  # The magnetic field: a hero placed on it.
+  grep -q "^    popup: MagneticFieldView$" "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
