@@ -4,8 +4,10 @@
 // script fragment of these screens plays from the main city and back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/guild/GuildCreateView.h"
@@ -105,10 +107,23 @@ class GuildFlowTest : public shelltest::ShellTest {
         screen_.reset(new eng::test::ScreenDriver(*engine));
         return settle();
     }
+    // Until nothing is in flight for 30 frames in a row: an answer or a push may send the next
+    // request a few frames later (a founding's player record asks for the new guild's information).
     bool settle() {
-        const bool done =
-            driver_->RunFramesUntil([&] { return !app_->isEntering() && !service_->isHasCommand(); }, 3000);
-        for (int i = 0; i < 30; ++i) driver_->RunFrame();
+        auto quiet = [&] { return !app_->isEntering() && !service_->isHasCommand(); };
+        bool done = true;
+        for (int round = 0; round < 20; ++round) {
+            done = driver_->RunFramesUntil(quiet, 3000) && done;
+            bool still = true;
+            for (int i = 0; i < 30; ++i) {
+                // The virtual clock does not wait for a push the server sends after its answer
+                // (the new guild's player record): give it real time to arrive.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                driver_->RunFrame();
+                still = still && quiet();
+            }
+            if (still) break;
+        }
         return done;
     }
     template <class P>
@@ -198,7 +213,11 @@ TEST_F(GuildFlowTest, TheScriptFragmentPlaysFromTheMainCity) {
     ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_GUILD_SCRIPT, &script, &error)) << error;
     std::string transcript;
     kro::headless::ScreenPlayer player(
-        *screen_, [this] { driver_->RunFrame(); },
+        *screen_,
+        [this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            driver_->RunFrame();
+        },
         [&](const std::string& line) { transcript += line + "\n"; });
     EXPECT_EQ(player.Check(script), "");
     EXPECT_TRUE(player.Run(script)) << transcript;
