@@ -23,14 +23,7 @@
 
 namespace arenatest {
 
-// Takes what the unconnected service reports, so that the screens hear only the answers a test
-// hands to the network handler.
-class ArenaQuietService : public tw::Kro::IKroNerworkServiceHandler {
-  public:
-    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
-    void OnAccoundBound(tw::StringT<char>, const void*) override {}
-    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
-};
+using ArenaQuietService = shelltest::QuietService;
 
 class ArenaScreenTest : public shelltest::ShellScreenTest {
   protected:

@@ -22,14 +22,7 @@
 
 namespace bagtest {
 
-// Takes what the unconnected service reports, so that the screens hear only the answers a test
-// hands to the network handler.
-class BagQuietService : public tw::Kro::IKroNerworkServiceHandler {
-  public:
-    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
-    void OnAccoundBound(tw::StringT<char>, const void*) override {}
-    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
-};
+using BagQuietService = shelltest::QuietService;
 
 class BagScreenTest : public shelltest::ShellScreenTest {
   protected:

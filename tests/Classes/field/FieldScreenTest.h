@@ -29,12 +29,7 @@ namespace fieldtest {
 using Fill = tw::Kro::KroGameServerFieldFillCharCommand;
 using Ev = tw::Kro::KroNetworkServiceEvent;
 
-class FieldQuietService : public tw::Kro::IKroNerworkServiceHandler {
-  public:
-    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
-    void OnAccoundBound(tw::StringT<char>, const void*) override {}
-    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
-};
+using FieldQuietService = shelltest::QuietService;
 
 class FieldScreenTest : public shelltest::ShellScreenTest {
   protected:

@@ -22,12 +22,7 @@
 
 namespace recruittest {
 
-class RecruitQuietService : public tw::Kro::IKroNerworkServiceHandler {
-  public:
-    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
-    void OnAccoundBound(tw::StringT<char>, const void*) override {}
-    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
-};
+using RecruitQuietService = shelltest::QuietService;
 
 inline tw::Kro::KroRouletteData Roulette(uint32_t id, uint16_t freeLeft, uint32_t price,
                                          uint16_t drawMark = 1, uint8_t locked = 0) {

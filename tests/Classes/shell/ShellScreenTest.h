@@ -21,6 +21,7 @@
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/PlayerLevelData.h"
 #include "Classes/data/ViewOpenData.h"
+#include "Classes/protocol/IKroNerworkServiceHandler.h"
 #include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/base/MessageTipBox.h"
@@ -37,6 +38,16 @@
 #include "tests/support/TempDir.h"
 
 namespace shelltest {
+
+// Takes what the unconnected service reports (each request it cannot send), so that the screens
+// hear only the answers a test hands to the network handler.
+class QuietService : public tw::Kro::IKroNerworkServiceHandler {
+  public:
+    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override { ++unsent; }
+    void OnAccoundBound(tw::StringT<char>, const void*) override {}
+    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
+    int unsent = 0;
+};
 
 // A popup that says which kind and parameter it was made for and how it was asked to enter.
 class ProbeBox : public PopBox {

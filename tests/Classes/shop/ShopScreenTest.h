@@ -22,15 +22,7 @@
 
 namespace shoptest {
 
-// Takes what the unconnected service reports (each request it cannot send), so that the screens
-// hear only the answers a test hands to the network handler.
-class QuietService : public tw::Kro::IKroNerworkServiceHandler {
-  public:
-    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override { ++unsent; }
-    void OnAccoundBound(tw::StringT<char>, const void*) override {}
-    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
-    int unsent = 0;
-};
+using QuietService = shelltest::QuietService;
 
 class ShopScreenTest : public shelltest::ShellScreenTest {
   protected:

@@ -22,13 +22,7 @@
 
 namespace tourtest {
 
-// Takes what the unconnected service reports, so that the screens hear only the test's answers.
-class QuietService : public tw::Kro::IKroNerworkServiceHandler {
-  public:
-    void HandleServiceEvent(tw::Kro::KroNetworkServiceEvent&) override {}
-    void OnAccoundBound(tw::StringT<char>, const void*) override {}
-    void OnAccountPasswordChanged(tw::StringT<char>, const void*) override {}
-};
+using QuietService = shelltest::QuietService;
 
 class TourScreenTest : public shelltest::ShellScreenTest {
   protected:
