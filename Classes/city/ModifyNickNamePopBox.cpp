@@ -1,5 +1,7 @@
 #include "Classes/city/ModifyNickNamePopBox.h"
 
+#include <algorithm>
+
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
@@ -99,7 +101,15 @@ void ModifyNickNamePopBox::onButtonTouchEvent(const std::string& widget) {
 std::string ModifyNickNamePopBox::randomName() {
     const int i = Tools::getRand(kro::kNameFirstPartsCount);
     const int j = Tools::getRand(kro::kNameSecondPartsCount);
-    return std::string(g_strNameFirstParts[i]) + g_strNameSecondParts[j];
+    return nameOf(i, j);
+}
+
+std::string ModifyNickNamePopBox::nameOf(int i, int j) {
+    // A few parts of the table end in a space, which the name check refuses: the dice leaves
+    // spaces out.
+    std::string name = std::string(g_strNameFirstParts[i]) + g_strNameSecondParts[j];
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
 }
 
 void ModifyNickNamePopBox::onReqUpdate(bool needPay) {

@@ -29,6 +29,8 @@ class ModifyNickNamePopBox : public PopBox {
     // Checks the typed name and sends it (needPay: asks for the diamonds first).
     void onReqUpdate(bool needPay);
     static std::string randomName();
+    // The name of the tables' first part `i` and second part `j`.
+    static std::string nameOf(int i, int j);
     void onButtonTouchEvent(const std::string& widget);
     eng::ui::EditBox* getEditBox() const { return m_edit.get(); }
 

@@ -184,22 +184,29 @@ void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, co
         m.payload = payload;
         Bytes frame = c.codec.Encode(m.ToBody());
         c.out.insert(c.out.end(), frame.begin(), frame.end());
-        bool failed = !Flush(c);
-        if (!failed && c.Pending() > outgoingLimit_) {
-            ++overflows_;
-            failed = true;
-        }
-        if (failed) {
-            linger l{1, 0};
-            setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-            close(c.fd);
-            open_.erase(it);
-            return;
-        }
-        waiting = c.Pending() > 0;
+        // What a handler sends goes out in one write when it returns (see Dispatch).
+        if (connection == holding_) return;
+        waiting = FlushOrDrop(it);
     }
     // The loop then watches the socket for room (this may run off the server thread).
     if (waiting) Wake();
+}
+
+bool ScriptedServer::FlushOrDrop(std::vector<std::unique_ptr<Connection>>::iterator it) {
+    Connection& c = **it;
+    bool failed = !Flush(c);
+    if (!failed && c.Pending() > outgoingLimit_) {
+        ++overflows_;
+        failed = true;
+    }
+    if (failed) {
+        linger l{1, 0};
+        setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        close(c.fd);
+        open_.erase(it);
+        return false;
+    }
+    return c.Pending() > 0;
 }
 
 void ScriptedServer::CloseConnection(int connection, bool reset) {
@@ -209,6 +216,8 @@ void ScriptedServer::CloseConnection(int connection, bool reset) {
         std::unique_ptr<Connection> c = std::move(*it);
         open_.erase(it);
         if (reset) {
+            // What was sent before the reset still goes out first (a handler's output waits).
+            Flush(*c);
             linger l{1, 0};
             setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
         } else if (Flush(*c) && c->Pending() > 0) {
@@ -267,10 +276,20 @@ void ScriptedServer::Dispatch(Connection& c, const Message& m) {
             handler = default_;
         }
     }
-    if (handler) {
-        Session s(*this, c.id, m.sequence);
-        handler(s, m);
+    if (!handler) return;
+    const int id = c.id;
+    {
+        // An answer and the pushes it brings reach the client in one write, as one delivery: a
+        // client that stops waiting at the answer does not miss the push that follows it.
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = id;
     }
+    Session s(*this, id, m.sequence);
+    handler(s, m);
+    std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = 0;
+    auto it = std::find_if(open_.begin(), open_.end(), [id](const auto& o) { return o->id == id; });
+    if (it != open_.end() && (*it)->Pending() > 0) FlushOrDrop(it);
 }
 
 void ScriptedServer::Read(Connection& c) {

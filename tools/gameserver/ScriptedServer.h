@@ -110,6 +110,9 @@ class ScriptedServer {
     void Wake();
     // Writes what the socket takes now; false when the link failed. Called with the lock held.
     bool Flush(Connection& c);
+    // Flush, then drops a connection whose link failed or whose output passed the limit; answers
+    // whether output is still waiting. Called with the lock held.
+    bool FlushOrDrop(std::vector<std::unique_ptr<Connection>>::iterator it);
     void Linger(std::unique_ptr<Connection> c);
 
     int listenFd_ = -1;
@@ -131,6 +134,7 @@ class ScriptedServer {
     std::vector<Timer> timers_;
     uint64_t timerOrder_ = 0;
     std::vector<std::unique_ptr<Connection>> open_;
+    int holding_ = 0;  // the connection whose handler runs: its output waits for the handler's end
     // Closed in an orderly way with output still waiting: written out, then closed (or dropped at
     // their deadline).
     std::vector<std::unique_ptr<Connection>> closing_;

@@ -7,8 +7,11 @@
 #include "Classes/city/ChangeHeadPopBox.h"
 #include "Classes/city/ExchangeCodePopBox.h"
 #include "Classes/city/ModifyNickNamePopBox.h"
+#include "Classes/city/NicknameRules.h"
 #include "Classes/city/SettingView.h"
 #include "Classes/city/TeamDetailPopBox.h"
+#include "Classes/data/TextTables.h"
+#include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
@@ -121,6 +124,13 @@ TEST_F(ProfileTest, TheDiceFillsARandomNameFromTheTables) {
         const std::string n = ModifyNickNamePopBox::randomName();
         ASSERT_FALSE(n.empty());
     }
+    // Every name the dice can give passes the name check (some second parts end in a space).
+    for (int i = 0; i < kro::kNameFirstPartsCount; ++i)
+        for (int j = 0; j < kro::kNameSecondPartsCount; ++j) {
+            if (i % 97 != 0 && j != 0) continue;
+            const std::string n = Tools::GBKToUTF(ModifyNickNamePopBox::nameOf(i, j));
+            ASSERT_EQ(NicknameRules::check(n, "").verdict, NicknameRules::Accepted) << i << " " << j << " " << n;
+        }
 }
 
 TEST_F(ProfileTest, ASuccessfulRenameRefreshesTheCardItCameFrom) {
