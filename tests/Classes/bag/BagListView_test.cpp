@@ -26,7 +26,7 @@ class BagListViewTest : public BagScreenTest {
         put(201, Kind::KroPlayerItemTypeItem, 3);
         put(209, Kind::KroPlayerItemTypeItem, 1);
         put(205, Kind::KroPlayerItemTypeItem, 5);
-        put(10001, Kind::KroPlayerItemTypeHeroFragment, 4);
+        put(1, Kind::KroPlayerItemTypeHeroFragment, 4);  // the first hero's, by its id
         for (uint32_t id : {113u, 119u, 114u, 125u}) put(id, Kind::KroPlayerItemTypeEquipmentFragment, 2);
     }
     std::vector<uint32_t> ids(BagListView* view) {
@@ -71,7 +71,7 @@ TEST_F(BagListViewTest, TabsListTheirEntriesAndTheSelectionSurvivesASwitch) {
 
     ASSERT_TRUE(tap("Button_9_1"));
     EXPECT_EQ(view->getTab(), BagRules::TabHeroFragments);
-    EXPECT_EQ(ids(view), (std::vector<uint32_t>{10001}));
+    EXPECT_EQ(ids(view), (std::vector<uint32_t>{1}));
     EXPECT_TRUE(panel(view)->isVisible());
     EXPECT_EQ(text(panel(view), "Label_name"), "小经验丹") << "the selection stays while the bag holds it";
 
@@ -172,7 +172,7 @@ TEST_F(BagListViewTest, TheRightButtonOpensTheEntrysPopup) {
         uint32_t main, id;
         GameApp::PopupKind kind;
     } cases[] = {
-        {1, Kind::KroPlayerItemTypeHeroFragment, 10001, GameApp::PopupItemDetail},
+        {1, Kind::KroPlayerItemTypeHeroFragment, 1, GameApp::PopupItemDetail},
         {3, Kind::KroPlayerItemTypeEquipmentFragment, 125, GameApp::PopupEquipMerge},
     };
     for (const Case& c : cases) {

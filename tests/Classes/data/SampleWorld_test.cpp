@@ -111,6 +111,8 @@ TEST_F(SampleWorld, HeroesEquipmentAndProgressionResolve) {
                 EXPECT_NE(CEquipItemData::getEquipItemData(static_cast<int>(e)), nullptr);
         CCharacterFragmentData* f = CCharacterFragmentData::getDataByCharacterId(h->m_heroId);
         ASSERT_NE(f, nullptr);
+        // The bag, the rewards and the hero screens find a hero's fragments by the hero's id.
+        EXPECT_EQ(f->m_id, h->m_heroId);
         EXPECT_EQ(static_cast<int>(f->m_pieceCount),
                   CCharacterDataBase::getFragPieceCount(static_cast<int>(h->m_heroId)));
     }
