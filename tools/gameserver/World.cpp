@@ -156,6 +156,7 @@ bool World::LoadText(const std::string& json, std::string* error) {
     LoadTour(d, &tour, &trials);
 
     guild.Load(d);
+    growth.Load(d);
     const rapidjson::Value& p = d["player"];
     playerId = U(p, "id");
     playerName = S(p, "name");

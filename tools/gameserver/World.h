@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/gameserver/GsWire.h"
+#include "tools/gameserver/WorldGrowth.h"
 #include "tools/gameserver/WorldGuild.h"
 #include "tools/gameserver/WorldSocial.h"
 #include "tools/gameserver/WorldTour.h"
@@ -122,6 +123,8 @@ struct World {
     std::vector<WorldTrial> trials;
 
     WorldGuild guild;
+
+    WorldGrowth growth;
 
     // false with a reason for a file that is missing or not a world description.
     bool LoadFile(const std::string& path, std::string* error);

@@ -165,6 +165,9 @@ const WorldServer::Row WorldServer::kRows[] = {
     {code::kGuildSettingReq, &WorldServer::OnGuildSetting},
 
     {code::kFieldFillReq, &WorldServer::OnFieldFill},
+
+    {code::kUpgradeCharacterGradeReq, &WorldServer::OnUpgradeCharacterGrade},
+    {code::kUpgradeCharacterStarReq, &WorldServer::OnUpgradeCharacterStar},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -292,6 +292,16 @@ class WorldServer : public ScriptedServer {
     // The player's post in the own guild and the tributes paid to it.
     uint32_t guildPost_ = 0;
     uint32_t tributesPaid_ = 0;
+
+    // Hero growth (WorldServerHero.cpp) and what it shares with the equipment's answers: the
+    // changed hero and bag entries are pushed before an answer, so the client holds them first.
+    void OnUpgradeCharacterGrade(Session& s, const Message& m);
+    void OnUpgradeCharacterStar(Session& s, const Message& m);
+    WorldHero* HeroById(uint32_t id);
+    // The bag's entry of that kind and id; a new empty one when `add` is set, else null when absent.
+    WorldItem* BagEntry(uint32_t kind, uint32_t id, bool add);
+    void PushHero(Session& s, const WorldHero& hero);
+    void PushBagEntries(Session& s, const std::vector<WorldItem>& changed);  // a new list version
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

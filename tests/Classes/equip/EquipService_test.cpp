@@ -61,7 +61,7 @@ TEST_F(ServiceTest, SkillsGodWeaponsEquipAndMergeAreAnswered) {
     ASSERT_EQ(equips.size(), 2u);
     EXPECT_EQ(equips[0], 0) << "a slot the description leaves out is still a slot";
     EXPECT_NE(equips[1], 0) << "there is no seventh slot";
-    EXPECT_EQ(recorder_.Last(E::EventTypeForgeEquip)->result, 0);
+    EXPECT_NE(recorder_.Last(E::EventTypeForgeEquip)->result, 0) << "this world has no fragment rules";
 }
 
 TEST_F(ServiceTest, PuttingOnAPieceAndRaisingTheGodWeaponReachTheRosterBeforeTheirAnswers) {
