@@ -44,6 +44,7 @@ bool UpgradeGradeSucPopBox::init(CharacterItem* hero, CharUpgradeType type) {
     if (!PopBox::init() || !hero) return false;
     if (SoundService* sound = SoundService::getInstance())
         sound->playEffect("sound/" + hero->m_image + "_2.mp3", false);
+    setName("UpgradeGradeSucPopBox");  // scripts reach its rows by this name
     m_hero = hero;
     m_type = type;
     m_root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kLayout));

@@ -1,8 +1,11 @@
 #include "Classes/hero/CharacterShowPopBox.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "Classes/hero/CharAttributePopBox.h"
 #include "Classes/hero/CharacterJobIntro.h"
@@ -79,6 +82,55 @@ TEST_F(HeroDetailTest, GradeUpAsksOnlyWithEverySlotWornAndStarUpOnlyWithTheFragm
         }
         box->close(true);
         engine->advance(2.0f);  // the toast runs out
+    }
+}
+
+// The sample server's bag records, as the player's item list brings them.
+std::vector<tw::Kro::KroPlayerItem> sampleWorldBag() {
+    std::ifstream in(KRO_SAMPLE_SOURCE_DIR "/../server/world.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document d;
+    d.Parse(text.str().c_str());
+    std::vector<tw::Kro::KroPlayerItem> out;
+    if (d.IsObject() && d.HasMember("items") && d["items"].IsArray())
+        for (const auto& i : d["items"].GetArray())
+            out.emplace_back(i["kind"].GetUint(), i["id"].GetUint(), i["count"].GetUint(), 0);
+    return out;
+}
+
+TEST_F(HeroDetailTest, TheSampleWorldsFragmentsReachTheirHeroesAndTheStarUp) {
+    const std::vector<tw::Kro::KroPlayerItem> records = sampleWorldBag();
+    ASSERT_FALSE(records.empty());
+    for (const tw::Kro::KroPlayerItem& r : records) bag->updateItem(r);
+    struct Case {
+        uint32_t hero;
+        int star;
+        const char* shown;  // held over the next star's count
+        const char* toast;  // "" when the confirmation opens
+        std::string question;
+    } cases[] = {
+        {1, 2, "25/36", "碎片不足无法进化", ""},
+        {3, 1, "20/18", "", "确定花费10000金币给苏小小进化？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero);
+        requests.clear();
+        CharacterItem* hero = own(c.hero, 9, 1, c.star, 0);
+        ASSERT_NE(hero, nullptr);
+        CharacterShowPopBox* box = open(hero);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(textOf("BitmapLabel_8", box), c.shown);
+        ASSERT_TRUE(tapIn(box, "Button_36"));
+        if (*c.toast) {
+            EXPECT_EQ(toastText(), c.toast);
+        } else {
+            EXPECT_EQ(messageText(), c.question);
+            ASSERT_TRUE(press("Button_ok"));
+        }
+        EXPECT_EQ(sent(kStarUpRequest), *c.toast ? 0 : 1);
+        box->close(true);
+        engine->advance(2.0f);
     }
 }
 
