@@ -103,7 +103,7 @@ bool MagneticFieldDetailView::doGuideStep(GuideStep* step, bool onlyAsked) {
     const int type = guide->getStepType(step);
     if (type == kStepLevelUp) {
         if (Widget* up = Helper::seekWidgetByName(m_root, "Button_level_up")) guide->showStep(step, up);
-    } else if (type == kStepTapAnywhere && !Helper::seekWidgetByName(m_root, kCatcher)) {
+    } else if (type == kStepTapAnywhere && !m_catcher) {
         // A catcher over the whole popup: any tap goes on.
         Widget* catcher = Widget::create();
         catcher->setName(kCatcher);
@@ -114,6 +114,7 @@ bool MagneticFieldDetailView::doGuideStep(GuideStep* step, bool onlyAsked) {
         catcher->addTouchEventListener(
             [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
         m_root->addChild(catcher, kCatcherZ);
+        m_catcher = catcher;
         guide->showStep(step, catcher);
     }
     return false;
@@ -246,5 +247,6 @@ void MagneticFieldDetailView::onButtonTouchEvent(eng::Ref* sender, Widget::Touch
         if (UiGuide* guide = UiGuide::get()) guide->doStep(kStepTapAnywhere, UiGuide::kFlagAdvance);
         widget->setTouchEnabled(false);
         widget->runAction(eng::RemoveSelf::create());  // not from inside its own touch
+        m_catcher = nullptr;
     }
 }

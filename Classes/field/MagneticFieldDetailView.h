@@ -50,5 +50,6 @@ class MagneticFieldDetailView : public PopBox {
     eng::ui::ListView* m_list = nullptr;
     eng::ui::Widget* m_template = nullptr;
     int m_mode = ModeAttributes;
+    eng::ui::Widget* m_catcher = nullptr;  // the guide's tap-anywhere catcher while it stands
     uint32_t m_values[tw::Kro::KroPlayerInfo::kFieldAttributeCount] = {};
 };

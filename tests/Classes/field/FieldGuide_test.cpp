@@ -109,6 +109,32 @@ TEST_F(FieldGuideTest, TheCoresTapAdvancesItsStepsAndAPointedHeadOnlyOpens) {
     EXPECT_EQ(heroIn(view, 2), a);
 }
 
+TEST_F(FieldGuideTest, TheAttributesPointAtTheLevelUpAndCatchATapAnywhere) {
+    MagneticFieldView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(tap("MagneticFieldView/Image_flash"));
+    auto* detail = standing<MagneticFieldDetailView>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(guide.hasListener(detail));
+    app->showWaiting(false, 1.0f);  // the field information's request
+    guide.shown.clear();
+    EXPECT_FALSE(guide.offerStep(77));
+    ASSERT_EQ(guide.shown.size(), 1u);
+    EXPECT_EQ(guide.shown[0].node->getName(), "Button_level_up");
+    guide.shown.clear();
+    EXPECT_FALSE(guide.offerStep(16));
+    EXPECT_FALSE(guide.offerStep(16));
+    ASSERT_EQ(guide.shown.size(), 1u) << "one catcher, however often the step is offered";
+    EXPECT_EQ(guide.shown[0].node->getName(), "click_any_place");
+    ASSERT_TRUE(tap("MagneticFieldDetailView/click_any_place"));
+    engine->step(2);
+    EXPECT_TRUE(guide.did("doStep 16 1"));
+    EXPECT_FALSE(isShown("MagneticFieldDetailView/click_any_place")) << "it goes once tapped";
+    EXPECT_NE(popup<MagneticFieldDetailView>(), nullptr) << "the tap does not close the popup";
+    ASSERT_TRUE(tap("MagneticFieldDetailView/Button_level_up"));
+    EXPECT_TRUE(guide.did("doStep 77 1"));
+}
+
 TEST_F(FieldGuideTest, TheFullFieldGuideWaitsForEveryOpenSlot) {
     MagneticFieldView* view = open();
     ASSERT_NE(view, nullptr);
