@@ -6,16 +6,20 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/battle/model/CCharacterData.h"
 #include "Classes/data/Formation.h"
 #include "Classes/field/FieldRules.h"
+#include "Classes/field/MagneticFieldTeamView.h"
 #include "Classes/field/MagneticFieldUpgradeAttributeView.h"
 #include "Classes/field/MagneticFieldUpgradeView.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/actions/BarActions.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
+#include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
@@ -30,6 +34,9 @@ using Ev = tw::Kro::KroNetworkServiceEvent;
 namespace {
 constexpr float kBarTime = 1.2f, kTurnTime = 0.1f, kTurnAngle = 10;
 constexpr int kToastTenths = 15;
+constexpr int kStepLevelUp = 77, kStepTapAnywhere = 16;
+constexpr int kCatcherZ = 24557;
+const char* const kCatcher = "click_any_place";
 
 tw::Kro::KroPlayerInfo* record() {
     KroNetworkHandler* net = KroNetworkHandler::getInstance();
@@ -77,12 +84,66 @@ bool MagneticFieldDetailView::init() {
     }
     updateLevelUp();
     setName("MagneticFieldDetailView");
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool onlyAsked) { return doGuideStep(step, onlyAsked); });
     return true;
 }
 
 MagneticFieldDetailView::~MagneticFieldDetailView() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
+}
+
+bool MagneticFieldDetailView::doGuideStep(GuideStep* step, bool onlyAsked) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || onlyAsked) return false;
+    const int type = guide->getStepType(step);
+    if (type == kStepLevelUp) {
+        if (Widget* up = Helper::seekWidgetByName(m_root, "Button_level_up")) guide->showStep(step, up);
+    } else if (type == kStepTapAnywhere && !m_catcher) {
+        // A catcher over the whole popup: any tap goes on.
+        Widget* catcher = Widget::create();
+        catcher->setName(kCatcher);
+        catcher->setContentSize(m_root->getContentSize());
+        catcher->setPosition(
+            eng::Vec2(m_root->getContentSize().width / 2, m_root->getContentSize().height / 2));
+        catcher->setTouchEnabled(true);
+        catcher->addTouchEventListener(
+            [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
+        m_root->addChild(catcher, kCatcherZ);
+        m_catcher = catcher;
+        guide->showStep(step, catcher);
+    }
+    return false;
+}
+
+void MagneticFieldDetailView::selectIndex(int mode) {
+    if (mode == m_mode) return;
+    m_mode = mode;
+    reLoad();
+}
+
+void MagneticFieldDetailView::reLoadTeamBuff() {
+    Widget* rowTemplate = Helper::seekWidgetByName(m_root, "Panel_team_item");
+    if (!m_list || !rowTemplate) return;
+    m_list->removeAllItems();
+    if (m_template) m_template->setVisible(false);
+    tw::Ref<CCharacterData> fighter = CCharacterData::create();  // stands for the whole field
+    rowTemplate->setVisible(true);
+    for (int i = 0; i < field::kTeamBonuses; ++i) {
+        const field::TeamBonus& bonus = field::teamBonus(i);
+        Widget* row = rowTemplate->clone();
+        if (auto* icon = Helper::seekByName<eng::ui::ImageView*>(row, "Image_skill_icon"))
+            icon->loadTexture("icon/attribute/att-" + std::to_string(bonus.icon) + ".png");
+        NamedWidgets::setText(row, "Label_name", bonus.name);
+        NamedWidgets::setText(row, "Label_83",
+                              field::bonusText(fighter ? MagneticFieldTeamView::bonusValue(*fighter, i) : 0));
+        m_list->pushBackCustomItem(row);
+    }
+    rowTemplate->setVisible(false);
 }
 
 void MagneticFieldDetailView::updateLevelUp() {
@@ -116,6 +177,10 @@ void MagneticFieldDetailView::onUpdate(UpdateListenerEvent& event) {
 }
 
 void MagneticFieldDetailView::reLoad() {
+    if (m_mode == ModeTeamBonuses) {
+        reLoadTeamBuff();
+        return;
+    }
     initMagneticBuff();
     reLoadMagneticBuff(0);
 }
@@ -123,6 +188,7 @@ void MagneticFieldDetailView::reLoad() {
 void MagneticFieldDetailView::initMagneticBuff() {
     if (!m_list || !m_template) return;
     m_list->removeAllItems();
+    if (Widget* team = Helper::seekWidgetByName(m_root, "Panel_team_item")) team->setVisible(false);
     if (auto* bar = Helper::seekByName<eng::ui::LoadingBar*>(m_template, "ProgressBar_39"))
         bar->setPercent(0);
     if (tw::Kro::KroPlayerInfo* info = record())
@@ -142,6 +208,7 @@ void MagneticFieldDetailView::initMagneticBuff() {
 }
 
 void MagneticFieldDetailView::reLoadMagneticBuff(unsigned gained) {
+    if (m_mode != ModeAttributes) return;
     KroNetworkHandler* net = KroNetworkHandler::getInstance();
     if (!net || !net->getFieldInfo()) {
         if (GameApp* app = GameApp::getInstance()) app->showMessage(kNoInfo, kToastTenths);
@@ -174,6 +241,12 @@ void MagneticFieldDetailView::onButtonTouchEvent(eng::Ref* sender, Widget::Touch
         widget->getTag() < tw::Kro::KroPlayerInfo::kFieldAttributeCount) {
         app->showPopBox(MagneticFieldUpgradeAttributeView::create(widget->getTag()), true);
     } else if (widget->getName() == "Button_level_up") {
+        if (UiGuide* guide = UiGuide::get()) guide->doStep(kStepLevelUp, UiGuide::kFlagAdvance);
         app->showPopBox(MagneticFieldUpgradeView::create(), true);
+    } else if (widget->getName() == kCatcher) {
+        if (UiGuide* guide = UiGuide::get()) guide->doStep(kStepTapAnywhere, UiGuide::kFlagAdvance);
+        widget->setTouchEnabled(false);
+        widget->runAction(eng::RemoveSelf::create());  // not from inside its own touch
+        m_catcher = nullptr;
     }
 }

@@ -8,6 +8,7 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/ui/base/PopBox.h"
 
+class GuideStep;
 class UpdateListenerEvent;
 namespace eng {
 namespace ui {
@@ -28,6 +29,11 @@ class MagneticFieldDetailView : public PopBox {
     void reLoad();
     void initMagneticBuff();
     void reLoadMagneticBuff(unsigned gained);
+    // The rows shown: the five attributes, or the twelve team bonuses of the field.
+    enum Mode { ModeAttributes = 0, ModeTeamBonuses = 1 };
+    void selectIndex(int mode);
+    int mode() const { return m_mode; }
+    void reLoadTeamBuff();
 
     eng::ui::ListView* rows() const { return m_list; }
     uint32_t value(int index) const { return m_values[index]; }
@@ -38,9 +44,12 @@ class MagneticFieldDetailView : public PopBox {
 
   private:
     void updateLevelUp();
+    bool doGuideStep(GuideStep* step, bool onlyAsked);
 
     eng::ui::Widget* m_root = nullptr;
     eng::ui::ListView* m_list = nullptr;
     eng::ui::Widget* m_template = nullptr;
+    int m_mode = ModeAttributes;
+    eng::ui::Widget* m_catcher = nullptr;  // the guide's tap-anywhere catcher while it stands
     uint32_t m_values[tw::Kro::KroPlayerInfo::kFieldAttributeCount] = {};
 };

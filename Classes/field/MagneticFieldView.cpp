@@ -11,10 +11,12 @@
 #include "Classes/field/FieldRules.h"
 #include "Classes/field/MagneticFieldDetailView.h"
 #include "Classes/field/MagneticFieldTeamView.h"
+#include "Classes/field/RoleShipInfoView.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/TouchWiget.h"
 #include "Classes/ui/pickers/CharacterSelectPopBox.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "platform/engine/armature/Bone.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/input/EventDispatcher.h"
 #include "platform/engine/input/EventListener.h"
@@ -48,10 +51,28 @@ constexpr int kHeadsPerRow = 5;
 const eng::Vec2 kHeadGap(120, 100);
 const char* const kNoCandidates = "亲，没有可上阵的角色！";
 constexpr int kToastTenths = 15;
+constexpr int kUnlockZ = 100;
+constexpr int kHintMovement = 3;
+constexpr float kHintHold = 0.6f, kHintTravel = 0.5f, kHintRest = 1.0f, kHintRise = 1.5f;
 
 tw::Kro::KroPlayerInfo* record() {
     KroNetworkHandler* net = KroNetworkHandler::getInstance();
     return net ? net->getKroPlayerInfo() : nullptr;
+}
+// Plays the effect's first movement once, then takes it off and runs `after`.
+void playOnce(eng::Armature* effect, std::function<void()> after = nullptr) {
+    effect->getAnimation()->setMovementEventCallFunc(
+        [after](eng::Armature* a, eng::MovementEventType type, const std::string&) {
+            if (type == eng::MovementEventType::START) return;
+            a->getAnimation()->setMovementEventCallFunc(nullptr);
+            a->removeFromParent();
+            if (after) after();
+        });
+    effect->getAnimation()->playWithIndex(0);
+}
+
+void guideStep(int step, int flag) {
+    if (UiGuide* guide = UiGuide::get()) guide->doStep(step, flag);
 }
 CharacterItem* heroOf(const eng::Node* head) {
     return head ? static_cast<CharacterItem*>(head->getUserData()) : nullptr;
@@ -145,12 +166,22 @@ bool MagneticFieldView::init() {
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                                layer);
     setName("MagneticFieldView");
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this,
+            [guide](NewhandGuide* g) {
+                tw::Kro::KroPlayerInfo* info = record();
+                return guide->getGuideType(g) == kGuideFull && info && info->isFullMagnetic();
+            },
+            [this](GuideStep* step, bool onlyAsked) { return doGuideStep(step, onlyAsked); });
     return true;
 }
 
 MagneticFieldView::~MagneticFieldView() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
+    removeHint();
     if (m_floating) m_floating->release();
     eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(std::string(kCoreArmature) + ".csb");
 }
@@ -164,6 +195,10 @@ void MagneticFieldView::reLoad() {
     resetDotState();
     tw::Kro::KroPlayerInfo* info = record();
     if (!info) return;
+    if (info->fieldSlots[0] != 0) {  // the first placement is done, however it was made
+        guideStep(kStepDrag, UiGuide::kFlagForce);
+        removeHint();
+    }
     setText(m_root, "Label_zhi", std::to_string(info->fieldValue));
     setText(m_root, "BitmapLabel_297", "Lv" + std::to_string(info->fieldFormationId + 1));
     if (m_board) m_board->setVisible(true);
@@ -205,10 +240,8 @@ void MagneticFieldView::changeIcon(int slot, uint32_t heroId, bool effect) {
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string(kAddArmature) + ".csb");
     if (eng::Armature* glow = eng::Armature::create(kAddArmature)) {
         glow->setPosition(eng::Vec2(head->getContentSize().width / 2, head->getContentSize().height / 2));
-        glow->getAnimation()->setMovementEventCallFunc(
-            [](eng::Armature* a, eng::MovementEventType, const std::string&) { a->removeFromParent(); });
-        glow->getAnimation()->playWithIndex(0);
         head->addChild(glow);
+        playOnce(glow);
     }
 }
 
@@ -299,14 +332,29 @@ void MagneticFieldView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventT
         return;
     }
     if (type != Widget::TouchEventType::ENDED) return;
+    GameApp* app = GameApp::getInstance();
     if (name == "Image_flash") {
-        if (GameApp* app = GameApp::getInstance()) app->showPopBox(MagneticFieldDetailView::create(), true);
+        guideStep(kStepCoreDetail, UiGuide::kFlagAdvance);
+        guideStep(kStepCore, UiGuide::kFlagAdvance);
+        if (app) app->showPopBox(MagneticFieldDetailView::create(), true);
+    } else if (isSlot) {
+        auto* head = dynamic_cast<Widget*>(widget->getChildByTag(kHeadTag));
+        if (!head) return;  // an empty slot
+        if (UiGuide* guide = UiGuide::get()) guide->jumpToStep(kStepSlotHead);
+        guideStep(kStepSlotHead, UiGuide::kFlagAdvance);
+        m_selectedSlot = widget->getTag();
+        if (CharacterItem* hero = heroOf(head))
+            if (app) app->showPopBox(RoleShipInfoView::create(hero), true);
+    } else if (name == kBottomHead) {
+        UiGuide* guide = UiGuide::get();
+        if (guide && guide->isGuideWithStep(kGuideField, kStepDrag)) return;
+        if (CharacterItem* hero = heroOf(widget))
+            if (app) app->showPopBox(RoleShipInfoView::create(hero), true);
     } else if (name == "Button_help1") {
-        if (GameApp* app = GameApp::getInstance()) app->showPopBox(MagneticFieldTeamView::create(), true);
+        if (app) app->showPopBox(MagneticFieldTeamView::create(), true);
     } else if (name == "Button_help2") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            if (GameApp* app = GameApp::getInstance())
-                app->showPopBox(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+            if (app) app->showPopBox(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
     } else if (name == "Button_last" || name == "Button_next") {
         if (!m_pages) return;
         const int index = static_cast<int>(m_pages->getCurrentPageIndex());
@@ -318,6 +366,9 @@ void MagneticFieldView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventT
 }
 
 bool MagneticFieldView::onTouchBegan(eng::Touch* touch) {
+    // While the guide points at a slot head, a press there is a tap, never a drag.
+    if (UiGuide* guide = UiGuide::get())
+        if (guide->isGuideWithStep(kGuideField, kStepSlotHead)) return false;
     m_touchStart = m_current = convertToNodeSpace(touch->getLocation());
     return true;
 }
@@ -358,7 +409,10 @@ void MagneticFieldView::onTouchEnded(eng::Touch* touch) {
         return;
     }
     const bool sent = checkMoving(touch, true);
-    if (!sent) {
+    if (sent) {
+        guideStep(kStepDrag, UiGuide::kFlagAdvance);
+        removeHint();
+    } else {
         if (m_source && m_source->getName() != kBottomHead && m_current.y > field::kTakeOutAbove) {
             if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
                 bus->dispatchListener(kUpdateMagneticFieldChange);
@@ -398,7 +452,7 @@ void MagneticFieldView::initCanMove(const CharacterItem* hero) {
         if (!image || m_allowed[static_cast<size_t>(s)]) continue;
         eng::Node* blocked = image->getChildByTag(kBlockedTag);
         if (!blocked) {
-            blocked = eng::ui::ImageView::create("community/field-lock.png");
+            blocked = eng::ui::ImageView::create("community/field-touxiang-2.png");
             blocked->setTag(kBlockedTag);
             blocked->setPosition(
                 eng::Vec2(image->getContentSize().width / 2, image->getContentSize().height / 2));
@@ -562,6 +616,15 @@ void MagneticFieldView::goSelectPlayer(int slot) {
 }
 
 void MagneticFieldView::startAddUpgradeEffect() {
+    if (Widget* core = Helper::seekWidgetByName(m_root, "Image_flash")) {
+        eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string(kLevelUpArmature) + ".csb");
+        if (eng::Armature* burst = eng::Armature::create(kLevelUpArmature)) {
+            burst->setPosition(
+                eng::Vec2(core->getContentSize().width / 2, core->getContentSize().height / 2));
+            core->addChild(burst);
+            playOnce(burst);
+        }
+    }
     tw::Kro::KroPlayerInfo* info = record();
     if (!info) return;
     const Formation* old = Formation::getData(m_shownLevel);
@@ -579,11 +642,89 @@ void MagneticFieldView::startAddUpgradeEffect() {
 
 void MagneticFieldView::addUpgradeEffect(int slot) {
     tw::Kro::KroPlayerInfo* info = record();
+    if (info) setText(m_root, "BitmapLabel_297", "Lv" + std::to_string(info->fieldFormationId + 1));
     Widget* image = slotImage(slot);
     const FormationPoint* point = Formation::getPoint(slot);
-    if (!info || !image || !point) return;
-    dressSlot(image, point->m_needGrade);
-    changeIcon(slot, info->fieldSlots[slot], false);
+    if (!image || !point) return;
+    const unsigned need = point->m_needGrade;
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(std::string(kUnlockArmature) + ".csb");
+    eng::Armature* ring = eng::Armature::create(kUnlockArmature);
+    if (!ring) {
+        dressSlot(image, need);
+        return;
+    }
+    ring->setPosition(eng::Vec2(image->getContentSize().width / 2, image->getContentSize().height / 2));
+    if (eng::Bone* bone = ring->getBone(kUnlockRing))
+        bone->changeDisplayWithIndex(field::gradeQuality(static_cast<int>(need & 0xFF)), true);
+    image->addChild(ring, kUnlockZ);
+    // The slot takes its frame once the ring has opened it.
+    playOnce(ring, [image, need] { dressSlot(image, need); });
+}
+
+bool MagneticFieldView::doGuideStep(GuideStep* step, bool onlyAsked) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || onlyAsked) return false;
+    const int type = guide->getStepType(step);
+    if (type == kStepCore || type == kStepCoreDetail) {
+        if (Widget* core = Helper::seekWidgetByName(m_root, "Image_flash")) guide->showStep(step, core);
+    } else if (type == kStepSlotHead) {
+        for (int s = 0; s < field::kBoardSlots; ++s)
+            if (Widget* image = slotImage(s))
+                if (image->getChildByTag(kHeadTag)) {
+                    guide->showStep(step, image);
+                    break;
+                }
+    } else if (type == kStepDrag) {
+        Widget* first = slotImage(0);
+        if (!first) return false;
+        guide->showStep(step, first);
+        eng::Node* head = nullptr;
+        if (m_pages && !m_pages->getPages().empty())
+            for (eng::Node* child : m_pages->getPages().at(0)->getChildren())
+                if (child->getName() == kBottomHead) {
+                    head = child;
+                    break;
+                }
+        if (!head) return false;
+        guide->setStepClickNode(step, head);
+        startHint(head, first);
+    }
+    return false;
+}
+
+void MagneticFieldView::startHint(eng::Node* head, eng::Node* target) {
+    removeHint();
+    eng::Armature* finger = eng::Armature::create(kHintArmature);  // the guide loads its file
+    if (!finger) return;
+    const eng::Size size = head->getContentSize();
+    m_hintFrom = convertToNodeSpace(head->convertToWorldSpace(eng::Vec2()) +
+                                    eng::Vec2(size.width / 2, size.height * kHintRise));
+    m_hintTo = convertToNodeSpace(target->convertToWorldSpace(
+        eng::Vec2(target->getContentSize().width / 2, target->getContentSize().height / 2)));
+    m_hint = finger;
+    m_hint->retain();
+    finger->getAnimation()->setMovementEventCallFunc(
+        [this](eng::Armature*, eng::MovementEventType, const std::string&) { runHint(); });
+    finger->getAnimation()->playWithIndex(kHintMovement, -1, 1);
+    addChild(finger, kFloatingZ);
+    runHint();
+}
+
+void MagneticFieldView::runHint() {
+    if (!m_hint) return;
+    m_hint->stopAllActions();
+    m_hint->setPosition(m_hintFrom);
+    m_hint->runAction(eng::Sequence::create(eng::DelayTime::create(kHintHold),
+                                            eng::MoveTo::create(kHintTravel, m_hintTo),
+                                            eng::DelayTime::create(kHintRest), nullptr));
+}
+
+void MagneticFieldView::removeHint() {
+    if (!m_hint) return;
+    m_hint->stopAllActions();
+    m_hint->removeFromParent();
+    m_hint->release();
+    m_hint = nullptr;
 }
 
 void MagneticFieldView::onUpdate(UpdateListenerEvent& event) {

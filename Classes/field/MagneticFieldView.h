@@ -10,6 +10,7 @@
 #include "Classes/ui/base/PopBox.h"
 
 class CharacterItem;
+class GuideStep;
 class UpdateListenerEvent;
 namespace eng {
 class Touch;
@@ -23,6 +24,13 @@ class MagneticFieldView : public PopBox {
     static constexpr const char* kLayout = "field.csb";
     static constexpr const char* kCoreArmature = "ui_cichang_stone";
     static constexpr const char* kAddArmature = "ui_cichang_add";
+    static constexpr const char* kLevelUpArmature = "ui_cichang_levelup";
+    static constexpr const char* kUnlockArmature = "ui_cichang_jiesuo";
+    static constexpr const char* kUnlockRing = "ui_cichang_ring_b";
+    static constexpr const char* kHintArmature = "ui_guide";
+    // The field's guides and steps.
+    static constexpr int kGuideField = 29, kGuideFull = 30;
+    static constexpr int kStepDrag = 71, kStepSlotHead = 73, kStepCore = 75, kStepCoreDetail = 76;
     static constexpr const char* kBottomHead = "bottom_head";
     static constexpr int kHeadTag = 7890, kBlockedTag = 7891;
     static constexpr int kHelpKey = 6;
@@ -47,6 +55,7 @@ class MagneticFieldView : public PopBox {
     eng::ui::Widget* slotImage(int slot) const;
     eng::ui::PageView* pages() const { return m_pages; }
     int dragState() const { return m_dragState; }
+    eng::Node* hint() const { return m_hint; }
 
   protected:
     MagneticFieldView() = default;
@@ -64,12 +73,18 @@ class MagneticFieldView : public PopBox {
     void goSelectPlayer(int slot);
     void startAddUpgradeEffect();
     void addUpgradeEffect(int slot);
+    bool doGuideStep(GuideStep* step, bool onlyAsked);
+    void startHint(eng::Node* head, eng::Node* target);
+    void runHint();
+    void removeHint();
 
     eng::ui::Widget* m_root = nullptr;
     eng::ui::Widget* m_board = nullptr;
     eng::ui::PageView* m_pages = nullptr;
     eng::ui::Widget* m_source = nullptr;  // the head a press began on
     eng::ui::Widget* m_floating = nullptr;
+    eng::Node* m_hint = nullptr;  // the guide's moving finger from the first head to the first slot
+    eng::Vec2 m_hintFrom, m_hintTo;
     eng::Vec2 m_touchStart, m_current;
     int m_dragState = 0;
     int m_selectedSlot = -1;

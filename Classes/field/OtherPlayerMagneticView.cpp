@@ -8,6 +8,7 @@
 #include "Classes/field/FieldRules.h"
 #include "Classes/field/MagneticFieldTeamView.h"
 #include "Classes/field/MagneticFieldView.h"
+#include "Classes/field/RoleShipInfoView.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
@@ -100,6 +101,8 @@ bool OtherPlayerMagneticView::init(const tw::Ref<tw::Kro::KroOtherPlayerMagnetic
         if (!image) break;
         image->setTag(s);
         image->setTouchEnabled(false);
+        image->addTouchEventListener(
+            [this](eng::Ref* sender, Widget::TouchEventType type) { onButtonTouchEvent(sender, type); });
         if (Widget* badge = Helper::seekWidgetByName(image, "Image_lv")) badge->setVisible(false);
         const FormationPoint* point = Formation::getPoint(s);
         if (s >= open || !point) continue;
@@ -107,6 +110,7 @@ bool OtherPlayerMagneticView::init(const tw::Ref<tw::Kro::KroOtherPlayerMagnetic
         const tw::Kro::KroPkFormationChar* entry = record->getCharByPos(static_cast<uint8_t>(s));
         if (!entry) continue;
         image->setTouchEnabled(true);
+        image->setUserData(const_cast<tw::Kro::KroPkFormationChar*>(entry));
         if (eng::ui::ImageView* head = KroUI::createPlayerHeadImageForMagnetic(
                 static_cast<int>(entry->characterId), kSlotHeadScale,
                 field::gradeQuality(static_cast<int>(point->m_needGrade)))) {
@@ -116,6 +120,22 @@ bool OtherPlayerMagneticView::init(const tw::Ref<tw::Kro::KroOtherPlayerMagnetic
         }
     }
     return true;
+}
+
+void OtherPlayerMagneticView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) {
+    auto* widget = dynamic_cast<Widget*>(sender);
+    if (!widget || type != Widget::TouchEventType::ENDED || widget->getName().rfind("Image_", 0) != 0) return;
+    const auto* entry = static_cast<const tw::Kro::KroPkFormationChar*>(widget->getUserData());
+    if (!entry) return;
+    tw::Ref<CCharacterData> hero = CCharacterData::createRoleById(static_cast<int>(entry->characterId));
+    if (!hero) return;
+    hero->m_playerData = nullptr;
+    hero->m_opponentData = PkFormationData::create(tw::Ref<tw::Kro::KroPlayerPkData>(m_record.Get()));
+    hero->m_level = entry->values[0];
+    hero->m_star = static_cast<int>(entry->values[1]);
+    hero->m_grade = entry->values[2];
+    if (GameApp* app = GameApp::getInstance())
+        app->showPopBox(RoleShipInfoView::create(hero.Get(), RoleShipInfoView::PlayerOther), true);
 }
 
 OtherPlayerMagneticView::~OtherPlayerMagneticView() {

@@ -16,6 +16,8 @@ class OtherPlayerMagneticView : public PopBox {
     virtual bool init(const tw::Ref<tw::Kro::KroOtherPlayerMagneticData>& record);
     std::string getDescription() const override { return "OtherPlayerMagneticView"; }
     eng::ui::Widget* slotImage(int slot) const;
+    // A tapped hero opens its relationships as they stand in this player's field.
+    void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
   protected:
     OtherPlayerMagneticView() = default;

@@ -94,6 +94,10 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     void setSuspend(bool suspend) override { m_suspend = suspend; }
     int getStepType(const GuideStep* step) const override { return step ? step->m_type : 0; }
     void showStep(GuideStep* step, eng::Node* node) override;
+    int getGuideType(const NewhandGuide* guide) const override { return guide ? guide->m_type : 0; }
+    void setStepClickNode(GuideStep* step, eng::Node* node) override {
+        if (step) step->setClickNode(node);
+    }
 
   private:
     NewhandGuideService();

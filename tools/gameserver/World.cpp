@@ -218,6 +218,9 @@ bool World::LoadText(const std::string& json, std::string* error) {
         field.points = U(f->value, "points");
         field.formation = U(f->value, "formation");
         field.diamondPrice = U(f->value, "diamondPrice");
+        if (auto* a = Array(f->value, "attributes"))
+            for (rapidjson::SizeType i = 0; i < a->Size() && i < field.attributes.size(); ++i)
+                if ((*a)[i].IsUint()) field.attributes[i] = (*a)[i].GetUint();
     }
     if (auto* a = Array(d, "tips"))
         for (auto& v : a->GetArray())
@@ -259,7 +262,8 @@ Bytes World::PlayerRecord() const {
     w.U16(autoFightLevel).U16(autoFightPrice).U16(seatMask);
     w.U16(0).U16(0).U16(0);  // reserved
     w.U8(freeRename ? 1 : 0).U16(field.formation);
-    w.U8(0);  // field attribute levels
+    w.U8(static_cast<uint8_t>(field.attributes.size()));
+    for (uint32_t level : field.attributes) w.U32(level);
     uint32_t filled = 0;
     for (uint32_t id : field.slots) filled += id != 0;
     w.U8(filled);

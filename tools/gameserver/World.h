@@ -32,8 +32,9 @@ struct WorldItem {
 struct WorldField {
     std::array<uint32_t, 3> values{};
     uint32_t points = 0, formation = 0;
-    uint32_t diamondPrice = 0;         // of an attribute upgrade paid with diamonds
-    std::array<uint32_t, 32> slots{};  // hero id per field slot, 0 = empty
+    uint32_t diamondPrice = 0;             // of an attribute upgrade paid with diamonds
+    std::array<uint32_t, 32> slots{};      // hero id per field slot, 0 = empty
+    std::array<uint32_t, 5> attributes{};  // the field attributes' levels, raised by activations
 };
 
 struct WorldTip {

@@ -10,7 +10,8 @@ namespace gs {
 
 namespace {
 
-constexpr uint32_t kFieldAttributes = 3;
+constexpr uint32_t kFieldAttributes = 5;
+constexpr uint32_t kActivationGain = 1;  // points one activation adds to its attribute
 constexpr uint32_t kFormationTop = 9;
 constexpr uint32_t kSeats = 16;  // bits of the seat mask
 enum FillMode : uint32_t { kFillPlace = 0, kFillTakeOut = 1, kFillMove = 2 };
@@ -52,8 +53,11 @@ void WorldServer::OnFieldUpgradeAttribute(Session& s, const Message& m) {
     } else {
         world_.diamond -= f.diamondPrice;
     }
-    ++f.values[index];
-    w.U8(0).U8(index).U8(mode).U8(f.values[index] & 0xFF);
+    if (index < f.values.size()) ++f.values[index];
+    f.attributes[index] += kActivationGain;
+    // The answer carries the points gained; the attribute's new level comes with the record.
+    PushPlayerRecord(s);
+    w.U8(0).U8(index).U8(mode).U8(kActivationGain);
     FieldBlock(w, f);
     s.Reply(code::kFieldUpgradeAttributeRes, w.Take());
 }

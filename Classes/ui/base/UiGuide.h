@@ -44,6 +44,10 @@ class UiGuide {
     // Force-advances the current guide to a step type, and lets a waiting guide of a type start;
     // a guide that has neither ignores them.
     virtual void jumpToStep(int /*stepType*/) {}
+    // A guide's type (0 for none), and the node a shown step's touch must land on when it is not
+    // the node the step is shown on.
+    virtual int getGuideType(const NewhandGuide* /*guide*/) const { return 0; }
+    virtual void setStepClickNode(GuideStep* /*step*/, eng::Node* /*node*/) {}
     virtual void offerGuide(int /*guideType*/, int /*value*/) {}
 
     // The installed guide, or null.

@@ -25,6 +25,9 @@ TEST_F(FieldServerTest, TheScriptFragmentFillsTheFirstSlotAndEndsOnTheMainCity) 
     EXPECT_EQ(server_->Count(gs::code::kFieldFillReq), 1);
     EXPECT_EQ(server_->Count(gs::code::kFieldUpgradeAttributeReq), 1);
     EXPECT_EQ(server_->world().field.values[0], 3u) << "one more than the world's 2";
+    // The answer said one point was gained; the record pushed with it carries the new level.
+    EXPECT_EQ(server_->world().field.attributes[0], 1u);
+    EXPECT_EQ(service_->GetPlayerInfo()->fieldAttributeLevels[0], 1u);
     EXPECT_NE(service_->GetPlayerInfo()->fieldSlots[0], 0u) << transcript;
     EXPECT_EQ(GameApp::getTopScene()->getName(), "GameMainCityView");
 }

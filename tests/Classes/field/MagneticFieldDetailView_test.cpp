@@ -3,6 +3,7 @@
 // whose answer closes both popups and unlocks the new slots on the board.
 #include "Classes/field/MagneticFieldDetailView.h"
 
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/field/MagneticFieldTeamView.h"
 #include "Classes/field/MagneticFieldUpgradeAttributeView.h"
 #include "Classes/field/MagneticFieldUpgradeView.h"
@@ -10,6 +11,8 @@
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/ui/list/FTableView.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/Bone.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/field/FieldScreenTest.h"
 
@@ -143,6 +146,54 @@ TEST_F(FieldDetailFixture, TheLevelUpShowsWhatTheNextLevelAddsAndItsAnswerUnlock
     EXPECT_EQ(
         slot7->getTextureFile(),
         field::qualityFrame(field::gradeQuality(static_cast<int>(Formation::getPoint(7)->m_needGrade))));
+}
+
+TEST_F(FieldDetailFixture, TheTeamBonusModeListsTheTwelveBonusesAndBackBringsTheAttributes) {
+    MagneticFieldDetailView* detail = openDetail();
+    ASSERT_NE(detail, nullptr);
+    answerInfo();
+    detail->selectIndex(MagneticFieldDetailView::ModeTeamBonuses);
+    ASSERT_EQ(detail->rows()->getItems().size(), 12u);
+    EXPECT_EQ(rowText(detail, 8, "Label_name"), "格挡率");
+    EXPECT_EQ(rowText(detail, 8, "Label_83"), "+0.0%");
+    EXPECT_EQ(dynamic_cast<eng::ui::ImageView*>(screen->find("Image_skill_icon", detail->rows()->getItem(8)))
+                  ->getTextureFile(),
+              "icon/attribute/att-10.png");
+    // An activation's answer leaves the bonus rows as they are.
+    answerActivation(1, 2);
+    EXPECT_EQ(detail->rows()->getItems().size(), 12u);
+    EXPECT_EQ(detail->value(1), 2u);
+    detail->selectIndex(MagneticFieldDetailView::ModeAttributes);
+    ASSERT_EQ(detail->rows()->getItems().size(), 5u);
+    EXPECT_EQ(rowText(detail, 0, "Label_name"), "生命");
+}
+
+TEST_F(FieldDetailFixture, ALevelUpBurstsOnTheCoreAndEachOpenedSlotRingsInItsQuality) {
+    info->fieldFormationId = 3;
+    MagneticFieldView* field = open();
+    ASSERT_NE(field, nullptr);
+    info->fieldFormationId = 4;  // 6 open slots become 8
+    SystemUpdateDispatcher::getInstance()->dispatchListener(kUpdateMagneticFieldUpgraded);
+    eng::Node* core = screen->find("MagneticFieldView/Image_flash");
+    ASSERT_NE(core, nullptr);
+    auto armatureOn = [](eng::Node* n, const std::string& name) -> eng::Armature* {
+        for (eng::Node* child : n->getChildren())
+            if (auto* a = dynamic_cast<eng::Armature*>(child))
+                if (a->getName() == name) return a;
+        return nullptr;
+    };
+    EXPECT_NE(armatureOn(core, MagneticFieldView::kLevelUpArmature), nullptr);
+    engine->step(15);  // 0.25 s: slot 6's ring has started, slot 7's not yet
+    eng::Armature* ring = armatureOn(field->slotImage(6), MagneticFieldView::kUnlockArmature);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(armatureOn(field->slotImage(7), MagneticFieldView::kUnlockArmature), nullptr);
+    const int quality = field::gradeQuality(static_cast<int>(Formation::getPoint(6)->m_needGrade & 0xFF));
+    EXPECT_EQ(ring->getBone(MagneticFieldView::kUnlockRing)->getDisplayIndex(), quality);
+    EXPECT_EQ(armatureOn(field->slotImage(5), MagneticFieldView::kUnlockArmature), nullptr) << "already open";
+    engine->step(90);
+    EXPECT_EQ(armatureOn(core, MagneticFieldView::kLevelUpArmature), nullptr);
+    EXPECT_EQ(armatureOn(field->slotImage(6), MagneticFieldView::kUnlockArmature), nullptr);
+    EXPECT_EQ(armatureOn(field->slotImage(7), MagneticFieldView::kUnlockArmature), nullptr);
 }
 
 }  // namespace

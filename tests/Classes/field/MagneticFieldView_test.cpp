@@ -63,6 +63,17 @@ TEST_F(MagneticFieldViewTest, ABottomHeadDroppedOnASlotIsPlacedAndLeavesThePages
     EXPECT_EQ(heroIn(view, 1), b);
     EXPECT_EQ(bottomHeroes(view), std::vector<uint32_t>{a});
     EXPECT_EQ(view->dragState(), 0);
+    // The placed head glows for its effect's length, then the effect takes itself off.
+    auto glow = [&] {
+        eng::Node* head = headOf(view, 1);
+        if (!head) return false;
+        for (eng::Node* child : head->getChildren())
+            if (child->getName() == MagneticFieldView::kAddArmature) return true;
+        return false;
+    };
+    EXPECT_TRUE(glow());
+    engine->step(60);
+    EXPECT_FALSE(glow());
 }
 
 TEST_F(MagneticFieldViewTest, ARefusedFillPutsTheHeadBackAndAShortPressNeverDrags) {

@@ -63,9 +63,12 @@ TEST_F(ServiceTest, FieldUpgradesSpendPointsThenDiamondsAndReportTheNewState) {
     EXPECT_EQ((Outcome{{0, ""}, {-11, ""}}), Outcomes(recorder_, E::EventTypeFieldUpgradeFormation));
     EXPECT_EQ((Outcome{{-11, ""}, {0, ""}, {0, ""}, {-10, ""}, {-1, "请求无效"}}),
               Outcomes(recorder_, E::EventTypeFieldUpgradeAttribute));
+    // Each answer carries the points its activation gained; the record pushed with it the new level.
     ASSERT_EQ(2u, upgrades.size());
-    EXPECT_EQ((std::array<uint32_t, 3>{1, 1, 2}), upgrades[0]);
-    EXPECT_EQ((std::array<uint32_t, 3>{1, 1, 3}), upgrades[1]);
+    EXPECT_EQ((std::array<uint32_t, 3>{1, 1, 1}), upgrades[0]);
+    EXPECT_EQ((std::array<uint32_t, 3>{1, 1, 1}), upgrades[1]);
+    EXPECT_EQ(0u, service_.GetPlayerInfo()->fieldAttributeLevels[0]);
+    EXPECT_EQ(2u, service_.GetPlayerInfo()->fieldAttributeLevels[1]);
     ASSERT_EQ(4u, infos.size());
     const FieldSeen want[] = {{{3, 1, 0}, 1, 2}, {{3, 2, 0}, 0, 3}, {{3, 3, 0}, 0, 3}, {{3, 3, 0}, 0, 3}};
     for (size_t i = 0; i < infos.size(); ++i) {

@@ -92,8 +92,9 @@ TEST_F(ParserTest, PlayerRecordBoundsItsFixedArrays) {
     std::string error;
     ASSERT_TRUE(world.LoadText(kTestWorld, &error));
     gs::Bytes record = world.PlayerRecord();
-    // Replace the tail (field formation, levels, slots, countdown, field value) with our own.
-    const size_t tail = 2 + 1 + 1 + 8 + 4;
+    // Replace the tail (field formation, levels, slots, countdown, field value) with our own; the
+    // world writes every field attribute's level and no slot.
+    const size_t tail = 2 + 1 + 4 * gs::WorldField().attributes.size() + 1 + 8 + 4;
     record.resize(record.size() - tail);
     gs::BodyWriter w;
     w.Raw(record).U16(3).U8(20);

@@ -50,6 +50,9 @@ class FakeGuide : public UiGuide {
     void showStep(GuideStep* step, eng::Node* node) override {
         shown.push_back({reinterpret_cast<Step*>(step)->type, node});
     }
+    void setStepClickNode(GuideStep* step, eng::Node* node) override {
+        clickNodes.push_back({reinterpret_cast<Step*>(step)->type, node});
+    }
 
     // Offers the step to the top listener, as the guide does every frame.
     bool offerStep(int type) {
@@ -71,6 +74,7 @@ class FakeGuide : public UiGuide {
         eng::Node* node;
     };
     std::vector<Shown> shown;
+    std::vector<Shown> clickNodes;
     bool suspend = false;
     int currentGuide = 0;
     int currentStep = 0;
