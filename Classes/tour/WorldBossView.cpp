@@ -284,7 +284,9 @@ void WorldBossView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
         handler->SendCommand(new tw::Kro::KroGameServerWorldBossCleanCdCommand(info->param), true, 1.0f);
         return;
     }
+    // The begin request names the instance kind, and the battle ends with the world boss's result by it.
     handler->m_battleKind = WorldBossRules::kBattleKind;
+    handler->setCurrentInstanceKind(static_cast<int>(WorldBossRules::kBattleKind));
     handler->setCurrentSection(nullptr);
     if (PopBox* box = GameAppScreens::createPopup(GameApp::PopupSelectPlayer, WorldBossRules::kFightMode))
         app->showPopBox(box, false);

@@ -114,6 +114,7 @@ TEST_F(WorldBossViewTest, OpenWithACoolDownClearsItAndFreeChallenges) {
     ASSERT_TRUE(tap("Button_tiaozhan"));
     EXPECT_EQ(count<tw::Kro::KroGameServerWorldBossCleanCdCommand>(), 1);
     EXPECT_EQ(handler->m_battleKind, 253u);
+    EXPECT_EQ(handler->getCurrentInstanceKind(), 253) << "the begin request and the battle's end read it";
 }
 
 TEST_F(WorldBossViewTest, AnEndedEventShowsTheEnding) {
