@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace WorldBossRules {
 
@@ -27,5 +28,31 @@ std::string countdownText(int64_t ms);
 // ranks; then ranks 0 to 0, one rank, or a span of ranks.
 enum class PrizeRow { LastHit, Unranked, OneRank, RankSpan };
 PrizeRow prizeRow(size_t index, uint32_t firstRank, uint32_t lastRank);
+
+// The damage ranking's row of a player by its place in the list (from 0): the first three have
+// their own plates and show their line-up, the rest share one plate with a number.
+constexpr size_t kTopPlates = 3;
+constexpr size_t kLineUpShownBelow = 5;
+bool hasTopPlate(size_t place);
+// A line-up of five or more fighters does not fit the plate's slots: none is shown.
+bool showsLineUp(size_t fighters);
+
+// The class mark of a hero definition's class value: the marks stop at 3.
+unsigned classMark(unsigned classValue);
+// The gap between the attribute popup's skill rows so that `rows` rows fill the list; never
+// below 0 (rows taller than the list touch).
+float skillGap(float listHeight, float rowHeight, int rows);
+
+// The boss's alternate look is hero id - 500: its card figure "p%03d" and voice
+// "sound/p%03d_2.mp3"; a hero id below has neither (empty).
+constexpr unsigned kAlternateBase = 500;
+std::string figureName(unsigned heroId);
+std::string voiceFile(unsigned heroId);
+
+// The battle result shows the team experience while the player can still level up: a level below
+// the number of rows of the level table.
+bool showsTeamExperience(uint32_t level, size_t levelRows);
+// The damage of a team, summed in 64 bits; a fighter's negative total counts as none.
+int64_t teamDamage(const std::vector<int64_t>& damages);
 
 }  // namespace WorldBossRules

@@ -3,17 +3,27 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/SoundService.h"
+#include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/HelperInfo.h"
 #include "Classes/data/Tools.h"
+#include "Classes/guild/GuildChapterRankings.h"
+#include "Classes/hero/CardsShowPopBox.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppScreens.h"
+#include "Classes/tour/WorldBossInfo.h"
+#include "Classes/tour/WorldBossPictures.h"
 #include "Classes/tour/WorldBossPrizeList.h"
 #include "Classes/tour/WorldBossRules.h"
+#include "Classes/tour/WorldBossTopListView.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "platform/engine/actions/ActionComposite.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -72,7 +82,11 @@ bool WorldBossView::init() {
             armature->setPosition(eng::Vec2(s.width / 2, s.height / 2));
             bg->addChild(armature);
         }
-    if (Widget* figure = Helper::seekWidgetByName(m_root, "Image_people")) figure->setTouchEnabled(true);
+    if (Widget* figure = Helper::seekWidgetByName(m_root, "Image_people")) {
+        figure->setTouchEnabled(true);
+        figure->addTouchEventListener(
+            [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
+    }
     NamedWidgets::show(m_root, "Image_duihua", false);
     // Kept from the start: the rows made from it carry the same name.
     m_rowTemplate = Helper::seekWidgetByName(m_root, "Panel_toplist_item");
@@ -120,11 +134,30 @@ void WorldBossView::reLoadBoss() {
     const tw::Kro::KroWorldBossInfo* info = boss();
     if (!info || !info->boss) return;
     const unsigned id = info->boss->id;
-    if (auto* plate = Helper::seekByName<eng::ui::ImageView*>(m_root, "Image_86")) {
+    if (Widget* plate = Helper::seekWidgetByName(m_root, "Image_86")) {
         plate->setLocalZOrder(10);
-        const std::string picture = Tools::getFormatString("icon/bossname/boss-%u.png", id);
-        if (eng::FileUtils::getInstance()->isFileExist(picture)) plate->loadTexture(picture);
+        WorldBossPictures::loadNamePlate(plate, id);
     }
+    WorldBossPictures::loadFigure(Helper::seekWidgetByName(m_root, "Image_people"), id, kFigureScale);
+}
+
+bool WorldBossView::showDialog() {
+    const tw::Kro::KroWorldBossInfo* info = boss();
+    const CCharacterDataBase* hero =
+        info && info->boss ? CCharacterDataBase::getCharacterBase(static_cast<int>(info->boss->id)) : nullptr;
+    Widget* bubble = Helper::seekWidgetByName(m_root, "Image_duihua");
+    if (!hero || !bubble) return false;
+    bubble->setLocalZOrder(10);
+    bubble->setVisible(true);
+    NamedWidgets::setText(bubble, "Label_dialog", hero->m_texts[kDialogLines[Tools::getRand(2)]]);
+    bubble->stopAllActions();
+    bubble->setScale(0.01f);
+    bubble->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.0f), eng::DelayTime::create(3.0f),
+                                            eng::ScaleTo::create(0.3f, 0.0f), nullptr));
+    const std::string voice = WorldBossRules::voiceFile(info->boss->id);
+    if (!voice.empty())
+        if (SoundService* sound = SoundService::getInstance()) sound->playEffect(voice, false);
+    return true;
 }
 
 void WorldBossView::reLoad() {
@@ -198,6 +231,16 @@ void WorldBossView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
         app->gobackScene();
         return;
     }
+    if (name == "Button_paihang") {
+        if (WorldBossTopListView* ranking = WorldBossTopListView::create()) app->showPopBox(ranking, true);
+        return;
+    }
+    if (name == "Button_lishi") {
+        if (PopBox* history =
+                GuildChapterHurtTopListView::create(GuildChapterHurtTopListView::KindWorldBoss, 0, 0))
+            app->showPopBox(history, true);
+        return;
+    }
     if (name == "Button_rule") {
         if (const HelperInfo* help = HelperInfo::getData(kHelpKey))
             if (HelpTipPopBox* box = HelpTipPopBox::create(help->m_text.c_str(), help->m_title.c_str()))
@@ -207,6 +250,30 @@ void WorldBossView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
     const tw::Kro::KroWorldBossNofifyInfo* state = notice();
     const tw::Kro::KroWorldBossInfo* info = boss();
     if (!state || !info) return;
+    const unsigned bossId = info->boss ? info->boss->id : 0;
+    if (name == "Button_shuxing") {
+        if (WorldBossInfo* attributes = WorldBossInfo::create(bossId)) app->showPopBox(attributes, true);
+        return;
+    }
+    if (name == "Button_card") {
+        if (CardsShowPopBox* cards = CardsShowPopBox::create()) {
+            const std::vector<unsigned> ids(info->idList.begin(), info->idList.end());
+            const std::vector<unsigned> none;
+            cards->reLoadWithData(&ids, &none);
+            app->showPopBox(cards, true);
+        }
+        return;
+    }
+    if (name == "Image_people") {
+        showDialog();
+        // The figure answers again once the bubble has gone.
+        widget->setTouchEnabled(false);
+        eng::RefPtr<Widget> figure(widget);
+        runAction(eng::Sequence::create(eng::DelayTime::create(kDialogPause),
+                                        eng::CallFunc::create([figure] { figure->setTouchEnabled(true); }),
+                                        nullptr));
+        return;
+    }
     if (name == "Button_box") {
         if (WorldBossPrizeList* prizes = WorldBossPrizeList::create()) app->showPopBox(prizes, true);
         return;
@@ -217,7 +284,9 @@ void WorldBossView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
         handler->SendCommand(new tw::Kro::KroGameServerWorldBossCleanCdCommand(info->param), true, 1.0f);
         return;
     }
+    // The begin request names the instance kind, and the battle ends with the world boss's result by it.
     handler->m_battleKind = WorldBossRules::kBattleKind;
+    handler->setCurrentInstanceKind(static_cast<int>(WorldBossRules::kBattleKind));
     handler->setCurrentSection(nullptr);
     if (PopBox* box = GameAppScreens::createPopup(GameApp::PopupSelectPlayer, WorldBossRules::kFightMode))
         app->showPopBox(box, false);

@@ -17,6 +17,10 @@ class WorldBossView : public KroScene {
     static constexpr const char* kArmatureFile = "ui_shijieboss_1.csb";
     static constexpr const char* kArmature = "ui_shijieboss_1";
     static constexpr unsigned kHelpKey = 8;
+    static constexpr float kFigureScale = 1.3f;
+    static constexpr float kDialogPause = 3.0f;
+    // The hero definition's texts that are the boss's two dialog lines.
+    static constexpr int kDialogLines[2] = {1, 2};
 
     static WorldBossView* create();
     bool init() override;
@@ -24,6 +28,8 @@ class WorldBossView : public KroScene {
     void reLoad();
     void reLoadTime();
     void reLoadBoss();
+    // The boss's speech bubble; false without a boss record whose hero has a definition.
+    bool showDialog();
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     eng::ui::Widget* getRoot() const { return m_root; }
     std::string getDescription() const override { return "WorldBossView"; }

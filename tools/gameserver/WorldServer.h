@@ -112,6 +112,9 @@ class WorldServer : public ScriptedServer {
     void OnWorldBossTopList(Session& s, const Message& m);
     void OnWorldBossCleanCd(Session& s, const Message& m);
     void OnWorldBossSingleTopList(Session& s, const Message& m);
+    // The running state as its push; the cool-down runs until the player clears it.
+    void PushWorldBossState(Session& s);
+    bool worldBossCoolDownCleared_ = false;
     // Magnetic field, auto fight and seats (WorldServerField.cpp).
     void OnFieldUpgradeInfo(Session& s, const Message& m);
     void OnFieldUpgradeAttribute(Session& s, const Message& m);

@@ -27,6 +27,8 @@ struct BattlePopups {
     // The same box from a dialog text (an object whose "dd" lists the lines); a text that is not
     // one still gives a box, which ends at once and tells the bus.
     std::function<eng::Node*(const std::string& json)> dialogText;
+    // The result of a world-boss battle, whatever its end; without it the victory popup shows.
+    std::function<PopBox*(FightController&)> worldBoss;
 
     // The one installed set (header-only so the scene and the popups share it without a link).
     static BattlePopups& installed() {

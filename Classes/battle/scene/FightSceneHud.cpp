@@ -370,6 +370,8 @@ void FightScene::showEndPopup(EndPopup popup) {
     const BattlePopups& popups = BattlePopups::installed();
     if (popup == EndLose)
         openPopup("defeat popup", popups.defeat);
+    else if (popup == EndWorldBoss && popups.worldBoss)
+        openPopup("world-boss result", popups.worldBoss);
     else
         openPopup("victory popup", popups.victory);
 }

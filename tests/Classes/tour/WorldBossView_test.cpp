@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/protocol/KroStoryBattle.h"
-#include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/tour/WorldBossPrizeList.h"
 #include "Classes/tour/WorldBossRules.h"
-#include "framework/core/Time.h"
 #include "platform/engine/ui/ListView.h"
-#include "tests/Classes/tour/TourScreenTest.h"
+#include "tests/Classes/tour/WorldBossScreenTest.h"
 
 namespace tourtest {
 namespace {
@@ -60,49 +57,7 @@ TEST(WorldBossRulesTest, ThePrizeRowsFollowTheirRanks) {
     EXPECT_EQ(WorldBossRules::prizeRow(2, 5, 10), R::RankSpan);
 }
 
-class WorldBossViewTest : public TourScreenTest {
-  protected:
-    WorldBossView* open() {
-        EXPECT_TRUE(app->jumpView(PlayerDatas::ViewWorldBoss, false, false));
-        engine->step(2);
-        auto* view = dynamic_cast<WorldBossView*>(engine->runningScene());
-        EXPECT_NE(view, nullptr);
-        EXPECT_EQ(count<tw::Kro::KroGameServerWorldBossGetInfoCommand>(), 1);
-        noAnswer();
-        return view;
-    }
-    void sendState(uint8_t state, int64_t phaseMs, int64_t coolDownMs, uint32_t rank, const char* lastHit) {
-        tw::Kro::KroWorldBossInfoNotify e;
-        e.info = new tw::Kro::KroWorldBossNofifyInfo();
-        e.info->bossState = state;
-        e.info->timeLeftMs = static_cast<uint64_t>(phaseMs);
-        e.info->cooldownMs = static_cast<uint64_t>(coolDownMs);
-        e.info->countdownBaseMs = static_cast<uint64_t>(tw::GetCurrentTimeMillis());
-        e.info->myRank = rank;
-        e.info->myDamage = 4200;
-        e.info->bossHpPercent = 75;
-        e.info->bossText = lastHit;
-        e.info->param = 30;
-        e.info->topList = {{1, "ann", 90000}, {2, "bob", 50000}};
-        answer(e);
-    }
-    void sendBoss() {
-        tw::Kro::KroWorldBossInfoRes e;
-        e.info = new tw::Kro::KroWorldBossInfo();
-        e.info->param = 3001;
-        e.info->boss = new tw::Kro::KroBattleEnemy();
-        e.info->boss->id = heroId(0);
-        const uint32_t ranks[][2] = {{1, 1}, {1, 1}, {5, 10}, {0, 0}};
-        for (const auto& r : ranks) {
-            tw::Kro::KroPrizeListItem prize;
-            prize.rankFrom = r[0];
-            prize.rankTo = r[1];
-            prize.rewards = {{5, 0, 1000}, {0, 201, 2}};
-            e.info->prizes.push_back(prize);
-        }
-        answer(e);
-    }
-};
+using WorldBossViewTest = WorldBossScreenTest;
 
 TEST_F(WorldBossViewTest, WaitingTheNextOpeningWithTheLastHitAndTheRanking) {
     WorldBossView* view = open();
@@ -159,6 +114,7 @@ TEST_F(WorldBossViewTest, OpenWithACoolDownClearsItAndFreeChallenges) {
     ASSERT_TRUE(tap("Button_tiaozhan"));
     EXPECT_EQ(count<tw::Kro::KroGameServerWorldBossCleanCdCommand>(), 1);
     EXPECT_EQ(handler->m_battleKind, 253u);
+    EXPECT_EQ(handler->getCurrentInstanceKind(), 253) << "the begin request and the battle's end read it";
 }
 
 TEST_F(WorldBossViewTest, AnEndedEventShowsTheEnding) {
