@@ -250,7 +250,7 @@ Bytes World::PlayerRecord() const {
     w.U32(playerId).Str(playerName).U32(level).U32(exp).U32(guildId).U64(gold).U32(diamond);
     for (uint32_t c : coins) w.U32(c);
     w.U32(vipLevel).U32(vipExp).U32(energy).U32(energyMax).U32(expMax).U32(headId).U32(0);
-    w.U32(0).U32(0).U32(0).U32(0);  // campaign progress, normal and elite
+    for (size_t kind = 0; kind < reachChapter.size(); ++kind) w.U32(reachChapter[kind]).U32(reachStage[kind]);
     w.U32(itemListVersion).U32(charListVersion).U32(skillPoints);
     w.U8(static_cast<uint32_t>(finishedGuides.size()));
     for (uint32_t g : finishedGuides) w.U8(g);

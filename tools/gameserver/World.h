@@ -112,6 +112,9 @@ struct World {
     WorldUpdate update;
     // The next rename is free (the first one); the gift codes the profile can redeem.
     bool freeRename = true;
+    // How far the campaign goes, normal and elite: the chapter and the stage reached (the first
+    // not yet won), 0 based.
+    std::array<uint32_t, 2> reachChapter{}, reachStage{};
     // The newbie guides the player has finished (a veteran of the sample world has them all).
     std::vector<uint32_t> finishedGuides;
     std::vector<WorldGiftCode> giftCodes;

@@ -286,6 +286,7 @@ class WorldServer : public ScriptedServer {
     // told at once and kept for the chapter-stars answer.
     void NoteStoryBegun(const Message& m);
     void NoteStoryEnded(Session& s, const Message& m);
+    bool ReachOn(uint32_t type, uint32_t chapter, uint32_t stage);
     void WriteChapterStars(uint32_t type, BodyWriter& w) const;
     bool storyBegun_ = false;
     std::tuple<uint32_t, uint32_t, uint32_t> storyStage_;

@@ -130,6 +130,25 @@ void WorldServer::NoteStoryEnded(Session& s, const Message& m) {
     for (uint32_t box = 0; box < kBoxes; ++box)
         w.U8(0).U8(takenBoxes_.count(std::make_tuple(type, chapter, box)) ? 1 : 0);
     s.Send(code::kPveSectionStarNotify, 0, w.Take());
+    if (ReachOn(type, chapter, std::get<2>(storyStage_))) PushPlayerRecord(s);
+}
+
+// The reached stage of a kind was won: the next one is reached (the first of the next chapter
+// after a chapter's last stage). Other stages move nothing.
+bool WorldServer::ReachOn(uint32_t type, uint32_t chapter, uint32_t stage) {
+    if (type >= world_.reachChapter.size()) return false;
+    uint32_t& reachedChapter = world_.reachChapter[type];
+    uint32_t& reachedStage = world_.reachStage[type];
+    if (chapter != reachedChapter || stage != reachedStage) return false;
+    if (stage + 1 < kStages) {
+        ++reachedStage;
+    } else if (chapter + 1 < kChapters) {
+        ++reachedChapter;
+        reachedStage = 0;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // u16 chapters (up to the last with stars of the type), each: u16 stages (up to its last with

@@ -522,7 +522,12 @@ bool FightController::playCard(int offset) {
     if (m_freeIndex + offset >= n) return false;
     m_centreIndex = m_freeIndex + offset;
     m_timer = m_timer > 0 ? m_timer : 0;
-    if (m_guide->isRunning()) m_guide->doStep(79, 1);  // the lesson's card was lifted
+    if (m_guide->isRunning()) {
+        m_guide->doStep(79, 1);  // the lesson's card was lifted
+        // The lesson is over: the strip slides again and the turns run on their timer while the
+        // guide goes on to its next step.
+        m_guideLocks[1] = false;
+    }
     initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
     return true;
 }

@@ -165,6 +165,17 @@ bool BattleWinPopbox::init(bool fullLayout, FightController* battle) {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->addListener(this, ResultFlow::kCampaignBegin,
                          [this](void*, UpdateListenerEvent& e) { onUpdate(e); });
+    // The guide's back step points at the back button once the buttons are up; until then it is
+    // asked again each frame.
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool) {
+                UiGuide* g = UiGuide::get();
+                if (g && step && m_backButton && g->getStepType(step) == kGuideStepBack)
+                    g->showStep(step, m_backButton);
+                return false;
+            });
     return true;
 }
 

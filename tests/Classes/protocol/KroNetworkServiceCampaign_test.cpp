@@ -85,6 +85,42 @@ TEST_F(ServiceTest, AWonStageKeepsItsBestStarsAndTheChapterStarsAnswerCarriesThe
     EXPECT_EQ(stars(1, 0, 1), 3);
 }
 
+TEST_F(ServiceTest, WinningTheReachedStageReachesTheNextAndTheRecordSaysSo) {
+    LogIn();
+    KroPlayerInfo& cache = *service_.GetPlayerInfo();
+    auto records = [&] { return recorder_.Count(E::EventTypePlayerInfoNotify); };
+    int ends = 0;
+    struct Fight {
+        KroPlayerInfo::InstanceType type;
+        uint32_t chapter, stage;
+        uint8_t winner;
+        int records;           // player records pushed so far
+        uint32_t reach[2][2];  // normal and elite: chapter, stage
+    };
+    const Fight fights[] = {
+        {KroPlayerInfo::InstanceNormal, 0, 0, 0, 1, {{0, 1}, {0, 0}}},
+        {KroPlayerInfo::InstanceNormal, 0, 0, 0, 1, {{0, 1}, {0, 0}}},  // won before: no move
+        {KroPlayerInfo::InstanceNormal, 0, 1, 1, 1, {{0, 1}, {0, 0}}},  // lost
+        {KroPlayerInfo::InstanceNormal, 0, 3, 0, 1, {{0, 1}, {0, 0}}},  // past the reach
+        {KroPlayerInfo::InstanceNormal, 0, 1, 0, 2, {{0, 2}, {0, 0}}},
+        {KroPlayerInfo::InstanceElite, 0, 0, 0, 3, {{0, 2}, {0, 1}}},
+    };
+    int n = 0;
+    for (const Fight& f : fights) {
+        SCOPED_TRACE(++n);
+        service_.SendCommand(Begin(f.type, f.chapter, f.stage));
+        service_.SendCommand(End(f.winner, 2));
+        ++ends;
+        ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypePVEEndStory) == ends; }));
+        PumpFor(50);
+        ASSERT_EQ(records(), f.records);
+        for (int kind = 0; kind < 2; ++kind) {
+            EXPECT_EQ(cache.progressChapter[kind], f.reach[kind][0]) << "kind " << kind;
+            EXPECT_EQ(cache.progressSection[kind], f.reach[kind][1]) << "kind " << kind;
+        }
+    }
+}
+
 TEST_F(ServiceTest, SweepsBoxesTriesAndGuideSavesAreAnswered) {
     LogIn();
     std::vector<size_t> rounds;

@@ -87,6 +87,23 @@ TEST_F(Guide, TheLessonsStepsHoldTheTurnAndStepEightyWaitsForTheStripOnItsCard) 
     EXPECT_EQ(StateCardTaken, b.mainState());
 }
 
+TEST_F(Guide, AfterTheLiftLessonTheGuideGoesOnAndTheTurnsRunOnTheirTimerAgain) {
+    FightController& b = atPlayerTurn();
+    guide.id = 2;
+    guide.step = 79;
+    b.onGuideStep(79, false);
+    EXPECT_TRUE(b.guideLock(1)) << "the lesson wants a lift, not a slide";
+    ASSERT_TRUE(b.playCard(0));
+    EXPECT_TRUE(guide.reported(79));
+    EXPECT_FALSE(b.guideLock(0));
+    EXPECT_FALSE(b.guideLock(1));
+    // The guide still runs (it waits for the battle's end); the next turn is not held.
+    guide.step = 85;
+    ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+    EXPECT_TRUE(runUntil([&] { return b.mainState() != StatePlayerTurn; },
+                         static_cast<int>(60 * (FightController::kTurnSeconds + 1))));
+}
+
 TEST_F(Guide, TheWaitingHintShowsFromLevelFiveWithoutAGuideAndGoesWithTheTurn) {
     struct Case {
         int level;

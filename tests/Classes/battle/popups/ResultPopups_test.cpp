@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,33 @@ TEST_F(ResultPopupsTest, VictoryDropsAStarEveryStepThenCountsAndFillsEachHerosBa
     ASSERT_TRUE(tap("Button_again"));
     EXPECT_EQ(sent(tw::Kro::PVE_BEGIN_STORY_REQ), 1);
     ASSERT_TRUE(runUntil([this] { return !fights.empty(); }, 600));
+}
+
+TEST_F(ResultPopupsTest, TheGuidesBackStepPointsAtTheBackButtonOnceTheButtonsAreUp) {
+    ASSERT_TRUE(logIn());
+    playStage(0, 1);
+    kro_ui_test::FakeGuide guide;
+    guide.currentGuide = 2;
+    guide.currentStep = 85;
+    finishBattle(2, 10, 5, 0);
+    auto* win = dynamic_cast<BattleWinPopbox*>(show(BattlePopups::installed().victory(*battle)));
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(guide.hasListener(win));
+    // Before the buttons: nothing to point at; the engine asks again.
+    guide.offerStep(86);
+    EXPECT_TRUE(guide.shown.empty());
+    ASSERT_TRUE(runUntil([&] { return win->isOver(); }, 600));
+    EXPECT_NE(std::find(guide.calls.begin(), guide.calls.end(), "doStep 85 1"), guide.calls.end())
+        << "the buttons are up";
+    guide.offerStep(11);
+    EXPECT_TRUE(guide.shown.empty()) << "a step of another screen";
+    guide.offerStep(86);
+    ASSERT_EQ(guide.shown.size(), 1u);
+    EXPECT_EQ(guide.shown[0].type, 86);
+    eng::Node* back = find(isShown("Image_again") ? "Image_again/Button_back_0" : "Button_back_1");
+    EXPECT_EQ(guide.shown[0].node, back);
+    ASSERT_TRUE(tap(isShown("Image_again") ? "Image_again/Button_back_0" : "Button_back_1"));
+    EXPECT_NE(std::find(guide.calls.begin(), guide.calls.end(), "doStep 86 1"), guide.calls.end());
 }
 
 TEST_F(ResultPopupsTest, WithoutAResultRecordTheVictoryShowsNothingGainedAndStillEnds) {
