@@ -94,6 +94,8 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     void setSuspend(bool suspend) override { m_suspend = suspend; }
     int getStepType(const GuideStep* step) const override { return step ? step->m_type : 0; }
     void showStep(GuideStep* step, eng::Node* node) override;
+    void showStepAt(GuideStep* step, eng::Node* node, bool addToTop, eng::Vec2 fingerOffset,
+                    eng::Vec2 textOffset) override;
 
   private:
     NewhandGuideService();
