@@ -111,7 +111,9 @@ void WorldServer::OnPvpRankingGetInfo(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U32(arenaRank_).U32(90).U32(5).U32(5).U8(0).U32(0).U16(0).U16(0).U8(0).U32(0);
     w.U8(1).U32(900).Str("Bot").U16(3).U16(9).U32(1000).U32(arenaRank_ - 1).Str("").U32(0);
-    w.U16(0).U32(0).U8(0);
+    // The arena's card group (two of the sample world's action cards) and its second list of ids.
+    w.U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2);
+    w.U8(1).U32(3003);
     s.Reply(code::kPvpRankingGetInfoRes, w.Take());
 }
 
