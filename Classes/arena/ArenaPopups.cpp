@@ -1,7 +1,9 @@
 #include "Classes/arena/ArenaPopups.h"
 
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/ui/Helper.h"
 
@@ -19,6 +21,18 @@ void bind(eng::ui::Widget* root, std::initializer_list<const char*> names, const
 void show(PopBox* box, bool animate) {
     GameApp* app = GameApp::peekInstance();
     if (box && app) app->showPopBox(box, animate);
+}
+
+void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& second) {
+    std::vector<unsigned> first;
+    if (group)
+        for (const tw::Kro::KroBattleCard& card : group->cards) first.push_back(card.cardId);
+    const std::vector<unsigned> rest(second.begin(), second.end());
+    const GameAppHooks::Views& views = GameAppHooks::get().views;
+    if (views.showActionCardSections)
+        views.showActionCardSections(first, rest);
+    else if (views.showActionCards)
+        views.showActionCards(first);
 }
 
 void toast(const char* text) {

@@ -1,14 +1,21 @@
 // What the arena's popups share: binding a touch handler to named buttons, showing a popup on the
-// running scene, a toast, and the network handler.
+// running scene, the card overview, a toast, and the network handler.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/engine/ui/Widget.h"
 
 class KroNetworkHandler;
 class PopBox;
+namespace tw {
+namespace Kro {
+class KroBattleCardGroup;
+}
+}  // namespace tw
 
 namespace ArenaPopups {
 using Handler = std::function<void(eng::Ref*, eng::ui::Widget::TouchEventType)>;
@@ -16,6 +23,9 @@ using Handler = std::function<void(eng::Ref*, eng::ui::Widget::TouchEventType)>;
 void bind(eng::ui::Widget* root, std::initializer_list<const char*> names, const Handler& handler);
 // Shows the box on the running scene; nothing for none.
 void show(PopBox* box, bool animate);
+// The action-card overview of a card group (each entry's card id, in order) and a second list of
+// ids, through the hero screens' hooks; nothing without them.
+void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& second);
 // A toast for 1.5 s.
 void toast(const char* text);
 KroNetworkHandler* net();

@@ -24,7 +24,6 @@
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
-#include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/ui/ActionTimeline.h"
@@ -241,8 +240,8 @@ void ArenaView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type
     KroNetworkHandler* net = ArenaPopups::net();
     UiGuide* guide = UiGuide::get();
     if (*name == "Button_mingpai") {
-        // The card overview belongs to another screen set; without it the cards are only logged.
-        if (net && net->getArenaRankingInfo()) tw::Log("ArenaView: no card overview");
+        if (const tw::Kro::KroPvpRankingInfo* info = net ? net->getArenaRankingInfo().Get() : nullptr)
+            ArenaPopups::showCards(info->cardGroup.Get(), info->defenceIds);
     } else if (*name == "Button_shuoming") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             ArenaPopups::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);

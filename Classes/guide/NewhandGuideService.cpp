@@ -294,3 +294,8 @@ void NewhandGuideService::removeListener(eng::Ref* owner) {
 void NewhandGuideService::showStep(GuideStep* step, eng::Node* node) {
     if (step) step->show(node, true, eng::Vec2(), eng::Vec2());
 }
+
+void NewhandGuideService::showStepAt(GuideStep* step, eng::Node* node, bool addToTop, eng::Vec2 fingerOffset,
+                                     eng::Vec2 textOffset) {
+    if (step) step->show(node, addToTop, fingerOffset, textOffset);
+}

@@ -98,6 +98,8 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     void setStepClickNode(GuideStep* step, eng::Node* node) override {
         if (step) step->setClickNode(node);
     }
+    void showStepAt(GuideStep* step, eng::Node* node, bool addToTop, eng::Vec2 fingerOffset,
+                    eng::Vec2 textOffset) override;
 
   private:
     NewhandGuideService();

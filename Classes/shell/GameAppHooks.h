@@ -93,6 +93,10 @@ struct GameAppHooks {
         // ranking with its title (guild screens): popups the stage popup opens.
         std::function<void(const std::vector<unsigned>& cardIds)> showActionCards;
         std::function<void(int chapter, int section, const std::string& title)> showStageDamageRanking;
+        // The same overview in two titled sections (the arena's card group, then its second list
+        // of ids); without it the first list goes to showActionCards alone.
+        std::function<void(const std::vector<unsigned>& first, const std::vector<unsigned>& second)>
+            showActionCardSections;
     };
 
     Login login;

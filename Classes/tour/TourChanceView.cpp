@@ -9,9 +9,11 @@
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroTour.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/tour/ChanceSelectPlayerPopBox.h"
 #include "Classes/tour/TourRules.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -86,12 +88,31 @@ bool TourChanceView::init() {
         bus->addListener(this, [this](void*, UpdateListenerEvent& event) { onUpdate(event); },
                          {KroNetworkServiceEvent::EventTypeTourUseChanceCard});
     m_state = StateOpened;
+    if (UiGuide* guide = UiGuide::get())
+        guide->pushListener(
+            this,
+            [](NewhandGuide* g) {
+                const auto& typeOf = GameAppHooks::get().guide.typeOf;
+                return typeOf && typeOf(g) == kGuideType;
+            },
+            [this](GuideStep* step, bool flag) { return onGuideStep(step, flag); });
+    return true;
+}
+
+bool TourChanceView::onGuideStep(GuideStep* step, bool flag) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !_isTransitionFinished || guide->getStepType(step) != kGuideStep) return false;
+    // The finger stands half a card above the middle card.
+    eng::ui::ImageView* target = card(1);
+    if (!flag && target)
+        guide->showStepAt(step, target, true, eng::Vec2(0, target->getContentSize().height / 2), eng::Vec2());
     return true;
 }
 
 TourChanceView::~TourChanceView() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+    if (UiGuide* guide = UiGuide::get()) guide->removeListener(this);
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
     for (const char* file : kEffectFiles) armatures->removeArmatureFileInfo(file);
     armatures->removeArmatureFileInfo(kCardArmatureFile);

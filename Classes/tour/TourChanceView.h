@@ -7,6 +7,7 @@
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/Types.h"
 
+class GuideStep;
 class UpdateListenerEvent;
 namespace eng {
 class Armature;
@@ -26,6 +27,9 @@ class TourChanceView : public PopBox {
     static constexpr int kCardZ = 10;
     static constexpr int kDraggedZ = 11;
     static constexpr int kEffectZ = 9999;
+    // The guide that points at a card (it runs beside the others) and its one step.
+    static constexpr int kGuideType = 28;
+    static constexpr int kGuideStep = 82;
 
     enum State {
         StateOpened = 0,
@@ -60,6 +64,7 @@ class TourChanceView : public PopBox {
   private:
     void onUpdate(UpdateListenerEvent& event);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
+    bool onGuideStep(GuideStep* step, bool flag);
     void useCard();
     bool insideLight(eng::Touch* touch) const;
     eng::Vec2 pointOf(eng::Touch* touch) const;

@@ -78,12 +78,12 @@ bool TourView::init() {
     setRechargeSystemName("巡回赛系统");
     showBalance();
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
-        bus->addListener(
-            this, [this](void*, UpdateListenerEvent& event) { onUpdate(event); },
-            {KroNetworkServiceEvent::EventTypeTourInfoNotify,
-             KroNetworkServiceEvent::EventTypeGetTourEnemyInfo,
-             KroNetworkServiceEvent::EventTypeGetTourChanceCardInfo,
-             KroNetworkServiceEvent::EventTypeTourOpenBox, kUpdatePlayerInfo, kUpdateTourChanceClosed});
+        bus->addListener(this, [this](void*, UpdateListenerEvent& event) { onUpdate(event); },
+                         {KroNetworkServiceEvent::EventTypeTourInfoNotify,
+                          KroNetworkServiceEvent::EventTypeGetTourEnemyInfo,
+                          KroNetworkServiceEvent::EventTypeGetTourChanceCardInfo,
+                          KroNetworkServiceEvent::EventTypeTourOpenBox, kUpdatePlayerInfo,
+                          kUpdateTourChanceClosed, kUpdateBattleLeftUnheard});
     }
     return true;
 }
@@ -250,6 +250,10 @@ void TourView::onUpdate(UpdateListenerEvent& event) {
         case KroNetworkServiceEvent::EventTypeTourInfoNotify:
             reLoad(false);
             m_recordArrived = true;
+            break;
+        case kUpdateBattleLeftUnheard:
+            // Back from a battle: the map shows the tour as the battle left it.
+            reLoad(false);
             break;
         case KroNetworkServiceEvent::EventTypeGetTourEnemyInfo: {
             const tw::Kro::KroTourInfo* tour = handler ? handler->getTourInfo().Get() : nullptr;

@@ -226,6 +226,9 @@ class WorldServer : public ScriptedServer {
     void OnTourOpenBox(Session& s, const Message& m);
     void OnGetTrialInfo(Session& s, const Message& m);
     void PushTour(Session& s);
+    // A tour battle's end report: a win passes the current fight stage and keeps the survivors'
+    // hp; the state is pushed either way.
+    void TourBattleEnded(Session& s, const Message& m);
 
     // The guild list, joining, founding and leaving, the own guild's information and tribute
     // hall, and the hire tasks (WorldServerGuild.cpp). The world's guild information replaces the

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint64_t kBattleId = 0x0000BA7700000001ull;
 constexpr uint64_t kSeed = 0x1234567887654321ull;
+constexpr uint32_t kTourBattle = 1;  // the end report's fight mode of a tour battle
 
 // A full-form fighter: 72 bytes.
 void FullFighter(BodyWriter& w, uint32_t heroId) {
@@ -112,7 +113,9 @@ void WorldServer::OnPvpRankingGetInfo(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U32(arenaRank_).U32(90).U32(5).U32(5).U8(0).U32(0).U16(0).U16(0).U8(0).U32(0);
     w.U8(1).U32(900).Str("Bot").U16(3).U16(9).U32(1000).U32(arenaRank_ - 1).Str("").U32(0);
-    w.U16(0).U32(0).U8(0);
+    // The arena's card group (two of the sample world's action cards) and its second list of ids.
+    w.U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2);
+    w.U8(1).U32(3003);
     s.Reply(code::kPvpRankingGetInfoRes, w.Take());
 }
 
@@ -141,12 +144,18 @@ void WorldServer::OnPveEndBattle(Session& s, const Message& m) {
         return;
     }
     BodyReader r(m.payload);
-    r.U32();
+    const uint32_t pveMode = r.U32();
     r.U64();
     r.U64();
     bool won = r.U8() == 0;
     BodyWriter w;
     w.U8(0).U32(0).U64(0xB0).U16(1).U8(5).U32(0).U32(100).U32(0).U32(0).U32(0);
+    // A tour battle moves the tour (its state goes ahead of the answer), not the ladder.
+    if (pveMode == kTourBattle) {
+        TourBattleEnded(s, m);
+        s.Reply(code::kPveEndBattleRes, w.Take());
+        return;
+    }
     s.Reply(code::kPveEndBattleRes, w.Take());
     if (won && arenaRank_ > 0) --arenaRank_;
     BodyWriter n;

@@ -1,8 +1,12 @@
 // The world server's tour and trial halls: the tour state (answered, then pushed), its reset, a fight
-// stage's opponent, a chance stage's cards and their use, a box stage's rewards; the trials of a hall.
+// stage's opponent and its battle's end, a chance stage's cards and their use, a box stage's rewards;
+// the trials of a hall.
 // Only the stage to play may be touched; each stage taken moves the tour on by one. The new state is
 // pushed ahead of the reply, so that a client done with the reply has it.
 
+#include <algorithm>
+
+#include "tools/gameserver/BattleCheck.h"
 #include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -10,7 +14,7 @@ namespace gs {
 
 namespace {
 
-constexpr uint32_t kStageChance = 2, kStageBox = 3;
+constexpr uint32_t kStageFight = 1, kStageChance = 2, kStageBox = 3;
 constexpr uint64_t kEnemyTargetBase = 700000;
 
 Bytes Refusal(const char* text) { return BodyWriter().U8(1).Str(text).Take(); }
@@ -123,6 +127,19 @@ void WorldServer::OnTourOpenBox(Session& s, const Message& m) {
     ++t.current;
     PushTour(s);
     s.Reply(code::kTourOpenBoxRes, w.Take());
+}
+
+void WorldServer::TourBattleEnded(Session& s, const Message& m) {
+    WorldTour& t = world_.tour;
+    ReportedBattle report;
+    if (ReadEndBattle(m.payload, &report) && report.winner == 0 && IsCurrent(t, t.current, kStageFight)) {
+        // A won battle's survivors are the player's line-up as it ended.
+        for (const ReportedBattle::Survivor& f : report.survivors)
+            for (auto& h : t.heroes)
+                if (h[0] == f.heroId) h[1] = std::min(f.hp, h[2]);
+        ++t.current;
+    }
+    PushTour(s);
 }
 
 void WorldServer::OnGetTrialInfo(Session& s, const Message& m) {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/engine/base/Types.h"
+
 namespace eng {
 class Node;
 class Ref;
@@ -41,6 +43,12 @@ class UiGuide {
     // The step's type, and showing its finger on a node (no offsets).
     virtual int getStepType(const GuideStep* step) const = 0;
     virtual void showStep(GuideStep* step, eng::Node* node) = 0;
+    // The same with the finger moved by an offset (on the top scene when addToTop) and the text box
+    // by another; a guide without offsets shows it as showStep does.
+    virtual void showStepAt(GuideStep* step, eng::Node* node, bool /*addToTop*/, eng::Vec2 /*fingerOffset*/,
+                            eng::Vec2 /*textOffset*/) {
+        showStep(step, node);
+    }
     // Force-advances the current guide to a step type, and lets a waiting guide of a type start;
     // a guide that has neither ignores them.
     virtual void jumpToStep(int /*stepType*/) {}

@@ -1,6 +1,7 @@
 // The ranked arena on screen: the status panel from a record, the outgoing and incoming opponents,
 // the countdown against the wall clock, the multi-purpose button, the challenge refusals and the
-// way from an opponent's cell or challenge button to its detail or the line-up selection.
+// way from an opponent's cell or challenge button to its detail or the line-up selection, and the
+// card overview.
 #include "Classes/arena/ArenaView.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "Classes/arena/ArenaPlayerInfoView.h"
 #include "Classes/arena/ArenaRules.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "framework/core/Time.h"
 #include "platform/engine/ui/Helper.h"
 #include "tests/Classes/arena/ArenaScreenTest.h"
@@ -200,6 +202,39 @@ TEST_F(ArenaViewTest, AnIndexOutsideTheShrunkListIsIgnored) {
     ASSERT_TRUE(tapNode(find(find(view, "Image_player1_0"), "Button_tiaozhan2")));
     EXPECT_TRUE(sent<tw::Kro::KroGameServerPvpRankingGetEnemyInfoCommand>().empty());
     EXPECT_TRUE(probesOf(GameApp::PopupSelectPlayer).empty());
+}
+
+TEST_F(ArenaViewTest, TheCardButtonOpensTheOverviewOfTheRecordsCards) {
+    ArenaView* view = open();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::vector<unsigned>> opened;  // the lists of each overview opened
+    bool sections = false;
+    GameAppHooks::Views& views = GameAppHooks::get().views;
+    views.showActionCards = [&](const std::vector<unsigned>& ids) { opened.push_back(ids); };
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    EXPECT_TRUE(opened.empty()) << "no record yet";
+
+    record(3, 0.0f, {});
+    tw::Ref<tw::Kro::KroBattleCardGroup> group(new tw::Kro::KroBattleCardGroup());
+    for (uint32_t id : {3002u, 3001u, 3002u}) group->cards.push_back({id, {1, 2, 3}});
+    handler->getArenaRankingInfo()->cardGroup = group;
+    handler->getArenaRankingInfo()->defenceIds = {3003, 3001};
+    // Without the two-section overview the card group goes alone.
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::vector<unsigned>{3002, 3001, 3002}));
+
+    views.showActionCardSections = [&](const std::vector<unsigned>& first,
+                                       const std::vector<unsigned>& second) {
+        sections = true;
+        opened.push_back(first);
+        opened.push_back(second);
+    };
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    ASSERT_TRUE(sections);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[1], (std::vector<unsigned>{3002, 3001, 3002}));
+    EXPECT_EQ(opened[2], (std::vector<unsigned>{3003, 3001}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The chance-card draw and its hero picker through the shell: a card dragged onto the light area is
 // revealed and used at once or through the picker, a refused use sends it home, a card kind the
-// client does not know goes home, and the picker's limits and confirm rules.
+// client does not know goes home, the card guide on the middle card, and the picker's limits and
+// confirm rules.
 #include "Classes/tour/TourChanceView.h"
 
 #include <gtest/gtest.h>
 
+#include "Classes/guide/GuideRegistration.h"
+#include "Classes/guide/NewhandGuideService.h"
 #include "Classes/tour/ChanceSelectPlayerPopBox.h"
 #include "Classes/tour/TourView.h"
 #include "Classes/ui/base/MessageTipBox.h"
@@ -108,6 +111,47 @@ TEST_F(TourChanceViewTest, ACardOfAKindTheClientDoesNotKnowGoesHome) {
     ASSERT_TRUE(tap("Button_4"));
     engine->step(30);
     EXPECT_EQ(popup<TourChanceView>(), nullptr);
+}
+
+class ChanceGuideTest : public TourChanceViewTest {
+  protected:
+    void SetUp() override {
+        TourChanceViewTest::SetUp();
+        registerGuide();
+        // Every guide of the main list is over: only the card guide, which runs beside them, is left.
+        player->m_level = 30;
+        player->m_finishedGuides.clear();
+        for (int type = 1; type < 256; ++type)
+            if (type != TourChanceView::kGuideType)
+                player->m_finishedGuides.push_back(static_cast<uint8_t>(type));
+        service = NewhandGuideService::getInstance();
+        service->load();
+    }
+    void TearDown() override {
+        NewhandGuideService::destroy();
+        TourChanceViewTest::TearDown();
+    }
+    GuideStep* shownStep() {
+        NewhandGuide* guide = service->getGuide(TourChanceView::kGuideType);
+        runUntil([&] { return guide && guide->m_currentStep && guide->m_currentStep->m_shown; }, 60);
+        return guide && guide->m_currentStep && guide->m_currentStep->m_shown ? guide->m_currentStep
+                                                                              : nullptr;
+    }
+    NewhandGuideService* service = nullptr;
+};
+
+TEST_F(ChanceGuideTest, TheCardGuidePointsAboveTheMiddleCardAndTheDrawGoesOn) {
+    TourChanceView* view = openDraw({1, 9, 2});
+    ASSERT_NE(view, nullptr);
+    GuideStep* step = shownStep();
+    ASSERT_NE(step, nullptr) << "the draw takes the card guide";
+    EXPECT_EQ(step->m_type, TourChanceView::kGuideStep);
+    EXPECT_EQ(step->m_clickNode.get(), view->card(1));
+    EXPECT_FLOAT_EQ(step->m_fingerOffset.x, 0.0f);
+    EXPECT_FLOAT_EQ(step->m_fingerOffset.y, view->card(1)->getContentSize().height / 2);
+    // The guide holds no touch back: a card is dragged and used as before.
+    ASSERT_TRUE(drop(view, 0));
+    EXPECT_EQ(count<tw::Kro::KroGameServerTourUseChanceCardCommand>(), 1);
 }
 
 class ChancePickerTest : public TourChanceViewTest {

@@ -1,11 +1,14 @@
 // The tour and the trial halls against the in-repo game server serving the sample world on
 // 127.0.0.1: the map drawn from the pushed record, a box stage opened and the map moved on, a fight
-// stage's opponent, the tour reset, and the training hall into a difficulty's stage popup.
+// stage's opponent, the tour reset, the training hall into a difficulty's stage popup, and the
+// script fragment, whose tour fight is won and moves the map on.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "Classes/battle/popups/BattlePopupsRegistry.h"
+#include "Classes/battle/scene/BattleScene.h"
 #include "Classes/campaign/SectionView.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroTour.h"
@@ -89,6 +92,8 @@ class TourServerTest : public shelltest::ShellTest {
         driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
         GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
         GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
+        registerBattleScene();
+        registerBattlePopups();
         registerTourScreens();
         app_ = start();
         GameSourceDatas::loadSourceDatas();
@@ -251,10 +256,10 @@ TEST_F(TourServerTest, TheScriptFragmentPlaysFromTheMainCity) {
     EXPECT_EQ(player.Check(script), "");
     EXPECT_TRUE(player.Run(script)) << transcript;
     // Both parts were played to the end.
-    for (const char* step :
-         {"wait popup TourEnemyInfoView", "wait popup SectionView", "wait gone TrialRoomView"})
+    for (const char* step : {"wait popup BattleWinPopbox", "wait popup TourChanceView",
+                             "wait popup SectionView", "wait gone TrialRoomView"})
         EXPECT_NE(transcript.find(step), std::string::npos) << step << "\n" << transcript;
-    EXPECT_EQ(tour()->currentSection, 2u) << "the box stage was taken";
+    EXPECT_EQ(tour()->currentSection, 3u) << "the box stage was taken and the fight won";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/tour/TourEnemyInfoView.h"
 #include "platform/engine/armature/Armature.h"
+#include "platform/engine/core/Director.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/engine/ui/Button.h"
 #include "tests/Classes/tour/TourScreenTest.h"
 
@@ -85,6 +87,32 @@ TEST_F(TourViewTest, ThePassedStageEffectPlaysTwoStagesOnFromAnEvenOne) {
     sendTour({1, 3, 1, 2, 1, 3, 1, 3}, 4, 1);
     EXPECT_EQ(view->getRememberedStage(), 4);
     EXPECT_TRUE(passedEffectOn(view->stageButton(3)));
+}
+
+TEST_F(TourViewTest, BackFromABattleTheMapShowsTheStageItMovedTo) {
+    TourView* view = open();
+    ASSERT_NE(view, nullptr);
+    sendTour({1, 3, 1, 2, 1, 3}, 2, 1);
+    auto* fought = dynamic_cast<eng::ui::Button*>(view->stageButton(2));
+    auto* next = dynamic_cast<eng::ui::Button*>(view->stageButton(3));
+    ASSERT_TRUE(fought && next);
+    EXPECT_FALSE(next->isBright());
+
+    // The battle runs over the city; the won fight's record arrives meanwhile.
+    eng::Director::getInstance()->pushScene(eng::Scene::create());
+    engine->step(2);
+    sendTour({1, 3, 1, 2, 1, 3}, 3, 1);
+    eng::Director::getInstance()->popScene();
+    engine->step(2);
+    GameApp::doEnd();
+    engine->step(30);
+    EXPECT_EQ(view->getArrow()->getParent(), next);
+    EXPECT_EQ(next->getLocalZOrder(), TourView::kCurrentZ);
+    EXPECT_EQ(fought->getLocalZOrder(), 2);
+    EXPECT_TRUE(next->isBright());
+    EXPECT_EQ(next->getNormalFile(), "xunhui/tb_jihuika1.png");
+    ASSERT_TRUE(tapNode(next));
+    EXPECT_NE(last<tw::Kro::KroGameServerGetTourChanceCardInfoCommand>(), nullptr);
 }
 
 TEST_F(TourViewTest, NoStagesOrACurrentPastTheLastDrawNoArrow) {
