@@ -38,6 +38,80 @@ bool checkKeys(const Value& v, std::initializer_list<const char*> keys, const st
     return true;
 }
 
+bool reject(std::string* why, const std::string& message) {
+    *why = message;
+    return false;
+}
+
+// A number member, when present; false when it is there but no number.
+bool readNumber(const Value& v, const char* key, float* out) {
+    if (!v.HasMember(key)) return true;
+    if (!v[key].IsNumber()) return false;
+    *out = static_cast<float>(v[key].GetDouble());
+    return true;
+}
+
+// The "bones" of a movement: each names a bone of the armature and lists its key frames.
+bool parseMovementBones(const Value& list, const ArmatureData& armature, MovementData* md,
+                        const std::string& mw, std::string* why) {
+    std::string bad;
+    if (!list.IsArray()) return reject(why, mw + ": \"bones\" must be an array");
+    for (rapidjson::SizeType b = 0; b < list.Size(); ++b) {
+        const Value& bv = list[b];
+        const std::string bw = mw + "/bones/" + std::to_string(b);
+        if (!bv.IsObject() || !bv.HasMember("name") || !bv["name"].IsString() || !bv.HasMember("frames") ||
+            !bv["frames"].IsArray())
+            return reject(why, bw + ": a movement bone needs a \"name\" and a \"frames\" array");
+        if (!checkKeys(bv, {"name", "frames"}, bw, &bad)) return reject(why, bad);
+        MovementBoneData mb;
+        mb.name = bv["name"].GetString();
+        bool known = false;
+        for (const BoneData& bone : armature.bones) known = known || bone.name == mb.name;
+        if (!known) return reject(why, bw + ": the armature has no bone \"" + mb.name + "\"");
+        if (md->findBone(mb.name)) return reject(why, bw + ": bone \"" + mb.name + "\" is listed twice");
+        const Value& frames = bv["frames"];
+        for (rapidjson::SizeType k = 0; k < frames.Size(); ++k) {
+            const Value& f = frames[k];
+            const std::string fw = bw + "/frames/" + std::to_string(k);
+            if (!f.IsObject() || !f.HasMember("frame") || !f["frame"].IsInt())
+                return reject(why, fw + ": a key frame needs an integer \"frame\"");
+            if (!checkKeys(
+                    f,
+                    {"frame", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "displayIndex", "tween"},
+                    fw, &bad))
+                return reject(why, bad);
+            FrameData fd;
+            fd.frame = f["frame"].GetInt();
+            if (fd.frame < 0 || fd.frame > md->frames)
+                return reject(why, fw + ": \"frame\" must lie within the movement");
+            if (!mb.frames.empty() && fd.frame <= mb.frames.back().frame)
+                return reject(why, fw + ": key frames must come in rising frame order");
+            if (!readNumber(f, "x", &fd.x) || !readNumber(f, "y", &fd.y) ||
+                !readNumber(f, "scaleX", &fd.scaleX) || !readNumber(f, "scaleY", &fd.scaleY) ||
+                !readNumber(f, "rotation", &fd.rotation))
+                return reject(why,
+                              fw + ": \"x\", \"y\", \"scaleX\", \"scaleY\" and \"rotation\" must be numbers");
+            if (f.HasMember("opacity")) {
+                if (!f["opacity"].IsInt() || f["opacity"].GetInt() < 0 || f["opacity"].GetInt() > 255)
+                    return reject(why, fw + ": \"opacity\" must be an integer from 0 to 255");
+                fd.opacity = f["opacity"].GetInt();
+            }
+            if (f.HasMember("displayIndex")) {
+                if (!f["displayIndex"].IsInt() || f["displayIndex"].GetInt() < -1)
+                    return reject(why, fw + ": \"displayIndex\" must be an integer of at least -1");
+                fd.displayIndex = f["displayIndex"].GetInt();
+            }
+            if (f.HasMember("tween")) {
+                if (!f["tween"].IsBool()) return reject(why, fw + ": \"tween\" must be true or false");
+                fd.tween = f["tween"].GetBool();
+            }
+            mb.frames.push_back(fd);
+        }
+        md->bones.push_back(mb);
+    }
+    return true;
+}
+
 bool parseArmatures(const std::string& file, const std::string& text,
                     std::vector<std::shared_ptr<ArmatureData>>* out, std::string* error) {
     rapidjson::Document doc;
@@ -120,7 +194,7 @@ bool parseArmatures(const std::string& file, const std::string& text,
                 if (!v.IsObject() || !v.HasMember("name") || !v["name"].IsString()) {
                     return fail(error, file, mw + ": a movement needs a \"name\"");
                 }
-                if (!checkKeys(v, {"name", "frames", "loop", "speed", "events"}, mw, &bad))
+                if (!checkKeys(v, {"name", "frames", "loop", "speed", "events", "bones"}, mw, &bad))
                     return fail(error, file, bad);
                 MovementData md;
                 md.name = v["name"].GetString();
@@ -168,6 +242,8 @@ bool parseArmatures(const std::string& file, const std::string& text,
                         md.events.begin(), md.events.end(),
                         [](const FrameEventData& x, const FrameEventData& y) { return x.frame < y.frame; });
                 }
+                if (v.HasMember("bones") && !parseMovementBones(v["bones"], *data, &md, mw, &bad))
+                    return fail(error, file, bad);
                 data->movements.push_back(md);
             }
         }
