@@ -9,6 +9,7 @@
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/resources/SpriteFrameCache.h"
 
 namespace eng {
 
@@ -113,7 +114,8 @@ bool parseMovementBones(const Value& list, const ArmatureData& armature, Movemen
 }
 
 bool parseArmatures(const std::string& file, const std::string& text,
-                    std::vector<std::shared_ptr<ArmatureData>>* out, std::string* error) {
+                    std::vector<std::shared_ptr<ArmatureData>>* out, std::vector<std::string>* sheets,
+                    std::string* error) {
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError()) {
@@ -125,7 +127,14 @@ bool parseArmatures(const std::string& file, const std::string& text,
     if (!doc.IsObject() || !doc.HasMember("armatures") || !doc["armatures"].IsArray()) {
         return fail(error, file, "the description must be an object with an \"armatures\" array");
     }
-    if (!checkKeys(doc, {"armatures"}, "", &bad)) return fail(error, file, bad.substr(2));
+    if (!checkKeys(doc, {"armatures", "sheets"}, "", &bad)) return fail(error, file, bad.substr(2));
+    if (doc.HasMember("sheets")) {
+        const Value& list = doc["sheets"];
+        bool strings = list.IsArray();
+        for (rapidjson::SizeType i = 0; strings && i < list.Size(); ++i) strings = list[i].IsString();
+        if (!strings) return fail(error, file, "\"sheets\" must be an array of sprite-sheet names");
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) sheets->emplace_back(list[i].GetString());
+    }
     const Value& list = doc["armatures"];
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
         const Value& a = list[i];
@@ -273,11 +282,14 @@ ArmatureDataManager::~ArmatureDataManager() {
 bool ArmatureDataManager::addArmatureFileInfoFromString(const std::string& path, const std::string& json,
                                                         std::string* error) {
     std::vector<std::shared_ptr<ArmatureData>> list;
-    if (!parseArmatures(path + ".json", json, &list, error)) {
+    std::vector<std::string> sheets;
+    if (!parseArmatures(path + ".json", json, &list, &sheets, error)) {
         log("armature: %s", error ? error->c_str() : path.c_str());
         return false;
     }
     _files[path] = list;
+    // The bones' pictures: a sheet the package lacks leaves those displays empty (said in the log).
+    for (const std::string& sheet : sheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     return true;
 }
 
@@ -325,7 +337,13 @@ bool ArmatureDataManager::checkArmatureFile(const std::string& path, std::string
     if (!fu->isFileExist(file))
         return fail(error, file, "no description of the armature file \"" + path + "\"");
     std::vector<std::shared_ptr<ArmatureData>> list;
-    if (!parseArmatures(file, fu->getStringFromFile(file), &list, error)) return false;
+    std::vector<std::string> sheets;
+    if (!parseArmatures(file, fu->getStringFromFile(file), &list, &sheets, error)) return false;
+    for (const std::string& sheet : sheets) {
+        const ResourceManifest::Entry* e = fu->getManifest().find(sheet);
+        if (!e || e->kind != ResourceManifest::Kind::SHEET)
+            return fail(error, file, "no sprite sheet \"" + sheet + "\" in the package");
+    }
     for (const auto& a : list) {
         for (const BoneData& b : a->bones) {
             for (const std::string& d : b.displays) {

@@ -146,5 +146,30 @@ TEST_F(BoneFramesTest, UnsoundKeyFramesRejectTheFileWithTheirPlaceNamed) {
     }
 }
 
+TEST_F(BoneFramesTest, TheSheetsADescriptionNamesAreLoadedWithIt) {
+    FileUtils::getInstance()->getManifest().addSheet("fx/glow0.plist", "fx/glow0.png", Size(64, 64),
+                                                     {{"glow_a.png", Size(30, 20)}});
+    const char* json = R"({"sheets": ["fx/glow0.plist", "fx/absent.plist"], "armatures": [{"name": "lit",
+        "bones": [{"name": "glow", "displays": ["glow_a.png"]}]}]})";
+    ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfoFromString("fx/lit.csb", json));
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("glow_a.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getOriginalSize(), Size(30, 20));
+    Armature* a = Armature::create("lit");
+    ASSERT_NE(a, nullptr);
+    auto* shown = dynamic_cast<Sprite*>(a->getBone("glow")->getDisplayRenderNode());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isFrameDisplayed(frame));
+    // The one the package lacks left its mark in the load journal, and nothing else failed.
+    bool absentTried = false;
+    for (const auto& e : engine->director()->getTextureCache()->getJournal())
+        absentTried = absentTried || (e.path == "fx/absent.plist" && !e.ok);
+    EXPECT_TRUE(absentTried);
+    std::string error;
+    EXPECT_FALSE(ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
+        "fx/bad.csb", R"({"sheets": "fx/glow0.plist", "armatures": []})", &error));
+    EXPECT_NE(error.find("\"sheets\" must be an array"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace eng
