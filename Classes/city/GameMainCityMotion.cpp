@@ -12,8 +12,6 @@
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
-#include "platform/engine/armature/Armature.h"
-#include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/input/Touch.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Button.h"
@@ -22,7 +20,6 @@ namespace {
 const int kOpenEffectTag = 1000;
 const int kShakeTag = 10000;
 const int kFlyInZ = 1000;
-const int kOpenEffectZ = 100;
 
 CityRingMotion::Point pointOf(const eng::Vec2& v) { return CityRingMotion::Point{v.x, v.y}; }
 
@@ -144,21 +141,8 @@ void GameMainCityView::playViewOpenAnimi(unsigned viewId, bool play) {
             button->stopActionByTag(kOpenEffectTag);
             button->setScale(1.0f);
             button->setColor(eng::Color3B(255, 255, 255));
-        } else if (eng::Armature* effect = CityWidgets::addArmature("ui_xy", 0, nullptr)) {
-            effect->setPosition(button->getPosition());
-            if (button->getParent()) button->getParent()->addChild(effect, kOpenEffectZ);
-            effect->setUserObject(button);
-            for (eng::Node* child : button->getChildren()) {
-                child->setCascadeOpacityEnabled(true);
-                child->setOpacity(0);
-            }
-            effect->getAnimation()->setMovementEventCallFunc(
-                [](eng::Armature* a, eng::MovementEventType type, const std::string&) {
-                    if (type != eng::MovementEventType::COMPLETE) return;
-                    if (auto* owner = dynamic_cast<eng::Node*>(a->getUserObject()))
-                        for (eng::Node* child : owner->getChildren()) child->setOpacity(255);
-                    a->runAction(eng::RemoveSelf::create());
-                });
+        } else {
+            m_unlockEffect.play(button);
         }
     }
     const int type = menuButtonOfView(viewId);

@@ -125,8 +125,11 @@ bool GameMainCityView::init() {
     m_bossTime = CityWidgets::seek(m_root, "Image_shijian");
     if (m_bossTime) m_bossTime->setVisible(false);
     for (const CityBuildings::Building& b : CityBuildings::kBuildings) {
-        // Hits on a building's transparent pixels are the engine's to test; the stand-in has no pixels.
-        CityWidgets::onEnded(m_root, b.button, [this](const std::string& name) { onButtonTouchEvent(name); });
+        eng::ui::Widget* button = CityWidgets::onEnded(
+            m_root, b.button, [this](const std::string& name) { onButtonTouchEvent(name); });
+        // A touch between a building's walls reaches what stands behind it; the hidden shops take
+        // their whole box.
+        if (button && b.opens != CityBuildings::OpensHiddenShop) button->setAlphaTouchEnabled(true);
         initViewOpen(b.view);
     }
     return true;
@@ -177,7 +180,7 @@ void GameMainCityView::onExit() {
 // ---- map armatures
 
 void GameMainCityView::loadAnimis() {
-    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo("ui_effect/ui_xy.csb");
+    m_unlockEffect.prepare();
     m_loadIndex = 0;
     loadAsynAnimi();
 }
@@ -228,7 +231,7 @@ void GameMainCityView::unloadAnimis() {
     eng::ArmatureDataManager* data = eng::ArmatureDataManager::getInstance();
     for (const char* text : CityBuildings::kMapArmatures)
         data->removeArmatureFileInfo(CityBuildings::parseArmatureEntry(text).file);
-    data->removeArmatureFileInfo("ui_effect/ui_xy.csb");
+    data->removeArmatureFileInfo(CityUnlockEffect::kFile);
 }
 
 // ---- buildings

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Classes/city/CityRingMotion.h"
+#include "Classes/city/CityUnlockEffect.h"
 #include "Classes/ui/base/KroScene.h"
 #include "platform/engine/ui/Widget.h"
 
@@ -111,6 +112,7 @@ class GameMainCityView : public KroScene {
     eng::ui::Widget* m_barSpot = nullptr;
     eng::ui::Widget* m_bossTime = nullptr;
     CityRingMotion m_motion;
+    CityUnlockEffect m_unlockEffect;
     bool m_setUpDone = false;
     bool m_touchTracked = false;
     unsigned m_loadIndex = 0;

@@ -29,6 +29,7 @@
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/resources/GLProgram.h"
 #include "platform/engine/resources/GLProgramCache.h"
+#include "platform/engine/resources/ImageAlpha.h"
 #include "platform/engine/resources/ResourceManifest.h"
 #include "platform/engine/resources/SpriteFrame.h"
 #include "platform/engine/resources/SpriteFrameCache.h"

@@ -56,6 +56,13 @@ Bone* Armature::getBone(const std::string& name) const {
     return it == _bones.end() ? nullptr : it->second;
 }
 
+MovementBoneData* Armature::getMovementBoneData(const std::string& movement, const std::string& bone) {
+    for (MovementData& m : _data.movements) {
+        if (m.name == movement) return m.findBone(bone);
+    }
+    return nullptr;
+}
+
 void Armature::addBone(Bone* bone, const std::string& parentName) {
     if (!bone || _bones.count(bone->getName())) return;
     bone->setArmature(this);

@@ -20,6 +20,9 @@ class Armature : public Node {
 
     ArmatureAnimation* getAnimation() const { return _animation; }
     const ArmatureData* getArmatureData() const { return &_data; }
+    // The key frames of a bone in one of this armature's movements (its own copy, which may be
+    // changed: see ArmatureAnimation), or null when the movement has none for the bone.
+    MovementBoneData* getMovementBoneData(const std::string& movement, const std::string& bone);
     // Null when there is no such bone.
     Bone* getBone(const std::string& name) const;
     const std::map<std::string, Bone*>& getBoneDic() const { return _bones; }

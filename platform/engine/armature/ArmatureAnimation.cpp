@@ -34,7 +34,48 @@ bool ArmatureAnimation::start(const MovementData* movement, int loop) {
     _complete = false;
     _startPending = true;
     ++_generation;
+    applyPose();
     return true;
+}
+
+namespace {
+float mix(float a, float b, float t) { return a + (b - a) * t; }
+
+// The pose of the key frames at the position: the last key frame at or before it (the first one
+// before the first), interpolated towards the next when it tweens.
+FrameData poseAt(const std::vector<FrameData>& keys, double position) {
+    size_t k = 0;
+    while (k + 1 < keys.size() && keys[k + 1].frame <= position + kFrameEpsilon) ++k;
+    FrameData pose = keys[k];
+    if (k + 1 >= keys.size() || !pose.tween || position <= pose.frame) return pose;
+    const FrameData& next = keys[k + 1];
+    const float t = static_cast<float>((position - pose.frame) / (next.frame - pose.frame));
+    pose.x = mix(pose.x, next.x, t);
+    pose.y = mix(pose.y, next.y, t);
+    pose.scaleX = mix(pose.scaleX, next.scaleX, t);
+    pose.scaleY = mix(pose.scaleY, next.scaleY, t);
+    pose.rotation = mix(pose.rotation, next.rotation, t);
+    pose.opacity = static_cast<int>(
+        std::lround(mix(static_cast<float>(pose.opacity), static_cast<float>(next.opacity), t)));
+    return pose;
+}
+}  // namespace
+
+void ArmatureAnimation::applyPose() {
+    if (!_movement) return;
+    for (const MovementBoneData& mb : _movement->bones) {
+        Bone* bone = _armature->getBone(mb.name);
+        if (!bone || bone->isIgnoreMovementBoneData() || mb.frames.empty()) continue;
+        const FrameData pose = poseAt(mb.frames, _position);
+        bone->setPosition(Vec2(pose.x, pose.y));
+        bone->setScaleX(pose.scaleX);
+        bone->setScaleY(pose.scaleY);
+        bone->setRotation(pose.rotation);
+        bone->changeDisplayWithIndex(pose.displayIndex, false);
+        // The display shown (set first: a new one takes it too) follows the bone's opacity.
+        if (!bone->isCascadeOpacityEnabled()) bone->setCascadeOpacityEnabled(true);
+        bone->setOpacity(static_cast<uint8_t>(pose.opacity));
+    }
 }
 
 bool ArmatureAnimation::play(const std::string& name, int durationTo, int loop) {
@@ -65,6 +106,7 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex) {
     _playing = true;
     _paused = false;
     _complete = false;
+    applyPose();
 }
 
 void ArmatureAnimation::gotoAndPause(int frameIndex) {
@@ -119,6 +161,7 @@ void ArmatureAnimation::update(float dt) {
         moves.push_back(MovementEventType::COMPLETE);
         break;
     }
+    applyPose();
     if (frames.empty() && moves.empty()) return;
 
     // The callbacks may stop us, play something else or remove the armature; keep both alive and

@@ -21,6 +21,11 @@ enum class MovementEventType { START, COMPLETE, LOOP_COMPLETE };
 // LOOP_COMPLETE each time a looping movement wraps, COMPLETE when a movement without loop ends).
 // A callback may stop the animation, play another movement or remove the armature: what the
 // update had left to send is then dropped.
+// Bones with key frames in the movement take its pose at the play position (position, scale,
+// rotation and opacity interpolated between key frames, the display of the key frame at or before
+// it) on play, on a jump and in every update before its events; bones that ignore movement data
+// keep theirs. The key frames are the armature's own copy, so a change to them shows from the
+// next update.
 class ArmatureAnimation : public Ref {
   public:
     using MovementCallback = std::function<void(Armature*, MovementEventType, const std::string&)>;
@@ -56,6 +61,7 @@ class ArmatureAnimation : public Ref {
   private:
     explicit ArmatureAnimation(Armature* armature) : _armature(armature) {}
     bool start(const MovementData* movement, int loop);
+    void applyPose();
 
     Armature* _armature;  // owns this
     const MovementData* _movement = nullptr;

@@ -12,12 +12,43 @@ struct FrameEventData {
     std::string name;  // the string payload
 };
 
+// A key frame of one bone in a movement: where the bone stands and which display it shows from
+// that frame on. Between two key frames the pose is interpolated (unless tween is off); the
+// display index never is.
+struct FrameData {
+    int frame = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotation = 0.0f;  // degrees, clockwise
+    int opacity = 255;
+    int displayIndex = 0;  // -1 shows none
+    bool tween = true;
+};
+
+// The key frames of one bone in one movement.
+struct MovementBoneData {
+    std::string name;
+    std::vector<FrameData> frames;  // in frame order, no two on one frame
+};
+
 struct MovementData {
     std::string name;
     int frames = 0;
     bool loop = false;
     float speed = 1.0f;
-    std::vector<FrameEventData> events;  // in frame order
+    std::vector<FrameEventData> events;   // in frame order
+    std::vector<MovementBoneData> bones;  // bones without key frames keep their pose
+    const MovementBoneData* findBone(const std::string& bone) const {
+        for (const MovementBoneData& b : bones) {
+            if (b.name == bone) return &b;
+        }
+        return nullptr;
+    }
+    MovementBoneData* findBone(const std::string& bone) {
+        return const_cast<MovementBoneData*>(static_cast<const MovementData*>(this)->findBone(bone));
+    }
 };
 
 struct BoneData {

@@ -9,6 +9,7 @@
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/resources/SpriteFrameCache.h"
 
 namespace eng {
 
@@ -38,8 +39,83 @@ bool checkKeys(const Value& v, std::initializer_list<const char*> keys, const st
     return true;
 }
 
+bool reject(std::string* why, const std::string& message) {
+    *why = message;
+    return false;
+}
+
+// A number member, when present; false when it is there but no number.
+bool readNumber(const Value& v, const char* key, float* out) {
+    if (!v.HasMember(key)) return true;
+    if (!v[key].IsNumber()) return false;
+    *out = static_cast<float>(v[key].GetDouble());
+    return true;
+}
+
+// The "bones" of a movement: each names a bone of the armature and lists its key frames.
+bool parseMovementBones(const Value& list, const ArmatureData& armature, MovementData* md,
+                        const std::string& mw, std::string* why) {
+    std::string bad;
+    if (!list.IsArray()) return reject(why, mw + ": \"bones\" must be an array");
+    for (rapidjson::SizeType b = 0; b < list.Size(); ++b) {
+        const Value& bv = list[b];
+        const std::string bw = mw + "/bones/" + std::to_string(b);
+        if (!bv.IsObject() || !bv.HasMember("name") || !bv["name"].IsString() || !bv.HasMember("frames") ||
+            !bv["frames"].IsArray())
+            return reject(why, bw + ": a movement bone needs a \"name\" and a \"frames\" array");
+        if (!checkKeys(bv, {"name", "frames"}, bw, &bad)) return reject(why, bad);
+        MovementBoneData mb;
+        mb.name = bv["name"].GetString();
+        bool known = false;
+        for (const BoneData& bone : armature.bones) known = known || bone.name == mb.name;
+        if (!known) return reject(why, bw + ": the armature has no bone \"" + mb.name + "\"");
+        if (md->findBone(mb.name)) return reject(why, bw + ": bone \"" + mb.name + "\" is listed twice");
+        const Value& frames = bv["frames"];
+        for (rapidjson::SizeType k = 0; k < frames.Size(); ++k) {
+            const Value& f = frames[k];
+            const std::string fw = bw + "/frames/" + std::to_string(k);
+            if (!f.IsObject() || !f.HasMember("frame") || !f["frame"].IsInt())
+                return reject(why, fw + ": a key frame needs an integer \"frame\"");
+            if (!checkKeys(
+                    f,
+                    {"frame", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "displayIndex", "tween"},
+                    fw, &bad))
+                return reject(why, bad);
+            FrameData fd;
+            fd.frame = f["frame"].GetInt();
+            if (fd.frame < 0 || fd.frame > md->frames)
+                return reject(why, fw + ": \"frame\" must lie within the movement");
+            if (!mb.frames.empty() && fd.frame <= mb.frames.back().frame)
+                return reject(why, fw + ": key frames must come in rising frame order");
+            if (!readNumber(f, "x", &fd.x) || !readNumber(f, "y", &fd.y) ||
+                !readNumber(f, "scaleX", &fd.scaleX) || !readNumber(f, "scaleY", &fd.scaleY) ||
+                !readNumber(f, "rotation", &fd.rotation))
+                return reject(why,
+                              fw + ": \"x\", \"y\", \"scaleX\", \"scaleY\" and \"rotation\" must be numbers");
+            if (f.HasMember("opacity")) {
+                if (!f["opacity"].IsInt() || f["opacity"].GetInt() < 0 || f["opacity"].GetInt() > 255)
+                    return reject(why, fw + ": \"opacity\" must be an integer from 0 to 255");
+                fd.opacity = f["opacity"].GetInt();
+            }
+            if (f.HasMember("displayIndex")) {
+                if (!f["displayIndex"].IsInt() || f["displayIndex"].GetInt() < -1)
+                    return reject(why, fw + ": \"displayIndex\" must be an integer of at least -1");
+                fd.displayIndex = f["displayIndex"].GetInt();
+            }
+            if (f.HasMember("tween")) {
+                if (!f["tween"].IsBool()) return reject(why, fw + ": \"tween\" must be true or false");
+                fd.tween = f["tween"].GetBool();
+            }
+            mb.frames.push_back(fd);
+        }
+        md->bones.push_back(mb);
+    }
+    return true;
+}
+
 bool parseArmatures(const std::string& file, const std::string& text,
-                    std::vector<std::shared_ptr<ArmatureData>>* out, std::string* error) {
+                    std::vector<std::shared_ptr<ArmatureData>>* out, std::vector<std::string>* sheets,
+                    std::string* error) {
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError()) {
@@ -51,7 +127,14 @@ bool parseArmatures(const std::string& file, const std::string& text,
     if (!doc.IsObject() || !doc.HasMember("armatures") || !doc["armatures"].IsArray()) {
         return fail(error, file, "the description must be an object with an \"armatures\" array");
     }
-    if (!checkKeys(doc, {"armatures"}, "", &bad)) return fail(error, file, bad.substr(2));
+    if (!checkKeys(doc, {"armatures", "sheets"}, "", &bad)) return fail(error, file, bad.substr(2));
+    if (doc.HasMember("sheets")) {
+        const Value& list = doc["sheets"];
+        bool strings = list.IsArray();
+        for (rapidjson::SizeType i = 0; strings && i < list.Size(); ++i) strings = list[i].IsString();
+        if (!strings) return fail(error, file, "\"sheets\" must be an array of sprite-sheet names");
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) sheets->emplace_back(list[i].GetString());
+    }
     const Value& list = doc["armatures"];
     for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
         const Value& a = list[i];
@@ -120,7 +203,7 @@ bool parseArmatures(const std::string& file, const std::string& text,
                 if (!v.IsObject() || !v.HasMember("name") || !v["name"].IsString()) {
                     return fail(error, file, mw + ": a movement needs a \"name\"");
                 }
-                if (!checkKeys(v, {"name", "frames", "loop", "speed", "events"}, mw, &bad))
+                if (!checkKeys(v, {"name", "frames", "loop", "speed", "events", "bones"}, mw, &bad))
                     return fail(error, file, bad);
                 MovementData md;
                 md.name = v["name"].GetString();
@@ -168,6 +251,8 @@ bool parseArmatures(const std::string& file, const std::string& text,
                         md.events.begin(), md.events.end(),
                         [](const FrameEventData& x, const FrameEventData& y) { return x.frame < y.frame; });
                 }
+                if (v.HasMember("bones") && !parseMovementBones(v["bones"], *data, &md, mw, &bad))
+                    return fail(error, file, bad);
                 data->movements.push_back(md);
             }
         }
@@ -197,11 +282,14 @@ ArmatureDataManager::~ArmatureDataManager() {
 bool ArmatureDataManager::addArmatureFileInfoFromString(const std::string& path, const std::string& json,
                                                         std::string* error) {
     std::vector<std::shared_ptr<ArmatureData>> list;
-    if (!parseArmatures(path + ".json", json, &list, error)) {
+    std::vector<std::string> sheets;
+    if (!parseArmatures(path + ".json", json, &list, &sheets, error)) {
         log("armature: %s", error ? error->c_str() : path.c_str());
         return false;
     }
     _files[path] = list;
+    // The bones' pictures: a sheet the package lacks leaves those displays empty (said in the log).
+    for (const std::string& sheet : sheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     return true;
 }
 
@@ -249,7 +337,13 @@ bool ArmatureDataManager::checkArmatureFile(const std::string& path, std::string
     if (!fu->isFileExist(file))
         return fail(error, file, "no description of the armature file \"" + path + "\"");
     std::vector<std::shared_ptr<ArmatureData>> list;
-    if (!parseArmatures(file, fu->getStringFromFile(file), &list, error)) return false;
+    std::vector<std::string> sheets;
+    if (!parseArmatures(file, fu->getStringFromFile(file), &list, &sheets, error)) return false;
+    for (const std::string& sheet : sheets) {
+        const ResourceManifest::Entry* e = fu->getManifest().find(sheet);
+        if (!e || e->kind != ResourceManifest::Kind::SHEET)
+            return fail(error, file, "no sprite sheet \"" + sheet + "\" in the package");
+    }
     for (const auto& a : list) {
         for (const BoneData& b : a->bones) {
             for (const std::string& d : b.displays) {

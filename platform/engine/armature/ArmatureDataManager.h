@@ -12,9 +12,10 @@ namespace eng {
 
 // The armature files the game registered. A file "<path>" is described by "<path>.json" (found
 // through the file utilities); a description that is missing or malformed registers nothing and
-// gives an error naming the file. An asynchronous registration completes on the engine thread in
-// the next frame's timer step; its callback gets the fraction of the pending registrations done
-// (1 when the last one is), also when the file failed.
+// gives an error naming the file. A description may name the sprite sheets its bones' pictures come
+// from ("sheets": ["fx/effect0.plist"]); registering the file loads them. An asynchronous registration
+// completes on the engine thread in the next frame's timer step; its callback gets the fraction of the
+// pending registrations done (1 when the last one is), also when the file failed.
 class ArmatureDataManager {
   public:
     static ArmatureDataManager* getInstance();
@@ -26,7 +27,7 @@ class ArmatureDataManager {
                                        std::string* error = nullptr);
     // Reads the description of the file strictly and registers nothing: besides its form, every
     // display of every bone must be a sprite frame of the package's sheets or a file of the
-    // package. True when it is sound.
+    // package, and every sheet it names a sheet of the package. True when it is sound.
     static bool checkArmatureFile(const std::string& path, std::string* error);
     void removeArmatureFileInfo(const std::string& path);
     bool isArmatureFileLoaded(const std::string& path) const { return _files.count(path) != 0; }

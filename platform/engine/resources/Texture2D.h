@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/base/Ref.h"
@@ -7,7 +8,10 @@
 
 namespace eng {
 
-// A loaded image: its size and where it came from (no pixels are kept headless).
+class ImageAlpha;
+
+// A loaded image: its size and where it came from. No pixels are kept headless, except the alpha
+// of a real PNG file, read on first asking for it.
 class Texture2D : public Ref {
   public:
     static Texture2D* create(const std::string& path, const Size& size);
@@ -16,11 +20,16 @@ class Texture2D : public Ref {
     Size getContentSize() const { return _size; }
     int getPixelsWide() const { return static_cast<int>(_size.width); }
     int getPixelsHigh() const { return static_cast<int>(_size.height); }
+    // The alpha of the image file when it is a real PNG (its size may differ from the texture's
+    // listed one), else null. Read once.
+    const ImageAlpha* getAlpha() const;
 
   private:
     Texture2D() = default;
     std::string _path;
     Size _size;
+    mutable std::shared_ptr<const ImageAlpha> _alpha;
+    mutable bool _alphaRead = false;
 };
 
 }  // namespace eng

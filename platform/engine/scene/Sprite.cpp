@@ -1,8 +1,12 @@
 #include "platform/engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/base/Log.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/resources/GLProgramCache.h"
+#include "platform/engine/resources/ImageAlpha.h"
 #include "platform/engine/resources/SpriteFrame.h"
 #include "platform/engine/resources/SpriteFrameCache.h"
 #include "platform/engine/resources/Texture2D.h"
@@ -63,6 +67,24 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 Sprite::~Sprite() {
     safeRelease(_texture);
     safeRelease(_spriteFrame);
+}
+
+int Sprite::getAlphaAt(const Vec2& nodePoint) const {
+    const ImageAlpha* alpha = _texture ? _texture->getAlpha() : nullptr;
+    const Size& size = getContentSize();
+    const Size texture = _texture ? _texture->getContentSize() : Size::ZERO;
+    if (!alpha || size.width <= 0 || size.height <= 0 || texture.width <= 0 || texture.height <= 0) return -1;
+    if (nodePoint.x < 0 || nodePoint.y < 0 || nodePoint.x > size.width || nodePoint.y > size.height) return 0;
+    // Content point -> texture point (rows from the top) -> the file's pixel, whose size may differ.
+    const float tx = _rect.origin.x + nodePoint.x / size.width * _rect.size.width;
+    const float ty = _rect.origin.y + (size.height - nodePoint.y) / size.height * _rect.size.height;
+    const auto px =
+        static_cast<int64_t>(std::floor(tx / texture.width * static_cast<float>(alpha->getWidth())));
+    const auto py =
+        static_cast<int64_t>(std::floor(ty / texture.height * static_cast<float>(alpha->getHeight())));
+    // The far edges belong to the last column and row.
+    return alpha->at(std::min<int64_t>(px, alpha->getWidth() - 1),
+                     std::min<int64_t>(py, alpha->getHeight() - 1));
 }
 
 bool Sprite::init() {

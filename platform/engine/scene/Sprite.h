@@ -38,6 +38,9 @@ class Sprite : public Node {
     SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
     bool isFrameDisplayed(SpriteFrame* frame) const { return frame && frame == _spriteFrame; }
     virtual void setTextureRect(const Rect& rect);
+    // The alpha (0-255) of the image at a point of the sprite's node space (its content drawn over
+    // its content size, y up), or -1 when the image's pixels are not known (no real file).
+    int getAlphaAt(const Vec2& nodePoint) const;
     const Rect& getTextureRect() const { return _rect; }
 
     void setFlippedX(bool flipped) { _flippedX = flipped; }

@@ -66,6 +66,7 @@ class Button : public Widget {
     void onPressStateChangedToPressed(bool byTouch) override;
     void onPressStateChangedToDisabled() override;
     Size getVirtualRendererSize() const override;
+    Sprite* getHitImageRenderer() const override { return _normalRenderer; }
     // A layout diagnostic (and log line) for a normal image the package lacks.
     void reportMissingImage(const std::string& file, TextureResType type);
     void onSizeChanged() override;

@@ -37,6 +37,7 @@ class ImageView : public Widget {
   protected:
     ImageView() { _ignoreSize = true; }
     Size getVirtualRendererSize() const override;
+    Sprite* getHitImageRenderer() const override { return _renderer; }
     void onSizeChanged() override;
     Widget* createCloneInstance() override { return ImageView::create(); }
     void copySpecialProperties(Widget* model) override;

@@ -5,6 +5,7 @@
 #include "platform/engine/input/EventDispatcher.h"
 #include "platform/engine/input/EventListener.h"
 #include "platform/engine/input/Touch.h"
+#include "platform/engine/scene/Sprite.h"
 
 namespace eng {
 namespace ui {
@@ -77,7 +78,12 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
     const AffineTransform t = getNodeToWorldTransform();
     if (t.a * t.d - t.b * t.c == 0) return false;
     Vec2 p = convertToNodeSpace(worldPoint);
-    return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p);
+    if (!Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(p)) return false;
+    const Sprite* image = _alphaTouch ? getHitImageRenderer() : nullptr;
+    if (!image) return true;
+    const Size& drawn = image->getContentSize();
+    const Vec2 onImage(p.x / _contentSize.width * drawn.width, p.y / _contentSize.height * drawn.height);
+    return image->getAlphaAt(onImage) != 0;
 }
 
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
@@ -352,6 +358,7 @@ void Widget::copyProperties(Widget* model) {
     _ignoreSize = model->_ignoreSize;
     _flippedX = model->_flippedX;
     _flippedY = model->_flippedY;
+    _alphaTouch = model->_alphaTouch;
     _sizeType = model->_sizeType;
     _sizePercent = model->_sizePercent;
     _positionType = model->_positionType;

@@ -10,6 +10,7 @@ namespace eng {
 
 class EventListenerTouchOneByOne;
 class Event;
+class Sprite;
 
 namespace ui {
 
@@ -54,6 +55,11 @@ class Widget : public Node {
 
     // The point (world space) lies in the widget's content rectangle.
     virtual bool hitTest(const Vec2& worldPoint) const;
+    // Alpha-tested hits: a point on a fully transparent pixel of the widget's image (a button's
+    // normal image, an image view's picture) misses the widget, so the touch goes on to what lies
+    // below. Where the image's pixels are not known the widget's box alone decides. Off by default.
+    void setAlphaTouchEnabled(bool enabled) { _alphaTouch = enabled; }
+    bool isAlphaTouchEnabled() const { return _alphaTouch; }
     // The point lies inside every clipping ancestor (layouts with clipping, scroll views).
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     // Whether the widget cuts its children to its rectangle (touches outside it miss them too).
@@ -148,6 +154,8 @@ class Widget : public Node {
     virtual void onSizeChanged();
     // The natural size of what the widget shows; ignoreContentAdaptWithSize(true) takes it.
     virtual Size getVirtualRendererSize() const { return _contentSize; }
+    // The image an alpha-tested hit looks at, taken as drawn over the widget's content size.
+    virtual Sprite* getHitImageRenderer() const { return nullptr; }
     void applySize(const Size& size);
     // Adds one of the widget's own renderers: a child that removeAllChildren leaves in place.
     void addRendererChild(Node* renderer, int zOrder);
@@ -172,6 +180,7 @@ class Widget : public Node {
     bool _flippedX = false;
     bool _flippedY = false;
     bool _internalChild = false;
+    bool _alphaTouch = false;
     std::vector<Node*> _rendererChildren;  // children too: the list holds no reference of its own
     BrightStyle _brightStyle = BrightStyle::NONE;
     SizeType _sizeType = SizeType::ABSOLUTE;

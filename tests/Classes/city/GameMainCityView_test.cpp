@@ -10,8 +10,10 @@
 #include "Classes/app/model/GamePlayerData.h"
 #include "Classes/city/CityBuildings.h"
 #include "Classes/protocol/KroMessageCodes.h"
+#include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "platform/engine/armature/Armature.h"
+#include "platform/engine/resources/GLProgram.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/LoadingBar.h"
@@ -214,6 +216,45 @@ TEST_F(CityScreenTest, UntilTheNamingGuideIsOverTheCityOpensTheNicknamePopup) {
     EXPECT_EQ(finished, 33);
 }
 
+// The buildings' picture is a diamond on transparent corners (a real image of the package).
+TEST_F(CityScreenTest, ATapOnATransparentCornerOfABuildingGoesToWhatStandsBehindIt) {
+    GameMainCityView* city = enterCity();
+    ASSERT_NE(city, nullptr);
+    auto* trial = find<eng::ui::Widget*>("Button_xunlian");
+    auto* shop = find<eng::ui::Widget*>("Button_shop");  // drawn after the trial hall, on its ring
+    ASSERT_TRUE(trial && shop);
+    // The shop stands so that the top-left corner of its box lies over the trial hall's middle.
+    shop->setPosition(trial->getPosition() + eng::Vec2(40, -40));
+    const struct {
+        eng::Vec2 onShop;  // in the shop's box, lower left (0, 0)
+        int popupKind;     // -1: nothing opens
+    } kCases[] = {
+        {{10, 90}, GameApp::PopupTrialRoom},  // the shop's transparent corner: the trial hall behind
+        {{50, 50}, GameApp::PopupStore},      // the shop's own walls
+        {{95, 5}, -1},                        // its transparent corner with nothing behind
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.onShop.x) + "," + std::to_string(c.onShop.y));
+        probes.clear();
+        engine->tap(shop->convertToWorldSpace(c.onShop));
+        engine->step(1);
+        if (c.popupKind < 0) {
+            EXPECT_TRUE(probes.empty());
+            continue;
+        }
+        ASSERT_EQ(probes.size(), 1u);
+        EXPECT_EQ(probes[0]->m_kind, c.popupKind);
+        probes[0]->close(true);
+        engine->step(2);
+    }
+    // The hidden shops take their whole box.
+    player->m_level = 99;
+    city->updateShopWidgets();
+    auto* smuggler = find<eng::ui::Widget*>("Button_shenmi");
+    ASSERT_NE(smuggler, nullptr);
+    EXPECT_TRUE(engine->tap(smuggler->convertToWorldSpace(eng::Vec2(5, 95))).tookIt(smuggler));
+}
+
 }  // namespace
 
 namespace {
@@ -314,6 +355,82 @@ TEST_F(CityGuideTest, ANewMenuFeatureFliesInAndItsButtonShakesUntilOpened) {
     EXPECT_EQ(missions->getActionByTag(10000), nullptr);
     // A feature open from level 1 needs no effect.
     EXPECT_TRUE(city->isViewOpen(PlayerDatas::ViewBag));
+}
+
+// The mail opens at level word 2; its guide step shows the building, which lights up from gray.
+TEST_F(CityGuideTest, ABuildingUnlockedAtItsLevelLightsUpFromGrayAndThenTakesTaps) {
+    record().level = 1;
+    player->resume();
+    GameMainCityView* city = enterCity();
+    ASSERT_NE(city, nullptr);
+    auto* mail = find<eng::ui::Button*>("Button_mail");
+    ASSERT_NE(mail, nullptr);
+    auto isGray = [](eng::Node* n) {
+        return n && n->getGLProgram() && n->getGLProgram()->getFragmentSource() == KroUI::kGrayFragmentSource;
+    };
+    EXPECT_TRUE(isGray(mail->getRendererNormal()));
+    auto effectOf = [mail]() -> eng::Armature* {
+        for (eng::Node* n : mail->getParent()->getChildren())
+            if (auto* a = dynamic_cast<eng::Armature*>(n))
+                if (a->getName() == "ui_xy") return a;
+        return nullptr;
+    };
+
+    record().level = 2;
+    player->m_level = 2;
+    ASSERT_TRUE(offer(68));
+    EXPECT_FALSE(isGray(mail->getRendererNormal()));
+    eng::RefPtr<eng::Armature> effect(effectOf());
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->getLocalZOrder(), 100);
+    EXPECT_EQ(effect->getPosition(), mail->getPosition());
+    eng::Node* spot = find("Button_mail/Image_redspot");
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->getDisplayedOpacity(), 0);
+    EXPECT_EQ(mail->getRendererNormal()->getDisplayedOpacity(), 255) << "the building's own picture stays";
+    engine->step(20);
+    // "light_1" shows the building's picture lit over "jingji_1" showing it gray, each lying
+    // exactly on the building, the one fading in as the other fades out.
+    const struct {
+        const char* bone;
+        bool gray;
+    } kBones[] = {{"jingji_1", true}, {"light_1", false}};
+    for (const auto& b : kBones) {
+        SCOPED_TRACE(b.bone);
+        eng::Bone* bone = effect->getBone(b.bone);
+        ASSERT_NE(bone, nullptr);
+        auto* picture = dynamic_cast<eng::Sprite*>(bone->getDisplayRenderNode());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getTexture(), mail->getRendererNormal()->getTexture());
+        EXPECT_EQ(isGray(picture), b.gray);
+        for (const eng::Vec2& corner : {eng::Vec2(0, 0), eng::Vec2(100, 100)}) {
+            const eng::Vec2 there = picture->convertToWorldSpace(corner);
+            const eng::Vec2 building = mail->convertToWorldSpace(corner);
+            EXPECT_NEAR(there.x, building.x, 1e-2);
+            EXPECT_NEAR(there.y, building.y, 1e-2);
+        }
+        EXPECT_GT(picture->getDisplayedOpacity(), 0);
+        EXPECT_LT(picture->getDisplayedOpacity(), 255);
+    }
+    EXPECT_LT(effect->getBone("jingji_1")->getOpacity(), 200);
+    EXPECT_GT(effect->getBone("light_1")->getOpacity(), 100);
+
+    // Once the movement has played the effect is gone and the mark is back.
+    engine->step(21);
+    EXPECT_EQ(effectOf(), nullptr);
+    EXPECT_EQ(effect->getParent(), nullptr);
+    EXPECT_EQ(spot->getDisplayedOpacity(), 255);
+    // The building takes taps: the mail opens and the visit is kept, so no effect plays again.
+    probes.clear();
+    ASSERT_TRUE(tap("Button_mail"));
+    engine->step(1);
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0]->m_kind, GameApp::PopupMail);
+    EXPECT_TRUE(saves->m_gamePlayerData->isViewOpen(PlayerDatas::ViewMail));
+    probes[0]->close(true);
+    engine->step(2);
+    ASSERT_TRUE(offer(68));
+    EXPECT_EQ(effectOf(), nullptr);
 }
 
 }  // namespace
