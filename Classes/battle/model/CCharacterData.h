@@ -68,6 +68,9 @@ class CCharacterData : public CCharacterDataBase {
 
     // ---- creation ----
     static tw::Ref<CCharacterData> create();
+    // Every battle makes and frees its fighters: their storage is kept for the next (KeptBlocks).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     // Definition fields copied from the hero table; null for an unknown hero.
     static tw::Ref<CCharacterData> createRoleById(int heroId);
     // The enemy row's hero with the row's level, star and grade; null when the row or hero is absent.
