@@ -5,7 +5,6 @@
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
 #include "Classes/battle/model/IFightScene.h"
-#include "Classes/battle/model/KeptBlocks.h"
 #include "Classes/battle/model/SkillRules.h"
 #include "framework/core/Log.h"
 
@@ -45,14 +44,6 @@ bool CCharacterData::s_battleIndexing = true;
 uint64_t CCharacterData::s_battleEpoch = 0;
 
 void CCharacterData::setBattleIndexing(bool on) { s_battleIndexing = on; }
-
-namespace {
-// Two lines of three, their helpers and a battle's spare copies.
-KeptBlocks<sizeof(CCharacterData), 16> s_keptFighters;
-}  // namespace
-
-void* CCharacterData::operator new(size_t size) { return s_keptFighters.take(size); }
-void CCharacterData::operator delete(void* block, size_t size) { s_keptFighters.give(block, size); }
 
 tw::Ref<CCharacterData> CCharacterData::create() {
     tw::Ref<CCharacterData> c(new CCharacterData());
