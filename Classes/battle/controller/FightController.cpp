@@ -70,11 +70,6 @@ void FightController::init(FightSceneMode mode) {
     }
 }
 
-void FightController::forEachFighter(const std::function<void(CCharacterData*)>& fn) const {
-    for (const __CBattleTeam& t : m_teams)
-        for (CCharacterData* f : t.m_roles) fn(f);
-}
-
 void FightController::start() {
     BattleTables::setBattleRunning(true);
     m_keep.clear();

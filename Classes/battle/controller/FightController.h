@@ -287,7 +287,12 @@ class FightController : public IFightScene {
     int affordablePages() const;
     const FightData* replayAction() const;
     const ReplayTurn* serverTurn() const;
-    void forEachFighter(const std::function<void(CCharacterData*)>& fn) const;
+    // Both lines, side 0 first; a template, so that the per-frame walks inline their step.
+    template <class Fn>
+    void forEachFighter(Fn fn) const {
+        for (const __CBattleTeam& t : m_teams)
+            for (CCharacterData* f : t.m_roles) fn(f);
+    }
     void endNow(int winner);
     // Starts a skill for the fighter: its kill flag and hit counter restart, the executor runs it.
     void runSkill(CCharacterData* fighter, int skillId);

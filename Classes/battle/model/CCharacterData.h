@@ -68,6 +68,9 @@ class CCharacterData : public CCharacterDataBase {
 
     // ---- creation ----
     static tw::Ref<CCharacterData> create();
+    // Every battle makes and frees its fighters: their storage is kept for the next (KeptBlocks).
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
     // Definition fields copied from the hero table; null for an unknown hero.
     static tw::Ref<CCharacterData> createRoleById(int heroId);
     // The enemy row's hero with the row's level, star and grade; null when the row or hero is absent.
@@ -347,6 +350,13 @@ class CCharacterData : public CCharacterDataBase {
         int flat = 0;
         int percent = 0;
     };
+    // A side member's team passives as they stand while the kept values hold: its index and
+    // badly-injured state change only with the epoch.
+    struct Member {
+        const CCharacterData* fighter = nullptr;
+        const PassiveIndex* passives = nullptr;
+        bool injured = false;
+    };
     struct BattleAttributes {
         uint64_t rowsKey = 0;
         uint64_t epoch = 0;
@@ -354,13 +364,15 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
         size_t memberCount = 0;
-        std::vector<const CCharacterData*> members;
+        std::vector<Member> members;
         BattleAttribute values[2][13];  // [selector][attribute]
     };
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     int teamSkillPassiveSum(unsigned type, int& percent) const;
+    // teamSkillPassiveSum over the members kept with the values.
+    int keptTeamSkillPassiveSum(unsigned type, int& percent) const;
     int walkPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     void notice(int code, const CSkill* skill);
     bool rollEffects(unsigned type, int trigger, int* value, const CSkill** which);

@@ -91,7 +91,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     size_t members = m_team ? m_team->size() : 0;
     bool same = c.rowsKey == rowsKey(r) && c.epoch == s_battleEpoch && c.player == m_playerData &&
                 c.opponent == m_opponentData.Get() && c.team == m_team && c.memberCount == members;
-    for (size_t i = 0; same && i < members; ++i) same = c.members[i] == (*m_team)[i].Get();
+    for (size_t i = 0; same && i < members; ++i) same = c.members[i].fighter == (*m_team)[i].Get();
     if (!same) {
         c.rowsKey = rowsKey(r);
         c.epoch = s_battleEpoch;
@@ -100,7 +100,12 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
         c.team = m_team;
         c.memberCount = members;
         c.members.resize(members);
-        for (size_t i = 0; i < members; ++i) c.members[i] = (*m_team)[i].Get();
+        for (size_t i = 0; i < members; ++i) {
+            Member& m = c.members[i];
+            m.fighter = (*m_team)[i].Get();
+            m.passives = m.fighter ? m.fighter->passives() : nullptr;
+            m.injured = m.fighter && m.fighter->isBadlyInjury();
+        }
         for (auto& values : c.values)
             for (BattleAttribute& v : values) v.known = false;
     }
@@ -110,7 +115,8 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     int percent = 0;
     int base = baseAttribute(a, r);
     int p = getPassiveByEffectId(type, percent, TargetActor);
-    int t = getTeamPassiveByEffectId(type, percent, selector);
+    int t = keptTeamSkillPassiveSum(type, percent);
+    if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
     v.percent = percent;
     v.known = true;
@@ -199,6 +205,22 @@ int CCharacterData::teamSkillPassiveSum(unsigned type, int& percent) const {
     int sum = 0;
     for (const tw::Ref<CCharacterData>& f : *m_team)
         if (f) sum = add(sum, f->skillPassiveSum(type, percent, TargetAllAllies));
+    return sum;
+}
+
+int CCharacterData::keptTeamSkillPassiveSum(unsigned type, int& percent) const {
+    if (!m_team) return skillPassiveSum(type, percent, TargetAllAllies);
+    int sum = 0;
+    for (const Member& m : m_battleAttributes.members) {
+        if (!m.fighter) continue;
+        if (!m.passives || !isAttributeEffect(type)) {
+            sum = add(sum, m.fighter->skillPassiveSum(type, percent, TargetAllAllies));
+            continue;
+        }
+        const PassiveIndex::Sum& s = m.passives->attributeSum(type, true, m.injured);
+        percent = add(percent, s.percent);
+        sum = add(sum, s.flat);
+    }
     return sum;
 }
 

@@ -9,8 +9,8 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
     size_t effects = 0;
     for (int slot = 0; slot < 5; ++slot)
         if (skills[slot]) effects += skills[slot]->m_effects.size();
-    std::vector<Entry> all;
-    all.reserve(effects);
+    m_byType.clear();
+    m_byType.reserve(effects);
     m_passives.clear();
     m_passives.reserve(effects);
     for (int slot = 0; slot < 5; ++slot) {
@@ -18,20 +18,28 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
         if (!s) continue;
         for (const tw::Ref<CSkillEffect>& e : s->m_effects) {
             Entry entry{s, e.Get(), slot, levels[slot]};
-            all.push_back(entry);
+            m_byType.push_back(entry);
             if (s->m_kind == SkillPassive) m_passives.push_back(entry);
         }
     }
-    // A stable counting sort by type slot keeps the walk order within each type.
-    uint32_t counts[kTypeSlots] = {};
-    auto slotOf = [](unsigned type) { return type < kTypeSlots - 1 ? type : kTypeSlots - 1; };
-    for (const Entry& e : all) ++counts[slotOf(e.effect->m_type)];
-    m_begin[0] = 0;
-    for (unsigned t = 0; t < kTypeSlots; ++t) m_begin[t + 1] = m_begin[t] + counts[t];
-    m_byType.assign(all.size(), Entry{});
-    uint32_t next[kTypeSlots];
-    for (unsigned t = 0; t < kTypeSlots; ++t) next[t] = m_begin[t];
-    for (const Entry& e : all) m_byType[next[slotOf(e.effect->m_type)]++] = e;
+    // A fighter has a handful of effects: an insertion sort by type slot, stable, so that each
+    // type keeps the walk order; then each slot's first entry.
+    auto slotOf = [](const Entry& e) {
+        unsigned type = e.effect->m_type;
+        return type < kTypeSlots - 1 ? type : kTypeSlots - 1;
+    };
+    const size_t n = m_byType.size();
+    for (size_t i = 1; i < n; ++i) {
+        const Entry e = m_byType[i];
+        size_t j = i;
+        for (; j > 0 && slotOf(m_byType[j - 1]) > slotOf(e); --j) m_byType[j] = m_byType[j - 1];
+        m_byType[j] = e;
+    }
+    size_t first = 0;
+    for (unsigned t = 0; t <= kTypeSlots; ++t) {
+        while (first < n && slotOf(m_byType[first]) < t) ++first;
+        m_begin[t] = static_cast<uint32_t>(first);
+    }
 
     for (auto& team : m_attributeSums)
         for (auto& injured : team)

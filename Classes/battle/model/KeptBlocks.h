@@ -1,0 +1,61 @@
+// Storage for objects a battle makes and frees by the handful every time (its fighters), too large
+// for the allocator's quick per-thread caches: the blocks of the last few freed are kept, process
+// wide, for the next ones. Builds under a sanitizer allocate every block afresh, so that a use after
+// free is still seen.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+template <size_t kSize, size_t kKept>
+class KeptBlocks {
+  public:
+    // Constant-initialised and never destroyed: objects freed while the process ends still find it.
+    constexpr KeptBlocks() = default;
+    // False in the sanitizer builds: every take allocates, every give frees.
+    static constexpr bool pooled() { return kPooled; }
+
+    void* take(size_t size) {
+        if (size == kSize && kPooled) {
+            Lock lock(m_busy);
+            if (m_count > 0) return m_blocks[--m_count];
+        }
+        return ::operator new(size);
+    }
+    void give(void* block, size_t size) {
+        if (!block) return;
+        if (size == kSize && kPooled) {
+            Lock lock(m_busy);
+            if (m_count < kKept) {
+                m_blocks[m_count++] = block;
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+  private:
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
+#else
+    static constexpr bool kPooled = true;
+#endif
+    struct Lock {
+        explicit Lock(std::atomic_flag& f) : flag(f) {
+            while (flag.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+        ~Lock() { flag.clear(std::memory_order_release); }
+        std::atomic_flag& flag;
+    };
+    std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
+    size_t m_count = 0;
+    void* m_blocks[kKept] = {};
+};
