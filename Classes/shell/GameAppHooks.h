@@ -93,6 +93,10 @@ struct GameAppHooks {
         // ranking with its title (guild screens): popups the stage popup opens.
         std::function<void(const std::vector<unsigned>& cardIds)> showActionCards;
         std::function<void(int chapter, int section, const std::string& title)> showStageDamageRanking;
+        // The action-card overview in two lists, each under its own header (hero screens): the live
+        // lobby's deck and the record's further cards.
+        std::function<void(const std::vector<unsigned>& first, const std::vector<unsigned>& second)>
+            showActionCardLists;
     };
 
     Login login;

@@ -84,6 +84,38 @@ TEST_F(PvpScreensTest, TheLobbyGrowsOnItsRecordAndShowsItsRows) {
     EXPECT_EQ(text(view, "others"), "4");
 }
 
+TEST_F(PvpScreensTest, TheCardButtonShowsTheRecordsDeckThenItsFurtherCards) {
+    std::vector<std::vector<unsigned>> shownLists;
+    // The hook goes with the lists it fills, however the test ends.
+    struct Uninstall {
+        ~Uninstall() { GameAppHooks::get().views.showActionCardLists = nullptr; }
+    } uninstall;
+    GameAppHooks::get().views.showActionCardLists = [&](const std::vector<unsigned>& first,
+                                                        const std::vector<unsigned>& second) {
+        shownLists = {first, second};
+    };
+    PvpView* view = lobby();
+    ASSERT_NE(view, nullptr);
+    // Without a record there is nothing to show.
+    ASSERT_TRUE(tapNode(find(view, "kapai")));
+    EXPECT_TRUE(shownLists.empty());
+    tw::Kro::KroPvpGetSelfInfoEvent e;
+    e.info = new tw::Kro::KroPvpInfo();
+    e.info->cardGroup = new tw::Kro::KroBattleCardGroup();
+    for (uint32_t id : {3003u, 3001u, 3003u}) {
+        tw::Kro::KroBattleCard card;
+        card.cardId = id;
+        e.info->cardGroup->cards.push_back(card);
+    }
+    e.info->idList = {3007, 3002};
+    deliver(e);
+    engine->advance(0.3f);
+    ASSERT_TRUE(tapNode(find(view, "kapai")));
+    ASSERT_EQ(shownLists.size(), 2u);
+    EXPECT_EQ(shownLists[0], (std::vector<unsigned>{3003, 3001, 3003}));
+    EXPECT_EQ(shownLists[1], (std::vector<unsigned>{3007, 3002}));
+}
+
 TEST_F(PvpScreensTest, ARefusedRecordClosesTheLobbyInsteadOfLeavingItInvisible) {
     PvpView* view = lobby();
     ASSERT_NE(view, nullptr);

@@ -40,6 +40,7 @@ grep -q "^    popup: PvpWinPopbox$" "$out"
 grep -q '^\[[0-9]*\] expect PvpWinPopbox/BitmapLabel_7 "+30"$' "$out"
 absent "^    popup: BattleLosePopbox$" "$out"
 grep -q "^rival:     popup: BattleLosePopbox$" "$out"
+grep -q '^rival: \[[0-9]*\] expect BitmapLabel_6 "-10"$' "$out"
 absent "^rival:     popup: PvpWinPopbox$" "$out"
 # Both played to their scripts' ends, back on the main city.
 grep -q "^done: [0-9]* steps" "$out"
