@@ -1,7 +1,9 @@
 #include "Classes/arena/ArenaPopups.h"
 
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/ui/Helper.h"
 
@@ -31,6 +33,15 @@ const std::string* endedName(eng::Ref* sender, eng::ui::Widget::TouchEventType t
     if (type != eng::ui::Widget::TouchEventType::ENDED) return nullptr;
     auto* w = dynamic_cast<eng::ui::Widget*>(sender);
     return w ? &w->getName() : nullptr;
+}
+
+void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& more) {
+    const auto& show = GameAppHooks::get().views.showActionCardLists;
+    if (!show) return;
+    std::vector<unsigned> first;
+    if (group)
+        for (const tw::Kro::KroBattleCard& card : group->cards) first.push_back(card.cardId);
+    show(first, std::vector<unsigned>(more.begin(), more.end()));
 }
 
 }  // namespace ArenaPopups

@@ -2,13 +2,20 @@
 // running scene, a toast, and the network handler.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/engine/ui/Widget.h"
 
 class KroNetworkHandler;
 class PopBox;
+namespace tw {
+namespace Kro {
+class KroBattleCardGroup;
+}
+}  // namespace tw
 
 namespace ArenaPopups {
 using Handler = std::function<void(eng::Ref*, eng::ui::Widget::TouchEventType)>;
@@ -19,6 +26,9 @@ void show(PopBox* box, bool animate);
 // A toast for 1.5 s.
 void toast(const char* text);
 KroNetworkHandler* net();
+// The action-card overview: the group's card ids in order (none for no group), then `more`, each
+// list under its header (through the hero screens' hook; nothing without it).
+void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& more);
 // The touched widget's name on a touch end, or null for any other touch.
 const std::string* endedName(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 }  // namespace ArenaPopups

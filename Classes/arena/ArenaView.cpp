@@ -24,7 +24,6 @@
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
-#include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/ui/ActionTimeline.h"
@@ -241,8 +240,9 @@ void ArenaView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type
     KroNetworkHandler* net = ArenaPopups::net();
     UiGuide* guide = UiGuide::get();
     if (*name == "Button_mingpai") {
-        // The card overview belongs to another screen set; without it the cards are only logged.
-        if (net && net->getArenaRankingInfo()) tw::Log("ArenaView: no card overview");
+        // The arena's card group, then the record's unlocked cards.
+        const tw::Kro::KroPvpRankingInfo* record = net ? net->getArenaRankingInfo().Get() : nullptr;
+        if (record) ArenaPopups::showCards(record->cardGroup.Get(), record->defenceIds);
     } else if (*name == "Button_shuoming") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             ArenaPopups::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);

@@ -1,7 +1,6 @@
 #include "Classes/arena/PvpView.h"
 
 #include <string>
-#include <vector>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/model/CharacterItem.h"
@@ -18,7 +17,6 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/shell/GameApp.h"
-#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
@@ -273,14 +271,8 @@ void PvpView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) 
     if (!name) return;
     KroNetworkHandler* net = ArenaPopups::net();
     if (*name == "kapai") {
-        // The deck's cards in order, then the record's own list.
         const tw::Kro::KroPvpInfo* record = net ? net->getLiveBattleInfo().Get() : nullptr;
-        const auto& show = GameAppHooks::get().views.showActionCardLists;
-        if (!record || !record->cardGroup || !show) return;
-        std::vector<unsigned> deck;
-        for (const tw::Kro::KroBattleCard& card : record->cardGroup->cards) deck.push_back(card.cardId);
-        const std::vector<unsigned> more(record->idList.begin(), record->idList.end());
-        show(deck, more);
+        if (record && record->cardGroup) ArenaPopups::showCards(record->cardGroup.Get(), record->idList);
     } else if (*name == "question") {
         helpRow(kHelpKey);
     } else if (*name == "record") {

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -61,6 +63,20 @@ bool LiveRival::Start(const Launch& launch, std::string* error) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // Its temporary files go below its folder too, so that nothing of it outlives the folder (not
+    // even when it had to be ended).
+    const std::string ownTmp = folder_ + "/tmp";
+    if (mkdir(ownTmp.c_str(), 0700) != 0) {
+        *error = "cannot make a folder for the rival";
+        return false;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.push_back(*e);
+    env.push_back("TMPDIR=" + ownTmp);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     const std::string transcript = folder_ + kTranscriptFile;
     const int out = open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
@@ -72,7 +88,7 @@ bool LiveRival::Start(const Launch& launch, std::string* error) {
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
         for (int fd = STDERR_FILENO + 1; fd < kMaxInheritedFd; ++fd) close(fd);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out);

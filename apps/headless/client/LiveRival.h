@@ -30,7 +30,8 @@ class LiveRival {
     LiveRival(const LiveRival&) = delete;
     LiveRival& operator=(const LiveRival&) = delete;
 
-    // Makes the folder (below TMPDIR) and starts the rival; false with why not in `error`.
+    // Makes the folder (below TMPDIR) and starts the rival, with the folder's "tmp" as its TMPDIR;
+    // false with why not in `error`.
     bool Start(const Launch& launch, std::string* error);
     bool Running() const { return pid_ > 0; }
     // Waits up to `ms` of real time for the rival to end, ends it past that; its exit code, or -1

@@ -62,6 +62,25 @@ class ArenaViewTest : public ArenaScreenTest {
     }
 };
 
+TEST_F(ArenaViewTest, TheCardButtonShowsTheArenaDeckThenTheUnlockedCards) {
+    ArenaView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    EXPECT_TRUE(shownCards.empty()) << "no record yet";
+    tw::Kro::KroPvpRankingGetInfoEvent e;
+    e.info = new Info();
+    e.info->cardGroup = new tw::Kro::KroBattleCardGroup();
+    tw::Kro::KroBattleCard card;
+    card.cardId = 3004;
+    e.info->cardGroup->cards.push_back(card);
+    e.info->defenceIds = {3001, 3002};
+    deliver(e);
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    ASSERT_EQ(shownCards.size(), 2u);
+    EXPECT_EQ(shownCards[0], std::vector<unsigned>{3004});
+    EXPECT_EQ(shownCards[1], (std::vector<unsigned>{3001, 3002}));
+}
+
 TEST_F(ArenaViewTest, ARecordFillsTheStatusAndTheOpponentsArriveBesideTheOutgoingOnes) {
     ArenaView* view = open();
     ASSERT_NE(view, nullptr);

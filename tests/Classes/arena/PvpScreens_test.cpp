@@ -85,20 +85,11 @@ TEST_F(PvpScreensTest, TheLobbyGrowsOnItsRecordAndShowsItsRows) {
 }
 
 TEST_F(PvpScreensTest, TheCardButtonShowsTheRecordsDeckThenItsFurtherCards) {
-    std::vector<std::vector<unsigned>> shownLists;
-    // The hook goes with the lists it fills, however the test ends.
-    struct Uninstall {
-        ~Uninstall() { GameAppHooks::get().views.showActionCardLists = nullptr; }
-    } uninstall;
-    GameAppHooks::get().views.showActionCardLists = [&](const std::vector<unsigned>& first,
-                                                        const std::vector<unsigned>& second) {
-        shownLists = {first, second};
-    };
     PvpView* view = lobby();
     ASSERT_NE(view, nullptr);
     // Without a record there is nothing to show.
     ASSERT_TRUE(tapNode(find(view, "kapai")));
-    EXPECT_TRUE(shownLists.empty());
+    EXPECT_TRUE(shownCards.empty());
     tw::Kro::KroPvpGetSelfInfoEvent e;
     e.info = new tw::Kro::KroPvpInfo();
     e.info->cardGroup = new tw::Kro::KroBattleCardGroup();
@@ -111,9 +102,9 @@ TEST_F(PvpScreensTest, TheCardButtonShowsTheRecordsDeckThenItsFurtherCards) {
     deliver(e);
     engine->advance(0.3f);
     ASSERT_TRUE(tapNode(find(view, "kapai")));
-    ASSERT_EQ(shownLists.size(), 2u);
-    EXPECT_EQ(shownLists[0], (std::vector<unsigned>{3003, 3001, 3003}));
-    EXPECT_EQ(shownLists[1], (std::vector<unsigned>{3007, 3002}));
+    ASSERT_EQ(shownCards.size(), 2u);
+    EXPECT_EQ(shownCards[0], (std::vector<unsigned>{3003, 3001, 3003}));
+    EXPECT_EQ(shownCards[1], (std::vector<unsigned>{3007, 3002}));
 }
 
 TEST_F(PvpScreensTest, ARefusedRecordClosesTheLobbyInsteadOfLeavingItInvisible) {
