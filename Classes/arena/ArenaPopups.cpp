@@ -23,18 +23,6 @@ void show(PopBox* box, bool animate) {
     if (box && app) app->showPopBox(box, animate);
 }
 
-void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& second) {
-    std::vector<unsigned> first;
-    if (group)
-        for (const tw::Kro::KroBattleCard& card : group->cards) first.push_back(card.cardId);
-    const std::vector<unsigned> rest(second.begin(), second.end());
-    const GameAppHooks::Views& views = GameAppHooks::get().views;
-    if (views.showActionCardSections)
-        views.showActionCardSections(first, rest);
-    else if (views.showActionCards)
-        views.showActionCards(first);
-}
-
 void toast(const char* text) {
     if (GameApp* app = GameApp::peekInstance()) app->showMessage(text, 15);
 }
@@ -45,6 +33,15 @@ const std::string* endedName(eng::Ref* sender, eng::ui::Widget::TouchEventType t
     if (type != eng::ui::Widget::TouchEventType::ENDED) return nullptr;
     auto* w = dynamic_cast<eng::ui::Widget*>(sender);
     return w ? &w->getName() : nullptr;
+}
+
+void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& more) {
+    const auto& show = GameAppHooks::get().views.showActionCardLists;
+    if (!show) return;
+    std::vector<unsigned> first;
+    if (group)
+        for (const tw::Kro::KroBattleCard& card : group->cards) first.push_back(card.cardId);
+    show(first, std::vector<unsigned>(more.begin(), more.end()));
 }
 
 }  // namespace ArenaPopups

@@ -23,12 +23,12 @@ using Handler = std::function<void(eng::Ref*, eng::ui::Widget::TouchEventType)>;
 void bind(eng::ui::Widget* root, std::initializer_list<const char*> names, const Handler& handler);
 // Shows the box on the running scene; nothing for none.
 void show(PopBox* box, bool animate);
-// The action-card overview of a card group (each entry's card id, in order) and a second list of
-// ids, through the hero screens' hooks; nothing without them.
-void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& second);
 // A toast for 1.5 s.
 void toast(const char* text);
 KroNetworkHandler* net();
+// The action-card overview: the group's card ids in order (none for no group), then `more`, each
+// list under its header (through the hero screens' hook; nothing without it).
+void showCards(const tw::Kro::KroBattleCardGroup* group, const std::vector<uint32_t>& more);
 // The touched widget's name on a touch end, or null for any other touch.
 const std::string* endedName(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 }  // namespace ArenaPopups

@@ -7,7 +7,9 @@
 #include "Classes/arena/ArenaResultViews.h"
 #include "Classes/arena/PvpView.h"
 #include "Classes/battle/controller/FightController.h"
+#include "Classes/battle/popups/BattleLosePopbox.h"
 #include "Classes/battle/popups/BattlePopups.h"
+#include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
@@ -16,16 +18,6 @@
 namespace {
 constexpr int kFriendBattleKind = 2;  // the begin request's battle kind of a fight with a friend
 constexpr int kFriendFightMode = 4;
-
-struct ArenaVictory {
-    std::function<PopBox*(FightController&)> other;
-    PopBox* operator()(FightController& battle) const {
-        if (battle.mode() == FightModePvp) return PvpWinPopbox::create(&battle);
-        if (battle.mode() == FightModeNormal && battle.setup().pveMode == PveArena)
-            return ArenaWinView::create(&battle);
-        return other ? other(battle) : nullptr;
-    }
-};
 }  // namespace
 
 void registerArenaScreens() {
@@ -60,5 +52,21 @@ void registerArenaScreens() {
         if (battle.mode() == FightModeNormal && battle.setup().pveMode == PveArena)
             return ArenaWinView::create(&battle);
         return other ? other(battle) : nullptr;
+    };
+    // A live loss or draw shows the rating change (and a draw its picture) on the loss popup; a
+    // match that ended without a known result shows the plain loss.
+    auto defeat = popups.defeat;
+    popups.defeat = [defeat](FightController& battle) -> PopBox* {
+        PopBox* box = defeat ? defeat(battle) : nullptr;
+        auto* lose = dynamic_cast<BattleLosePopbox*>(box);
+        KroNetworkHandler* net = ArenaPopups::net();
+        if (!lose || battle.mode() != FightModePvp || !net) return box;
+        const tw::Kro::KroPvpEndInfo* end = net->getLiveEnd().Get();
+        const IBattleView::PvpResult result =
+            FightController::pvpResultOf(end != nullptr, end ? end->outcome : 0);
+        if (result == IBattleView::PvpLoss || result == IBattleView::PvpDraw)
+            lose->setFightMode(BattleLosePopbox::kLiveArena);
+        if (result == IBattleView::PvpDraw) lose->setDrawImage();
+        return box;
     };
 }

@@ -240,8 +240,9 @@ void ArenaView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type
     KroNetworkHandler* net = ArenaPopups::net();
     UiGuide* guide = UiGuide::get();
     if (*name == "Button_mingpai") {
-        if (const tw::Kro::KroPvpRankingInfo* info = net ? net->getArenaRankingInfo().Get() : nullptr)
-            ArenaPopups::showCards(info->cardGroup.Get(), info->defenceIds);
+        // The arena's card group, then the record's unlocked cards.
+        const tw::Kro::KroPvpRankingInfo* record = net ? net->getArenaRankingInfo().Get() : nullptr;
+        if (record) ArenaPopups::showCards(record->cardGroup.Get(), record->defenceIds);
     } else if (*name == "Button_shuoming") {
         if (HelperInfo* row = HelperInfo::getData(kHelpKey))
             ArenaPopups::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);

@@ -22,7 +22,6 @@
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
-#include "framework/core/Log.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
@@ -272,8 +271,8 @@ void PvpView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type) 
     if (!name) return;
     KroNetworkHandler* net = ArenaPopups::net();
     if (*name == "kapai") {
-        if (net && net->getLiveBattleInfo() && net->getLiveBattleInfo()->cardGroup)
-            tw::Log("PvpView: no card overview");
+        const tw::Kro::KroPvpInfo* record = net ? net->getLiveBattleInfo().Get() : nullptr;
+        if (record && record->cardGroup) ArenaPopups::showCards(record->cardGroup.Get(), record->idList);
     } else if (*name == "question") {
         helpRow(kHelpKey);
     } else if (*name == "record") {

@@ -7,11 +7,15 @@
 
 void registerHeroScreens() {
     GameApp::setSceneFactory(SCENE_HERO_LIST, [] { return CharacterListView::createScene(); });
-    // The stage popup's action cards.
-    GameAppHooks::get().views.showActionCards = [](const std::vector<unsigned>& cardIds) {
+    // The stage popup's action cards, and the live lobby's two lists.
+    GameAppHooks::Views& views = GameAppHooks::get().views;
+    views.showActionCardLists = [](const std::vector<unsigned>& first, const std::vector<unsigned>& second) {
         CardsShowPopBox* box = CardsShowPopBox::create();
         if (!box) return;
-        box->reLoadWithData(&cardIds, nullptr);
+        box->reLoadWithData(&first, &second);
         GameApp::getInstance()->showPopBox(box, true);
+    };
+    views.showActionCards = [](const std::vector<unsigned>& cardIds) {
+        GameAppHooks::get().views.showActionCardLists(cardIds, {});
     };
 }

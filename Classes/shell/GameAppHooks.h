@@ -93,10 +93,10 @@ struct GameAppHooks {
         // ranking with its title (guild screens): popups the stage popup opens.
         std::function<void(const std::vector<unsigned>& cardIds)> showActionCards;
         std::function<void(int chapter, int section, const std::string& title)> showStageDamageRanking;
-        // The same overview in two titled sections (the arena's card group, then its second list
-        // of ids); without it the first list goes to showActionCards alone.
+        // The action-card overview in two lists, each under its own header (hero screens): the live
+        // lobby's deck and the record's further cards.
         std::function<void(const std::vector<unsigned>& first, const std::vector<unsigned>& second)>
-            showActionCardSections;
+            showActionCardLists;
     };
 
     Login login;

@@ -2,7 +2,8 @@
 // and a file server for its resource update (or uses --server host:port), then plays a script of
 // player steps through the game's screens (by default the login scene with the update, then the main city,
 // the social screens, the shops, the heroes, the smithy, the bag and the campaign with a battle; with
-// --new-player the opening story and the first guides) and prints a transcript.
+// --new-player the opening story and the first guides; with --live-rival a live match against a
+// second client it starts) and prints a transcript.
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     options.worldFile = KRO_HEADLESS_WORLD_FILE;
     options.newPlayerWorldFile = KRO_HEADLESS_NEW_PLAYER_WORLD_FILE;
     options.newPlayerScriptFile = KRO_HEADLESS_NEW_PLAYER_SCRIPT;
+    options.liveWorldFile = KRO_HEADLESS_LIVE_WORLD_FILE;
+    options.liveScriptFile = KRO_HEADLESS_LIVE_SCRIPT;
+    options.liveRivalScriptFile = KRO_HEADLESS_LIVE_RIVAL_SCRIPT;
     options.dataDir = KRO_HEADLESS_DATA_DIR;
     options.keyDir = KRO_HEADLESS_KEY_DIR;
     options.serverDir = KRO_HEADLESS_SERVER_DIR;

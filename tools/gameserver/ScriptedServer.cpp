@@ -19,7 +19,8 @@ namespace {
 constexpr size_t kMaxFrame = 65535 + 4;
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -32,7 +33,7 @@ struct ScriptedServer::Connection {
     int fd = -1;
     int id = 0;
     Bytes stream;
-    Bytes out;        // waiting to be written, from outSent on
+    Bytes out;  // waiting to be written, from outSent on
     size_t outSent = 0;
     int64_t deadline = 0;  // while closing
     FrameCodec codec;
@@ -67,7 +68,8 @@ bool ScriptedServer::Start(uint16_t port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
     if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd_, 16) != 0 ||
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+        pipe2(wakeFds_, O_CLOEXEC) != 0) {
         close(listenFd_);
         listenFd_ = -1;
         return false;
@@ -153,6 +155,12 @@ int ScriptedServer::OpenConnectionCount() const {
     return static_cast<int>(open_.size());
 }
 
+bool ScriptedServer::IsOpen(int connection) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::any_of(open_.begin(), open_.end(),
+                       [connection](const auto& o) { return o->id == connection; });
+}
+
 bool ScriptedServer::Flush(Connection& c) {
     while (c.Pending() > 0) {
         ssize_t n = send(c.fd, c.out.data() + c.outSent, c.Pending(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -175,7 +183,8 @@ void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, co
     bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto it = std::find_if(open_.begin(), open_.end(), [connection](const auto& c) { return c->id == connection; });
+        auto it = std::find_if(open_.begin(), open_.end(),
+                               [connection](const auto& c) { return c->id == connection; });
         if (it == open_.end()) return;
         Connection& c = **it;
         Message m;
@@ -336,7 +345,8 @@ void ScriptedServer::Run() {
             for (auto& c : closing_) fds.push_back({c->fd, POLLOUT, 0});
             lingering = closing_.size();
             const int64_t now = NowMs();
-            for (const Timer& t : timers_) timeout = std::max(0, std::min<int>(timeout, static_cast<int>(t.due - now)));
+            for (const Timer& t : timers_)
+                timeout = std::max(0, std::min<int>(timeout, static_cast<int>(t.due - now)));
         }
         poll(fds.data(), fds.size(), timeout);
         if (!running_) break;
@@ -351,7 +361,8 @@ void ScriptedServer::Run() {
             const size_t first = 2 + ids.size();
             for (size_t i = 2; i < first; ++i) {
                 if (!(fds[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
-                auto it = std::find_if(open_.begin(), open_.end(), [&](const auto& o) { return o->id == ids[i - 2]; });
+                auto it = std::find_if(open_.begin(), open_.end(),
+                                       [&](const auto& o) { return o->id == ids[i - 2]; });
                 if (it == open_.end() || (*it)->Pending() == 0) continue;
                 if (!Flush(**it)) {
                     close((*it)->fd);

@@ -83,6 +83,8 @@ class ScriptedServer {
     int Count(uint16_t code) const;
     int ConnectionCount() const { return connections_.load(); }
     int OpenConnectionCount() const;
+    // Whether that connection is still open (not closed by either side).
+    bool IsOpen(int connection) const;
     // Frames that did not decode.
     int BadFrames() const { return badFrames_.load(); }
     // Bytes a connection may have waiting to be written before it is reset (default 4 MiB).

@@ -87,6 +87,8 @@ void WorldServer::OnPvpCancelWait(Session& s, const Message&) {
 void WorldServer::SetLivePairing(bool on) { livePairing_ = on; }
 
 void WorldServer::PairWaiting(Session& s, const Bytes& confirm) {
+    // A player who left while waiting (closed without a cancel) is no opponent.
+    if (liveWaiting_ >= 0 && !IsOpen(liveWaiting_)) liveWaiting_ = -1;
     if (liveWaiting_ < 0 || liveWaiting_ == s.connection()) {
         liveWaiting_ = s.connection();
         return;

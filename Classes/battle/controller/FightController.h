@@ -143,6 +143,8 @@ class FightController : public IFightScene {
     bool doPvpNotify();
     // The end notice: the popup by the end record's result byte (none: hasRecord false).
     void pvpEnd(bool hasRecord, int result);
+    // What the end record's result byte shows (no record: a plain loss).
+    static IBattleView::PvpResult pvpResultOf(bool hasRecord, int result);
     bool isOpponentAuto() const { return m_opponentAuto; }
     bool isLinkLost() const { return m_linkLost; }
     // The next turn: unless nothing was exchanged yet, the record must match the battle's action

@@ -48,27 +48,25 @@ bool FightController::doPvpNotify() {
     return true;
 }
 
+IBattleView::PvpResult FightController::pvpResultOf(bool hasRecord, int result) {
+    if (!hasRecord) return IBattleView::PvpPlainLoss;
+    switch (result) {
+        case 0:
+        case 3:
+            return IBattleView::PvpWin;
+        case 1:
+        case 4:
+            return IBattleView::PvpLoss;
+        case 2:
+            return IBattleView::PvpDraw;
+        default:  // 255, and results this client does not know: never leave the player stuck
+            return IBattleView::PvpPlainLoss;
+    }
+}
+
 void FightController::pvpEnd(bool hasRecord, int result) {
     initMainState(StateOver);
-    IBattleView::PvpResult shown = IBattleView::PvpPlainLoss;
-    if (hasRecord) {
-        switch (result) {
-            case 0:
-            case 3:
-                shown = IBattleView::PvpWin;
-                break;
-            case 1:
-            case 4:
-                shown = IBattleView::PvpLoss;
-                break;
-            case 2:
-                shown = IBattleView::PvpDraw;
-                break;
-            default:  // 255, and results this client does not know: never leave the player stuck
-                break;
-        }
-    }
-    m_view->showPvpResult(shown);
+    m_view->showPvpResult(pvpResultOf(hasRecord, result));
 }
 
 void FightController::sendPvpAction(int cardOffset, int flag) {

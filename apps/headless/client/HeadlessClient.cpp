@@ -44,6 +44,7 @@
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
+#include "apps/headless/client/LiveRival.h"
 #include "apps/headless/client/ProtocolSteps.h"
 #include "apps/headless/client/ScreenWatch.h"
 #include "apps/headless/client/TranscriptShell.h"
@@ -111,6 +112,37 @@ class DebugUrlFolder {
     std::string dir_;
 };
 
+// Under --live-rival: the server pairs waiting players with each other, and the rival starts
+// against it. False (told in the transcript) when it cannot start.
+bool StartLiveRival(const HeadlessOptions& options, const std::string& address, gs::WorldServer* server,
+                    LiveRival* rival) {
+    if (!options.liveRival) return true;
+    if (server) server->SetLivePairing(true);
+    LiveRival::Launch launch;
+    launch.program = "/proc/self/exe";
+    launch.server = address;
+    launch.script = options.liveRivalScriptFile;
+    launch.frameTable = options.frameTable;
+    std::string error;
+    if (rival->Start(launch, &error)) {
+        std::fprintf(options.out, "kro-headless: a rival plays %s\n", launch.script.c_str());
+        return true;
+    }
+    std::fprintf(options.out, "FAILED: %s\n", error.c_str());
+    return false;
+}
+
+// Waits for the rival (briefly when this run failed: it may wait for a match that will not come),
+// tells its transcript, and fails the run when the rival failed.
+int FinishLiveRival(const HeadlessOptions& options, LiveRival* rival, int result) {
+    if (!options.liveRival) return result;
+    const int code = rival->Finish(result == 0 ? HeadlessOptions::kRivalEndMs : 5000);
+    for (const std::string& line : rival->Transcript())
+        std::fprintf(options.out, "rival: %s\n", line.c_str());
+    std::fprintf(options.out, "rival: ended with %d\n", code);
+    return code == 0 ? result : 1;
+}
+
 }  // namespace
 
 bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error) {
@@ -148,6 +180,10 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
         } else if (a == "--new-player") {
             options->worldFile = options->newPlayerWorldFile;
             options->scriptFile = options->newPlayerScriptFile;
+        } else if (a == "--live-rival") {
+            options->worldFile = options->liveWorldFile;
+            options->scriptFile = options->liveScriptFile;
+            options->liveRival = true;
         } else if (a == "--fast") {
             options->clockMode = tw::platform::host::HostClockMode::Virtual;
         } else if (a == "--paced") {
@@ -158,10 +194,16 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             *error =
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
-                "--data-dir dir, "
+                "--live-rival, --data-dir dir, "
                 "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --verbose)";
             return false;
         }
+    }
+    // Two programs wait for each other in real time: a virtual clock would spend a wait's frames at
+    // once.
+    if (options->liveRival && options->clockMode == tw::platform::host::HostClockMode::Virtual) {
+        *error = "--live-rival plays in real time, not with --fast";
+        return false;
     }
     return true;
 }
@@ -235,6 +277,15 @@ int RunHeadless(const HeadlessOptions& options) {
         std::fprintf(options.out, "kro-headless: server %s\n", address.c_str());
     }
 
+    // Ended (and reaped) on every way out, before the server it plays through.
+    LiveRival rival;
+    if (!StartLiveRival(options, address, server.get(), &rival)) {
+        if (server) server->Stop();
+        if (files) files->Stop();
+        tw::SetLogSink(previous);
+        return 1;
+    }
+
     int result = 1;
     // The engine the screens run on; its director's frames carry the whole run.
     eng::test::Engine engine;
@@ -298,6 +349,7 @@ int RunHeadless(const HeadlessOptions& options) {
         {
             KroNetworkHandler& handler = *KroNetworkHandler::getInstance();
             TranscriptShell shell(out, *GameApp::getInstance(), handler);
+            LiveEndWatch liveEnd(out);
             // A fast frame waits for the network while a login is under way or a request lacks
             // its answer, so a step's frame bound is not spent before a loopback reply.
             // So does the protocol client's own login-server dialogue (the device check, and the
@@ -371,6 +423,7 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     tw::HostRunLoop::GetMainLoop()->RunPending();
     engine.shutdown();
+    result = FinishLiveRival(options, &rival, result);
     if (server) server->Stop();
     if (files) files->Stop();
     tw::SetLogSink(previous);

@@ -21,6 +21,17 @@ struct HeadlessOptions {
     // What --new-player plays: a world whose player is past no newbie guide, and its script.
     std::string newPlayerWorldFile;
     std::string newPlayerScriptFile;
+    // What --live-rival plays: a world whose player may queue for a live match, the script that
+    // plays the match from the login on, and the script of the rival the run starts for it.
+    std::string liveWorldFile;
+    std::string liveScriptFile;
+    std::string liveRivalScriptFile;
+    // Start a second client of this program (its own data folders under TMPDIR) playing
+    // `liveRivalScriptFile` through the same server, which pairs the two into one live match; its
+    // transcript follows this one's, each line after "rival: ".
+    bool liveRival = false;
+    // The real time the rival may take to end after this run's script has ended.
+    static constexpr int kRivalEndMs = 120000;
     // The resource update's files, served over HTTP on 127.0.0.1 to the embedded server's clients
     // below the world's data version; empty: no update. Not used with `serverAddress`.
     std::string updateDir;

@@ -89,6 +89,36 @@ Node* seekByName(Node* root, const std::string& name, bool below) {
     return hit ? hit : first;
 }
 
+// Every node of that name below `root` (itself included unless `below`) in depth-first order, those
+// that show there first: the order in which `seekByName` prefers them.
+std::vector<Node*> allByName(Node* root, const std::string& name, bool below) {
+    std::vector<Node*> shown, hidden;
+    std::function<void(Node*, bool)> walk = [&](Node* n, bool visible) {
+        visible = visible && n->isVisible();
+        if (n->getName() == name) (visible ? shown : hidden).push_back(n);
+        for (Node* c : n->getChildren()) walk(c, visible);
+    };
+    if (!below) {
+        walk(root, true);
+    } else {
+        for (Node* c : root->getChildren()) walk(c, true);
+    }
+    shown.insert(shown.end(), hidden.begin(), hidden.end());
+    return shown;
+}
+
+// A step "name#n": the name and the count n (0 the first) into `name` and `index`; false for a
+// step without such a suffix (a name may hold a "#" that no digits follow).
+bool splitIndexed(const std::string& step, std::string* name, int* index) {
+    const size_t hash = step.rfind('#');
+    if (hash == std::string::npos || hash == 0) return false;
+    const std::string digits = step.substr(hash + 1);
+    if (!isRowNumber(digits)) return false;
+    *name = step.substr(0, hash);
+    *index = std::atoi(digits.c_str());
+    return true;
+}
+
 // The node's box in the given node's space.
 Rect boxIn(const Node* node, const Node* space) {
     const Size& s = node->getContentSize();
@@ -217,7 +247,21 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
             at = r;
         } else {
             // Past the first step the node itself does not count as below itself.
-            Node* n = seekByName(at, step, !walked.empty());
+            std::string name;
+            int index = 0;
+            Node* n = nullptr;
+            if (splitIndexed(step, &name, &index)) {
+                // Several nodes of one name (the cells of a grid): the index-th of them.
+                std::vector<Node*> all = allByName(at, name, !walked.empty());
+                if (static_cast<size_t>(index) >= all.size()) {
+                    f.error = "no node " + quoted(step) + " in " + where + " (" + std::to_string(all.size()) +
+                              (all.size() == 1 ? " node" : " nodes") + " named " + quoted(name) + ")";
+                    return f;
+                }
+                n = all[static_cast<size_t>(index)];
+            } else {
+                n = seekByName(at, step, !walked.empty());
+            }
             if (!n) {
                 f.error = "no node named " + quoted(step) + " in " + where;
                 return f;

@@ -47,8 +47,9 @@ class ScreenDriver {
     // start), the first match that shows there (it and its parents up to that node visible)
     // before any hidden one, a number picks that row (0 first) of the list or table view reached
     // so far (or, past a node that is no list, of the first list below it: lists made in code
-    // often have no name). A plain name is a path of one step. `scrollRows` scrolls each row it passes into
-    // view, as a person would before touching it.
+    // often have no name). A name with "#n" picks the n-th (0 first) of the nodes of that name there, in
+    // the same order ("grid/cell#2": the third cell). A plain name is a path of one step. `scrollRows`
+    // scrolls each row it passes into view, as a person would before touching it.
     Found resolve(const std::string& path, Node* root = nullptr, bool scrollRows = false) const;
     Node* find(const std::string& path, Node* root = nullptr) const { return resolve(path, root).node; }
     // The typed look-up: null with the reason in `why` when there is no such node or it is of

@@ -6,6 +6,10 @@
 #include "Classes/arena/ArenaReplayView.h"
 #include "Classes/arena/ArenaResultViews.h"
 #include "Classes/arena/ArenaTopListView.h"
+#include "Classes/battle/controller/FightController.h"
+#include "Classes/battle/popups/BattleLosePopbox.h"
+#include "Classes/battle/popups/BattlePopups.h"
+#include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/popups/RecordPopBox.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroPveBattle.h"
@@ -223,6 +227,52 @@ TEST_F(ResultViewsTest, TheLiveWinShowsThePointsGainedNeverBelowZero) {
     ASSERT_EQ(shares.size(), 3u);
     EXPECT_EQ(shares[0]->subType, 1u);
     EXPECT_EQ(shares[0]->attachedId, 77u);
+}
+
+// The end record's result byte decides what the loss popup of a live match shows: a loss or draw
+// its rating change, a draw also its picture, an unknown result or none the plain loss.
+TEST_F(ResultViewsTest, ALiveLossOrDrawShowsTheRatingChangeAndADrawItsPicture) {
+    registerBattlePopups();
+    registerArenaScreens();
+    FightSetup setup;
+    FightController battle(setup, BattlePorts{});
+    battle.init(FightModePvp);
+    struct Case {
+        bool record;
+        uint8_t outcome;
+        bool rating;
+        bool drawPicture;
+    } cases[] = {{true, 1, true, false},
+                 {true, 4, true, false},
+                 {true, 2, true, true},
+                 {true, 255, false, false},
+                 {false, 0, false, false}};
+    tw::Kro::KroPvpGetSelfInfoEvent info;
+    info.info = new tw::Kro::KroPvpInfo();
+    info.info->score = 1000;
+    handler->HandleServiceEvent(info);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.outcome));
+        tw::Kro::KroPvpEndNotifyEvent end;
+        if (c.record) {
+            end.info = new tw::Kro::KroPvpEndInfo();
+            end.info->outcome = c.outcome;
+            end.info->newScore = 990;
+        }
+        handler->HandleServiceEvent(end);
+        auto* lose = dynamic_cast<BattleLosePopbox*>(BattlePopups::installed().defeat(battle));
+        ASSERT_NE(lose, nullptr);
+        show(lose, false);
+        EXPECT_EQ(find(root(lose), "Panel_pingju")->isVisible(), c.rating);
+        if (c.rating) {
+            EXPECT_EQ(text(lose, "BitmapLabel_6"), "-10");
+        }
+        auto* icon = dynamic_cast<eng::ui::ImageView*>(find(root(lose), "loseicon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getTextureFile() == BattleLosePopbox::kDrawImage, c.drawPicture);
+        lose->close(true);
+        ASSERT_TRUE(closed(lose));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPvpRanking.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
@@ -38,6 +39,11 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
             return box;
         });
         registerArenaScreens();
+        // The card overview belongs to the hero screens: here its lists are kept.
+        GameAppHooks::get().views.showActionCardLists = [this](const std::vector<unsigned>& first,
+                                                               const std::vector<unsigned>& second) {
+            shownCards = {first, second};
+        };
         handler->setApp(nullptr);
         handler->setCommandObserver(
             [this](const tw::Ref<tw::Kro::KroGameServerCommand>& c, bool, float) { commands.push_back(c); });
@@ -45,6 +51,7 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
         scene = engine->runningScene() ? engine->runningScene() : engine->runScene();
     }
     void TearDown() override {
+        GameAppHooks::get().views.showActionCardLists = nullptr;
         handler->getKroNetworkService()->SetProtocolHandler(handler);
         handler->setApp(app);
         commands.clear();
@@ -118,6 +125,8 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
     std::vector<eng::RefPtr<PopBox>> shown;
     eng::Scene* scene = nullptr;
     std::vector<tw::Ref<tw::Kro::KroGameServerCommand>> commands;
+    // The two lists of the last card overview asked for (none yet: empty).
+    std::vector<std::vector<unsigned>> shownCards;
 };
 
 }  // namespace arenatest

@@ -166,5 +166,30 @@ TEST_F(ArenaServerTest, TwoPairedClientsPlayOneMatchAndAgreeOnItsResult) {
     EXPECT_EQ(seenA.outcome, 0) << "and the other side won";
 }
 
+TEST_F(ArenaServerTest, APlayerWhoLeftTheQueueWithoutACancelIsNoOpponent) {
+    server_->SetLivePairing(true);
+    LogIn(a_, "demo", "demo-pass");
+    LogIn(b_, "rival", "rival-pass");
+    Send(a_, new KroGameServerPvpWaitCommand());
+    ASSERT_TRUE(Got(a_, E::EventTypePvpWait));
+    a_.service.disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return server_->OpenConnectionCount() == 1; }));
+    Send(b_, new KroGameServerPvpWaitCommand());
+    ASSERT_TRUE(Got(b_, E::EventTypePvpWait));
+    clock_.PumpFor(100);
+    EXPECT_EQ(b_.recorder.Count(E::EventTypePvpConfirm), 0) << "not paired with the one who left";
+    // The next player to queue is paired with the one waiting.
+    Client c;
+    c.service.SetProtocolHandler(&c.recorder);
+    c.service.Init("IWWJ77", "IWWJ77", "rqor2686", 100010028, 18, "xy-tw");
+    c.service.SetLoginServer(server_->Address().c_str());
+    LogIn(c, "demo", "demo-pass");
+    Send(c, new KroGameServerPvpWaitCommand());
+    EXPECT_TRUE(Got(c, E::EventTypePvpStart));
+    EXPECT_TRUE(Got(b_, E::EventTypePvpStart));
+    c.service.disconnect();
+    tw::HostRunLoop::GetMainLoop()->RunPending();
+}
+
 }  // namespace
 }  // namespace kro_test

@@ -64,6 +64,25 @@ class ArenaViewTest : public ArenaScreenTest {
     }
 };
 
+TEST_F(ArenaViewTest, TheCardButtonShowsTheArenaDeckThenTheUnlockedCards) {
+    ArenaView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    EXPECT_TRUE(shownCards.empty()) << "no record yet";
+    tw::Kro::KroPvpRankingGetInfoEvent e;
+    e.info = new Info();
+    e.info->cardGroup = new tw::Kro::KroBattleCardGroup();
+    tw::Kro::KroBattleCard card;
+    card.cardId = 3004;
+    e.info->cardGroup->cards.push_back(card);
+    e.info->defenceIds = {3001, 3002};
+    deliver(e);
+    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
+    ASSERT_EQ(shownCards.size(), 2u);
+    EXPECT_EQ(shownCards[0], std::vector<unsigned>{3004});
+    EXPECT_EQ(shownCards[1], (std::vector<unsigned>{3001, 3002}));
+}
+
 TEST_F(ArenaViewTest, ARecordFillsTheStatusAndTheOpponentsArriveBesideTheOutgoingOnes) {
     ArenaView* view = open();
     ASSERT_NE(view, nullptr);
@@ -202,39 +221,6 @@ TEST_F(ArenaViewTest, AnIndexOutsideTheShrunkListIsIgnored) {
     ASSERT_TRUE(tapNode(find(find(view, "Image_player1_0"), "Button_tiaozhan2")));
     EXPECT_TRUE(sent<tw::Kro::KroGameServerPvpRankingGetEnemyInfoCommand>().empty());
     EXPECT_TRUE(probesOf(GameApp::PopupSelectPlayer).empty());
-}
-
-TEST_F(ArenaViewTest, TheCardButtonOpensTheOverviewOfTheRecordsCards) {
-    ArenaView* view = open();
-    ASSERT_NE(view, nullptr);
-    std::vector<std::vector<unsigned>> opened;  // the lists of each overview opened
-    bool sections = false;
-    GameAppHooks::Views& views = GameAppHooks::get().views;
-    views.showActionCards = [&](const std::vector<unsigned>& ids) { opened.push_back(ids); };
-    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
-    EXPECT_TRUE(opened.empty()) << "no record yet";
-
-    record(3, 0.0f, {});
-    tw::Ref<tw::Kro::KroBattleCardGroup> group(new tw::Kro::KroBattleCardGroup());
-    for (uint32_t id : {3002u, 3001u, 3002u}) group->cards.push_back({id, {1, 2, 3}});
-    handler->getArenaRankingInfo()->cardGroup = group;
-    handler->getArenaRankingInfo()->defenceIds = {3003, 3001};
-    // Without the two-section overview the card group goes alone.
-    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], (std::vector<unsigned>{3002, 3001, 3002}));
-
-    views.showActionCardSections = [&](const std::vector<unsigned>& first,
-                                       const std::vector<unsigned>& second) {
-        sections = true;
-        opened.push_back(first);
-        opened.push_back(second);
-    };
-    ASSERT_TRUE(tapNode(find(view, "Button_mingpai")));
-    ASSERT_TRUE(sections);
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[1], (std::vector<unsigned>{3002, 3001, 3002}));
-    EXPECT_EQ(opened[2], (std::vector<unsigned>{3003, 3001}));
 }
 
 }  // namespace

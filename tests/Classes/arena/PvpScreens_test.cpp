@@ -84,6 +84,29 @@ TEST_F(PvpScreensTest, TheLobbyGrowsOnItsRecordAndShowsItsRows) {
     EXPECT_EQ(text(view, "others"), "4");
 }
 
+TEST_F(PvpScreensTest, TheCardButtonShowsTheRecordsDeckThenItsFurtherCards) {
+    PvpView* view = lobby();
+    ASSERT_NE(view, nullptr);
+    // Without a record there is nothing to show.
+    ASSERT_TRUE(tapNode(find(view, "kapai")));
+    EXPECT_TRUE(shownCards.empty());
+    tw::Kro::KroPvpGetSelfInfoEvent e;
+    e.info = new tw::Kro::KroPvpInfo();
+    e.info->cardGroup = new tw::Kro::KroBattleCardGroup();
+    for (uint32_t id : {3003u, 3001u, 3003u}) {
+        tw::Kro::KroBattleCard card;
+        card.cardId = id;
+        e.info->cardGroup->cards.push_back(card);
+    }
+    e.info->idList = {3007, 3002};
+    deliver(e);
+    engine->advance(0.3f);
+    ASSERT_TRUE(tapNode(find(view, "kapai")));
+    ASSERT_EQ(shownCards.size(), 2u);
+    EXPECT_EQ(shownCards[0], (std::vector<unsigned>{3003, 3001, 3003}));
+    EXPECT_EQ(shownCards[1], (std::vector<unsigned>{3007, 3002}));
+}
+
 TEST_F(PvpScreensTest, ARefusedRecordClosesTheLobbyInsteadOfLeavingItInvisible) {
     PvpView* view = lobby();
     ASSERT_NE(view, nullptr);

@@ -121,4 +121,15 @@ TEST_F(CardsShowPopBoxTest, TheActionCardsHookShowsTheGivenCards) {
     EXPECT_NE(shown<CardsShowPopBox>(), nullptr);
 }
 
+// The live lobby's deck and further cards: each list under its own header.
+TEST_F(CardsShowPopBoxTest, TheTwoListHookShowsEachListUnderItsHeader) {
+    ASSERT_NE(openList(), nullptr);
+    ASSERT_TRUE(GameAppHooks::get().views.showActionCardLists);
+    GameAppHooks::get().views.showActionCardLists({3002, 3001}, {3004});
+    engine->step(2);
+    CardsShowPopBox* box = shown<CardsShowPopBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(items(box), (std::vector<std::string>{"A", "3002", "3001", "B", "3004"}));
+}
+
 }  // namespace

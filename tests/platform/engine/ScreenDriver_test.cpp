@@ -99,6 +99,51 @@ TEST_F(ScreenDriverTest, ANameTakesTheNodeThatShowsBeforeAHiddenOneAndAHiddenOne
     EXPECT_FALSE(screen->isShown("only_normal"));
 }
 
+TEST_F(ScreenDriverTest, ACountAfterANamePicksAmongTheNodesOfThatNameInTheOrderANameIsLookedUp) {
+    // A grid of hero cells with one name, the first hidden, and a node whose name holds a "#".
+    Node* grid = Node::create();
+    grid->setName("heroes");
+    root->addChild(grid);
+    for (int tag = 1; tag <= 3; ++tag) {
+        Node* cell = Node::create();
+        cell->setName("cell");
+        cell->setTag(tag);
+        cell->setVisible(tag != 1);
+        grid->addChild(cell);
+    }
+    Node* odd = Node::create();
+    odd->setName("tag#a");
+    odd->setTag(9);
+    grid->addChild(odd);
+    struct Case {
+        const char* path;
+        int tag;  // 0: no node, with this error
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cell#0", 2, ""},
+        {"heroes/cell#1", 3, ""},
+        // A hidden one comes after every one that shows.
+        {"heroes/cell#2", 1, ""},
+        {"heroes/cell#3", 0, "no node \"cell#3\" in \"heroes\" (3 nodes named \"cell\")"},
+        {"heroes/nobody#0", 0, "no node \"nobody#0\" in \"heroes\" (0 nodes named \"nobody\")"},
+        // No count after the "#": a plain name.
+        {"heroes/tag#a", 9, ""},
+        {"heroes/cell#", 0, "no node named \"cell#\" in \"heroes\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::Found f = screen->resolve(c.path);
+        if (c.tag == 0) {
+            EXPECT_FALSE(f);
+            EXPECT_EQ(f.error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(f) << f.error;
+        EXPECT_EQ(f.node->getTag(), c.tag);
+    }
+}
+
 TEST_F(ScreenDriverTest, TypedLookUpFailsOnAnotherTypeOrAMiss) {
     EXPECT_NE(find<ui::Text*>("txt_gold"), nullptr);
     ui::Button* wrong = nullptr;

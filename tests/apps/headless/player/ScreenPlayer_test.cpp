@@ -114,6 +114,23 @@ wait scene LobbyScene 5
     EXPECT_EQ(screen->sceneName(), "LobbyScene");
 }
 
+TEST_F(ScreenPlayerTest, ACountAfterANameTapsThatOneOfSeveralOfTheName) {
+    const bool ok = Run(R"(tap btn_login
+wait popup popup_shop
+tap popup_shop/btn_buy#1   # the second row's, not a comment
+expect txt_bought "bought 1"
+tap btn_buy#0
+expect txt_bought "bought 0"
+tap popup_shop/btn_buy#4
+)");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(player->StepsDone(), 6);
+    EXPECT_NE(
+        player->FailureReport().find("no node \"btn_buy#4\" in \"popup_shop\" (4 nodes named \"btn_buy\")"),
+        std::string::npos)
+        << player->FailureReport();
+}
+
 TEST_F(ScreenPlayerTest, ADragMovesTheFingerOverFramesAsAPersonWould) {
     // What a frame sees of the finger: the touch's place at each frame's update.
     eng::Node* pad = find("btn_login");
