@@ -54,7 +54,8 @@ requests() {
   # with the victory popup; then the won stage swept once, its results shown.
   grep -q "^    popup: SelectPlayerView$" "$1"
   grep -q "^    answer: PVE_BEGIN_STORY_RES$" "$1"
-  [ "$(grep -c "^    sent: PVE_END_STORY_REQ$" "$1")" = 1 ]
+  # (The other story battle is the world boss's, below.)
+  [ "$(grep -c "^    sent: PVE_END_STORY_REQ$" "$1")" = 2 ]
   grep -q "^    popup: BattleWinPopbox$" "$1"
   grep -q "^    answer: PVE_MOP_UP_RES$" "$1"
   grep -q "^    popup: SaoDangPopbox$" "$1"
@@ -73,6 +74,10 @@ requests() {
   grep -q "^\[[0-9]*\] wait scene GuildInstanceView 300$" "$1"
   # The magnetic field: a hero placed on it.
   grep -q "^    popup: MagneticFieldView$" "$1"
+  # The world boss: its damage ranking, the cool-down cleared, a challenge to its result popup.
+  grep -q "^    answer: WORLD_BOSS_TOP_LIST_RES$" "$1"
+  grep -q "^    answer: WORLD_BOSS_CLEAN_CD_RES$" "$1"
+  grep -q "^    popup: WorldBossWinPopBox$" "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
