@@ -8,6 +8,7 @@ namespace gs {
 namespace code {
 constexpr uint16_t kUpgradeEquipReq = 0x04E, kUpgradeEquipRes = 0x04F;
 constexpr uint16_t kForgeEquipReq = 0x050, kForgeEquipRes = 0x051;
+constexpr uint16_t kForgeCharReq = 0x052, kForgeCharRes = 0x053;
 constexpr uint16_t kEquipCharReq = 0x054, kEquipCharRes = 0x055;
 constexpr uint16_t kUpgradeSkillReq = 0x2C0, kUpgradeSkillRes = 0x2C1;
 constexpr uint16_t kGodWeaponUpgradeReq = 0x900, kGodWeaponUpgradeRes = 0x901;

@@ -52,11 +52,22 @@ void WorldGrowth::Load(const rapidjson::Value& world) {
     auto rates = o.FindMember("skillGoldPerLevel");
     if (rates != o.MemberEnd() && !Row(rates->value, &skillGoldPerLevel)) skillGoldPerLevel = {};
     skillTopLevel = Num(o, "skillTopLevel");
+    ForEach(o, "heroFragments", [&](const rapidjson::Value& v) {
+        if (v.IsObject())
+            heroFragments.push_back(
+                {Num(v, "heroId"), Num(v, "startStar"), Num(v, "pieces"), Num(v, "gold")});
+    });
 }
 
 const WorldFragmentRule* WorldGrowth::EquipFragment(uint32_t id) const {
     for (const WorldFragmentRule& f : equipFragments)
         if (f.id == id) return &f;
+    return nullptr;
+}
+
+const WorldHeroFragmentRule* WorldGrowth::HeroFragment(uint32_t heroId) const {
+    for (const WorldHeroFragmentRule& f : heroFragments)
+        if (f.heroId == heroId) return &f;
     return nullptr;
 }
 

@@ -168,6 +168,7 @@ const WorldServer::Row WorldServer::kRows[] = {
 
     {code::kUpgradeCharacterGradeReq, &WorldServer::OnUpgradeCharacterGrade},
     {code::kUpgradeCharacterStarReq, &WorldServer::OnUpgradeCharacterStar},
+    {code::kForgeCharReq, &WorldServer::OnForgeChar},
 };
 
 bool SkipClientInfo(BodyReader& r) {

@@ -304,6 +304,7 @@ class WorldServer : public ScriptedServer {
     // changed hero and bag entries are pushed before an answer, so the client holds them first.
     void OnUpgradeCharacterGrade(Session& s, const Message& m);
     void OnUpgradeCharacterStar(Session& s, const Message& m);
+    void OnForgeChar(Session& s, const Message& m);
     WorldHero* HeroById(uint32_t id);
     // The bag's entry of that kind and id; a new empty one when `add` is set, else null when absent.
     WorldItem* BagEntry(uint32_t kind, uint32_t id, bool add);

@@ -12,6 +12,8 @@ constexpr uint32_t kHeroFragmentKind = 2;
 constexpr uint32_t kTopStoredStar = 4;  // stars count from 0; above 3 is full
 constexpr size_t kWornParam = 1;
 constexpr uint8_t kStarNoFragments = 1, kStarNoGold = 2, kRefusedWithText = 3;
+constexpr uint8_t kSummonNoFragments = 1, kSummonNoGold = 2, kSummonRefusedWithText = 4;
+constexpr uint32_t kSkillsOfAHero = 4;
 
 bool FullyEquipped(const WorldHero& hero) {
     if (hero.equipment.size() < WorldGrowth::kSlots) return false;
@@ -108,6 +110,58 @@ void WorldServer::OnUpgradeCharacterStar(Session& s, const Message& m) {
     PushPlayerRecord(s);
     PushHero(s, *hero);
     s.Reply(code::kUpgradeCharacterStarRes, BodyWriter().U8(0).Take());
+}
+
+// u32 hero: a hero the player does not have (none, or one below the star it starts at), with its
+// fragment row's pieces and gold, joins at its starting star, level 1, its first skill at level 1
+// and its grade's pieces unworn. The bag entry, the player record when gold was spent and the hero
+// are pushed, then result 0; too few fragments, too little gold or anything else is refused and
+// moves nothing.
+void WorldServer::OnForgeChar(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t heroId = r.U32();
+    if (!r.ok()) return;
+    const WorldHeroFragmentRule* rule = world_.growth.HeroFragment(heroId);
+    WorldHero* owned = HeroById(heroId);
+    const char* refusal = nullptr;
+    if (!rule || rule->pieces == 0)
+        refusal = "无法召唤";
+    else if (owned && owned->star >= rule->startStar)
+        refusal = "已经拥有该英雄";
+    if (refusal) {
+        s.Reply(code::kForgeCharRes, BodyWriter().U8(kSummonRefusedWithText).Str(refusal).Take());
+        return;
+    }
+    WorldItem* fragments = BagEntry(kHeroFragmentKind, heroId, false);
+    if (!fragments || fragments->count < rule->pieces) {
+        s.Reply(code::kForgeCharRes, BodyWriter().U8(kSummonNoFragments).Take());
+        return;
+    }
+    if (world_.gold < rule->gold) {
+        s.Reply(code::kForgeCharRes, BodyWriter().U8(kSummonNoGold).Take());
+        return;
+    }
+    fragments->count -= rule->pieces;
+    world_.gold -= rule->gold;
+    const WorldItem spent = *fragments;
+    if (!owned) {
+        world_.heroes.push_back(WorldHero());
+        owned = &world_.heroes.back();
+        owned->id = heroId;
+    }
+    owned->level = 1;
+    owned->exp = 0;
+    owned->grade = 0;
+    owned->star = rule->startStar;
+    owned->skills.assign(kSkillsOfAHero, 0);
+    owned->skills[0] = 1;
+    owned->equipment.clear();
+    if (!world_.growth.gradeEquipment.empty())
+        for (uint32_t id : world_.growth.gradeEquipment[0]) owned->equipment.push_back({id, 0, 0, 0, 0});
+    PushBagEntries(s, {spent});
+    if (rule->gold) PushPlayerRecord(s);
+    PushHero(s, *owned);
+    s.Reply(code::kForgeCharRes, BodyWriter().U8(0).Take());
 }
 
 }  // namespace gs

@@ -172,6 +172,53 @@ TEST_F(GrowthServerTest, AMergeTurnsTheFragmentsIntoTheirPieceAndIsRefusedWithou
     EXPECT_EQ(Info().GetItemCount(KroPlayerItemTypeEquipment, 113), 1u);
 }
 
+TEST_F(GrowthServerTest, ASummonBringsAHeroAtItsStartingStarForItsFragmentsOnce) {
+    // Hero 6 starts at star 0 (eight pieces), hero 5 at star 2 (thirty-six); hero 2 is held below
+    // its starting star, which counts as not owned.
+    Start({{2, 6, 10, 0}, {2, 5, 35, 0}, {2, 2, 40, 0}});
+    ASSERT_FALSE(Hero(6));
+    const kro_test::Seen* summoned =
+        Send(new tw::Kro::KroGameServerForgeCharCommand(6), E::EventTypeForgeChar);
+    ASSERT_NE(summoned, nullptr);
+    EXPECT_EQ(summoned->result, 0);
+    ASSERT_TRUE(Hero(6)) << "the hero reaches the record before the answer";
+    EXPECT_EQ(Hero(6)->star, 0u);
+    EXPECT_EQ(Hero(6)->level, 1u);
+    EXPECT_EQ(Info().GetItemCount(KroPlayerItemTypeHeroFragment, 6), 2u);
+
+    const kro_test::Seen* below = Send(new tw::Kro::KroGameServerForgeCharCommand(2), E::EventTypeForgeChar);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->result, 0);
+    EXPECT_EQ(Hero(2)->star, 2u);
+    EXPECT_EQ(Info().GetItemCount(KroPlayerItemTypeHeroFragment, 2), 4u);
+
+    struct Case {
+        const char* what;
+        uint32_t hero;
+        int result;  // 0: any refusal
+    };
+    const Case refused[] = {
+        {"already owned", 6, 0},
+        {"thirty-five of thirty-six", 5, -12},
+        {"no fragments at all", 9, -12},
+        {"no such hero", 99, 0},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const size_t heroes = Info().characters.size();
+        const kro_test::Seen* no =
+            Send(new tw::Kro::KroGameServerForgeCharCommand(c.hero), E::EventTypeForgeChar);
+        ASSERT_NE(no, nullptr);
+        if (c.result)
+            EXPECT_EQ(no->result, c.result);
+        else
+            EXPECT_NE(no->result, 0);
+        EXPECT_EQ(Info().characters.size(), heroes);
+    }
+    EXPECT_EQ(Info().GetItemCount(KroPlayerItemTypeHeroFragment, 6), 2u);
+    EXPECT_EQ(Info().GetItemCount(KroPlayerItemTypeHeroFragment, 5), 35u);
+}
+
 rapidjson::Document ReadJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -219,6 +266,21 @@ TEST(GrowthRules, TheWorldsGrowthBlockAgreesWithTheSampleTables) {
         for (rapidjson::SizeType i = 0; i < grades.Size(); ++i)
             for (rapidjson::SizeType slot = 0; slot < gs::WorldGrowth::kSlots; ++slot)
                 EXPECT_EQ(g.gradeEquipment[i][slot], grades[i]["equips"][slot].GetUint()) << i << " " << slot;
+    }
+
+    // A summon takes the fragment row's pieces and gold and gives the hero's starting star.
+    rapidjson::Document heroFrags = ReadJson(dir + "charfrag.json");
+    ASSERT_TRUE(heroFrags.IsObject());
+    ASSERT_EQ(g.heroFragments.size(), heroFrags["rows"].Size());
+    for (const auto& row : heroFrags["rows"].GetArray()) {
+        const gs::WorldHeroFragmentRule* rule = g.HeroFragment(row["heroId"].GetUint());
+        ASSERT_NE(rule, nullptr) << row["heroId"].GetUint();
+        EXPECT_EQ(rule->pieces, row["pieceCount"].GetUint());
+        EXPECT_EQ(rule->gold, row["extraValue"].GetUint());
+        for (const auto& hero : heroes["rows"].GetArray())
+            if (hero["id"].GetUint() == rule->heroId) {
+                EXPECT_EQ(rule->startStar, hero["startStar"].GetUint()) << rule->heroId;
+            }
     }
 
     rapidjson::Document skills = ReadJson(dir + "skill_update.json");
