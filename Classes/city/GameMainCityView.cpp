@@ -161,10 +161,7 @@ void GameMainCityView::onEnterTransitionDidFinish() {
         if (UiGuide* guide = UiGuide::get()) {
             guide->pushListener(
                 this,
-                [](NewhandGuide* g) {
-                    const auto& typeOf = GameAppHooks::get().guide.typeOf;
-                    return typeOf && CityBuildings::acceptsGuide(typeOf(g));
-                },
+                [guide](NewhandGuide* g) { return CityBuildings::acceptsGuide(guide->getGuideType(g)); },
                 [this](GuideStep* step, bool skip) { return showGuideStep(step, skip); });
         }
         m_setUpDone = true;

@@ -26,7 +26,6 @@ void registerGuide() {
         NewhandGuide* current = service ? service->getCurrentGuide() : nullptr;
         return current ? static_cast<int>(current->m_type) : -1;
     };
-    guide.typeOf = [](NewhandGuide* guide) { return guide ? static_cast<int>(guide->m_type) : -1; };
     guide.closeCurrentGuide = []() {
         if (NewhandGuideService* service = NewhandGuideService::peekInstance()) service->closeCurrentGuide();
     };

@@ -152,11 +152,7 @@ bool CharacterListView::init() {
              kUpdateBattleLeftHeroList, kUpdateLineUpChanged});
     if (UiGuide* guide = UiGuide::get())
         guide->pushListener(
-            this,
-            [](NewhandGuide* g) {
-                const auto& typeOf = GameAppHooks::get().guide.typeOf;
-                return typeOf && typeOf(g) == kGuideType;
-            },
+            this, [guide](NewhandGuide* g) { return guide->getGuideType(g) == kGuideType; },
             [this](GuideStep* step, bool flag) { return doGuideStep(step, flag); });
     return true;
 }

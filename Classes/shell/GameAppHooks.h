@@ -16,7 +16,6 @@ namespace eng {
 class Node;
 class Scene;
 }  // namespace eng
-class NewhandGuide;
 class PopBox;
 namespace tw {
 namespace Kro {
@@ -61,8 +60,6 @@ struct GameAppHooks {
         std::function<void(int)> finishWithType;
         std::function<void(int)> reqOver;
         std::function<int()> currentGuideType;
-        // The type of a guide a screen's guide filter is offered.
-        std::function<int(NewhandGuide*)> typeOf;
         std::function<void()> closeCurrentGuide;
     };
     // The broadcast banner's texts.

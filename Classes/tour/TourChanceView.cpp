@@ -90,11 +90,7 @@ bool TourChanceView::init() {
     m_state = StateOpened;
     if (UiGuide* guide = UiGuide::get())
         guide->pushListener(
-            this,
-            [](NewhandGuide* g) {
-                const auto& typeOf = GameAppHooks::get().guide.typeOf;
-                return typeOf && typeOf(g) == kGuideType;
-            },
+            this, [guide](NewhandGuide* g) { return guide->getGuideType(g) == kGuideType; },
             [this](GuideStep* step, bool flag) { return onGuideStep(step, flag); });
     return true;
 }

@@ -242,13 +242,12 @@ TEST_F(GuideTest, APopupsListenerIsOnTopWhileItStandsAndTheSceneGetsTheGuidesBac
 }
 
 }  // namespace
-// The hooks the screens above the shell call the guide by: the running guide's type, a guide's
-// type, finishing here and on the server, closing the running guide; without a service they do
-// nothing and answer "none".
+// The hooks the screens above the shell call the guide by: the running guide's type, finishing
+// here and on the server, closing the running guide; without a service they do nothing and answer
+// "none".
 TEST_F(GuideTest, TheRegisteredHooksReachTheService) {
     const GameAppHooks::Guide& hooks = GameAppHooks::get().guide;
-    ASSERT_TRUE(hooks.currentGuideType && hooks.typeOf && hooks.finishWithType && hooks.reqOver &&
-                hooks.closeCurrentGuide);
+    ASSERT_TRUE(hooks.currentGuideType && hooks.finishWithType && hooks.reqOver && hooks.closeCurrentGuide);
     loadAs(kLevel, 0, kEarlyDone);
     EXPECT_EQ(hooks.currentGuideType(), -1);
     eng::Scene* scene = buttonScene();
@@ -256,8 +255,9 @@ TEST_F(GuideTest, TheRegisteredHooksReachTheService) {
     engine->step(3);
     ASSERT_TRUE(service->getCurrentGuide());
     EXPECT_EQ(hooks.currentGuideType(), 204);
-    EXPECT_EQ(hooks.typeOf(service->getCurrentGuide()), 204);
-    EXPECT_EQ(hooks.typeOf(nullptr), -1);
+    // A screen's guide filter reads the type through the kit's guide.
+    EXPECT_EQ(UiGuide::get()->getGuideType(service->getCurrentGuide()), 204);
+    EXPECT_EQ(UiGuide::get()->getGuideType(nullptr), 0);
     hooks.closeCurrentGuide();
     EXPECT_EQ(hooks.currentGuideType(), -1);
     saved.clear();
