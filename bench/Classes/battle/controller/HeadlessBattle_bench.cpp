@@ -8,13 +8,15 @@
 // and the ratio of their median times.
 // A battle is about 340 jumps against 1,700 frames, but the rules cost both clocks the same: the
 // damage rule and the attributes it reads, the card AI, the skill copies, the frame events and
-// the making and freeing of the six fighters are about 500 k instructions a battle, while the
-// frames the jumping clock skips cost about 165 instructions each (some 225 k a battle). So the
-// ratio stays near 0.7 (by instructions; 0.7 to 0.8 by time) unless the reference were made
-// slower, which it must not be: the aim printed is at most 0.8, that the jumping clock keeps its
-// lead.
+// the making and freeing of the six fighters are about 440 k instructions a battle in a Release
+// build (495 k without link-time optimisation), while the frames the jumping clock skips cost
+// about 125 instructions each (some 170 k a battle). So the ratio stays near 0.7 (by
+// instructions; 0.7 to 0.8 by time) unless the reference were made slower, which it must not be:
+// the aim printed is at most 0.8, that the jumping clock keeps its lead.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,16 +76,26 @@ FightSetup campaignBattle(int64_t seed) {
     return s;
 }
 
+HeadlessBattleRunner::Options runnerOptions(HeadlessBattleRunner::Clock clock) {
+    HeadlessBattleRunner::Options options;
+    options.clock = clock;
+    options.armature = "battle_fighter";
+    return options;
+}
+
+BattleScript automaticPlay() {
+    BattleScript script;
+    script.automatic = true;
+    return script;
+}
+
 void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     if (!loadWorld()) {
         state.SkipWithError("sample world not loaded");
         return;
     }
-    BattleScript script;
-    script.automatic = true;
-    HeadlessBattleRunner::Options options;
-    options.clock = clock;
-    options.armature = "battle_fighter";
+    const BattleScript script = automaticPlay();
+    const HeadlessBattleRunner::Options options = runnerOptions(clock);
     int64_t seed = 1;
     int64_t battles = 0;
     for (auto _ : state) {
@@ -112,4 +124,41 @@ BENCHMARK(BM_CampaignBattleFrameByFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_CampaignBattleJumpingClock", "BM_CampaignBattleFrameByFrame", 0.8})
+// KRO_BATTLES=N plays N battles on the jumping clock (KRO_BATTLES_FRAMES=1: frame by frame) and
+// prints one hash of their outcomes, without the benchmark library's timing runs: an exact count
+// for a profiler (valgrind --tool=callgrind) to divide by, and a check that a change to the
+// battle's speed left every battle as it was.
+int main(int argc, char** argv) {
+    if (const char* n = std::getenv("KRO_BATTLES")) {
+        if (!loadWorld()) return 1;
+        const BattleScript script = automaticPlay();
+        const char* frames = std::getenv("KRO_BATTLES_FRAMES");
+        const HeadlessBattleRunner::Options options =
+            runnerOptions(frames && *frames == '1' ? HeadlessBattleRunner::Clock::Frames
+                                                   : HeadlessBattleRunner::Clock::Jump);
+        const long battles = std::strtol(n, nullptr, 10);
+        uint64_t hash = 1469598103934665603ull;
+        auto mix = [&hash](int64_t v) {
+            for (int i = 0; i < 8; ++i) {
+                hash ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        };
+        for (long i = 0; i < battles; ++i) {
+            FightSetup s = campaignBattle((i + 1) % 64);
+            BattleOutcome o = HeadlessBattleRunner::run(s, script, options);
+            if (!o.finished) return 1;
+            mix(static_cast<int64_t>(o.traceHash));
+            for (int64_t v : {int64_t{o.winner}, int64_t{o.stars}, int64_t{o.rounds}, int64_t{o.drawCount},
+                              int64_t{o.frames}, int64_t{o.actionPower[0]}, int64_t{o.actionPower[1]}})
+                mix(v);
+            for (const auto& side : o.hp)
+                for (int hp : side) mix(hp);
+            for (const auto& wave : o.waveRecords) mix(static_cast<int64_t>(wave.size()));
+        }
+        std::printf("%ld battles, outcome hash %016llx\n", battles, static_cast<unsigned long long>(hash));
+        return 0;
+    }
+    return benchsupport::RunWithRatios(
+        argc, argv, {{"BM_CampaignBattleJumpingClock", "BM_CampaignBattleFrameByFrame", 0.8}});
+}
