@@ -1,5 +1,7 @@
-// The program's script fragments against the in-repo game server on 127.0.0.1 over the sample
-// world: a logged-in player on a stand-in main city with the buttons a fragment needs.
+// Screens against the in-repo game server on 127.0.0.1: the sample world's tables, a world served
+// (the sample server world unless the test serves another), a logged-in player on a stand-in main
+// city with the buttons the test needs, and the engine's clock virtual so that frames run as fast
+// as the loopback answers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/services/KroChannelService.h"
+#include "Classes/ui/widgets/NamedWidgets.h"
 #include "apps/headless/player/PlayerScript.h"
 #include "apps/headless/player/ScreenPlayer.h"
 #include "framework/net/HostRunLoop.h"
@@ -19,19 +24,24 @@
 #include "tests/Classes/shell/StartupFixture.h"
 #include "tools/gameserver/WorldServer.h"
 
-namespace worldscript {
+namespace shelltest {
 
-class WorldScriptTest : public shelltest::ShellTest {
+class ServerScreenTest : public ShellTest {
   protected:
+    // The world the server serves; a test overrides it to serve its own or to change this one.
+    virtual bool loadWorld(gs::World* world, std::string* error) {
+        return world->LoadFile(KRO_SAMPLE_SERVER_WORLD, error);
+    }
     void SetUp() override {
         ShellTest::SetUp();
+        // The tables come from the sample world (the package holds only the screens' data).
         tw::platform::host::HostPlatform::Finalize();
         tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
                                                (dir_ / "data").c_str(), (dir_ / "docs").c_str());
         tw::RegisterDefaultProtocolProviders();
         gs::World world;
         std::string error;
-        ASSERT_TRUE(world.LoadFile(KRO_SAMPLE_SERVER_WORLD, &error)) << error;
+        ASSERT_TRUE(loadWorld(&world, &error)) << error;
         server_.reset(new gs::WorldServer(world));
         ASSERT_TRUE(server_->Start());
         tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
@@ -48,12 +58,17 @@ class WorldScriptTest : public shelltest::ShellTest {
         if (server_) server_->Stop();
         ShellTest::TearDown();
     }
+
     // A main city button and what it does.
     struct CityButton {
         const char* name;
         std::function<void()> press;
     };
-    // A stand-in main city of the given buttons, each doing what the city's does.
+    // A button that opens the view as the city's does.
+    static CityButton viewButton(const char* name, PlayerDatas::ViewFlag view) {
+        return {name, [view] { GameApp::getInstance()->jumpView(view, true, false); }};
+    }
+    // A stand-in main city of the given buttons in a row.
     static eng::Scene* standInCity(const std::vector<CityButton>& buttons) {
         eng::Scene* city = eng::Scene::create();
         city->setName("GameMainCityView");
@@ -74,20 +89,26 @@ class WorldScriptTest : public shelltest::ShellTest {
         }
         return city;
     }
-    // Logs in to the sample world's server with the city's buttons and the screens the test
-    // registers, and waits on the main city until no answer is due.
-    bool logIn(const std::vector<CityButton>& buttons, const std::function<void()>& registerScreens) {
+
+    // Logs in to the world's server `serverId` as its demo account, with the city's buttons and
+    // the screens the test registers, and waits on the main city until no answer is due.
+    bool logIn(const std::vector<CityButton>& buttons, const std::function<void()>& registerScreens,
+               int serverId = 1) {
         driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
         GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
         GameApp::setSceneFactory(SCENE_MAIN_CITY, [buttons] { return standInCity(buttons); });
         registerScreens();
         app_ = start();
         GameSourceDatas::loadSourceDatas();
+        KroChannelService* channel = KroChannelService::getInstance();
+        if (!channel) return false;
+        channel->onAppEnter();
+        channel->m_serverId = serverId;
         unsigned char token[16];
         tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
         KroNetworkHandler* h = KroNetworkHandler::getInstance();
         h->setLoginData("demo", token, "");
-        h->OnClickKroLoginGame(1);
+        h->OnClickKroLoginGame(serverId);
         service_ = h->getKroNetworkService();
         driver_->SetAwaiting(
             [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
@@ -98,32 +119,70 @@ class WorldScriptTest : public shelltest::ShellTest {
         screen_.reset(new eng::test::ScreenDriver(*engine));
         return settle();
     }
+    // Frames until nothing is in flight for 30 frames in a row: an answer may send the next request
+    // a few frames later (a founding's player record asks for the new guild's information). False
+    // when a request was still unanswered after 3000 frames.
     bool settle() {
-        const bool done =
-            driver_->RunFramesUntil([&] { return !app_->isEntering() && !service_->isHasCommand(); }, 3000);
-        for (int i = 0; i < 30; ++i) driver_->RunFrame();
+        auto quiet = [&] { return !app_->isEntering() && !service_->isHasCommand(); };
+        bool done = true;
+        for (int round = 0; round < 20; ++round) {
+            done = driver_->RunFramesUntil(quiet, 3000) && done;
+            bool still = true;
+            for (int i = 0; i < 30; ++i) {
+                driver_->RunFrame();
+                still = still && quiet();
+            }
+            if (still) break;
+        }
         return done;
     }
 
-    // Plays a script fragment; false with the transcript as the failure message.
+    // The top popup of that type on the running scene, or null.
+    template <class P>
+    P* popup() const {
+        eng::Scene* s = GameApp::getTopScene();
+        P* found = nullptr;
+        if (s)
+            for (eng::Node* child : s->getChildren())
+                if (auto* p = dynamic_cast<P*>(child)) found = p;
+        return found;
+    }
+    // Taps the node and runs a frame; fails unless the node itself took the tap first.
+    ::testing::AssertionResult tap(eng::Node* node) {
+        if (!node) return ::testing::AssertionFailure() << "no node";
+        const eng::test::TapResult r = screen_->tapNode(node);
+        driver_->RunFrame();
+        if (r.taker() != node) return ::testing::AssertionFailure() << r.report;
+        return ::testing::AssertionSuccess();
+    }
+    eng::Node* find(const std::string& path, eng::Node* root) const { return screen_->find(path, root); }
+    std::string text(eng::Node* root, const char* name) { return NamedWidgets::getText(root, name); }
+
+    // Plays a script fragment, a frame a step; false with the transcript as the failure message.
+    // Afterwards `transcript`, `scriptSteps` and `stepsDone` tell how far it came.
     ::testing::AssertionResult play(const char* path) {
         kro::headless::PlayerScript script;
         std::string error;
+        transcript.clear();
+        scriptSteps = stepsDone = 0;
         if (!kro::headless::PlayerScript::Load(path, &script, &error))
             return ::testing::AssertionFailure() << error;
-        transcript.clear();
+        scriptSteps = static_cast<int>(script.steps.size());
         kro::headless::ScreenPlayer player(
             *screen_, [this] { driver_->RunFrame(); },
             [&](const std::string& line) { transcript += line + "\n"; });
         const std::string problems = player.Check(script);
         if (!problems.empty()) return ::testing::AssertionFailure() << problems;
+        const bool ran = player.Run(script);
+        stepsDone = player.StepsDone();
         // Steps under an "if" that does not hold are not counted as done.
-        if (!player.Run(script) || player.StepsDone() == 0)
-            return ::testing::AssertionFailure() << transcript;
+        if (!ran || stepsDone == 0) return ::testing::AssertionFailure() << transcript;
         return ::testing::AssertionSuccess();
     }
 
     std::string transcript;
+    int scriptSteps = 0;
+    int stepsDone = 0;
     std::unique_ptr<gs::WorldServer> server_;
     std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
     std::unique_ptr<eng::test::ScreenDriver> screen_;
@@ -131,4 +190,4 @@ class WorldScriptTest : public shelltest::ShellTest {
     GameApp* app_ = nullptr;
 };
 
-}  // namespace worldscript
+}  // namespace shelltest
