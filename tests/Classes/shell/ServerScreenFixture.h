@@ -90,16 +90,20 @@ class ServerScreenTest : public ShellTest {
         return city;
     }
 
-    // Logs in to the world's server `serverId` as its demo account, with the city's buttons and
-    // the screens the test registers, and waits on the main city until no answer is due.
-    bool logIn(const std::vector<CityButton>& buttons, const std::function<void()>& registerScreens,
-               int serverId = 1) {
-        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
+    // Starts the controller on the virtual clock (at that wall time when given), with a main city
+    // of the given buttons and the screens the test registers.
+    void startApp(const std::vector<CityButton>& buttons, const std::function<void()>& registerScreens,
+                  int64_t wallMillis = -1) {
+        driver_.reset(
+            new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual, wallMillis));
         GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
         GameApp::setSceneFactory(SCENE_MAIN_CITY, [buttons] { return standInCity(buttons); });
         registerScreens();
         app_ = start();
         GameSourceDatas::loadSourceDatas();
+    }
+    // Logs in to the world's server `serverId` as its demo account; true once the game link is up.
+    bool connect(int serverId) {
         KroChannelService* channel = KroChannelService::getInstance();
         if (!channel) return false;
         channel->onAppEnter();
@@ -110,10 +114,17 @@ class ServerScreenTest : public ShellTest {
         h->setLoginData("demo", token, "");
         h->OnClickKroLoginGame(serverId);
         service_ = h->getKroNetworkService();
+        // A frame waits for the loopback reply while one is due, so a loaded machine does not let
+        // the virtual clock run the login into its time-out.
         driver_->SetAwaiting(
             [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
-        if (!driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000)) return false;
-        if (!settle()) return false;
+        return driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000);
+    }
+    // Both, and then waits on the main city until no answer is due.
+    bool logIn(const std::vector<CityButton>& buttons, const std::function<void()>& registerScreens,
+               int serverId = 1) {
+        startApp(buttons, registerScreens);
+        if (!connect(serverId) || !settle()) return false;
         app_->gotoScene(SCENE_MAIN_CITY, true, false);
         driver_->RunFrame(1.0f);
         screen_.reset(new eng::test::ScreenDriver(*engine));
