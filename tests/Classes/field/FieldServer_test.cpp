@@ -7,18 +7,15 @@
 #include "Classes/field/FieldScreens.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
-#include "tests/Classes/bag/WorldScriptTest.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
 #include "tools/gameserver/GsFieldCodes.h"
 
 namespace {
 
-using FieldServerTest = worldscript::WorldScriptTest;
+using FieldServerTest = shelltest::ServerScreenTest;
 
 TEST_F(FieldServerTest, TheScriptFragmentFillsTheFirstSlotAndEndsOnTheMainCity) {
-    ASSERT_TRUE(
-        logIn({{"Button_field",
-                [] { GameApp::getInstance()->jumpView(PlayerDatas::ViewMagneticField, true, false); }}},
-              registerFieldScreens));
+    ASSERT_TRUE(logIn({viewButton("Button_field", PlayerDatas::ViewMagneticField)}, registerFieldScreens));
     // The field opens at level 15; the sample player is below it until it has played on.
     PlayerDatas::getInstance()->m_level = 15;
     ASSERT_TRUE(play(KRO_FIELD_SCRIPT));

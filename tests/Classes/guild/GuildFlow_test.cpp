@@ -4,152 +4,39 @@
 // script fragment of these screens plays from the main city and back.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "Classes/app/services/KroChannelService.h"
 #include "Classes/guild/GuildCreateView.h"
 #include "Classes/guild/GuildNet.h"
 #include "Classes/guild/GuildScreens.h"
 #include "Classes/guild/GuildSearchView.h"
 #include "Classes/guild/GuildView.h"
-#include "Classes/ui/widgets/NamedWidgets.h"
-#include "apps/headless/player/PlayerScript.h"
-#include "apps/headless/player/ScreenPlayer.h"
-#include "framework/net/HostRunLoop.h"
-#include "platform/engine/resources/FileUtils.h"
-#include "platform/engine/test/ScreenDriver.h"
-#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EditBox.h"
 #include "platform/engine/ui/ListView.h"
-#include "platform/host/HostFrameDriver.h"
-#include "tests/Classes/shell/StartupFixture.h"
-#include "tools/gameserver/WorldServer.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
 
 namespace {
 
 constexpr int kServerId = 1;
 constexpr uint32_t kGuildLevel = 22;
 
-class GuildFlowTest : public shelltest::ShellTest {
+class GuildFlowTest : public shelltest::ServerScreenTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        // The tables come from the sample world (the package holds only the screens' data).
-        tw::platform::host::HostPlatform::Finalize();
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
-                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
-        tw::RegisterDefaultProtocolProviders();
-        gs::World world;
-        std::string error;
-        ASSERT_TRUE(world.LoadFile(KRO_SAMPLE_SOURCE_DIR "/../server/world.json", &error)) << error;
+    bool loadWorld(gs::World* world, std::string* error) override {
+        if (!ServerScreenTest::loadWorld(world, error)) return false;
         // The guild opens at team level 22 (the feature table); the sample world's player is below it.
-        world.level = kGuildLevel;
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
+        world->level = kGuildLevel;
+        return true;
     }
     void TearDown() override {
         GuildNet::setOwnGuild(nullptr);
-        if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
-        tw::HostRunLoop::GetMainLoop()->RunPending();
-        if (driver_) driver_->SetAwaiting(nullptr);
-        screen_.reset();
-        GameApp::destroyInstanceForTests();
-        driver_.reset();
-        if (server_) server_->Stop();
-        ShellTest::TearDown();
+        ServerScreenTest::TearDown();
     }
-    // A main city of one button: the guild building, opening view 18 as the city does.
-    static eng::Scene* standInCity() {
-        eng::Scene* city = eng::Scene::create();
-        city->setName("GameMainCityView");
-        eng::ui::Button* button = eng::ui::Button::create();
-        button->setName("Button_gonghui");
-        button->ignoreContentAdaptWithSize(false);
-        button->setContentSize(eng::Size(100, 60));
-        button->setPosition(eng::Vec2(80, 60));
-        button->setTouchEnabled(true);
-        button->addTouchEventListener([](eng::Ref*, eng::ui::Widget::TouchEventType t) {
-            if (t == eng::ui::Widget::TouchEventType::ENDED)
-                GameApp::getInstance()->jumpView(PlayerDatas::ViewGuild, true, false);
-        });
-        city->addChild(button);
-        return city;
-    }
+    // Logs in on a main city of one button: the guild building, opening view 18 as the city does.
     bool logIn() {
-        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
-        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
-        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
-        registerGuildScreens();
-        app_ = start();
-        GameSourceDatas::loadSourceDatas();
-        KroChannelService* channel = KroChannelService::getInstance();
-        if (!channel) return false;
-        channel->onAppEnter();
-        channel->m_serverId = kServerId;
-        unsigned char token[16];
-        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-        KroNetworkHandler* h = KroNetworkHandler::getInstance();
-        h->setLoginData("demo", token, "");
-        h->OnClickKroLoginGame(kServerId);
-        service_ = h->getKroNetworkService();
-        driver_->SetAwaiting(
-            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
-        if (!driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000)) return false;
-        if (!settle()) return false;
-        app_->gotoScene(SCENE_MAIN_CITY, true, false);
-        driver_->RunFrame(1.0f);
-        screen_.reset(new eng::test::ScreenDriver(*engine));
-        return settle();
+        return ServerScreenTest::logIn({viewButton("Button_gonghui", PlayerDatas::ViewGuild)},
+                                       registerGuildScreens, kServerId);
     }
-    // Until nothing is in flight for 30 frames in a row: an answer or a push may send the next
-    // request a few frames later (a founding's player record asks for the new guild's information).
-    bool settle() {
-        auto quiet = [&] { return !app_->isEntering() && !service_->isHasCommand(); };
-        bool done = true;
-        for (int round = 0; round < 20; ++round) {
-            done = driver_->RunFramesUntil(quiet, 3000) && done;
-            bool still = true;
-            for (int i = 0; i < 30; ++i) {
-                // The virtual clock does not wait for a push the server sends after its answer
-                // (the new guild's player record): give it real time to arrive.
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                driver_->RunFrame();
-                still = still && quiet();
-            }
-            if (still) break;
-        }
-        return done;
-    }
-    template <class P>
-    P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (s)
-            for (eng::Node* child : s->getChildren())
-                if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
-    }
-    ::testing::AssertionResult tap(eng::Node* node) {
-        if (!node) return ::testing::AssertionFailure() << "no node";
-        const eng::test::TapResult r = screen_->tapNode(node);
-        driver_->RunFrame();
-        if (r.taker() != node) return ::testing::AssertionFailure() << r.report;
-        return ::testing::AssertionSuccess();
-    }
-    eng::Node* find(const std::string& path, eng::Node* root) const { return screen_->find(path, root); }
-    std::string text(eng::Node* root, const char* name) { return NamedWidgets::getText(root, name); }
-
-    std::unique_ptr<gs::WorldServer> server_;
-    std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
-    std::unique_ptr<eng::test::ScreenDriver> screen_;
-    tw::Kro::KroNetworkService* service_ = nullptr;
-    GameApp* app_ = nullptr;
 };
 
 TEST_F(GuildFlowTest, ListApplyFoundAndHeadquartersAgainstTheServer) {
@@ -208,20 +95,8 @@ TEST_F(GuildFlowTest, ListApplyFoundAndHeadquartersAgainstTheServer) {
 
 TEST_F(GuildFlowTest, TheScriptFragmentPlaysFromTheMainCity) {
     ASSERT_TRUE(logIn());
-    kro::headless::PlayerScript script;
-    std::string error;
-    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_GUILD_SCRIPT, &script, &error)) << error;
-    std::string transcript;
-    kro::headless::ScreenPlayer player(
-        *screen_,
-        [this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            driver_->RunFrame();
-        },
-        [&](const std::string& line) { transcript += line + "\n"; });
-    EXPECT_EQ(player.Check(script), "");
-    EXPECT_TRUE(player.Run(script)) << transcript;
-    EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
+    EXPECT_TRUE(play(KRO_GUILD_SCRIPT));
+    EXPECT_EQ(stepsDone, scriptSteps) << transcript;
     EXPECT_EQ(GuildNet::guildId(), 80u);
 }
 

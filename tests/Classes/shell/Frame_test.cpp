@@ -9,12 +9,9 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "framework/core/Time.h"
-#include "framework/net/HostRunLoop.h"
-#include "platform/engine/resources/FileUtils.h"
-#include "platform/host/HostFrameDriver.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
 #include "tests/Classes/shell/StartupFixture.h"
 #include "tools/gameserver/GsCodes.h"
-#include "tools/gameserver/WorldServer.h"
 
 namespace {
 
@@ -161,28 +158,9 @@ const char* kWorld = R"({
   "heroes": [], "items": []
 })";
 
-class MealWindowTest : public ShellTest {
+class MealWindowTest : public shelltest::ServerScreenTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        gs::World world;
-        std::string error;
-        ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
-    }
-    void TearDown() override {
-        if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
-        tw::HostRunLoop::GetMainLoop()->RunPending();
-        if (driver_) driver_->SetAwaiting(nullptr);
-        GameApp::destroyInstanceForTests();
-        driver_.reset();
-        if (server_) server_->Stop();
-        ShellTest::TearDown();
-    }
+    bool loadWorld(gs::World* world, std::string* error) override { return world->LoadText(kWorld, error); }
     // Today at the local hour, in milliseconds.
     static int64_t todayAt(int hour) {
         time_t now = time(nullptr);
@@ -196,23 +174,12 @@ class MealWindowTest : public ShellTest {
     }
     // Starts the controller and logs in at that hour; the frame in which the link came up.
     unsigned long long logInAt(int hour) {
-        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual,
-                                                              todayAt(hour)));
-        app_ = start();
+        startApp(
+            {}, [] {}, todayAt(hour));
         recordCommands();
         // The windows are armed by coming back to the foreground.
         app_->onResume();
-        unsigned char token[16];
-        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-        KroNetworkHandler* h = KroNetworkHandler::getInstance();
-        h->setLoginData("demo", token, "");
-        h->OnClickKroLoginGame(7);
-        tw::Kro::KroNetworkService* service = h->getKroNetworkService();
-        // A frame waits for the loopback reply while one is due, so a loaded machine does not let
-        // the virtual clock run the login into its time-out.
-        driver_->SetAwaiting(
-            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
-        if (!driver_->RunFramesUntil([&] { return service->IsConnectedToGameServer(); }, 5000)) return 0;
+        if (!connect(7)) return 0;
         return eng::Director::getInstance()->getTotalFrames();
     }
     std::vector<unsigned long long> activityRequests() const {
@@ -224,10 +191,6 @@ class MealWindowTest : public ShellTest {
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) driver_->RunFrame();
     }
-
-    std::unique_ptr<gs::WorldServer> server_;
-    std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
-    GameApp* app_ = nullptr;
 };
 
 TEST_F(MealWindowTest, AtNoonTheActivitiesAreAskedForOnce150FramesLater) {

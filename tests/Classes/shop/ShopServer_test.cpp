@@ -3,7 +3,6 @@
 // from the wire and shown as the screen shows it.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,17 +16,8 @@
 #include "Classes/shop/VipView.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
-#include "Classes/ui/widgets/NamedWidgets.h"
-#include "apps/headless/player/PlayerScript.h"
-#include "apps/headless/player/ScreenPlayer.h"
-#include "framework/net/HostRunLoop.h"
-#include "platform/engine/resources/FileUtils.h"
-#include "platform/engine/test/ScreenDriver.h"
-#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Helper.h"
-#include "platform/host/HostFrameDriver.h"
-#include "tests/Classes/shell/StartupFixture.h"
-#include "tools/gameserver/WorldServer.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
 
 namespace {
 
@@ -52,123 +42,24 @@ class PaySdk : public KroChannelSdk {
     std::vector<std::string> calls;
 };
 
-class ShopServerTest : public shelltest::ShellTest {
+class ShopServerTest : public shelltest::ServerScreenTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        // The tables come from the sample world (the package holds only the screens' data).
-        tw::platform::host::HostPlatform::Finalize();
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
-                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
-        tw::RegisterDefaultProtocolProviders();
-        gs::World world;
-        std::string error;
-        ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
-    }
+    bool loadWorld(gs::World* world, std::string* error) override { return world->LoadText(kWorld, error); }
     void TearDown() override {
-        if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
-        tw::HostRunLoop::GetMainLoop()->RunPending();
-        if (driver_) driver_->SetAwaiting(nullptr);
-        screen_.reset();
-        GameApp::destroyInstanceForTests();
-        driver_.reset();
+        ServerScreenTest::TearDown();
         KroChannelService::setSdk(nullptr);
-        if (server_) server_->Stop();
-        ShellTest::TearDown();
     }
-    // A main city of four buttons: the shop building and the menu bar's recharge, daily missions
-    // and sign-in, each opening its view as the city does.
-    static eng::Scene* standInCity() {
-        eng::Scene* city = eng::Scene::create();
-        city->setName("MainCity");
-        const struct {
-            const char* name;
-            PlayerDatas::ViewFlag view;
-        } buttons[] = {{"Button_shop", PlayerDatas::ViewShop},
-                       {"Button_recharge", PlayerDatas::ViewVip2},
-                       {"Button_day", PlayerDatas::ViewMission2},
-                       {"Button_sign", PlayerDatas::ViewSign}};
-        float x = 80;
-        for (const auto& b : buttons) {
-            eng::ui::Button* button = eng::ui::Button::create();
-            button->setName(b.name);
-            button->ignoreContentAdaptWithSize(false);
-            button->setContentSize(eng::Size(100, 60));
-            button->setPosition(eng::Vec2(x, 60));
-            x += 140;
-            button->setTouchEnabled(true);
-            const PlayerDatas::ViewFlag view = b.view;
-            button->addTouchEventListener([view](eng::Ref*, eng::ui::Widget::TouchEventType t) {
-                if (t == eng::ui::Widget::TouchEventType::ENDED)
-                    GameApp::getInstance()->jumpView(view, true, false);
-            });
-            city->addChild(button);
-        }
-        return city;
-    }
-    // Logs in and waits until the entering is over and no answer is due, on the main city.
+    // Logs in on a main city of four buttons: the shop building and the menu bar's recharge, daily
+    // missions and sign-in; the channel's pay calls go to the test's SDK.
     bool logIn() {
-        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
-        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
-        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
-        registerShopScreens();
-        app_ = start();
-        GameSourceDatas::loadSourceDatas();
         KroChannelService::setSdk(&sdk_);
-        KroChannelService* channel = KroChannelService::getInstance();
-        if (!channel) return false;
-        channel->onAppEnter();
-        channel->m_serverId = 7;
-        unsigned char token[16];
-        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-        KroNetworkHandler* h = KroNetworkHandler::getInstance();
-        h->setLoginData("demo", token, "");
-        h->OnClickKroLoginGame(7);
-        service_ = h->getKroNetworkService();
-        driver_->SetAwaiting(
-            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
-        if (!driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000)) return false;
-        if (!settle()) return false;
-        app_->gotoScene(SCENE_MAIN_CITY, true, false);
-        driver_->RunFrame(1.0f);
-        screen_.reset(new eng::test::ScreenDriver(*engine));
-        return settle();
+        return ServerScreenTest::logIn({viewButton("Button_shop", PlayerDatas::ViewShop),
+                                        viewButton("Button_recharge", PlayerDatas::ViewVip2),
+                                        viewButton("Button_day", PlayerDatas::ViewMission2),
+                                        viewButton("Button_sign", PlayerDatas::ViewSign)},
+                                       registerShopScreens, 7);
     }
-    // Frames until every request has its answer (and a few more for the screens to follow).
-    bool settle() {
-        const bool done =
-            driver_->RunFramesUntil([&] { return !app_->isEntering() && !service_->isHasCommand(); }, 3000);
-        for (int i = 0; i < 30; ++i) driver_->RunFrame();
-        return done;
-    }
-    template <class P>
-    P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (s)
-            for (eng::Node* child : s->getChildren())
-                if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
-    }
-    ::testing::AssertionResult tap(eng::Node* node) {
-        if (!node) return ::testing::AssertionFailure() << "no node";
-        const eng::test::TapResult r = screen_->tapNode(node);
-        driver_->RunFrame();
-        if (r.taker() != node) return ::testing::AssertionFailure() << r.report;
-        return ::testing::AssertionSuccess();
-    }
-    std::string text(eng::Node* root, const char* name) { return NamedWidgets::getText(root, name); }
 
-    std::unique_ptr<gs::WorldServer> server_;
-    std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
-    std::unique_ptr<eng::test::ScreenDriver> screen_;
-    tw::Kro::KroNetworkService* service_ = nullptr;
-    GameApp* app_ = nullptr;
     PaySdk sdk_;
 };
 
@@ -261,19 +152,11 @@ TEST_F(ShopServerTest, BuyRechargeCollectAndSignInAgainstTheServer) {
 // The program's script fragment of these screens plays from the main city and back.
 TEST_F(ShopServerTest, TheScriptFragmentPlaysFromTheMainCity) {
     ASSERT_TRUE(logIn());
-    kro::headless::PlayerScript script;
-    std::string error;
-    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_SHOP_SCRIPT, &script, &error)) << error;
-    std::string transcript;
-    kro::headless::ScreenPlayer player(
-        *screen_, [this] { driver_->RunFrame(); },
-        [&](const std::string& line) { transcript += line + "\n"; });
-    EXPECT_EQ(player.Check(script), "");
-    EXPECT_TRUE(player.Run(script)) << transcript;
-    EXPECT_EQ(player.StepsDone(), static_cast<int>(script.steps.size()));
+    EXPECT_TRUE(play(KRO_SHOP_SCRIPT));
+    EXPECT_EQ(stepsDone, scriptSteps) << transcript;
     ASSERT_EQ(sdk_.calls.size(), 1u);
     EXPECT_EQ(sdk_.calls[0], "7 42 60 600 pack 0 KRO-1 7;42;60;1;KRO-1");
-    EXPECT_EQ(GameApp::getTopScene()->getName(), "MainCity");
+    EXPECT_EQ(GameApp::getTopScene()->getName(), "GameMainCityView");
 }
 
 }  // namespace

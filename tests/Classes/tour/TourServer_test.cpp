@@ -4,7 +4,6 @@
 // script fragment, whose tour fight is won and moves the map on.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
@@ -20,128 +19,24 @@
 #include "Classes/tour/TrialTipsView.h"
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
-#include "Classes/ui/widgets/NamedWidgets.h"
-#include "apps/headless/player/PlayerScript.h"
-#include "apps/headless/player/ScreenPlayer.h"
-#include "framework/net/HostRunLoop.h"
-#include "platform/engine/resources/FileUtils.h"
-#include "platform/engine/test/ScreenDriver.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Helper.h"
-#include "platform/host/HostFrameDriver.h"
-#include "tests/Classes/shell/StartupFixture.h"
-#include "tools/gameserver/WorldServer.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
 
 namespace {
 
-class TourServerTest : public shelltest::ShellTest {
+class TourServerTest : public shelltest::ServerScreenTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        tw::platform::host::HostPlatform::Finalize();
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
-                                               (dir_ / "data").c_str(), (dir_ / "docs").c_str());
-        tw::RegisterDefaultProtocolProviders();
-        gs::World world;
-        std::string error;
-        ASSERT_TRUE(world.LoadFile(KRO_SAMPLE_SOURCE_DIR "/../server/world.json", &error)) << error;
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
-    }
-    void TearDown() override {
-        if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();
-        tw::HostRunLoop::GetMainLoop()->RunPending();
-        if (driver_) driver_->SetAwaiting(nullptr);
-        screen_.reset();
-        GameApp::destroyInstanceForTests();
-        driver_.reset();
-        if (server_) server_->Stop();
-        ShellTest::TearDown();
-    }
-    // A main city of the two buildings the script taps, each opening its view as the city does.
-    static eng::Scene* standInCity() {
-        eng::Scene* city = eng::Scene::create();
-        city->setName("GameMainCityView");
-        const struct {
-            const char* name;
-            PlayerDatas::ViewFlag view;
-        } buildings[] = {{"Button_yuanzheng", PlayerDatas::ViewTour},
-                         {"Button_xunlian", PlayerDatas::ViewTrialRoom}};
-        float x = 100;
-        for (const auto& b : buildings) {
-            eng::ui::Button* button = eng::ui::Button::create();
-            button->setName(b.name);
-            button->ignoreContentAdaptWithSize(false);
-            button->setContentSize(eng::Size(100, 60));
-            button->setPosition(eng::Vec2(x, 60));
-            x += 200;
-            button->setTouchEnabled(true);
-            const PlayerDatas::ViewFlag view = b.view;
-            button->addTouchEventListener([view](eng::Ref*, eng::ui::Widget::TouchEventType t) {
-                if (t == eng::ui::Widget::TouchEventType::ENDED)
-                    GameApp::getInstance()->jumpView(view, true, false);
-            });
-            city->addChild(button);
-        }
-        return city;
-    }
+    // Logs in on a main city of the two buildings the script taps; the tour's fight needs the
+    // battle scene and its popups.
     bool logIn() {
-        driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
-        GameApp::setSceneFactory(SCENE_LOGIN, [] { return eng::Scene::create(); });
-        GameApp::setSceneFactory(SCENE_MAIN_CITY, [] { return standInCity(); });
-        registerBattleScene();
-        registerBattlePopups();
-        registerTourScreens();
-        app_ = start();
-        GameSourceDatas::loadSourceDatas();
-        unsigned char token[16];
-        tw::Kro::KroNetworkService::InitPasswordToken("demo-pass", token);
-        KroNetworkHandler* h = KroNetworkHandler::getInstance();
-        h->setLoginData("demo", token, "");
-        h->OnClickKroLoginGame(1);
-        service_ = h->getKroNetworkService();
-        driver_->SetAwaiting(
-            [h] { return h->getLoginRequestState() != 0 || h->getKroNetworkService()->isHasCommand(); });
-        if (!driver_->RunFramesUntil([&] { return service_->IsConnectedToGameServer(); }, 5000)) return false;
-        if (!settle()) return false;
-        app_->gotoScene(SCENE_MAIN_CITY, true, false);
-        driver_->RunFrame(1.0f);
-        screen_.reset(new eng::test::ScreenDriver(*engine));
-        return settle();
-    }
-    bool settle() {
-        const bool done =
-            driver_->RunFramesUntil([&] { return !app_->isEntering() && !service_->isHasCommand(); }, 3000);
-        for (int i = 0; i < 30; ++i) driver_->RunFrame();
-        return done;
-    }
-    template <class P>
-    P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (s)
-            for (eng::Node* child : s->getChildren())
-                if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
-    }
-    ::testing::AssertionResult tap(eng::Node* node) {
-        if (!node) return ::testing::AssertionFailure() << "no node";
-        const eng::test::TapResult r = screen_->tapNode(node);
-        driver_->RunFrame();
-        if (!r.tookIt(node)) return ::testing::AssertionFailure() << r.report;
-        return ::testing::AssertionSuccess();
+        return ServerScreenTest::logIn({viewButton("Button_yuanzheng", PlayerDatas::ViewTour),
+                                        viewButton("Button_xunlian", PlayerDatas::ViewTrialRoom)},
+                                       [] {
+                                           registerBattleScene();
+                                           registerBattlePopups();
+                                           registerTourScreens();
+                                       });
     }
     const tw::Kro::KroTourInfo* tour() const { return KroNetworkHandler::getInstance()->getTourInfo().Get(); }
-    std::string text(eng::Node* root, const char* name) { return NamedWidgets::getText(root, name); }
-
-    std::unique_ptr<gs::WorldServer> server_;
-    std::unique_ptr<tw::platform::host::HostFrameDriver> driver_;
-    std::unique_ptr<eng::test::ScreenDriver> screen_;
-    tw::Kro::KroNetworkService* service_ = nullptr;
-    GameApp* app_ = nullptr;
 };
 
 TEST_F(TourServerTest, ABoxStageAFightStageAndTheResetAgainstTheServer) {
@@ -246,15 +141,7 @@ TEST_F(TourServerTest, TheTrainingHallLeadsAnOpenDifficultyIntoItsStagePopup) {
 TEST_F(TourServerTest, TheScriptFragmentPlaysFromTheMainCity) {
     ASSERT_TRUE(logIn());
     PlayerDatas::getInstance()->m_level = 30;
-    kro::headless::PlayerScript script;
-    std::string error;
-    ASSERT_TRUE(kro::headless::PlayerScript::Load(KRO_TOUR_SCRIPT, &script, &error)) << error;
-    std::string transcript;
-    kro::headless::ScreenPlayer player(
-        *screen_, [this] { driver_->RunFrame(); },
-        [&](const std::string& line) { transcript += line + "\n"; });
-    EXPECT_EQ(player.Check(script), "");
-    EXPECT_TRUE(player.Run(script)) << transcript;
+    EXPECT_TRUE(play(KRO_TOUR_SCRIPT));
     // Both parts were played to the end.
     for (const char* step : {"wait popup BattleWinPopbox", "wait popup TourChanceView",
                              "wait popup SectionView", "wait gone TrialRoomView"})

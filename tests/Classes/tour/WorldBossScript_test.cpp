@@ -6,22 +6,20 @@
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/scene/BattleScene.h"
 #include "Classes/tour/TourScreens.h"
-#include "tests/Classes/bag/WorldScriptTest.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
 namespace {
 
-using WorldBossScriptTest = worldscript::WorldScriptTest;
+using WorldBossScriptTest = shelltest::ServerScreenTest;
 
 TEST_F(WorldBossScriptTest, TheFragmentPlaysTheBossToItsResultAndEndsOnTheMainCity) {
-    ASSERT_TRUE(logIn({{"Button_xunhuisai",
-                        [] { GameApp::getInstance()->jumpView(PlayerDatas::ViewWorldBoss, true, false); }}},
-                      [] {
-                          registerBattleScene();
-                          registerBattlePopups();
-                          registerTourScreens();
-                      }));
+    ASSERT_TRUE(logIn({viewButton("Button_xunhuisai", PlayerDatas::ViewWorldBoss)}, [] {
+        registerBattleScene();
+        registerBattlePopups();
+        registerTourScreens();
+    }));
     ASSERT_TRUE(play(KRO_WORLDBOSS_SCRIPT));
     EXPECT_TRUE(transcript.find("WorldBossWinPopBox") != std::string::npos) << transcript;
     EXPECT_EQ(server_->Count(gs::code::kWorldBossTopListReq), 1);
