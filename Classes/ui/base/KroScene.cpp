@@ -2,6 +2,7 @@
 
 #include "Classes/app/services/KroPlatformService.h"
 #include "Classes/app/services/StatisticsService.h"
+#include "Classes/ui/base/PopBox.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "framework/core/Log.h"
 #include "platform/engine/core/Director.h"
@@ -33,6 +34,8 @@ bool KroScene::init() {
 }
 
 void KroScene::onEnter() {
+    // Coming back from under a battle (or any pushed scene): what closed meanwhile stays closed.
+    PopBox::removeClosingPopups(this);
     eng::Scene::onEnter();
     if (!m_rechargeSystemName.empty()) StatisticsService::getInstance()->pushView(m_rechargeSystemName);
     if (!getName().empty()) StatisticsService::getInstance()->viewEnter(getName());

@@ -1,6 +1,7 @@
 // The base of the game's full-screen scenes (and, as it is, the container scene of the login
 // screen, the battle and the smithy): all input is off from its set-up until its enter transition
-// has finished, so that no touch lands during the scene change.
+// has finished, so that no touch lands during the scene change; coming back on stage it drops the
+// popups that were closing while it lay under another scene.
 #pragma once
 
 #include <string>

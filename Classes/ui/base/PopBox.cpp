@@ -75,6 +75,16 @@ void PopBox::remove() {
     removeFromParent();
 }
 
+void PopBox::removeClosingPopups(eng::Node* scene) {
+    if (!scene) return;
+    // A copy: each removal changes the list, and the copy keeps a popup alive until its remove ends.
+    eng::Vector<eng::Node*> children = scene->getChildren();
+    for (eng::Node* child : children) {
+        auto* box = dynamic_cast<PopBox*>(child);
+        if (box && box->m_closing && box->getParent() == scene) box->remove();
+    }
+}
+
 void PopBox::runEnterAction(bool animate) {
     auto* finished = eng::CallFunc::create([this]() { onPopboxEnterTransitionDidFinish(); });
     if (animate) {

@@ -52,6 +52,12 @@ class PopBox : public eng::Layer {
     // True when the touch lies OUTSIDE the content widget (or there is none).
     bool checkTouchIn(eng::Touch* touch);
 
+    // Takes the scene's closing popups off it at once (the scene calls it as it comes back on
+    // stage, before its children enter). A scene pushed under another keeps its actions waiting,
+    // so a popup that began closing just before or while it lay there would be drawn and swallow
+    // touches again until its removal ran: it must never show again.
+    static void removeClosingPopups(eng::Node* scene);
+
     // Taps outside do not close the popup; close still does.
     bool m_keepOpen = false;
 

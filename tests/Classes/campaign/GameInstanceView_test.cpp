@@ -1,6 +1,9 @@
 // The campaign map on the sample world (three chapters of ten normal and five elite stages):
-// paging with its toasts, the star drop after a battle, the star boxes, and a stage's popup.
+// paging with its toasts, the star drop after a battle, the star boxes, a stage's popup, and what
+// a battle leaves behind on the map.
 #include "Classes/campaign/GameInstanceView.h"
+
+#include <algorithm>
 
 #include "Classes/campaign/InstanceBaseView.h"
 #include "Classes/campaign/SectionView.h"
@@ -257,6 +260,51 @@ TEST_F(MapTest, TheEliteCampaignOpensWithItsFeatureAndNumbersItsStagesInSteps) {
     auto* popup = dynamic_cast<SectionView*>(find("SectionView"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getItem()->m_section->m_id, 1002u);
+}
+
+// A battle entered from a stage and left as the result popups leave it (back to the map, then the
+// end-of-battle codes). The team selection closed on the begin answer just before the battle was
+// pushed, the stage popup closes on those codes while the battle still runs: neither may be drawn,
+// nor take a touch, again, not even in the frame the map comes back.
+TEST_F(MapTest, AfterTheBattleNeitherTheStagePopupNorTheTeamSelectionShowsAgain) {
+    player->m_level = 4;
+    reach(0, 2);
+    GameInstanceView* map = openMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(tap("level_03"));
+    engine->step(3);
+    ASSERT_NE(find("SectionView"), nullptr);
+    ASSERT_TRUE(tap("SectionView/button_go"));
+    engine->step(2);
+    ASSERT_EQ(teamSelections().size(), 1u);
+    eng::RefPtr<shelltest::ProbeBox> team = teamSelections()[0];
+    ASSERT_EQ(openPopups().size(), 4u) << "two popups over their backgrounds";
+
+    // The begin answer (within a frame, as the network's answers come): the team selection closes
+    // and the battle is pushed.
+    eng::Director::getInstance()->getScheduler()->performFunctionInMainThread([this, team] {
+        team->close(false);
+        app->gotoFight(FightModeNormal);
+    });
+    engine->step(1);
+    ASSERT_EQ(runningName(), "fight 0");
+    engine->advance(2.0f);
+
+    app->gobackScene();
+    GameApp::doEnd();
+    engine->step(1);
+    ASSERT_EQ(GameApp::getTopScene(), map);
+    EXPECT_TRUE(openPopups().empty()) << ::testing::PrintToString(openPopups());
+    EXPECT_EQ(team->getParent(), nullptr);
+    // The map answers the first tap: a new stage popup of its own.
+    ASSERT_TRUE(tap("level_03"));
+    for (int frame = 2; frame <= 30; ++frame) {
+        engine->step(1);
+        EXPECT_EQ(team->getParent(), nullptr) << "frame " << frame;
+    }
+    std::vector<std::string> popups = openPopups();
+    EXPECT_EQ(std::count(popups.begin(), popups.end(), "SectionView"), 1);
+    EXPECT_TRUE(teamSelections().empty());
 }
 
 }  // namespace
