@@ -20,6 +20,7 @@
 #include "Classes/ui/feedback/ToastMessageLayer.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/base/RefPtr.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace arenatest {
@@ -71,12 +72,7 @@ class ArenaScreenTest : public shelltest::ShellScreenTest {
     }
     template <class P>
     P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (!s) return nullptr;
-        for (eng::Node* child : s->getChildren())
-            if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
+        return eng::test::topPopup<P>();
     }
     template <class P>
     P* standing() {

@@ -18,6 +18,7 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace bagtest {
@@ -85,12 +86,7 @@ class BagScreenTest : public shelltest::ShellScreenTest {
     }
     template <class P>
     P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (!s) return nullptr;
-        for (eng::Node* child : s->getChildren())
-            if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
+        return eng::test::topPopup<P>();
     }
     template <class P>
     P* standing() {

@@ -9,6 +9,7 @@
 #include "Classes/city/GameMainCityView.h"
 #include "Classes/city/ModifyNickNamePopBox.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/login/LoginFixture.h"
 
 namespace {
@@ -53,11 +54,7 @@ class CityServerTest : public logintest::LoginTest {
     }
     template <class T>
     static T* popupOf() {
-        eng::Scene* scene = GameApp::getTopScene();
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* p = dynamic_cast<T*>(child)) return p;
-        return nullptr;
+        return eng::test::topPopup<T>();
     }
 };
 

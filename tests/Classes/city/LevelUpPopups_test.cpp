@@ -6,6 +6,7 @@
 #include "Classes/city/PlayerUpgradeLevelPopBox.h"
 #include "Classes/city/ViewOpenPopBox.h"
 #include "Classes/ui/base/UiGuide.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/city/CityScreenTest.h"
 
 namespace {
@@ -54,9 +55,7 @@ TEST_F(LevelUpTest, TwoLevelsAtOnceShowTheOldAndNewNumbersAndHoldTheGuidesSuspen
     UpdateTypePlayerLvUp up(2);
     SystemUpdateDispatcher::getInstance()->dispatchListener(up);
     engine->step(30);
-    PlayerUpgradeLevelPopBox* levelUp = nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* p = dynamic_cast<PlayerUpgradeLevelPopBox*>(child)) levelUp = p;
+    PlayerUpgradeLevelPopBox* levelUp = eng::test::topPopup<PlayerUpgradeLevelPopBox>(scene);
     ASSERT_NE(levelUp, nullptr);
     EXPECT_EQ(levelUp->getLocalZOrder(), PlayerUpgradeLevelPopBox::kZOrder);
     const struct {
@@ -77,9 +76,7 @@ TEST_F(LevelUpTest, TheFeatureListStacksTheLastUnlockedFirstAndLeadsBackToTheCit
     record().level = 6;
     app->viewOpen(2);
     engine->step(5);
-    ViewOpenPopBox* list = nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* p = dynamic_cast<ViewOpenPopBox*>(child)) list = p;
+    ViewOpenPopBox* list = eng::test::topPopup<ViewOpenPopBox>(scene);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getLocalZOrder(), ViewOpenPopBox::kZOrder);
     EXPECT_EQ(list->getViews(), (std::vector<unsigned>{8, 10}));
@@ -98,21 +95,19 @@ TEST_F(LevelUpTest, TheFeatureListStacksTheLastUnlockedFirstAndLeadsBackToTheCit
     EXPECT_FLOAT_EQ(rows->getContentSize().height, 150 + first->getContentSize().height + 10);
     ASSERT_TRUE(tapNode(find("Button_3", first)));
     engine->step(30);
-    for (eng::Node* child : scene->getChildren()) EXPECT_EQ(dynamic_cast<ViewOpenPopBox*>(child), nullptr);
+    EXPECT_EQ(eng::test::topPopup<ViewOpenPopBox>(scene), nullptr);
 }
 
 TEST_F(LevelUpTest, NothingUnlockedShowsNoFeatureListAndMissionsCarryAFinger) {
     record().level = 9;  // only the elite campaign opens at 9
     app->viewOpen(1);
     engine->step(5);
-    for (eng::Node* child : scene->getChildren()) EXPECT_EQ(dynamic_cast<ViewOpenPopBox*>(child), nullptr);
+    EXPECT_EQ(eng::test::topPopup<ViewOpenPopBox>(scene), nullptr);
 
     record().level = 4;  // missions open at 4: a finger, and no closing by a tap outside
     app->viewOpen(1);
     engine->step(20);
-    ViewOpenPopBox* list = nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* p = dynamic_cast<ViewOpenPopBox*>(child)) list = p;
+    ViewOpenPopBox* list = eng::test::topPopup<ViewOpenPopBox>(scene);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getViews(), (std::vector<unsigned>{9}));
     EXPECT_TRUE(list->m_keepOpen);

@@ -19,6 +19,7 @@
 #include "Classes/ui/base/PopBox.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace equiptest {
@@ -113,12 +114,7 @@ class EquipScreenTest : public shelltest::ShellScreenTest {
     // until its exit has run).
     template <class Box>
     Box* shown() const {
-        eng::Scene* scene = GameApp::getTopScene();
-        Box* last = nullptr;
-        if (scene)
-            for (eng::Node* child : scene->getChildren())
-                if (auto* b = dynamic_cast<Box*>(child)) last = b;
-        return last;
+        return eng::test::topPopup<Box>();
     }
     int sent(uint16_t code) const {
         int n = 0;

@@ -19,6 +19,7 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/ui/base/CommonUIS.h"
+#include "platform/engine/test/TopPopup.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/PageView.h"
@@ -74,11 +75,7 @@ class FieldScreenTest : public shelltest::ShellScreenTest {
     }
     template <class P = MagneticFieldView>
     P* popup() const {
-        P* found = nullptr;
-        if (eng::Scene* s = GameApp::getTopScene())
-            for (eng::Node* child : s->getChildren())
-                if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
+        return eng::test::topPopup<P>();
     }
     template <class P>
     P* standing() {

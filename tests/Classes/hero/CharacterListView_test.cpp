@@ -8,6 +8,7 @@
 #include "Classes/hero/CharacterShowPopBox.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/hero/HeroScreenTest.h"
 
 namespace {
@@ -21,13 +22,7 @@ int heroRows(CharacterListView* list) {
     return n;
 }
 
-CharacterShowPopBox* detailPopup() {
-    eng::Scene* scene = GameApp::getTopScene();
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* box = dynamic_cast<CharacterShowPopBox*>(child)) return box;
-    return nullptr;
-}
+CharacterShowPopBox* detailPopup() { return eng::test::topPopup<CharacterShowPopBox>(); }
 
 class HeroListTest : public HeroScreenTest {
   protected:

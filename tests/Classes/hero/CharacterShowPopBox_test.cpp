@@ -13,6 +13,7 @@
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
+#include "platform/engine/test/TopPopup.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/Classes/hero/HeroScreenTest.h"
 
@@ -296,9 +297,7 @@ TEST_F(HeroDetailTest, TheJobTipsShowTheJobsAroundEachJob) {
     CharacterShowPopBox* box = open(hero);
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(tapIn(box, "Button_touch"));
-    CharacterJobIntro* intro = nullptr;
-    for (eng::Node* child : GameApp::getTopScene()->getChildren())
-        if (auto* i = dynamic_cast<CharacterJobIntro*>(child)) intro = i;
+    CharacterJobIntro* intro = eng::test::topPopup<CharacterJobIntro>();
     ASSERT_NE(intro, nullptr);
     for (int job = 1; job <= CharacterJobIntro::kJobs; ++job) EXPECT_NE(intro->getTip(job), nullptr) << job;
 }

@@ -10,6 +10,7 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/test/TopPopup.h"
 #include "platform/engine/ui/LoadingBar.h"
 #include "tests/Classes/app/download/DownloadServer.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
@@ -52,13 +53,7 @@ class DownloadViewTest : public shelltest::ShellScreenTest {
         e.size = 3000u * i;
         return e;
     }
-    DownloadView* view() const {
-        eng::Scene* scene = GameApp::getTopScene();
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* v = dynamic_cast<DownloadView*>(child)) return v;
-        return nullptr;
-    }
+    DownloadView* view() const { return eng::test::topPopup<DownloadView>(); }
     // Frames at a real pace (the files arrive on their own threads) until the condition holds.
     bool framesUntil(const std::function<bool()>& condition, std::vector<std::string>* labels = nullptr) {
         for (int i = 0; i < 20000; ++i) {

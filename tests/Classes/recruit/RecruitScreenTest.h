@@ -17,6 +17,7 @@
 #include "Classes/recruit/RecruitScreens.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "platform/engine/test/TopPopup.h"
 #include "platform/engine/ui/Helper.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
@@ -93,12 +94,7 @@ class RecruitScreenTest : public shelltest::ShellScreenTest {
     }
     template <class P>
     P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (!s) return nullptr;
-        for (eng::Node* child : s->getChildren())
-            if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
+        return eng::test::topPopup<P>();
     }
     template <class P>
     P* standing() {

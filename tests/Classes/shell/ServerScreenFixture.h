@@ -19,6 +19,7 @@
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/test/TopPopup.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/host/HostFrameDriver.h"
 #include "tests/Classes/shell/StartupFixture.h"
@@ -151,12 +152,7 @@ class ServerScreenTest : public ShellTest {
     // The top popup of that type on the running scene, or null.
     template <class P>
     P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (s)
-            for (eng::Node* child : s->getChildren())
-                if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
+        return eng::test::topPopup<P>();
     }
     // Taps the node and runs a frame; fails unless the node itself took the tap first.
     ::testing::AssertionResult tap(eng::Node* node) {

@@ -32,6 +32,7 @@
 #include "platform/engine/core/Scheduler.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/test/ScreenTest.h"
+#include "platform/engine/test/TopPopup.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
@@ -202,14 +203,7 @@ class ShellScreenTest : public eng::test::ScreenTest {
             if (scene && p->getParent() == scene) out.push_back(p.get());
         return out;
     }
-    MessageTipBox* messageBox() const {
-        eng::Scene* scene = GameApp::getTopScene();
-        if (!scene) return nullptr;
-        MessageTipBox* last = nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* box = dynamic_cast<MessageTipBox*>(child)) last = box;
-        return last;
-    }
+    MessageTipBox* messageBox() const { return eng::test::topPopup<MessageTipBox>(); }
     // The text of the message box on top, "" when none.
     std::string messageText() const {
         MessageTipBox* box = messageBox();

@@ -18,6 +18,7 @@
 #include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageLayer.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
+#include "platform/engine/test/TopPopup.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace shoptest {
@@ -68,12 +69,7 @@ class ShopScreenTest : public shelltest::ShellScreenTest {
     // The popup of that class standing on the running scene (the last one), or null.
     template <class P>
     P* popup() const {
-        eng::Scene* s = GameApp::getTopScene();
-        P* found = nullptr;
-        if (!s) return nullptr;
-        for (eng::Node* child : s->getChildren())
-            if (auto* p = dynamic_cast<P*>(child)) found = p;
-        return found;
+        return eng::test::topPopup<P>();
     }
     // Lets a popup finish its enter animation.
     template <class P>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/eng.h"
+#include "platform/engine/test/TopPopup.h"
 
 namespace eng {
 namespace {
@@ -84,6 +85,30 @@ TEST_F(ScreenHarnessTest, RunsUntilAWidgetShows) {
     tip->runAction(Sequence::create(DelayTime::create(0.5f), Show::create(), nullptr));
     EXPECT_TRUE(runUntilShown("txt_tip", 60));
     EXPECT_FALSE(runUntilShown("txt_nowhere", 5));
+}
+
+// The top popup of a type is the last one of it on the stack, whatever stands above it; none, or
+// no running scene, answers null.
+TEST_F(ScreenHarnessTest, FindsTheTopPopupOfAType) {
+    Scene* scene = engine->runningScene();
+    EXPECT_EQ(test::topPopup<SamplePopup>(), nullptr);
+    EXPECT_EQ(test::topPopup<SamplePopup>(nullptr), nullptr);
+
+    SamplePopup* lower = SamplePopup::create();
+    SamplePopup* upper = SamplePopup::create();
+    scene->addChild(lower, POPUP_Z);
+    scene->addChild(upper, POPUP_Z);
+    EXPECT_EQ(test::topPopup<SamplePopup>(), upper);
+    EXPECT_EQ(test::topPopup<ui::ScrollView>(), nullptr);
+
+    ui::Layout* other = ui::Layout::create();  // a popup of another type
+    scene->addChild(other, POPUP_Z);
+    engine->step(1);
+    EXPECT_EQ(test::topPopup<SamplePopup>(scene), upper) << "another type on top";
+    EXPECT_EQ(test::topPopup<ui::Layout>(), other) << "a base type finds any of its kinds";
+
+    upper->removeFromParent();
+    EXPECT_EQ(test::topPopup<SamplePopup>(), lower);
 }
 
 }  // namespace
