@@ -110,7 +110,7 @@ TEST_F(KroScenePopupsTest, APopupClosedBeforeTheSceneComesBackNeverShowsAgain) {
         // Pushed within a frame, as a server's answer pushes a battle: an action run then first
         // steps in the next frame, when the scene already lies beneath.
         eng::Director::getInstance()->getScheduler()->performFunctionInMainThread([&c, &pop] {
-            if (c.closed == Closed::JustBeforeThePush) pop->close(false);
+            if (c.closed == Closed::JustBeforeThePush) pop->close(!c.animated);
             eng::Director::getInstance()->pushScene(eng::Scene::create());
         });
         engine->step(1);
