@@ -65,6 +65,9 @@ function(kro_add_tests name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Where the sample world's package and the in-repo server's world lie, for whichever tests read them.
+  target_compile_definitions(${name} PRIVATE KRO_SAMPLE_PACKAGE="${PROJECT_SOURCE_DIR}/data/sample/package"
+    KRO_SAMPLE_SERVER_WORLD="${PROJECT_SOURCE_DIR}/data/server/world.json")
   set(props "")
   if(A_ENV)
     list(APPEND props ENVIRONMENT "${A_ENV}")
