@@ -48,12 +48,12 @@ class GuildScreenTest : public socialtest::SocialScreenTest {
         deliver(event);
         engine->step(1);
     }
+    // The top visible popup of a type (the driver lists the visible popups top first).
     template <class P>
     P* popup() const {
-        P* found = nullptr;
         for (eng::Node* n : popupNodes())
-            if (auto* p = dynamic_cast<P*>(n)) found = p;
-        return found;
+            if (auto* p = dynamic_cast<P*>(n)) return p;
+        return nullptr;
     }
     bool shown(eng::Node* root, const char* name) { return isShown(name, root); }
 };
