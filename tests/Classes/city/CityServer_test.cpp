@@ -28,10 +28,8 @@ class CityServerTest : public logintest::LoginTest {
         std::string error;
         ASSERT_TRUE(world.LoadText(text, &error)) << error;
         server_->Stop();
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
+        server_ = tw::test::serveWorld(world, dir_);
+        ASSERT_TRUE(server_);
         registerCityScreens();
     }
     // Logged in through the start button, the opening story over: the city stands.

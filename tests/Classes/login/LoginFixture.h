@@ -33,6 +33,7 @@
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/SampleAppEnvironment.h"
+#include "tests/support/ServedWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -85,11 +86,8 @@ class LoginTest : public eng::test::ScreenTest {
         KroChannelService::setSdk(&sdk_);
         gs::World world;
         ASSERT_TRUE(world.LoadText(kLoginWorld, &error)) << error;
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
+        server_ = tw::test::serveWorld(world, dir_);
+        ASSERT_TRUE(server_);
         registerLoginScreens();
         // The first game scenes are not built here: plain scenes that say which one opened.
         for (SCENE_ID id : {SCENE_MAIN_CITY, SCENE_CG}) {

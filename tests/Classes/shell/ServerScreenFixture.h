@@ -23,6 +23,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/host/HostFrameDriver.h"
 #include "tests/Classes/shell/StartupFixture.h"
+#include "tests/support/ServedWorld.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace shelltest {
@@ -43,11 +44,8 @@ class ServerScreenTest : public ShellTest {
         gs::World world;
         std::string error;
         ASSERT_TRUE(loadWorld(&world, &error)) << error;
-        server_.reset(new gs::WorldServer(world));
-        ASSERT_TRUE(server_->Start());
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
+        server_ = tw::test::serveWorld(world, dir_);
+        ASSERT_TRUE(server_);
     }
     void TearDown() override {
         if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();

@@ -32,6 +32,7 @@
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/SampleAppEnvironment.h"
+#include "tests/support/ServedWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -86,11 +87,8 @@ class PopupsTest : public eng::test::ScreenTest {
             ADD_FAILURE() << error;
             return false;
         }
-        server_.reset(new gs::WorldServer(world));
-        if (!server_->Start()) return false;
-        tw::test::TempDir::WriteFile(dir_ / "debug/debugUrl.json",
-                                     "{\"url\":\"" + server_->Address() + "\"}");
-        eng::FileUtils::getInstance()->addSearchPath(dir_ / "debug/", true);
+        server_ = tw::test::serveWorld(world, dir_);
+        if (!server_) return false;
         driver_.reset(new tw::platform::host::HostFrameDriver(tw::platform::host::HostClockMode::Virtual));
         app = GameApp::getInstance();
         driver_->RunFrame();
