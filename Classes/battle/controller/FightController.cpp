@@ -230,7 +230,7 @@ void FightController::updateGame(float dt) {
             m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    runContinuations(dt);
+    if (!m_continuations.empty()) runContinuations(dt);  // mostly none waits
     updateBattle(dt);
     checkGuideTarget();
 }

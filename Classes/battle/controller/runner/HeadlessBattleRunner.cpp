@@ -1,6 +1,7 @@
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
@@ -85,9 +86,10 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
     VirtualClock clock;
     ReportNetwork network;
     TimelineSkillExecutor executor;
-    std::string armature = options.armature;
+    // The options outlive the battle: the name is read from them, not copied into the closure.
+    const std::string* armature = &options.armature;
     TimelineAnimator animator(
-        [armature](const CCharacterData* f) { return armature.empty() ? f->m_image : armature; });
+        [armature](const CCharacterData* f) { return armature->empty() ? f->m_image : *armature; });
     BattlePorts ports;
     ports.view = &view;
     ports.animator = &animator;
@@ -148,8 +150,8 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
             out.actionPower[s] = battle.team(s).m_actionPower;
         }
         out.frames = frame;
-        out.report = network.report;
         out.stars = network.report.stars;
+        out.report = std::move(network.report);
         out.seconds = seconds;
     }
     out.drawCount = rnd.getRandCount();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/armature/ArmatureDataManager.h"
 
@@ -11,26 +12,80 @@ constexpr double kFrameSlack = 1e-6;
 constexpr size_t kTypicalTracks = 8;
 }  // namespace
 
+namespace {
+
+// A name of up to eight bytes as one number that tells apart any two names of one length (a
+// longer one by its first eight bytes): a few whole loads, whatever the length.
+uint64_t prefixOf(std::string_view name) {
+    const char* p = name.data();
+    const size_t n = name.size();
+    uint32_t lo = 0, hi = 0;
+    if (n >= 8) {
+        uint64_t prefix;
+        std::memcpy(&prefix, p, sizeof prefix);
+        return prefix;
+    }
+    if (n >= 4) {
+        // Two loads that overlap: bytes 0-3 and n-4 to n-1 cover all of them.
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+    } else if (n > 0) {
+        lo = static_cast<unsigned char>(p[0]) |
+             static_cast<uint32_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+             static_cast<uint32_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+    }
+    return static_cast<uint64_t>(hi) << 32 | lo;
+}
+
+}  // namespace
+
+const eng::MovementData* TimelineAnimator::ArmatureIndex::find(std::string_view name) const {
+    const uint64_t prefix = prefixOf(name);
+    for (const MovementKey& k : movements) {
+        if (k.size != name.size() || k.prefix != prefix) continue;
+        // Equal in length and the first eight bytes: only a longer name needs its rest compared.
+        if (name.size() <= sizeof prefix ||
+            std::memcmp(k.movement->name.data() + sizeof prefix, name.data() + sizeof prefix,
+                        name.size() - sizeof prefix) == 0)
+            return k.movement;
+    }
+    return nullptr;
+}
+
+size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
+    for (size_t i = 0; i < m_armatures.size(); ++i)
+        if (m_armatures[i].armature == armature) return i;
+    ArmatureIndex index;
+    index.armature = armature;
+    index.movements.reserve(armature->movements.size());
+    // In the armature's order: the first of two movements of one name is the one played.
+    for (const eng::MovementData& m : armature->movements)
+        index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m});
+    m_armatures.push_back(std::move(index));
+    return m_armatures.size() - 1;
+}
+
 TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     for (Track& t : m_tracks)
         if (t.fighter == fighter) return t;
     if (m_tracks.empty()) {
         // Two lines of three and their helpers, sized once.
         m_tracks.reserve(kTypicalTracks);
-        m_moving.reserve(kTypicalTracks);
     }
     m_tracks.push_back(Track{});
+    if (m_moving.size() * 64 < m_tracks.size()) m_moving.push_back(0);
     Track& t = m_tracks.back();
     t.fighter = fighter;
     std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
     if (!name.empty()) t.armature = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
+    if (t.armature) t.index = indexOf(t.armature);
     return t;
 }
 
 bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement, int loop) {
     if (!fighter) return false;
     Track& t = trackOf(fighter);
-    const eng::MovementData* m = t.armature ? t.armature->findMovement(movement) : nullptr;
+    const eng::MovementData* m = t.armature ? m_armatures[t.index].find(movement) : nullptr;
     if (!m) return false;
     t.movement = m;
     t.framesPerSecond = static_cast<double>(t.armature->frameRate) * static_cast<double>(m->speed);
@@ -44,22 +99,28 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
 
 void TimelineAnimator::noteMoving(size_t track) {
     const Track& t = m_tracks[track];
-    const bool moving = t.movement && !t.silent;
-    auto at = std::lower_bound(m_moving.begin(), m_moving.end(), track);
-    const bool listed = at != m_moving.end() && *at == track;
-    if (moving && !listed)
-        m_moving.insert(at, track);
-    else if (!moving && listed)
-        m_moving.erase(at);
+    const uint64_t bit = uint64_t{1} << (track % 64);
+    if (t.movement && !t.silent)
+        m_moving[track / 64] |= bit;
+    else
+        m_moving[track / 64] &= ~bit;
+}
+
+size_t TimelineAnimator::nextMoving(size_t from) const {
+    size_t word = from / 64;
+    if (word >= m_moving.size()) return kNone;
+    uint64_t bits = m_moving[word] & (~uint64_t{0} << (from % 64));
+    while (!bits) {
+        if (++word == m_moving.size()) return kNone;
+        bits = m_moving[word];
+    }
+    return word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
 }
 
 void TimelineAnimator::advance(float dt) {
     // Tracks in order, each looked up after the last one's callbacks: they may start or stop the
     // movements of other fighters (or start a fighter's first one).
-    size_t i = 0;
-    for (auto next = m_moving.begin(); next != m_moving.end();
-         next = std::upper_bound(m_moving.begin(), m_moving.end(), i)) {
-        i = *next;
+    for (size_t i = nextMoving(0); i != kNone; i = nextMoving(i + 1)) {
         Track& playing = m_tracks[i];
         playing.position += static_cast<double>(dt) * playing.framesPerSecond;
         for (;;) {
@@ -85,8 +146,8 @@ void TimelineAnimator::advance(float dt) {
             }
             t.movement = nullptr;
             noteMoving(i);
-            std::string name = m->name;
-            if (m_complete) m_complete(t.fighter, name);
+            // The name stays with the armature's data, whatever the callback plays.
+            if (m_complete) m_complete(t.fighter, m->name);
             break;
         }
     }
@@ -94,19 +155,21 @@ void TimelineAnimator::advance(float dt) {
 
 double TimelineAnimator::secondsToNext() const {
     double best = kNever;
-    for (size_t i : m_moving) {
-        const Track& t = m_tracks[i];
-        if (t.framesPerSecond <= 0) continue;
-        const eng::MovementData* m = t.movement;
-        double frame = kNever;
-        if (t.nextEvent < m->events.size())
-            frame = static_cast<double>(m->events[t.nextEvent].frame);
-        else if (!t.loop)
-            frame = static_cast<double>(m->frames);
-        if (frame == kNever) continue;
-        double s = (frame - t.position) / t.framesPerSecond;
-        if (s < 0) s = 0;
-        if (s < best) best = s;
-    }
+    // Nothing is called on the way: each word's bits are walked as they stand.
+    for (size_t word = 0; word < m_moving.size(); ++word)
+        for (uint64_t bits = m_moving[word]; bits; bits &= bits - 1) {
+            const Track& t = m_tracks[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+            if (t.framesPerSecond <= 0) continue;
+            const eng::MovementData* m = t.movement;
+            double frame = kNever;
+            if (t.nextEvent < m->events.size())
+                frame = static_cast<double>(m->events[t.nextEvent].frame);
+            else if (!t.loop)
+                frame = static_cast<double>(m->frames);
+            if (frame == kNever) continue;
+            double s = (frame - t.position) / t.framesPerSecond;
+            if (s < 0) s = 0;
+            if (s < best) best = s;
+        }
     return best;
 }

@@ -4,9 +4,11 @@
 // the order they first played, events in frame order), so a run is the same at any frame rate.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/battle/controller/BattlePorts.h"
@@ -38,9 +40,22 @@ class TimelineAnimator : public IFighterAnimator {
     static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   private:
+    // An armature's movements by length and first eight bytes: most names fit them whole, so a
+    // look-up compares two numbers per movement instead of texts.
+    struct MovementKey {
+        uint64_t prefix;
+        size_t size;
+        const eng::MovementData* movement;
+    };
+    struct ArmatureIndex {
+        const eng::ArmatureData* armature = nullptr;
+        std::vector<MovementKey> movements;
+        const eng::MovementData* find(std::string_view name) const;
+    };
     struct Track {
         CCharacterData* fighter = nullptr;
         const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
+        size_t index = 0;                             // its ArmatureIndex in m_armatures
         const eng::MovementData* movement = nullptr;
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
@@ -51,14 +66,19 @@ class TimelineAnimator : public IFighterAnimator {
         bool silent = false;
     };
     Track& trackOf(CCharacterData* fighter);
+    size_t indexOf(const eng::ArmatureData* armature);
     // Keeps `m_moving` in step with the track's movement and silence.
     void noteMoving(size_t track);
+    // The first track at or after `from` that can report, or kNone.
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t nextMoving(size_t from) const;
 
     ArmatureOf m_armatureOf;
     FrameSink m_frame;
     CompleteSink m_complete;
     std::vector<Track> m_tracks;
-    // The tracks that can report something (a movement playing, not a silent loop), in track
-    // order: most fighters stand in a silent loop, and the clock asks after every jump.
-    std::vector<size_t> m_moving;
+    std::vector<ArmatureIndex> m_armatures;
+    // The tracks that can report something (a movement playing, not a silent loop), one bit per
+    // track: most fighters stand in a silent loop, and the clock asks after every jump.
+    std::vector<uint64_t> m_moving;
 };

@@ -306,20 +306,41 @@ void readEntries(const rapidjson::Document& doc, const char* key, std::vector<Ti
     }
 }
 
-// Payloads repeat with every play of a movement: each text is parsed once per thread.
-const TimelinePayload& payloadOf(const std::string& text) {
+// Payloads repeat with every play of a movement: each text is parsed once per thread. The map's
+// nodes stay where they are, so its entries can be pointed at.
+using ParsedPayload = std::pair<const std::string, TimelinePayload>;
+const ParsedPayload& parsedPayload(const std::string& text) {
     thread_local std::unordered_map<std::string, TimelinePayload> cache;
     auto found = cache.find(text);
-    if (found != cache.end()) return found->second;
-    TimelinePayload& p = cache[text];
+    if (found != cache.end()) return *found;
+    auto& entry = *cache.emplace(text, TimelinePayload{}).first;
+    TimelinePayload& p = entry.second;
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return p;
+    if (doc.HasParseError() || !doc.IsObject()) return entry;
     p.valid = true;
     p.hasBlowEntries = doc.HasMember("eff1");
     readEntries(doc, "eff", p.entries);
     readEntries(doc, "eff1", p.blowEntries);
-    return p;
+    return entry;
+}
+
+// A payload mostly comes from where the armature keeps it, the same string at every play: the
+// parse found for that place is taken after a compare of the text, without hashing it again.
+// Another text at a known place (the armature changed, a caller's own string) is looked up anew.
+const TimelinePayload& payloadOf(const std::string& text) {
+    struct Place {
+        const std::string* where;
+        const ParsedPayload* parsed;
+    };
+    constexpr size_t kPlaces = 16;
+    thread_local Place places[kPlaces] = {};
+    thread_local size_t nextPlace = 0;
+    for (const Place& p : places)
+        if (p.where == &text && p.parsed->first == text) return p.parsed->second;
+    const ParsedPayload& parsed = parsedPayload(text);
+    places[nextPlace++ % kPlaces] = Place{&text, &parsed};
+    return parsed.second;
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 // and the ratio of their median times.
 // A battle is about 340 jumps against 1,700 frames, but the rules cost both clocks the same: the
 // damage rule and the attributes it reads, the card AI, the skill copies, the frame events and
-// the making and freeing of the six fighters are about 440 k instructions a battle in a Release
-// build (495 k without link-time optimisation), while the frames the jumping clock skips cost
-// about 125 instructions each (some 170 k a battle). So the ratio stays near 0.7 (by
-// instructions; 0.7 to 0.8 by time) unless the reference were made slower, which it must not be:
-// the aim printed is at most 0.8, that the jumping clock keeps its lead.
+// the making and freeing of the six fighters are about 420 k instructions a battle in a Release
+// build, while the frames the jumping clock skips cost about 90 instructions each (some 125 k a
+// battle). So the ratio stays near 0.75 (by instructions and by time) unless the reference were
+// made slower, which it must not be: the aim printed is at most 0.8, that the jumping clock keeps
+// its lead; it falls as the rules both clocks share get cheaper.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -322,6 +322,41 @@ struct HoldingAnimator : IFighterAnimator {
     bool play(CCharacterData*, const std::string&, int) override { return true; }
 };
 
+TEST_F(SkillExecution, APayloadIsReadAnewWhenItsTextChangesInPlace) {
+    tables.m_skills.clear();
+    addSkill(kAttack, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}})
+        ->m_action = "skill-1";
+    setUpBattle(1, 1, 10);
+    HoldingAnimator animator;
+    BattlePorts ports;
+    ports.executor = &executor;
+    ports.animator = &animator;
+    FightController b(setup, ports);
+    b.init(FightModeNormal);
+    b.start();
+    CCharacterData* a = b.team(0).m_roles[0];
+    CCharacterData* e = b.team(1).m_roles[0];
+    executor.startDoingSkill(b, a, static_cast<int>(kAttack));
+    // One string, its text changed between the events: each event acts on the text it carries.
+    std::string payload;
+    struct Step {
+        const char* text;
+        bool hurts;
+    } steps[] = {
+        {R"({"eff":[{"type":"hit"}],"pad":"long enough to live outside the string"})", false},
+        {R"({"eff":[{"type":"hurt","pe":25}],"pad":"long enough to live outside the string"})", true},
+        {R"({"eff":[{"type":"hit"}],"pad":"long enough to live outside the string"})", false},
+        {R"({"eff":[{"type":"hurt","pe":25}],"pad":"long enough to live outside the string"})", true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        payload = s.text;
+        const int before = e->getCurHp();
+        b.onFrameEvent(a, payload);
+        EXPECT_EQ(s.hurts, e->getCurHp() < before);
+    }
+}
+
 TEST_F(SkillExecution, TheBlowAttackEntriesAreChosenAsTheSkillStarts) {
     // "eff" hits and applies the whole damage; "eff1" (the blow attack's) does nothing.
     const std::string payload =

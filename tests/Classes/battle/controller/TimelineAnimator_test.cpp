@@ -1,7 +1,8 @@
 // Movements played from armature descriptions: a looping movement whose position comes to rest a
 // hair below its end (frame times never add up exactly) starts its next turn instead of wrapping
 // onto itself, and its events fire once per turn; a movement started from a callback moves in the
-// same step when its fighter comes later in the play order, from the next step otherwise.
+// same step when its fighter comes later in the play order, from the next step otherwise; a
+// movement is found by its whole name, whatever it shares with the others.
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,59 @@ TEST(TimelineAnimator, AMovementStartedByACallbackMovesInPlayOrder) {
     }
     EXPECT_EQ(animator.secondsToNext(), TimelineAnimator::kNever);
     armatures->removeArmatureFileInfo("line.csb");
+}
+
+const char* kNamesArmature =
+    R"({"armatures": [{"name": "names", "frameRate": 60, "bones": [{"name": "b", "displays": []}],
+        "movements": [{"name": "attack-all-1", "frames": 1, "loop": false, "events": []},
+                      {"name": "attack-all-2", "frames": 2, "loop": false, "events": []},
+                      {"name": "mov", "frames": 3, "loop": false, "events": []},
+                      {"name": "move", "frames": 4, "loop": false, "events": []},
+                      {"name": "goin-1-1", "frames": 5, "loop": false, "events": []},
+                      {"name": "goin-1-2", "frames": 6, "loop": false, "events": []},
+                      {"name": "twice", "frames": 7, "loop": false, "events": []},
+                      {"name": "twice", "frames": 8, "loop": false, "events": []},
+                      {"name": "parry", "frames": 9, "loop": false, "events": []}]}]})";
+
+// Names that share their length, their first eight bytes or a prefix: each plays its own
+// movement, the first of two alike, and a name the armature lacks plays nothing.
+TEST(TimelineAnimator, AMovementIsFoundByItsWholeName) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("names.csb", kNamesArmature, &error)) << error;
+    tw::Ref<CCharacterData> fighter = CCharacterData::create();
+    TimelineAnimator animator([](const CCharacterData*) { return std::string("names"); });
+    std::string ended;
+    animator.setSinks(nullptr, [&ended](CCharacterData*, const std::string& m) { ended = m; });
+    struct Case {
+        const char* name;
+        bool found;
+        double seconds;  // to its end
+    } cases[] = {
+        {"attack-all-1", true, 1.0 / 60},
+        {"attack-all-2", true, 2.0 / 60},
+        {"attack-all-3", false, 0},
+        {"mov", true, 3.0 / 60},
+        {"move", true, 4.0 / 60},
+        {"moves", false, 0},
+        {"goin-1-2", true, 6.0 / 60},
+        {"goin-1-3", false, 0},
+        {"twice", true, 7.0 / 60},
+        {"", false, 0},
+        {"parry", true, 9.0 / 60},
+        {"paxry", false, 0},
+        {"mxv", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ended.clear();
+        ASSERT_EQ(c.found, animator.play(fighter.Get(), c.name, IFighterAnimator::LoopOwn));
+        if (!c.found) continue;
+        EXPECT_NEAR(animator.secondsToNext(), c.seconds, 1e-9);
+        animator.advance(1.0f);
+        EXPECT_EQ(ended, c.name);
+    }
+    armatures->removeArmatureFileInfo("names.csb");
 }
 
 }  // namespace
