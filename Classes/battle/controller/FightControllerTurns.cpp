@@ -285,10 +285,10 @@ int FightController::doAI(CCharacterData* actor) {
     const size_t deck = m_setup.deck.size();
     const size_t first = std::min(static_cast<size_t>(std::max(m_freeIndex, 0)), deck);
     const size_t end = std::min(deck, first + static_cast<size_t>(std::max(affordable, 1) + kAiLookAhead));
-    m_aiCards.assign(m_setup.deck.begin() + static_cast<std::ptrdiff_t>(first),
-                     m_setup.deck.begin() + static_cast<std::ptrdiff_t>(end));
+    if (first == end) return 0;
     if (!m_ai) m_ai = new CDeafaultAI();
-    return m_ai->doAI(actor, &m_aiCards, static_cast<int>(m_aiCards.size()), affordable, m_teams);
+    return m_ai->chooseCard(actor, m_setup.deck.data() + first, static_cast<int>(end - first), affordable,
+                            m_teams);
 }
 
 const CSkill* FightController::skillRow(int skillId) {

@@ -2,11 +2,6 @@
 
 #include "framework/core/Log.h"
 
-BattleRandom& BattleRandom::shared() {
-    static BattleRandom sequence;
-    return sequence;
-}
-
 void BattleRandom::setSeed(int64_t seed, bool log) {
     if (log) tw::Log("setSeed : %lld", static_cast<long long>(seed));
     m_rand.SetSeed(seed);

@@ -15,8 +15,12 @@ class BattleRandom {
 
     BattleRandom() { setSeed(0, false); }
 
-    // The process-wide sequence the battle draws from.
-    static BattleRandom& shared();
+    // The process-wide sequence the battle draws from. Inline: every draw asks for it, and the
+    // call cost more than the guard.
+    static BattleRandom& shared() {
+        static BattleRandom sequence;
+        return sequence;
+    }
 
     // java.util.Random's seeding; the draw counter restarts at 0. Logs "setSeed : %lld" unless
     // asked not to (the live-battle set-up seeds silently).
