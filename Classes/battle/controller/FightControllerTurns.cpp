@@ -1,5 +1,6 @@
 // Turn order, rounds, waves, action power and the end of an action.
 #include <algorithm>
+#include <string>
 
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/model/BattleMath.h"
@@ -12,6 +13,15 @@ using namespace battlemath;
 namespace {
 // What roleDead answers for a fighter that casts its death skill.
 constexpr int kDeathSkillCast = 4;
+
+// Movement names made once: play takes a std::string, and building one from a literal on every
+// action and target cost more than the rest of the turn's bookkeeping.
+const std::string kMoveSelectOwn = "select-1";
+const std::string kMoveSelectEnemy = "select-2";
+const std::string kMoveNormal = "normal";
+const std::string kMoveDead = "dead";
+const std::string kMoveUndead = "undead";
+const std::string kMoveAssistIn = "goin-1-2";
 }  // namespace
 
 int FightController::getNextActor(int side) {
@@ -35,7 +45,7 @@ void FightController::doNextActor(int side) {
     m_actor = t.m_cursor >= 0 && static_cast<size_t>(t.m_cursor) < t.m_roles.size()
                   ? t.m_roles[static_cast<size_t>(t.m_cursor)]
                   : nullptr;
-    play(m_actor, side == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+    play(m_actor, side == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
     if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
     m_view->refreshActionPower();
     initMainState(StateActionStart);
@@ -76,7 +86,7 @@ void FightController::nextActor(bool advance) {
             m_curSide = side;
             if (m_actor) m_actor->setDoingSkill(nullptr);
             m_actor = team.m_roles[static_cast<size_t>(seat)];
-            play(m_actor, side == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+            play(m_actor, side == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
             if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
             m_view->refreshActionPower();
             if (last) {
@@ -371,7 +381,7 @@ int FightController::roleDead(CCharacterData* f) {
             f->m_bRebirthAllowed = false;
             side.addDeathBuff();
             f->addHp(mulDiv(f->m_maxHp, f->m_outcomeValue, 10000));
-            if (play(f, "undead", IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
+            if (play(f, kMoveUndead, IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
             addSkillEffect(f, NoticeBanner, f->getRebornSkill());
             return DeathReborn;
         default: {
@@ -388,7 +398,7 @@ int FightController::roleDead(CCharacterData* f) {
                 m_pendingDeathSkills.push_back(f);
                 return kDeathSkillCast;
             }
-            play(f, "dead", IFighterAnimator::LoopOwn);
+            play(f, kMoveDead, IFighterAnimator::LoopOwn);
             int outcome = f->m_deathOutcome;
             if (outcome == DeathReplaced && side.m_assist) replaceByAssist(f);
             return outcome;
@@ -424,7 +434,7 @@ void FightController::replaceByAssist(CCharacterData* dead) {
     initMainState(StateAssistEntering);
     // It walks in; the end of its entry ends the action (at once when it has no such movement).
     helper->m_state =
-        play(helper, "goin-1-2", IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
+        play(helper, kMoveAssistIn, IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
@@ -435,7 +445,8 @@ void FightController::processTargetDeaths(CCharacterData* fighter) {
             if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
                 m_firstEnemyKilled = static_cast<int>(t->m_heroId);
         }
-        if (!t->isDead() && t->m_state == RolesActionIdle) play(t, "normal", IFighterAnimator::LoopForever);
+        if (!t->isDead() && t->m_state == RolesActionIdle)
+            play(t, kMoveNormal, IFighterAnimator::LoopForever);
     }
 }
 
@@ -449,7 +460,7 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
         if (fighter->isDead())
             roleDead(fighter);
         else
-            play(fighter, "normal", IFighterAnimator::LoopForever);
+            play(fighter, kMoveNormal, IFighterAnimator::LoopForever);
     }
     fighter->m_targets.clear();
     if (startPendingDeathSkill()) return;
