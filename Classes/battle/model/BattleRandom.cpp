@@ -2,6 +2,8 @@
 
 #include "framework/core/Log.h"
 
+BattleRandom BattleRandom::s_shared;
+
 void BattleRandom::setSeed(int64_t seed, bool log) {
     if (log) tw::Log("setSeed : %lld", static_cast<long long>(seed));
     m_rand.SetSeed(seed);
