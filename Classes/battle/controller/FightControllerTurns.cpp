@@ -296,9 +296,8 @@ int FightController::doAI(CCharacterData* actor) {
     const size_t first = std::min(static_cast<size_t>(std::max(m_freeIndex, 0)), deck);
     const size_t end = std::min(deck, first + static_cast<size_t>(std::max(affordable, 1) + kAiLookAhead));
     if (first == end) return 0;
-    if (!m_ai) m_ai = new CDeafaultAI();
-    return m_ai->chooseCard(actor, m_setup.deck.data() + first, static_cast<int>(end - first), affordable,
-                            m_teams);
+    return CDeafaultAI::chooseCard(actor, m_setup.deck.data() + first, static_cast<int>(end - first),
+                                   affordable, m_teams);
 }
 
 const CSkill* FightController::skillRow(int skillId) {
