@@ -22,6 +22,11 @@ const std::string kMoveNormal = "normal";
 const std::string kMoveDead = "dead";
 const std::string kMoveUndead = "undead";
 const std::string kMoveAssistIn = "goin-1-2";
+
+// Whether roleDead has a death to handle for f.
+bool deathPending(const CCharacterData* f) {
+    return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
+}
 }  // namespace
 
 int FightController::getNextActor(int side) {
@@ -364,7 +369,7 @@ void FightController::swapRolesLine(int side) {
 }
 
 int FightController::roleDead(CCharacterData* f) {
-    if (!f || f->m_deathOutcome == DeathNone || f->m_bDeathHandled) return 0;
+    if (!deathPending(f)) return 0;
     f->m_bDeathHandled = true;
     __CBattleTeam& side = m_teams[f->m_side & 1];
     switch (f->m_deathOutcome) {
@@ -438,7 +443,8 @@ void FightController::replaceByAssist(CCharacterData* dead) {
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
     for (CCharacterData* t : fighter->m_targets) {
-        if (roleDead(t) > DeathReborn) {
+        // Most targets live on: roleDead is not asked about them (it would answer 0).
+        if (deathPending(t) && roleDead(t) > DeathReborn) {
             fighter->m_bKill = true;
             ++fighter->m_kills;
             if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
