@@ -1,5 +1,6 @@
 // Turn order, rounds, waves, action power and the end of an action.
 #include <algorithm>
+#include <string>
 
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/model/BattleMath.h"
@@ -12,6 +13,20 @@ using namespace battlemath;
 namespace {
 // What roleDead answers for a fighter that casts its death skill.
 constexpr int kDeathSkillCast = 4;
+
+// Movement names made once: play takes a std::string, and building one from a literal on every
+// action and target cost more than the rest of the turn's bookkeeping.
+const std::string kMoveSelectOwn = "select-1";
+const std::string kMoveSelectEnemy = "select-2";
+const std::string kMoveNormal = "normal";
+const std::string kMoveDead = "dead";
+const std::string kMoveUndead = "undead";
+const std::string kMoveAssistIn = "goin-1-2";
+
+// Whether roleDead has a death to handle for f.
+bool deathPending(const CCharacterData* f) {
+    return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
+}
 }  // namespace
 
 int FightController::getNextActor(int side) {
@@ -35,7 +50,7 @@ void FightController::doNextActor(int side) {
     m_actor = t.m_cursor >= 0 && static_cast<size_t>(t.m_cursor) < t.m_roles.size()
                   ? t.m_roles[static_cast<size_t>(t.m_cursor)]
                   : nullptr;
-    play(m_actor, side == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+    play(m_actor, side == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
     if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
     m_view->refreshActionPower();
     initMainState(StateActionStart);
@@ -76,7 +91,7 @@ void FightController::nextActor(bool advance) {
             m_curSide = side;
             if (m_actor) m_actor->setDoingSkill(nullptr);
             m_actor = team.m_roles[static_cast<size_t>(seat)];
-            play(m_actor, side == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+            play(m_actor, side == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
             if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
             m_view->refreshActionPower();
             if (last) {
@@ -285,10 +300,9 @@ int FightController::doAI(CCharacterData* actor) {
     const size_t deck = m_setup.deck.size();
     const size_t first = std::min(static_cast<size_t>(std::max(m_freeIndex, 0)), deck);
     const size_t end = std::min(deck, first + static_cast<size_t>(std::max(affordable, 1) + kAiLookAhead));
-    m_aiCards.assign(m_setup.deck.begin() + static_cast<std::ptrdiff_t>(first),
-                     m_setup.deck.begin() + static_cast<std::ptrdiff_t>(end));
-    if (!m_ai) m_ai = new CDeafaultAI();
-    return m_ai->doAI(actor, &m_aiCards, static_cast<int>(m_aiCards.size()), affordable, m_teams);
+    if (first == end) return 0;
+    return CDeafaultAI::chooseCard(actor, m_setup.deck.data() + first, static_cast<int>(end - first),
+                                   affordable, m_teams);
 }
 
 const CSkill* FightController::skillRow(int skillId) {
@@ -355,7 +369,7 @@ void FightController::swapRolesLine(int side) {
 }
 
 int FightController::roleDead(CCharacterData* f) {
-    if (!f || f->m_deathOutcome == DeathNone || f->m_bDeathHandled) return 0;
+    if (!deathPending(f)) return 0;
     f->m_bDeathHandled = true;
     __CBattleTeam& side = m_teams[f->m_side & 1];
     switch (f->m_deathOutcome) {
@@ -371,7 +385,7 @@ int FightController::roleDead(CCharacterData* f) {
             f->m_bRebirthAllowed = false;
             side.addDeathBuff();
             f->addHp(mulDiv(f->m_maxHp, f->m_outcomeValue, 10000));
-            if (play(f, "undead", IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
+            if (play(f, kMoveUndead, IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
             addSkillEffect(f, NoticeBanner, f->getRebornSkill());
             return DeathReborn;
         default: {
@@ -388,7 +402,7 @@ int FightController::roleDead(CCharacterData* f) {
                 m_pendingDeathSkills.push_back(f);
                 return kDeathSkillCast;
             }
-            play(f, "dead", IFighterAnimator::LoopOwn);
+            play(f, kMoveDead, IFighterAnimator::LoopOwn);
             int outcome = f->m_deathOutcome;
             if (outcome == DeathReplaced && side.m_assist) replaceByAssist(f);
             return outcome;
@@ -424,18 +438,20 @@ void FightController::replaceByAssist(CCharacterData* dead) {
     initMainState(StateAssistEntering);
     // It walks in; the end of its entry ends the action (at once when it has no such movement).
     helper->m_state =
-        play(helper, "goin-1-2", IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
+        play(helper, kMoveAssistIn, IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
     for (CCharacterData* t : fighter->m_targets) {
-        if (roleDead(t) > DeathReborn) {
+        // Most targets live on: roleDead is not asked about them (it would answer 0).
+        if (deathPending(t) && roleDead(t) > DeathReborn) {
             fighter->m_bKill = true;
             ++fighter->m_kills;
             if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
                 m_firstEnemyKilled = static_cast<int>(t->m_heroId);
         }
-        if (!t->isDead() && t->m_state == RolesActionIdle) play(t, "normal", IFighterAnimator::LoopForever);
+        if (!t->isDead() && t->m_state == RolesActionIdle)
+            play(t, kMoveNormal, IFighterAnimator::LoopForever);
     }
 }
 
@@ -449,7 +465,7 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
         if (fighter->isDead())
             roleDead(fighter);
         else
-            play(fighter, "normal", IFighterAnimator::LoopForever);
+            play(fighter, kMoveNormal, IFighterAnimator::LoopForever);
     }
     fighter->m_targets.clear();
     if (startPendingDeathSkill()) return;

@@ -1,13 +1,22 @@
 #include "Classes/battle/controller/FightRecord.h"
 
+#include <cstddef>
+
+namespace {
+// Different cards one side plays in a battle, as a rule: the list is sized once, not grown card by card.
+constexpr std::size_t kUsualCards = 16;
+}  // namespace
+
 void UseCardData::pushCard(unsigned cardId, int side) {
-    for (Entry& e : m_sides[side & 1]) {
+    std::vector<Entry>& cards = m_sides[side & 1];
+    for (Entry& e : cards) {
         if (e.cardId == cardId) {
             ++e.count;
             return;
         }
     }
-    m_sides[side & 1].push_back(Entry{cardId, 1});
+    if (cards.capacity() == 0) cards.reserve(kUsualCards);
+    cards.push_back(Entry{cardId, 1});
 }
 
 int UseCardData::getUseCardCount(unsigned cardId, int side) const {

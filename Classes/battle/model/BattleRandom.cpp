@@ -2,10 +2,7 @@
 
 #include "framework/core/Log.h"
 
-BattleRandom& BattleRandom::shared() {
-    static BattleRandom sequence;
-    return sequence;
-}
+BattleRandom BattleRandom::s_shared;
 
 void BattleRandom::setSeed(int64_t seed, bool log) {
     if (log) tw::Log("setSeed : %lld", static_cast<long long>(seed));

@@ -15,8 +15,9 @@ class BattleRandom {
 
     BattleRandom() { setSeed(0, false); }
 
-    // The process-wide sequence the battle draws from.
-    static BattleRandom& shared();
+    // The process-wide sequence the battle draws from. A plain object, not a function's static:
+    // every draw asks for it, and the guard kept the accessor out of line.
+    static BattleRandom& shared() { return s_shared; }
 
     // java.util.Random's seeding; the draw counter restarts at 0. Logs "setSeed : %lld" unless
     // asked not to (the live-battle set-up seeds silently).
@@ -37,6 +38,8 @@ class BattleRandom {
     void setTraceHook(TraceHook hook) { m_trace = std::move(hook); }
 
   private:
+    static BattleRandom s_shared;
+
     tw::Rand m_rand;
     int32_t m_count = 0;
     TraceHook m_trace;

@@ -1,6 +1,8 @@
 #include "Classes/battle/model/CDeafaultAI.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleTeam.h"
@@ -11,113 +13,84 @@ using battlemath::mulDiv;
 
 namespace {
 
-struct WeightRow {
-    int weight;
-    std::vector<int> ids;
-};
+// Base weights by card id from kFirstCard on: one row of ids per weight, built at compile time so
+// the AI's look-up on every card it weighs is one load.
+constexpr int kFirstCard = 3000, kCardSpan = 64;
+constexpr int kWeight1[] = {3001, 3004, 3016, 3018, 3022, 3025, 3032,
+                            3034, 3036, 3043, 3045, 3046, 3047, 3048};
+constexpr int kWeight2[] = {3002, 3005, 3008, 3012, 3013, 3020, 3023, 3024, 3026,
+                            3030, 3033, 3037, 3040, 3041, 3050, 3051, 3052};
+constexpr int kWeight3[] = {3003, 3006, 3010, 3014, 3019, 3027, 3029, 3042, 3044, 3049, 3053};
+constexpr int kWeight4[] = {3009, 3017, 3021, 3028, 3031, 3038};
+constexpr int kWeight5[] = {3007, 3011, 3015, 3035, 3039};
 
-const WeightRow kBaseWeights[] = {
-    {1, {3001, 3004, 3016, 3018, 3022, 3025, 3032, 3034, 3036, 3043, 3045, 3046, 3047, 3048}},
-    {2,
-     {3002, 3005, 3008, 3012, 3013, 3020, 3023, 3024, 3026, 3030, 3033, 3037, 3040, 3041, 3050, 3051, 3052}},
-    {3, {3003, 3006, 3010, 3014, 3019, 3027, 3029, 3042, 3044, 3049, 3053}},
-    {4, {3009, 3017, 3021, 3028, 3031, 3038}},
-    {5, {3007, 3011, 3015, 3035, 3039}},
+struct WeightTable {
+    int8_t byId[kCardSpan] = {};
+    template <size_t N>
+    constexpr void fill(const int (&ids)[N], int weight) {
+        for (int id : ids)
+            if (byId[id - kFirstCard] == 0) byId[id - kFirstCard] = static_cast<int8_t>(weight);
+    }
+    constexpr WeightTable() {
+        fill(kWeight1, 1);
+        fill(kWeight2, 2);
+        fill(kWeight3, 3);
+        fill(kWeight4, 4);
+        fill(kWeight5, 5);
+    }
 };
+constexpr WeightTable kWeights{};
+
+int baseWeight(int cardId) {
+    return cardId >= kFirstCard && cardId < kFirstCard + kCardSpan ? kWeights.byId[cardId - kFirstCard] : 0;
+}
+
+// Distance penalty on a weight above 1: minus min(index, 5), never below 1.
+int positioned(int weight, int index) {
+    if (weight <= 1) return weight;
+    weight -= std::min(index, 5);
+    return weight < 2 ? 1 : weight;
+}
 
 int hpPercent(const CCharacterData* c) { return mulDiv(c->getCurHp(), 100, c->m_maxHp); }
 
 // -b below 3, 0 at 3, +b above.
 int buffRoundRule(int b) { return b < 3 ? -b : (b == 3 ? 0 : b); }
 
-bool idAmongNext(const std::vector<tw::Ref<CCardWeight>>& all, int index, int span, int cardId) {
-    for (int i = index + 1; i <= index + span && static_cast<size_t>(i) < all.size(); ++i)
-        if (all[static_cast<size_t>(i)]->m_cardId == cardId) return true;
-    return false;
-}
+// What the rules read of the battle, the same for every card of one choice: read once a choice.
+struct Situation {
+    Situation(const CCharacterData* f, const __CBattleTeam* teams)
+        : fighter(f),
+          own(teams[f->m_side == 1 ? 1 : 0]),
+          enemy(teams[f->m_side == 1 ? 0 : 1]),
+          ownAlive(own.getTeamAlivedCount()),
+          enemyAlive(enemy.getTeamAlivedCount()) {}
+    const CCharacterData* fighter;
+    const __CBattleTeam& own;
+    const __CBattleTeam& enemy;
+    int ownAlive;
+    int enemyAlive;
+};
 
-}  // namespace
-
-CCardWeight::CCardWeight(int index, int cardId)
-    : m_index(index), m_weight(getBaseWeight(cardId)), m_cardId(cardId) {}
-
-int CCardWeight::getBaseWeight(int cardId) {
-    // The rows by card id, first row first, built once: the AI asks for every card it weighs.
-    constexpr int kFirst = 3000, kCount = 64;
-    static const std::vector<int> byId = [] {
-        std::vector<int> w(kCount, -1);
-        for (const WeightRow& row : kBaseWeights)
-            for (int id : row.ids)
-                if (id >= kFirst && id < kFirst + kCount && w[static_cast<size_t>(id - kFirst)] < 0)
-                    w[static_cast<size_t>(id - kFirst)] = row.weight;
-        return w;
-    }();
-    if (cardId >= kFirst && cardId < kFirst + kCount) {
-        int w = byId[static_cast<size_t>(cardId - kFirst)];
-        if (w >= 0) return w;
-    }
-    for (const WeightRow& row : kBaseWeights)  // ids outside the indexed range
-        if (std::find(row.ids.begin(), row.ids.end(), cardId) != row.ids.end()) return row.weight;
-    return 0;
-}
-
-void CCardWeight::adjustByPostion() {
-    if (m_weight <= 1) return;
-    m_weight -= std::min(m_index, 5);
-    if (m_weight < 2) m_weight = 1;
-}
-
-int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* cardIds, int count,
-                      int affordable, const __CBattleTeam* teams) {
-    if (!cardIds || cardIds->empty() || count <= 0) return 0;
-    int n = std::min(count, static_cast<int>(cardIds->size()));
-    // The weights of earlier calls are filled afresh: an AI kept across turns allocates once.
-    m_pool.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        int id = (*cardIds)[static_cast<size_t>(i)];
-        if (static_cast<size_t>(i) < m_pool.size()) {
-            CCardWeight& c = *m_pool[static_cast<size_t>(i)];
-            c.m_index = i;
-            c.m_cardId = id;
-            c.m_weight = CCardWeight::getBaseWeight(id);
-        } else {
-            m_pool.push_back(tw::Ref<CCardWeight>(new CCardWeight(i, id)));
-        }
-    }
-    // This call's weights are the first n of the pool, and the last call's were a prefix of it
-    // too: only the difference changes hands.
-    std::vector<tw::Ref<CCardWeight>>& all = m_weights;
-    const size_t wanted = static_cast<size_t>(n);
-    if (all.size() > wanted) all.resize(wanted);
-    for (size_t i = all.size(); i < wanted; ++i) all.push_back(m_pool[i]);
-    // Only the affordable cards compete: the weights of the others never count (the rules read
-    // the cards further on by id alone).
-    int competing = std::max(1, std::min(n, affordable));
-    for (int i = 0; i < competing; ++i) {
-        adjustByCondition(fighter, all[static_cast<size_t>(i)].Get(), teams, all);
-        all[static_cast<size_t>(i)]->adjustByPostion();
-    }
-    const CCardWeight* best = all[0].Get();
-    for (int i = 1; i < competing; ++i)
-        if (all[static_cast<size_t>(i)]->m_weight > best->m_weight) best = all[static_cast<size_t>(i)].Get();
-    tw::Log("CDeafaultAI::doAI return = %d", best->m_index);
-    return best->m_index;
-}
-
-void CDeafaultAI::adjustByCondition(const CCharacterData* fighter, CCardWeight* card,
-                                    const __CBattleTeam* teams,
-                                    const std::vector<tw::Ref<CCardWeight>>& all) {
-    if (!fighter || !card || !teams) return;
-    int side = fighter->m_side == 1 ? 1 : 0;
-    const __CBattleTeam& own = teams[side];
-    const __CBattleTeam& enemy = teams[1 - side];
-    int ownAlive = own.getTeamAlivedCount();
-    int enemyAlive = enemy.getTeamAlivedCount();
-    int ownPower = own.m_actionPower;
-    int ownMax = own.m_maxActionPower;
-    int enemyPower = enemy.m_actionPower;
+// The situational adjustment of card cardId at offset index; idAt(i) names the card at offset i
+// (count of them), for the rules that look further along the strip.
+template <class IdAt>
+int conditionAdjust(const Situation& s, int cardId, int index, size_t count, IdAt idAt) {
+    const __CBattleTeam& own = s.own;
+    const __CBattleTeam& enemy = s.enemy;
+    const CCharacterData* fighter = s.fighter;
+    const int ownAlive = s.ownAlive;
+    const int enemyAlive = s.enemyAlive;
+    const int ownPower = own.m_actionPower;
+    const int ownMax = own.m_maxActionPower;
+    const int enemyPower = enemy.m_actionPower;
+    auto amongNext = [&](int span, int id) {
+        for (int i = index + 1; i <= index + span && static_cast<size_t>(i) < count; ++i)
+            if (idAt(static_cast<size_t>(i)) == id) return true;
+        return false;
+    };
     int adj = 0;
-    switch (card->m_cardId) {
+    switch (cardId) {
         case 3006:
             if (enemyAlive == 1) adj = -2;
             break;
@@ -180,10 +153,10 @@ void CDeafaultAI::adjustByCondition(const CCharacterData* fighter, CCardWeight* 
                 adj = -1;
             break;
         case 3032:
-            if (idAmongNext(all, card->m_index, 2, 3035)) adj = 9;
+            if (amongNext(2, 3035)) adj = 9;
             break;
         case 3033:
-            if (idAmongNext(all, card->m_index, 5, 3035)) adj = 9;
+            if (amongNext(5, 3035)) adj = 9;
             break;
         case 3034:
             if (ownAlive < enemyAlive) adj = 2;
@@ -228,7 +201,7 @@ void CDeafaultAI::adjustByCondition(const CCharacterData* fighter, CCardWeight* 
         case 3050:
         case 3051:
         case 3052:
-            if (enemy.isLineHpMin(card->m_cardId - 3050)) adj = 1;
+            if (enemy.isLineHpMin(cardId - 3050)) adj = 1;
             break;
         case 3053:
             if (ownPower < 500) adj = -1;
@@ -236,5 +209,56 @@ void CDeafaultAI::adjustByCondition(const CCharacterData* fighter, CCardWeight* 
         default:
             break;
     }
-    card->m_weight += adj;
+    return adj;
+}
+
+}  // namespace
+
+CCardWeight::CCardWeight(int index, int cardId)
+    : m_index(index), m_weight(baseWeight(cardId)), m_cardId(cardId) {}
+
+int CCardWeight::getBaseWeight(int cardId) { return baseWeight(cardId); }
+
+void CCardWeight::adjustByPostion() { m_weight = positioned(m_weight, m_index); }
+
+int CDeafaultAI::doAI(const CCharacterData* fighter, const std::vector<int>* cardIds, int count,
+                      int affordable, const __CBattleTeam* teams) {
+    if (!cardIds || cardIds->empty() || count <= 0) return 0;
+    return chooseCard(fighter, cardIds->data(), std::min(count, static_cast<int>(cardIds->size())),
+                      affordable, teams);
+}
+
+int CDeafaultAI::chooseCard(const CCharacterData* fighter, const int* cardIds, int count, int affordable,
+                            const __CBattleTeam* teams) {
+    if (!cardIds || count <= 0) return 0;
+    // Only the affordable cards compete: the weights of the others never count (the rules read
+    // the cards further on by id alone). The weights live on the stack: a choice allocates nothing.
+    const int competing = std::max(1, std::min(count, affordable));
+    const bool situational = fighter && teams;
+    std::optional<Situation> situation;
+    if (situational) situation.emplace(fighter, teams);
+    auto idAt = [cardIds](size_t i) { return cardIds[i]; };
+    int best = 0;
+    int bestWeight = 0;
+    for (int i = 0; i < competing; ++i) {
+        int id = cardIds[i];
+        int w = baseWeight(id);
+        if (situational) w += conditionAdjust(*situation, id, i, static_cast<size_t>(count), idAt);
+        w = positioned(w, i);
+        if (i == 0 || w > bestWeight) {
+            best = i;
+            bestWeight = w;
+        }
+    }
+    tw::Log("CDeafaultAI::doAI return = %d", best);
+    return best;
+}
+
+void CDeafaultAI::adjustByCondition(const CCharacterData* fighter, CCardWeight* card,
+                                    const __CBattleTeam* teams,
+                                    const std::vector<tw::Ref<CCardWeight>>& all) {
+    if (!fighter || !card || !teams) return;
+    auto idAt = [&all](size_t i) { return all[i]->m_cardId; };
+    card->m_weight +=
+        conditionAdjust(Situation(fighter, teams), card->m_cardId, card->m_index, all.size(), idAt);
 }

@@ -33,13 +33,14 @@ class CDeafaultAI : public tw::BaseRefObject {
     // teams[0] and teams[1] are the two sides, indexed by side.
     int doAI(const CCharacterData* fighter, const std::vector<int>* cardIds, int count, int affordable,
              const __CBattleTeam* teams);
+    // The same over count card ids in a row (a stretch of the deck, not copied). Keeps no state:
+    // a battle asks without making an AI.
+    static int chooseCard(const CCharacterData* fighter, const int* cardIds, int count, int affordable,
+                          const __CBattleTeam* teams);
+    // Adds to card's weight the adjustment for the battle situation; all holds the cards by offset.
     void adjustByCondition(const CCharacterData* fighter, CCardWeight* card, const __CBattleTeam* teams,
                            const std::vector<tw::Ref<CCardWeight>>& all);
 
   protected:
     ~CDeafaultAI() override {}
-
-  private:
-    std::vector<tw::Ref<CCardWeight>> m_pool;     // every weight made so far, never replaced
-    std::vector<tw::Ref<CCardWeight>> m_weights;  // this call's, the first of the pool
 };

@@ -70,6 +70,28 @@ TEST_F(CardAI, ChoiceTiesAndAffordability) {
     EXPECT_EQ(0, ai->doAI(own(0), &none, 0, 3, teams));
 }
 
+TEST_F(CardAI, ChoiceOverAStretchOfTheDeckReadsNoCardPastIt) {
+    // 3032 weighs 1, and 1 + 9 with 3035 within the two cards after it; 3009 weighs 4.
+    const std::vector<int> deck = {3001, 3032, 3009, 3035, 3002};
+    struct Case {
+        size_t first;
+        int count;
+        int affordable;
+        int expected;
+        const char* why;
+    } cases[] = {
+        {1, 3, 2, 0, "3035 two cards on, inside the stretch"},
+        {1, 2, 2, 1, "3035 just past the stretch is not seen"},
+        {1, 2, 5, 1, "more affordable than handed: only the stretch competes"},
+        {0, 5, 3, 1, "10 at offset 1 loses 1 for its distance"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ai->chooseCard(own(0), deck.data() + c.first, c.count, c.affordable, teams))
+            << c.why;
+    EXPECT_EQ(0, ai->chooseCard(own(0), deck.data(), 0, 3, teams));
+    EXPECT_EQ(0, ai->chooseCard(own(0), nullptr, 3, 3, teams));
+}
+
 TEST_F(CardAI, SituationalAdjustments) {
     // Full sides, 3000 of 5000 action power each.
     EXPECT_EQ(3 - 3, adjusted(3014));
