@@ -15,7 +15,6 @@
 #include "Classes/battle/controller/PveEndReport.h"
 #include "Classes/battle/controller/PvpRecords.h"
 #include "Classes/battle/model/BattleTeam.h"
-#include "Classes/battle/model/CDeafaultAI.h"
 #include "Classes/battle/model/IFightScene.h"
 
 // The main state (`mainState`).
@@ -365,10 +364,8 @@ class FightController : public IFightScene {
     std::vector<Continuation> m_continuations;
     std::vector<PvpAction> m_remoteQueue;
     std::vector<CCharacterData*> m_pendingDeathSkills;
-    // The card AI and the cards it weighs, kept across turns (it holds no state of its own).
+    // How many cards past the affordable ones a card's weight may look at.
     static constexpr int kAiLookAhead = 5;
-    tw::Ref<CDeafaultAI> m_ai;
-    std::vector<int> m_aiCards;
     // The skill rows looked up so far, while the tables keep their generation.
     struct SkillRowEntry {
         int id;
