@@ -359,6 +359,7 @@ class CCharacterData : public CCharacterDataBase {
     };
     struct BattleAttributes {
         uint64_t rowsKey = 0;
+        uint32_t generation = 0;  // of the tables, as the rows were resolved
         uint64_t epoch = 0;
         const FormationData* player = nullptr;
         const FormationData* opponent = nullptr;
@@ -368,6 +369,9 @@ class CCharacterData : public CCharacterDataBase {
         BattleAttribute values[2][13];  // [selector][attribute]
     };
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
+    const BattleAttribute* keptBattleAttribute(int attr, int selector) const;
+    // The side, the formations and the side's members are those the kept values were summed for.
+    bool sameSide() const;
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     int teamSkillPassiveSum(unsigned type, int& percent) const;
