@@ -5,6 +5,7 @@
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
 #include "Classes/battle/model/IFightScene.h"
+#include "Classes/battle/model/KeptBlocks.h"
 #include "Classes/battle/model/SkillRules.h"
 #include "framework/core/Log.h"
 
@@ -13,6 +14,11 @@ using namespace battlemath;
 namespace {
 
 FormationData* s_defaultPlayerData = nullptr;
+
+// The own skill copies of freed fighters: a new fighter starts with one as its spare, so that its
+// first card is copied into it (see changeSkill) instead of into a new one, and a battle's end
+// frees no copies. Two per fighter of a battle's two sides.
+KeptObjects<CSkill, 16> s_keptSkillCopies;
 
 const int kMaxLevel = 80;
 const int kTiers[15] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
@@ -34,9 +40,13 @@ CCharacterData::CCharacterData() {
     m_attackKind = AttackFist;
     m_playerData = s_defaultPlayerData;
     setGrade(0);
+    m_spareSkill = s_keptSkillCopies.take();
 }
 
-CCharacterData::~CCharacterData() {}
+CCharacterData::~CCharacterData() {
+    s_keptSkillCopies.give(m_doingSkill);
+    s_keptSkillCopies.give(m_spareSkill);
+}
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
 
