@@ -159,11 +159,14 @@ tw::Ref<T> keep(const T* row) {
 
 const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
-    uint32_t generation = BattleTables::generation();
+    uint32_t generation = BattleTables::rowsGeneration();
     bool same = !m_keysDirty && c.valid && c.generation == generation && c.heroId == m_heroId &&
                 c.role == m_role && c.level == m_level && c.grade == m_grade && c.star == m_star &&
                 c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
                 std::equal(m_equipIds, m_equipIds + 6, c.equipIds);
+    // A battle's start compares the keys once (they may have been written directly before) and
+    // keeps the rows when the tables did not change.
+    c.checked = BattleTables::generation();
     if (same) return c;
     const BattleTables& tables = BattleTables::get();
     c.generation = generation;

@@ -91,7 +91,6 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     size_t members = m_team ? m_team->size() : 0;
     if (c.rowsKey != rowsKey(r) || c.epoch != s_battleEpoch || !sameSide()) {
         c.rowsKey = rowsKey(r);
-        c.generation = r.generation;
         c.epoch = s_battleEpoch;
         c.player = m_playerData;
         c.opponent = m_opponentData.Get();
@@ -132,13 +131,13 @@ bool CCharacterData::sameSide() const {
     return true;
 }
 
-// The kept value when nothing it depends on moved since it was summed: no table generation, no
-// key or badly-injured change anywhere (the epoch), the same side. Then the rows, the passive
+// The kept value when nothing it depends on moved since it was summed: the same rows in the same
+// generation, no key or badly-injured change anywhere (the epoch), the same side. Then the rows, the passive
 // index and the row check that value went through still hold, so they need not be looked at.
 const CCharacterData::BattleAttribute* CCharacterData::keptBattleAttribute(int a, int selector) const {
     const BattleAttributes& c = m_battleAttributes;
-    if (!trustKeys() || m_keysDirty || c.epoch != s_battleEpoch ||
-        c.generation != BattleTables::generation() || c.rowsKey != rowsKey(m_rows) || !sameSide())
+    if (!trustKeys() || m_keysDirty || c.epoch != s_battleEpoch || c.rowsKey != rowsKey(m_rows) ||
+        !sameSide())
         return nullptr;
     const BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
     return v.known ? &v : nullptr;
