@@ -14,7 +14,6 @@ using DataRecordBase = tw::BaseRefObject;
 template <class T>
 using DataList = std::vector<tw::Ref<T>>;
 
-// Linear search from the front; the first match or null.
 // Counts the table loads of the process (each swaps another list in): what is derived from table
 // rows (a fighter's resolved rows) is valid for the count it was made at.
 inline uint32_t& tableLoadCounter() {
@@ -23,6 +22,7 @@ inline uint32_t& tableLoadCounter() {
 }
 inline uint32_t tableLoads() { return tableLoadCounter(); }
 
+// Linear search from the front; the first match or null.
 template <class T, class Pred>
 T* findFirstRecord(const DataList<T>& list, Pred pred) {
     for (const tw::Ref<T>& r : list)

@@ -132,8 +132,8 @@ bool CCharacterData::sameSide() const {
 }
 
 // The kept value when nothing it depends on moved since it was summed: the same rows in the same
-// generation, no key or badly-injured change anywhere (the epoch), the same side. Then the rows, the passive
-// index and the row check that value went through still hold, so they need not be looked at.
+// generation, no key or badly-injured change anywhere (the epoch), the same side. Then the rows,
+// the passive index and the row check that value went through still hold: no need to look again.
 const CCharacterData::BattleAttribute* CCharacterData::keptBattleAttribute(int a, int selector) const {
     const BattleAttributes& c = m_battleAttributes;
     if (!trustKeys() || m_keysDirty || c.epoch != s_battleEpoch || c.rowsKey != rowsKey(m_rows) ||
