@@ -370,6 +370,7 @@ class CCharacterData : public CCharacterDataBase {
         std::vector<Member> members;
         BattleAttribute values[2][13];  // [selector][attribute]
     };
+    // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
     const BattleAttribute* keptBattleAttribute(int attr, int selector) const;
     // The side, the formations and the side's members are those the kept values were summed for.

@@ -111,7 +111,11 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     unsigned type = attributeEffect(a);
     int percent = 0;
     int base = baseAttribute(a, r);
-    int p = getPassiveByEffectId(type, percent, TargetActor);
+    // getPassiveByEffectId over the index the caller has built.
+    const PassiveIndex::Sum& own = m_passives.attributeSum(type, false, isBadlyInjury());
+    percent = add(percent, own.percent);
+    int p = own.flat;
+    if (m_playerData || m_opponentData) p = add(p, relationOwnSum(type, percent));
     int t = keptTeamSkillPassiveSum(type, percent);
     if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
