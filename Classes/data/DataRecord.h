@@ -1,6 +1,7 @@
 // Shared shape of the game's table records: counted records held by the tables' static lists.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/core/Object.h"
@@ -12,6 +13,14 @@ using DataRecordBase = tw::BaseRefObject;
 // A table's static list: the only lasting references to its records, in file order.
 template <class T>
 using DataList = std::vector<tw::Ref<T>>;
+
+// Counts the table loads of the process (each swaps another list in): what is derived from table
+// rows (a fighter's resolved rows) is valid for the count it was made at.
+inline uint32_t& tableLoadCounter() {
+    static uint32_t loads = 0;
+    return loads;
+}
+inline uint32_t tableLoads() { return tableLoadCounter(); }
 
 // Linear search from the front; the first match or null.
 template <class T, class Pred>

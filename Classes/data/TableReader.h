@@ -141,5 +141,6 @@ bool loadList(const std::string& name, DataList<T>& table, unsigned minRowBytes,
     });
     if (!good) return false;
     table.swap(rows);
+    ++tableLoadCounter();
     return true;
 }

@@ -7,6 +7,7 @@ const BattleTables* s_tables = &s_gameTables;
 
 }  // namespace
 
+uint32_t BattleTables::s_rowsGeneration = 1;
 uint32_t BattleTables::s_generation = 1;
 bool BattleTables::s_battleRunning = false;
 
@@ -14,10 +15,13 @@ const BattleTables& BattleTables::get() { return *s_tables; }
 
 void BattleTables::set(const BattleTables* tables) {
     s_tables = tables ? tables : &s_gameTables;
-    ++s_generation;
+    tablesChanged();
 }
 
-void BattleTables::tablesChanged() { ++s_generation; }
+void BattleTables::tablesChanged() {
+    ++s_rowsGeneration;
+    ++s_generation;
+}
 
 void BattleTables::setBattleRunning(bool running) {
     s_battleRunning = running;

@@ -30,16 +30,21 @@ class BattleTables {
     static const BattleTables& get();
     // Installs other tables (null: back to the game's tables). The caller keeps them alive.
     static void set(const BattleTables* tables);
-    // Fighters keep the rows they resolved; a table reload (or a test editing rows) announces the
-    // change here so that they resolve again.
+    // Fighters keep the rows they resolved; a test editing rows announces the change here so that
+    // they resolve again (a table load is counted by the data layer itself).
     static void tablesChanged();
-    static uint32_t generation() { return s_generation; }
+    // Changes with the rows: another set of tables, an announced change, a table load.
+    static uint32_t rowsGeneration() { return s_rowsGeneration + tableLoads(); }
+    // Changes with the rows and with each battle's start and end: for what a fighter keeps while
+    // a battle runs only.
+    static uint32_t generation() { return s_generation + tableLoads(); }
     // Set while a battle runs (from set-up to the end): formations and rosters do not change then,
     // so fighters also keep their relationship sums. Each call starts a new generation.
     static void setBattleRunning(bool running);
     static bool isBattleRunning() { return s_battleRunning; }
 
   private:
+    static uint32_t s_rowsGeneration;
     static uint32_t s_generation;
     static bool s_battleRunning;
 };

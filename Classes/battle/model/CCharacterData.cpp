@@ -5,6 +5,7 @@
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
 #include "Classes/battle/model/IFightScene.h"
+#include "Classes/battle/model/KeptBlocks.h"
 #include "Classes/battle/model/SkillRules.h"
 #include "framework/core/Log.h"
 
@@ -13,6 +14,11 @@ using namespace battlemath;
 namespace {
 
 FormationData* s_defaultPlayerData = nullptr;
+
+// The own skill copies of freed fighters: a new fighter starts with one as its spare, so that its
+// first card is copied into it (see changeSkill) instead of into a new one, and a battle's end
+// frees no copies. Two per fighter of a battle's two sides.
+KeptObjects<CSkill, 16> s_keptSkillCopies;
 
 const int kMaxLevel = 80;
 const int kTiers[15] = {0, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4};
@@ -34,9 +40,13 @@ CCharacterData::CCharacterData() {
     m_attackKind = AttackFist;
     m_playerData = s_defaultPlayerData;
     setGrade(0);
+    m_spareSkill = s_keptSkillCopies.take();
 }
 
-CCharacterData::~CCharacterData() {}
+CCharacterData::~CCharacterData() {
+    s_keptSkillCopies.give(m_doingSkill);
+    s_keptSkillCopies.give(m_spareSkill);
+}
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
 
@@ -149,11 +159,14 @@ tw::Ref<T> keep(const T* row) {
 
 const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
-    uint32_t generation = BattleTables::generation();
+    uint32_t generation = BattleTables::rowsGeneration();
     bool same = !m_keysDirty && c.valid && c.generation == generation && c.heroId == m_heroId &&
                 c.role == m_role && c.level == m_level && c.grade == m_grade && c.star == m_star &&
                 c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
                 std::equal(m_equipIds, m_equipIds + 6, c.equipIds);
+    // A battle's start compares the keys once (they may have been written directly before) and
+    // keeps the rows when the tables did not change.
+    c.checked = BattleTables::generation();
     if (same) return c;
     const BattleTables& tables = BattleTables::get();
     c.generation = generation;

@@ -275,8 +275,9 @@ class CCharacterData : public CCharacterDataBase {
     // The table rows this fighter reads, resolved once and kept (retained) until the fighter's
     // keys (hero, role, level, grade, star, skill and equipment ids) or the tables change.
     struct RowCache {
-        uint32_t generation = 0;
-        uint32_t serial = 0;  // counts the resolutions
+        uint32_t generation = 0;  // BattleTables::rowsGeneration() as resolved
+        uint32_t checked = 0;     // BattleTables::generation() as the keys were last compared
+        uint32_t serial = 0;      // counts the resolutions
         bool valid = false;
         unsigned heroId = 0;
         int role = 0;
@@ -299,12 +300,14 @@ class CCharacterData : public CCharacterDataBase {
     static bool trustKeys() { return s_battleIndexing && BattleTables::isBattleRunning(); }
     const RowCache& rows() const {
         const RowCache& c = m_rows;
-        if (!m_keysDirty && c.valid && c.generation == BattleTables::generation() && trustKeys()) return c;
+        if (!m_keysDirty && c.valid && c.checked == BattleTables::generation() && trustKeys()) return c;
         return resolveRows();
     }
     const RowCache& resolveRows() const;
+    // What the passive index and the kept attributes are made for: the rows as resolved, in this
+    // generation (a new one each battle: skill levels may be written directly between battles).
     static uint64_t rowsKey(const RowCache& r) {
-        return static_cast<uint64_t>(r.generation) << 32 | r.serial;
+        return static_cast<uint64_t>(BattleTables::generation()) << 32 | r.serial;
     }
 
     // Relationship sums per attribute type (10 to 22), kept while a battle runs.
@@ -367,7 +370,11 @@ class CCharacterData : public CCharacterDataBase {
         std::vector<Member> members;
         BattleAttribute values[2][13];  // [selector][attribute]
     };
+    // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
+    const BattleAttribute* keptBattleAttribute(int attr, int selector) const;
+    // The side, the formations and the side's members are those the kept values were summed for.
+    bool sameSide() const;
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     int teamSkillPassiveSum(unsigned type, int& percent) const;

@@ -89,10 +89,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
                                                                        const RowCache& r) {
     BattleAttributes& c = m_battleAttributes;
     size_t members = m_team ? m_team->size() : 0;
-    bool same = c.rowsKey == rowsKey(r) && c.epoch == s_battleEpoch && c.player == m_playerData &&
-                c.opponent == m_opponentData.Get() && c.team == m_team && c.memberCount == members;
-    for (size_t i = 0; same && i < members; ++i) same = c.members[i].fighter == (*m_team)[i].Get();
-    if (!same) {
+    if (c.rowsKey != rowsKey(r) || c.epoch != s_battleEpoch || !sameSide()) {
         c.rowsKey = rowsKey(r);
         c.epoch = s_battleEpoch;
         c.player = m_playerData;
@@ -114,7 +111,11 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     unsigned type = attributeEffect(a);
     int percent = 0;
     int base = baseAttribute(a, r);
-    int p = getPassiveByEffectId(type, percent, TargetActor);
+    // getPassiveByEffectId over the index the caller has built.
+    const PassiveIndex::Sum& own = m_passives.attributeSum(type, false, isBadlyInjury());
+    percent = add(percent, own.percent);
+    int p = own.flat;
+    if (m_playerData || m_opponentData) p = add(p, relationOwnSum(type, percent));
     int t = keptTeamSkillPassiveSum(type, percent);
     if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
@@ -123,24 +124,52 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     return v;
 }
 
+bool CCharacterData::sameSide() const {
+    const BattleAttributes& c = m_battleAttributes;
+    size_t members = m_team ? m_team->size() : 0;
+    if (c.player != m_playerData || c.opponent != m_opponentData.Get() || c.team != m_team ||
+        c.memberCount != members)
+        return false;
+    for (size_t i = 0; i < members; ++i)
+        if (c.members[i].fighter != (*m_team)[i].Get()) return false;
+    return true;
+}
+
+// The kept value when nothing it depends on moved since it was summed: the same rows in the same
+// generation, no key or badly-injured change anywhere (the epoch), the same side. Then the rows,
+// the passive index and the row check that value went through still hold: no need to look again.
+const CCharacterData::BattleAttribute* CCharacterData::keptBattleAttribute(int a, int selector) const {
+    const BattleAttributes& c = m_battleAttributes;
+    if (!trustKeys() || m_keysDirty || c.epoch != s_battleEpoch || c.rowsKey != rowsKey(m_rows) ||
+        !sameSide())
+        return nullptr;
+    const BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
+    return v.known ? &v : nullptr;
+}
+
 int CCharacterData::computeAttribute(int a, int selector) {
-    const RowCache& r = rows();
-    if (!r.levelRow || !r.definition || !r.gradeRow) {
-        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
-        return 0;
-    }
     unsigned type = attributeEffect(a);
     int percent = 0;
     int sum;  // base, passives and team passives; buffs follow
-    if (passives()) {
-        const BattleAttribute& kept = battleAttribute(a, selector, r);
-        percent = kept.percent;
-        sum = kept.flat;
+    if (const BattleAttribute* kept = keptBattleAttribute(a, selector)) {
+        percent = kept->percent;
+        sum = kept->flat;
     } else {
-        int base = baseAttribute(a, r);
-        int p = getPassiveByEffectId(type, percent, TargetActor);
-        int t = getTeamPassiveByEffectId(type, percent, selector);
-        sum = add(add(base, p), t);
+        const RowCache& r = rows();
+        if (!r.levelRow || !r.definition || !r.gradeRow) {
+            if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
+            return 0;
+        }
+        if (passives()) {
+            const BattleAttribute& v = battleAttribute(a, selector, r);
+            percent = v.percent;
+            sum = v.flat;
+        } else {
+            int base = baseAttribute(a, r);
+            int p = getPassiveByEffectId(type, percent, TargetActor);
+            int t = getTeamPassiveByEffectId(type, percent, selector);
+            sum = add(add(base, p), t);
+        }
     }
     sum = add(sum, getBuffPassive(type, percent));
     int enemy = m_enemyRow ? m_enemyRow->m_attrs[a] : 0;

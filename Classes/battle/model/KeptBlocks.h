@@ -8,6 +8,22 @@
 #include <cstddef>
 #include <new>
 
+#include "framework/core/Ref.h"
+
+namespace kept {
+
+// Held while the kept list changes: a spin on a flag that needs no construction or destruction.
+struct Lock {
+    explicit Lock(std::atomic_flag& f) : flag(f) {
+        while (flag.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~Lock() { flag.clear(std::memory_order_release); }
+    std::atomic_flag& flag;
+};
+
+}  // namespace kept
+
 template <size_t kSize, size_t kKept>
 class KeptBlocks {
   public:
@@ -47,15 +63,45 @@ class KeptBlocks {
 #else
     static constexpr bool kPooled = true;
 #endif
-    struct Lock {
-        explicit Lock(std::atomic_flag& f) : flag(f) {
-            while (flag.test_and_set(std::memory_order_acquire)) {
-            }
-        }
-        ~Lock() { flag.clear(std::memory_order_release); }
-        std::atomic_flag& flag;
-    };
+    using Lock = kept::Lock;
     std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
     size_t m_count = 0;
     void* m_blocks[kKept] = {};
+};
+
+// Counted objects a freed owner held alone (a fighter's own skill copies), kept whole for the next
+// owners, which overwrite them rather than make new ones. Kept in every build: the objects are
+// live, reused through their own copy code, not freed memory.
+template <class T, size_t kKept>
+class KeptObjects {
+  public:
+    constexpr KeptObjects() = default;
+
+    // A kept object, held by the caller alone, or null.
+    tw::Ref<T> take() {
+        tw::Ref<T> o;
+        kept::Lock lock(m_busy);
+        if (m_count > 0) o.Attach(m_objects[--m_count]);
+        return o;
+    }
+    // Keeps `o` when the caller holds it alone and there is room; `o` is null afterwards either way.
+    void give(tw::Ref<T>& o) {
+        if (o && o->GetRefCount() == 1) {
+            kept::Lock lock(m_busy);
+            if (m_count < kKept) {
+                m_objects[m_count++] = o.Detach();
+                return;
+            }
+        }
+        o = nullptr;  // outside the lock: the release may free a whole object
+    }
+    size_t size() {
+        kept::Lock lock(m_busy);
+        return m_count;
+    }
+
+  private:
+    std::atomic_flag m_busy = ATOMIC_FLAG_INIT;
+    size_t m_count = 0;
+    T* m_objects[kKept] = {};
 };

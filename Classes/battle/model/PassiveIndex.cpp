@@ -1,5 +1,7 @@
 #include "Classes/battle/model/PassiveIndex.h"
 
+#include <algorithm>
+
 #include "Classes/battle/model/EffectValues.h"
 #include "Classes/data/SkillKinds.h"
 
@@ -35,11 +37,16 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
         for (; j > 0 && slotOf(m_byType[j - 1]) > slotOf(e); --j) m_byType[j] = m_byType[j - 1];
         m_byType[j] = e;
     }
-    size_t first = 0;
-    for (unsigned t = 0; t <= kTypeSlots; ++t) {
-        while (first < n && slotOf(m_byType[first]) < t) ++first;
-        m_begin[t] = static_cast<uint32_t>(first);
+    // m_begin[t]: the first entry of a slot t or above. Entry i is the first of its slot when the
+    // slots after the previous entry's begin there.
+    unsigned t = 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned slot = slotOf(m_byType[i]);
+        if (slot < t) continue;
+        std::fill(m_begin + t, m_begin + slot + 1, static_cast<uint32_t>(i));
+        t = slot + 1;
     }
+    std::fill(m_begin + t, m_begin + kTypeSlots + 1, static_cast<uint32_t>(n));
 
     for (auto& team : m_attributeSums)
         for (auto& injured : team)

@@ -225,3 +225,39 @@ TEST_F(BattleIndexing, SettersBuffsAndKeysChangedAreFollowedWhileTheBattleRuns) 
 }
 
 }  // namespace
+
+namespace {
+
+// What a kept attribute depends on besides the fighter's own keys and buffs: the members of its
+// side (their team passives) and the tables. A change of either while the battle runs is followed
+// on the next read, including right after a read of the same attribute.
+TEST_F(BattleIndexing, SideMembersAndTableChangesAreFollowedWhileTheBattleRuns) {
+    addHero(1);
+    addHero(2);
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    addSkill(100, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 50}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    tw::Ref<CCharacterData> helper = fighter(2);
+    helper->m_skillIds[0] = 100;
+    helper->keysChanged();
+    CCharacterData::Team side{f};
+    f->m_team = &side;
+    helper->m_team = &side;
+    BattleTables::setBattleRunning(true);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_SELF));
+    side.push_back(helper);
+    EXPECT_EQ(1050, f->getPhyAttack(CCharacterData::RGN_SELF)) << "a member joined the side";
+    side[1] = fighter(1);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_SELF)) << "the member was replaced in place";
+    side[1] = helper;
+    EXPECT_EQ(1050, f->getPhyAttack(CCharacterData::RGN_SELF));
+    levelRow(0)->m_attrs[ProPhyAttack] = 3000;
+    BattleTables::tablesChanged();
+    EXPECT_EQ(3050, f->getPhyAttack(CCharacterData::RGN_SELF)) << "the tables changed";
+    CCharacterData::Team other{f};
+    f->m_team = &other;
+    EXPECT_EQ(3000, f->getPhyAttack(CCharacterData::RGN_SELF)) << "another side";
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
