@@ -196,6 +196,10 @@ class CCharacterData : public CCharacterDataBase {
     int costAction(const CSkill* card, int cost) const;
     // The fighter's own copy of the card with its passives applied; the table row is not touched.
     tw::Ref<CSkill> changeSkill(const CSkill* card);
+    // The same for a row of the tables in use, from the copies kept for the row (SkillRules::keptCopy).
+    tw::Ref<CSkill> changeSkillRow(const CSkill* row);
+    // changeSkill(getOpenSkill(slot)) for slots 0 to 3 from a kept copy; null when closed or empty.
+    tw::Ref<CSkill> changeOpenSkill(int slot);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
     // The same strengthening applied to a copy of the card the fighter already owns.
     void strengthenOwnSkill(CSkill& own) const;
@@ -381,9 +385,15 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> m_doingSkill;
     // The last doing skill, whose storage the next own copy of a card reuses (see changeSkill).
     tw::Ref<CSkill> m_spareSkill;
+    // A copy also held elsewhere (a kept copy) is not the fighter's to reuse.
     void retireDoingSkill() {
-        if (m_doingSkill) m_spareSkill = std::move(m_doingSkill);
+        if (m_doingSkill && m_doingSkill->GetRefCount() == 1)
+            m_spareSkill = std::move(m_doingSkill);
+        else
+            m_doingSkill = nullptr;
     }
+    // changeSkill's passives on the fighter's own copy.
+    tw::Ref<CSkill> withCardPassives(tw::Ref<CSkill> own);
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
     // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in

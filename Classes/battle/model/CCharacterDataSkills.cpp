@@ -70,7 +70,28 @@ int CCharacterData::costAction(const CSkill* card, int cost) const {
 }
 
 tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
-    tw::Ref<CSkill> own = SkillRules::cloneReusing(card, m_spareSkill);
+    return withCardPassives(SkillRules::cloneReusing(card, m_spareSkill));
+}
+
+tw::Ref<CSkill> CCharacterData::changeSkillRow(const CSkill* row) {
+    return withCardPassives(SkillRules::keptCopy(row));
+}
+
+tw::Ref<CSkill> CCharacterData::changeOpenSkill(int slot) {
+    if (slot < 0 || slot > 3 || m_skillIds[slot] == 0 || isBadlyInjury() || getQuality() < slot)
+        return nullptr;
+    tw::Ref<CSkill> own =
+        SkillRules::keptCopy(BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot])));
+    if (!own) return nullptr;
+    int level = m_skillLevels[slot];
+    for (const tw::Ref<CSkillEffect>& e : own->m_effects) {
+        e->m_chance = effChance(*e, level);
+        e->m_value = effValue(*e, level);
+    }
+    return withCardPassives(std::move(own));
+}
+
+tw::Ref<CSkill> CCharacterData::withCardPassives(tw::Ref<CSkill> own) {
     if (!own || !isNormalAttackCard(own->m_id)) return own;
     forOpenSkills([&](const CSkill& s, int level, int) {
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {

@@ -171,7 +171,9 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
     actor->m_extraBytes[0] = 0;
     bool gang = battle.mainState() == StateGangAttack;
     const CSkill* row = battle.skillRow(skillId);
-    tw::Ref<CSkill> card;
+    // The fighter's own copy of the card; changeSkillRow makes it from the row.
+    tw::Ref<CSkill> current;
+    bool openSkill = false;
     if (row && !gang) {
         for (const tw::Ref<CSkillEffect>& ref : row->m_effects) {
             unsigned type = ref->m_type;
@@ -182,16 +184,15 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
                 if (gangAttack(battle, actor, row)) return;
             } else if (type == EffectOpenSkill) {
                 // An open-skill card plays the fighter's first open skill instead.
-                card = actor->getOpenSkill(0);
-                if (!card) row = battle.skillRow(kFallbackSkill);
+                current = actor->changeOpenSkill(0);
+                openSkill = current.Get() != nullptr;
+                if (!current) row = battle.skillRow(kFallbackSkill);
                 break;
             }
         }
     }
-    // changeSkill makes the fighter's own copy of the card.
-    const CSkill* played = card ? card.Get() : row;
+    if (!openSkill && row) current = actor->changeSkillRow(row);
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
-    tw::Ref<CSkill> current = played ? actor->changeSkill(played) : tw::Ref<CSkill>();
     if (gang) {
         // The members attack the starter's targets.
     } else if (current) {
@@ -209,7 +210,7 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
                                        &BattleRandom::shared());
     }
     // The fighter's own copy, strengthened, becomes its doing skill as it is.
-    if (fallback) current = SkillRules::clone(fallback);
+    if (fallback) current = SkillRules::keptCopy(fallback);
     if (current) actor->strengthenOwnSkill(*current);
     actor->adoptDoingSkill(current);
     const CSkill* skill = actor->getDoingSkill();
