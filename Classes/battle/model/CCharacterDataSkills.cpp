@@ -314,23 +314,23 @@ const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) c
     return s;
 }
 
+// The two queries below ask every action: the effects of their type (seldom any) are walked
+// instead of the open skills; a skill's first effect of the type comes first, as a walk finds it.
 const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
     const CSkill* found = nullptr;
-    forOpenSkills([&](const CSkill& s, int, int) {
-        if (SkillRules::firstEffect(&s, EffectChangeTarget) && SkillRules::hasLink(&s, cardId)) {
-            found = &s;
-            return false;
-        }
-        return true;
+    forOpenEffects(EffectChangeTarget, [&](const CSkill& s, const CSkillEffect&, int) {
+        if (!SkillRules::hasLink(&s, cardId)) return true;
+        found = &s;
+        return false;
     });
     return found;
 }
 
 const CSkill* CCharacterData::getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const {
     const CSkill* found = nullptr;
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        const CSkillEffect* e = SkillRules::firstEffect(&s, EffectSpecialSkillBuff);
-        if (!e || !SkillRules::hasLink(&s, cardId)) return true;
+    forOpenEffects(EffectSpecialSkillBuff, [&](const CSkill& s, const CSkillEffect& first, int level) {
+        if (!SkillRules::hasLink(&s, cardId)) return true;
+        const CSkillEffect* e = &first;
         found = &s;
         if (out) {
             out->m_type = EffectSpecialSkillBuff;

@@ -54,8 +54,9 @@ int intOf(const rapidjson::Value& entry, const char* key) {
 
 }  // namespace
 
-std::string TimelineSkillExecutor::movementOf(const CSkill* skill) {
-    return skill && skill->m_action.size() >= 2 ? skill->m_action : std::string();
+const std::string& TimelineSkillExecutor::movementOf(const CSkill* skill) {
+    static const std::string none;
+    return skill && skill->m_action.size() >= 2 ? skill->m_action : none;
 }
 
 namespace {
@@ -237,9 +238,10 @@ void TimelineSkillExecutor::approach(FightController& battle, CCharacterData* ac
     playSkill(battle, actor);
 }
 
-std::string TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
-    if (isGangAttacking(actor->m_state))
-        return "attack-all-" + std::to_string(kGangSlots - (actor->m_state - kGangAttacking));
+const std::string& TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
+    // By slot: slot 0 plays "attack-all-3".
+    static const std::string gang[kGangSlots] = {"attack-all-3", "attack-all-2", "attack-all-1"};
+    if (isGangAttacking(actor->m_state)) return gang[actor->m_state - kGangAttacking];
     return movementOf(actor->getDoingSkill());
 }
 
