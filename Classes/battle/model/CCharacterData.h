@@ -338,6 +338,17 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenEffects(unsigned type, Fn fn) const;
     template <class Fn>
     void forOpenPassiveEffects(Fn fn) const;
+    // The index and the badly-injured state, read once for a step that walks the open effects
+    // several times (a hit) and changes neither.
+    struct OpenEffects {
+        const PassiveIndex* index;
+        bool injured;
+    };
+    OpenEffects openEffects() const { return OpenEffects{passives(), isBadlyInjury()}; }
+    template <class Fn>
+    void forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const;
+    template <class Fn>
+    void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
     // The index of the open skills, or null outside a battle (then the walks above are used).
     const PassiveIndex* passives() const {
         if (!trustKeys()) return nullptr;
