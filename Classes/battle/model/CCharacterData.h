@@ -201,9 +201,12 @@ class CCharacterData : public CCharacterDataBase {
     // changeSkill(getOpenSkill(slot)) for slots 0 to 3 from a kept copy; null when closed or empty.
     tw::Ref<CSkill> changeOpenSkill(int slot);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
-    // The same strengthening applied to a copy of the card the fighter already owns.
-    void strengthenOwnSkill(CSkill& own) const;
+    // The same strengthening applied to a copy of the card the fighter already owns; the first
+    // passive that strengthened it (the one isStrengthenPassiveSkill finds), or null.
+    const CSkill* strengthenOwnSkill(CSkill& own) const;
     bool isStrengthenPassiveSkill(unsigned cardId);
+    // The banner isStrengthenPassiveSkill shows, for a passive already found.
+    void showStrengthening(const CSkill* by);
 
     // ---- passive queries (draws as noted in the .cpp) ----
     bool isNoDie();

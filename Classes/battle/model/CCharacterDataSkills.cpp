@@ -131,9 +131,11 @@ tw::Ref<CSkill> CCharacterData::strengthenPassiveSkill(const CSkill* card, const
     return own;
 }
 
-void CCharacterData::strengthenOwnSkill(CSkill& own) const {
+const CSkill* CCharacterData::strengthenOwnSkill(CSkill& own) const {
+    const CSkill* first = nullptr;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != SkillCardBoost || !SkillRules::hasLink(&s, static_cast<int>(own.m_id))) return true;
+        if (!SkillRules::isPassiveDestinyCard(&s, own.m_id)) return true;
+        if (!first) first = &s;
         int values = 0;
         int chances = 0;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
@@ -146,7 +148,10 @@ void CCharacterData::strengthenOwnSkill(CSkill& own) const {
         }
         return true;
     });
+    return first;
 }
+
+void CCharacterData::showStrengthening(const CSkill* by) { notice(NoticeBanner, by); }
 
 bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
     const CSkill* found = nullptr;
@@ -162,11 +167,11 @@ bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
 
 // One draw per effect of the type (and trigger, when not negative) until one succeeds.
 bool CCharacterData::rollEffects(unsigned type, int trigger, int* value, const CSkill** which) {
-    BattleRandom& rnd = BattleRandom::shared();
     bool success = false;
+    // Most fighters have no effect of the type: the sequence is fetched only for a draw.
     forOpenEffects(type, [&](const CSkill& s, const CSkillEffect& e, int level) {
         if (trigger >= 0 && e.m_trigger != static_cast<unsigned>(trigger)) return true;
-        if (rnd.getRand(10000) >= effChance(e, level)) return true;
+        if (BattleRandom::shared().getRand(10000) >= effChance(e, level)) return true;
         if (value) *value = effValue(e, level);
         if (which) *which = &s;
         success = true;

@@ -212,14 +212,14 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
     }
     // The fighter's own copy, strengthened, becomes its doing skill as it is.
     if (fallback) current = SkillRules::keptCopy(fallback);
-    if (current) actor->strengthenOwnSkill(*current);
+    const CSkill* strengthenedBy = current ? actor->strengthenOwnSkill(*current) : nullptr;
     actor->adoptDoingSkill(current);
-    const CSkill* skill = actor->getDoingSkill();
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
     actor->m_state = kActing;
-    if (skill && actor->isStrengthenPassiveSkill(skill->m_id)) {
+    if (strengthenedBy) {
         // The strengthening shows first; the fighter sets off once it has.
+        actor->showStrengthening(strengthenedBy);
         battle.play(actor, "add", IFighterAnimator::LoopOnce);
         battle.afterSeconds(kStrengthenSeconds, [&battle, actor] { approach(battle, actor); });
         return;

@@ -282,8 +282,9 @@ TEST_F(Skills, ChangeSkillFromATableRowMatchesChangeSkill) {
 }
 
 TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
-    addSkill(401, 3, 0, {{34, 0, 100, 0, 0, 300}, {66, 0, 50, 0, 0, 200}}, {3005});
+    CSkill* booster = addSkill(401, 3, 0, {{34, 0, 100, 0, 0, 300}, {66, 0, 50, 0, 0, 200}}, {3005});
     CSkill* row = addSkill(3005, 0, 2, {{1, 0, 1000, 0, 0, 10000}});
+    CSkill* unlinked = addSkill(3006, 0, 2, {{1, 0, 1000, 0, 0, 10000}});
     tw::Ref<CCharacterData> f = fighter(1);
     f->m_skillIds[0] = 401;
     EXPECT_TRUE(f->isStrengthenPassiveSkill(3005));
@@ -292,6 +293,13 @@ TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
     EXPECT_EQ(10500, own->m_effects[0]->m_value);
     EXPECT_EQ(1150, own->m_effects[0]->m_chance);
     EXPECT_EQ(10000, row->m_effects[0]->m_value);
+    // Strengthening a copy in place names the passive that the banner shows.
+    tw::Ref<CSkill> copy = SkillRules::clone(row);
+    EXPECT_EQ(booster, f->strengthenOwnSkill(*copy));
+    EXPECT_EQ(10500, copy->m_effects[0]->m_value);
+    copy = SkillRules::clone(unlinked);
+    EXPECT_EQ(nullptr, f->strengthenOwnSkill(*copy));
+    EXPECT_EQ(10000, copy->m_effects[0]->m_value);
 }
 
 TEST_F(Skills, QueriesDrawOncePerEffectUntilTheFirstSuccess) {
