@@ -103,7 +103,8 @@ class CCharacterData : public CCharacterDataBase {
     void addExp(int n);
     void setState(int state) { m_state = state; }
     void setDoingSkill(const CSkill* skill);
-    // Takes a copy made for this fighter alone (no one else may hold or change it) as it is.
+    // Takes a copy made for this fighter alone (no one else may hold or change it) as it is, or a
+    // table row that nothing changes (nobody changes a doing skill).
     void adoptDoingSkill(const tw::Ref<CSkill>& own) {
         retireDoingSkill();
         m_doingSkill = own;
@@ -198,6 +199,9 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> changeSkill(const CSkill* card);
     // The same for a row of the tables in use, from the copies kept for the row (SkillRules::keptCopy).
     tw::Ref<CSkill> changeSkillRow(const CSkill* row);
+    // Whether changeSkill's passives or a card-boosting passive would change the card (then the
+    // fighter needs a copy of its own to play it).
+    bool changesCard(const CSkill& card) const;
     // changeSkill(getOpenSkill(slot)) for slots 0 to 3 from a kept copy; null when closed or empty.
     tw::Ref<CSkill> changeOpenSkill(int slot);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;

@@ -77,6 +77,20 @@ tw::Ref<CSkill> CCharacterData::changeSkillRow(const CSkill* row) {
     return withCardPassives(SkillRules::keptCopy(row));
 }
 
+bool CCharacterData::changesCard(const CSkill& card) const {
+    const bool normal = isNormalAttackCard(card.m_id);
+    bool changes = false;
+    forOpenSkills([&](const CSkill& s, int, int) {
+        changes = SkillRules::isPassiveDestinyCard(&s, card.m_id);
+        for (size_t i = 0; normal && !changes && i < s.m_effects.size(); ++i) {
+            unsigned t = s.m_effects[i]->m_type;
+            changes = t == EffectCardWeakestTarget || t == EffectCardAllTargets || t == EffectCardTwoTargets;
+        }
+        return !changes;
+    });
+    return changes;
+}
+
 tw::Ref<CSkill> CCharacterData::changeOpenSkill(int slot) {
     if (slot < 0 || slot > 3 || m_skillIds[slot] == 0 || isBadlyInjury() || getQuality() < slot)
         return nullptr;

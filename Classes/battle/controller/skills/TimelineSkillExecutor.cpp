@@ -172,7 +172,7 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
     actor->m_extraBytes[0] = 0;
     bool gang = battle.mainState() == StateGangAttack;
     const CSkill* row = battle.skillRow(skillId);
-    // The fighter's own copy of the card; changeSkillRow makes it from the row.
+    // The card the fighter plays: its own copy (changeSkillRow) or the row itself.
     tw::Ref<CSkill> current;
     bool openSkill = false;
     if (row && !gang) {
@@ -192,12 +192,19 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
             }
         }
     }
-    if (!openSkill && row) current = actor->changeSkillRow(row);
+    // A card that nothing changes is played as its table row, without a copy.
+    bool owned = openSkill;
+    const CSkill* change = nullptr;
+    if (!openSkill && row) {
+        if (!gang) change = actor->getChangeTargetSkill(static_cast<int>(row->m_id));
+        owned = change || actor->changesCard(*row);
+        current = owned ? actor->changeSkillRow(row) : tw::Ref<CSkill>(const_cast<CSkill*>(row));
+    }
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
     if (gang) {
         // The members attack the starter's targets.
     } else if (current) {
-        const CSkill* change = actor->getChangeTargetSkill(static_cast<int>(current->m_id));
+        if (openSkill) change = actor->getChangeTargetSkill(static_cast<int>(current->m_id));
         if (change) current->m_targetType = change->m_targetType;
         TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
                                    &BattleRandom::shared());
@@ -210,9 +217,12 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
             TargetSelector::getTargets(where, actor, fallback->m_targetType, actor->m_targets,
                                        &BattleRandom::shared());
     }
-    // The fighter's own copy, strengthened, becomes its doing skill as it is.
-    if (fallback) current = SkillRules::keptCopy(fallback);
-    const CSkill* strengthenedBy = current ? actor->strengthenOwnSkill(*current) : nullptr;
+    // The card, its own copy strengthened, becomes the fighter's doing skill as it is.
+    if (fallback) {
+        owned = actor->changesCard(*fallback);
+        current = owned ? SkillRules::keptCopy(fallback) : tw::Ref<CSkill>(const_cast<CSkill*>(fallback));
+    }
+    const CSkill* strengthenedBy = current && owned ? actor->strengthenOwnSkill(*current) : nullptr;
     actor->adoptDoingSkill(current);
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();

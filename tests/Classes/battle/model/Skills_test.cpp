@@ -281,6 +281,38 @@ TEST_F(Skills, ChangeSkillFromATableRowMatchesChangeSkill) {
     EXPECT_FALSE(f->changeOpenSkill(0)) << "badly injured";
 }
 
+// A card is played as its row only when no passive would change it: the answer matches what
+// changing and strengthening a copy actually do.
+TEST_F(Skills, ChangesCardExactlyWhenAPassiveChangesTheCopy) {
+    CSkill* normal = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    CSkill* other = addSkill(3010, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    addSkill(700, 1, 0, {{EffectCardTwoTargets, 0, 0, 0, 0, 500}});
+    addSkill(701, 1, 0, {{EffectCardAllTargets, 0, 0, 0, 0, 0}});
+    addSkill(702, 1, 0, {{EffectCardWeakestTarget, 0, 0, 0, 0, 0}});
+    addSkill(703, SkillCardBoost, 0, {{34, 0, 100, 0, 0, 300}}, {3010});
+    addSkill(704, SkillCardBoost, 0, {{34, 0, 100, 0, 0, 300}}, {3001});
+    addSkill(705, 1, 0, {{56, 0, 1000, 0, 0, 40}});
+    struct Case {
+        unsigned passive;
+        const CSkill* card;
+        bool changes;
+    } cases[] = {
+        {700, normal, true}, {700, other, false},  {701, normal, true}, {702, normal, true},
+        {703, other, true},  {703, normal, false}, {704, normal, true}, {705, normal, false},
+    };
+    for (const Case& c : cases) {
+        tw::Ref<CCharacterData> f = fighter(1);
+        f->m_skillIds[0] = c.passive;
+        SCOPED_TRACE(std::to_string(c.passive) + " on " + std::to_string(c.card->m_id));
+        EXPECT_EQ(c.changes, f->changesCard(*c.card));
+        tw::Ref<CSkill> copy = f->changeSkill(c.card);
+        f->strengthenOwnSkill(*copy);
+        EXPECT_EQ(c.changes, contents(*copy) != contents(*SkillRules::clone(c.card)));
+        f->appendBuff(effect({26, 0, 0, 2, 0, 0}).Get());
+        EXPECT_FALSE(f->changesCard(*c.card)) << "badly injured: slot 0 is closed";
+    }
+}
+
 TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
     CSkill* booster = addSkill(401, 3, 0, {{34, 0, 100, 0, 0, 300}, {66, 0, 50, 0, 0, 200}}, {3005});
     CSkill* row = addSkill(3005, 0, 2, {{1, 0, 1000, 0, 0, 10000}});
