@@ -103,7 +103,8 @@ class CCharacterData : public CCharacterDataBase {
     void addExp(int n);
     void setState(int state) { m_state = state; }
     void setDoingSkill(const CSkill* skill);
-    // Takes a copy made for this fighter alone (no one else may hold or change it) as it is.
+    // Takes a copy made for this fighter alone (no one else may hold or change it) as it is, or a
+    // table row that nothing changes (nobody changes a doing skill).
     void adoptDoingSkill(const tw::Ref<CSkill>& own) {
         retireDoingSkill();
         m_doingSkill = own;
@@ -196,10 +197,20 @@ class CCharacterData : public CCharacterDataBase {
     int costAction(const CSkill* card, int cost) const;
     // The fighter's own copy of the card with its passives applied; the table row is not touched.
     tw::Ref<CSkill> changeSkill(const CSkill* card);
+    // The same for a row of the tables in use, from the copies kept for the row (SkillRules::keptCopy).
+    tw::Ref<CSkill> changeSkillRow(const CSkill* row);
+    // Whether changeSkill's passives or a card-boosting passive would change the card (then the
+    // fighter needs a copy of its own to play it).
+    bool changesCard(const CSkill& card) const;
+    // changeSkill(getOpenSkill(slot)) for slots 0 to 3 from a kept copy; null when closed or empty.
+    tw::Ref<CSkill> changeOpenSkill(int slot);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
-    // The same strengthening applied to a copy of the card the fighter already owns.
-    void strengthenOwnSkill(CSkill& own) const;
+    // The same strengthening applied to a copy of the card the fighter already owns; the first
+    // passive that strengthened it (the one isStrengthenPassiveSkill finds), or null.
+    const CSkill* strengthenOwnSkill(CSkill& own) const;
     bool isStrengthenPassiveSkill(unsigned cardId);
+    // The banner isStrengthenPassiveSkill shows, for a passive already found.
+    void showStrengthening(const CSkill* by);
 
     // ---- passive queries (draws as noted in the .cpp) ----
     bool isNoDie();
@@ -337,6 +348,17 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenEffects(unsigned type, Fn fn) const;
     template <class Fn>
     void forOpenPassiveEffects(Fn fn) const;
+    // The index and the badly-injured state, read once for a step that walks the open effects
+    // several times (a hit) and changes neither.
+    struct OpenEffects {
+        const PassiveIndex* index;
+        bool injured;
+    };
+    OpenEffects openEffects() const { return OpenEffects{passives(), isBadlyInjury()}; }
+    template <class Fn>
+    void forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const;
+    template <class Fn>
+    void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
     // The index of the open skills, or null outside a battle (then the walks above are used).
     const PassiveIndex* passives() const {
         if (!trustKeys()) return nullptr;
@@ -388,9 +410,15 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> m_doingSkill;
     // The last doing skill, whose storage the next own copy of a card reuses (see changeSkill).
     tw::Ref<CSkill> m_spareSkill;
+    // A copy also held elsewhere (a kept copy) is not the fighter's to reuse.
     void retireDoingSkill() {
-        if (m_doingSkill) m_spareSkill = std::move(m_doingSkill);
+        if (m_doingSkill && m_doingSkill->GetRefCount() == 1)
+            m_spareSkill = std::move(m_doingSkill);
+        else
+            m_doingSkill = nullptr;
     }
+    // changeSkill's passives on the fighter's own copy.
+    tw::Ref<CSkill> withCardPassives(tw::Ref<CSkill> own);
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
     // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in

@@ -43,11 +43,12 @@ int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, i
         int defBonus = 0;
         if (round == 0) {
             // Skill-time bonuses of the first round; a later match replaces an earlier one.
-            forOpenEffects(atkType, [&](const CSkill&, const CSkillEffect& e, int level) {
+            const OpenEffects open = openEffects();
+            forOpenEffects(open, atkType, [&](const CSkill&, const CSkillEffect& e, int level) {
                 if (e.m_trigger == TriggerFirst) atkBonus = effValue(e, level);
                 return true;
             });
-            forOpenEffects(defType, [&](const CSkill&, const CSkillEffect& e, int level) {
+            forOpenEffects(open, defType, [&](const CSkill&, const CSkillEffect& e, int level) {
                 if (e.m_trigger == TriggerFirst) defBonus = effValue(e, level);
                 return true;
             });
@@ -88,7 +89,11 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
             if (had < 2) eraseBuffAt(i);
             break;
         }
-        forOpenEffects(EffectActiveSkillBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+    }
+    // Read once for the walks below: what they call changes neither the skills nor the buffs.
+    const OpenEffects own = openEffects();
+    if (skill && skill->m_kind == SkillActive) {
+        forOpenEffects(own, EffectActiveSkillBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
             if (s.m_kind == SkillPassive) pct = add(pct, effValue(e, level));
             return true;
         });
@@ -99,7 +104,7 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
     const int ownShare = share(getCurHp(), m_maxHp);
-    forOpenPassiveEffects([&](const CSkill& s, const CSkillEffect& e, int level) {
+    forOpenPassiveEffects(own, [&](const CSkill& s, const CSkillEffect& e, int level) {
         int v = effValue(e, level);
         int chance = effChance(e, level);
         switch (e.m_type) {
@@ -194,7 +199,7 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     if (skill) {
         // An open card-boosting passive counts its first bonus once per link to the card.
-        forOpenEffects(EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+        forOpenEffects(own, EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
             if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageBonus))
                 return true;
             int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
@@ -221,13 +226,15 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
     }
 
     if (skill) {
-        forOpenEffects(EffectCardDamageReduction, [&](const CSkill& s, const CSkillEffect& e, int level) {
-            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
-                return true;
-            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            for (int i = 0; i < links; ++i) pct = sub(pct, effValue(e, level));
-            return true;
-        });
+        forOpenEffects(own, EffectCardDamageReduction,
+                       [&](const CSkill& s, const CSkillEffect& e, int level) {
+                           if (s.m_kind != SkillCardBoost ||
+                               &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
+                               return true;
+                           int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+                           for (int i = 0; i < links; ++i) pct = sub(pct, effValue(e, level));
+                           return true;
+                       });
     }
 
     int reducePercent = 0;

@@ -42,9 +42,14 @@ void CCharacterData::forOpenSkills(Fn fn) const {
 
 template <class Fn>
 void CCharacterData::forOpenEffects(unsigned type, Fn fn) const {
-    if (const PassiveIndex* index = passives()) {
-        index->forType(type, isBadlyInjury(),
-                       [&](const PassiveIndex::Entry& e) { return fn(*e.skill, *e.effect, e.level); });
+    forOpenEffects(openEffects(), type, fn);
+}
+
+template <class Fn>
+void CCharacterData::forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const {
+    if (open.index) {
+        open.index->forType(type, open.injured,
+                            [&](const PassiveIndex::Entry& e) { return fn(*e.skill, *e.effect, e.level); });
         return;
     }
     forOpenSkills([&](const CSkill& s, int level, int) {
@@ -56,9 +61,14 @@ void CCharacterData::forOpenEffects(unsigned type, Fn fn) const {
 
 template <class Fn>
 void CCharacterData::forOpenPassiveEffects(Fn fn) const {
-    if (const PassiveIndex* index = passives()) {
-        index->forPassives(isBadlyInjury(),
-                           [&](const PassiveIndex::Entry& e) { return fn(*e.skill, *e.effect, e.level); });
+    forOpenPassiveEffects(openEffects(), fn);
+}
+
+template <class Fn>
+void CCharacterData::forOpenPassiveEffects(const OpenEffects& open, Fn fn) const {
+    if (open.index) {
+        open.index->forPassives(
+            open.injured, [&](const PassiveIndex::Entry& e) { return fn(*e.skill, *e.effect, e.level); });
         return;
     }
     forOpenSkills([&](const CSkill& s, int level, int) {

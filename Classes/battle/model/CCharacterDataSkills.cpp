@@ -70,7 +70,42 @@ int CCharacterData::costAction(const CSkill* card, int cost) const {
 }
 
 tw::Ref<CSkill> CCharacterData::changeSkill(const CSkill* card) {
-    tw::Ref<CSkill> own = SkillRules::cloneReusing(card, m_spareSkill);
+    return withCardPassives(SkillRules::cloneReusing(card, m_spareSkill));
+}
+
+tw::Ref<CSkill> CCharacterData::changeSkillRow(const CSkill* row) {
+    return withCardPassives(SkillRules::keptCopy(row));
+}
+
+bool CCharacterData::changesCard(const CSkill& card) const {
+    const bool normal = isNormalAttackCard(card.m_id);
+    bool changes = false;
+    forOpenSkills([&](const CSkill& s, int, int) {
+        changes = SkillRules::isPassiveDestinyCard(&s, card.m_id);
+        for (size_t i = 0; normal && !changes && i < s.m_effects.size(); ++i) {
+            unsigned t = s.m_effects[i]->m_type;
+            changes = t == EffectCardWeakestTarget || t == EffectCardAllTargets || t == EffectCardTwoTargets;
+        }
+        return !changes;
+    });
+    return changes;
+}
+
+tw::Ref<CSkill> CCharacterData::changeOpenSkill(int slot) {
+    if (slot < 0 || slot > 3 || m_skillIds[slot] == 0 || isBadlyInjury() || getQuality() < slot)
+        return nullptr;
+    tw::Ref<CSkill> own =
+        SkillRules::keptCopy(BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot])));
+    if (!own) return nullptr;
+    int level = m_skillLevels[slot];
+    for (const tw::Ref<CSkillEffect>& e : own->m_effects) {
+        e->m_chance = effChance(*e, level);
+        e->m_value = effValue(*e, level);
+    }
+    return withCardPassives(std::move(own));
+}
+
+tw::Ref<CSkill> CCharacterData::withCardPassives(tw::Ref<CSkill> own) {
     if (!own || !isNormalAttackCard(own->m_id)) return own;
     forOpenSkills([&](const CSkill& s, int level, int) {
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
@@ -110,9 +145,11 @@ tw::Ref<CSkill> CCharacterData::strengthenPassiveSkill(const CSkill* card, const
     return own;
 }
 
-void CCharacterData::strengthenOwnSkill(CSkill& own) const {
+const CSkill* CCharacterData::strengthenOwnSkill(CSkill& own) const {
+    const CSkill* first = nullptr;
     forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != SkillCardBoost || !SkillRules::hasLink(&s, static_cast<int>(own.m_id))) return true;
+        if (!SkillRules::isPassiveDestinyCard(&s, own.m_id)) return true;
+        if (!first) first = &s;
         int values = 0;
         int chances = 0;
         for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
@@ -125,7 +162,10 @@ void CCharacterData::strengthenOwnSkill(CSkill& own) const {
         }
         return true;
     });
+    return first;
 }
+
+void CCharacterData::showStrengthening(const CSkill* by) { notice(NoticeBanner, by); }
 
 bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
     const CSkill* found = nullptr;
@@ -141,11 +181,11 @@ bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
 
 // One draw per effect of the type (and trigger, when not negative) until one succeeds.
 bool CCharacterData::rollEffects(unsigned type, int trigger, int* value, const CSkill** which) {
-    BattleRandom& rnd = BattleRandom::shared();
     bool success = false;
+    // Most fighters have no effect of the type: the sequence is fetched only for a draw.
     forOpenEffects(type, [&](const CSkill& s, const CSkillEffect& e, int level) {
         if (trigger >= 0 && e.m_trigger != static_cast<unsigned>(trigger)) return true;
-        if (rnd.getRand(10000) >= effChance(e, level)) return true;
+        if (BattleRandom::shared().getRand(10000) >= effChance(e, level)) return true;
         if (value) *value = effValue(e, level);
         if (which) *which = &s;
         success = true;
@@ -293,23 +333,23 @@ const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) c
     return s;
 }
 
+// The two queries below ask every action: the effects of their type (seldom any) are walked
+// instead of the open skills; a skill's first effect of the type comes first, as a walk finds it.
 const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
     const CSkill* found = nullptr;
-    forOpenSkills([&](const CSkill& s, int, int) {
-        if (SkillRules::firstEffect(&s, EffectChangeTarget) && SkillRules::hasLink(&s, cardId)) {
-            found = &s;
-            return false;
-        }
-        return true;
+    forOpenEffects(EffectChangeTarget, [&](const CSkill& s, const CSkillEffect&, int) {
+        if (!SkillRules::hasLink(&s, cardId)) return true;
+        found = &s;
+        return false;
     });
     return found;
 }
 
 const CSkill* CCharacterData::getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const {
     const CSkill* found = nullptr;
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        const CSkillEffect* e = SkillRules::firstEffect(&s, EffectSpecialSkillBuff);
-        if (!e || !SkillRules::hasLink(&s, cardId)) return true;
+    forOpenEffects(EffectSpecialSkillBuff, [&](const CSkill& s, const CSkillEffect& first, int level) {
+        if (!SkillRules::hasLink(&s, cardId)) return true;
+        const CSkillEffect* e = &first;
         found = &s;
         if (out) {
             out->m_type = EffectSpecialSkillBuff;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,10 +25,9 @@ void copyText(std::string& to, const std::string& from) {
     if (to != from) to = from;
 }
 
-// `c` is new or held by the caller alone; the fields a copy leaves out go back to their defaults.
-void copySkill(CSkill& c, const CSkill& skill) {
+// The numbers, links and effects of a copy; `c` is held by the caller alone.
+void copyValues(CSkill& c, const CSkill& skill) {
     c.m_id = skill.m_id;
-    copyText(c.m_name, skill.m_name);
     c.m_kind = skill.m_kind;
     c.m_targetType = skill.m_targetType;
     c.m_hurtChance = skill.m_hurtChance;
@@ -35,16 +35,7 @@ void copySkill(CSkill& c, const CSkill& skill) {
     c.m_effectCount = skill.m_effectCount;
     c.m_linkCount = 0;
     c.m_targetMarker = 0;
-    c.m_text.clear();
     c.m_links = skill.m_links;
-    copyText(c.m_image, skill.m_image);
-    copyText(c.m_action, skill.m_action);
-    copyText(c.m_effectArmature, skill.m_effectArmature);
-    copyText(c.m_hitReaction, skill.m_hitReaction);
-    copyText(c.m_hitEffect, skill.m_hitEffect);
-    copyText(c.m_text6, skill.m_text6);
-    copyText(c.m_cardName, skill.m_cardName);
-    copyText(c.m_descTemplate, skill.m_descTemplate);
     const size_t n = skill.m_effects.size();
     if (c.m_effects.size() > n) c.m_effects.resize(n);
     c.m_effects.reserve(n);
@@ -62,6 +53,28 @@ void copySkill(CSkill& c, const CSkill& skill) {
     }
 }
 
+// `c` is new or held by the caller alone; the fields a copy leaves out go back to their defaults.
+void copySkill(CSkill& c, const CSkill& skill) {
+    copyValues(c, skill);
+    c.m_text.clear();
+    copyText(c.m_name, skill.m_name);
+    copyText(c.m_image, skill.m_image);
+    copyText(c.m_action, skill.m_action);
+    copyText(c.m_effectArmature, skill.m_effectArmature);
+    copyText(c.m_hitReaction, skill.m_hitReaction);
+    copyText(c.m_hitEffect, skill.m_hitEffect);
+    copyText(c.m_text6, skill.m_text6);
+    copyText(c.m_cardName, skill.m_cardName);
+    copyText(c.m_descTemplate, skill.m_descTemplate);
+}
+
+struct KeptCopy {
+    tw::Ref<CSkill> row;  // held: its address names no other row while the copy is kept
+    tw::Ref<CSkill> copy;
+};
+// A battle plays a handful of rows; more are seldom in use at once.
+constexpr size_t kKeptCopies = 64;
+
 }  // namespace
 
 tw::Ref<CSkill> SkillRules::clone(const CSkill* skill) {
@@ -77,6 +90,30 @@ tw::Ref<CSkill> SkillRules::cloneReusing(const CSkill* skill, tw::Ref<CSkill>& s
     if (!heldByUsAlone(c.Get()) || c.Get() == skill) return clone(skill);
     copySkill(*c, *skill);
     return c;
+}
+
+tw::Ref<CSkill> SkillRules::keptCopy(const CSkill* row) {
+    if (!row) return nullptr;
+    thread_local std::vector<KeptCopy> kept;
+    KeptCopy* spare = nullptr;
+    for (KeptCopy& k : kept) {
+        if (!heldByUsAlone(k.copy.Get())) continue;
+        if (k.row.Get() == row) {
+            copyValues(*k.copy, *row);
+            return k.copy;
+        }
+        if (!spare) spare = &k;
+    }
+    if (kept.size() < kKeptCopies) {
+        kept.reserve(kKeptCopies);
+        kept.push_back(KeptCopy{});
+        spare = &kept.back();
+        spare->copy = new CSkill();
+    }
+    if (!spare) return clone(row);
+    spare->row = const_cast<CSkill*>(row);
+    copySkill(*spare->copy, *row);
+    return spare->copy;
 }
 
 tw::Ref<CSkillEffect> SkillRules::clone(const CSkillEffect* effect) {

@@ -13,6 +13,10 @@ struct SkillRules {
     // The same copy made in `spare` when nobody else holds it (its strings and effects keep their
     // storage), else in a new skill: a battle copies a card for every action.
     static tw::Ref<CSkill> cloneReusing(const CSkill* skill, tw::Ref<CSkill>& spare);
+    // The same copy of a table row for one use (a played card). The copies are kept on this thread
+    // with their rows: one nobody else holds any more is refilled from its row without the texts,
+    // which no copy changes and which the row, held alive, keeps (rows are replaced, not edited).
+    static tw::Ref<CSkill> keptCopy(const CSkill* row);
     // Copy of an effect's eight table fields.
     static tw::Ref<CSkillEffect> clone(const CSkillEffect* effect);
     // The skill has a damage, damage-and-stun or no-damage chase effect.

@@ -61,9 +61,10 @@ int draw(BattleRandom* rnd, int n) { return rnd ? rnd->getRand(n) : 0; }
 void TargetSelector::getTargets(const Battle& battle, const CCharacterData* fighter, unsigned type, Line& out,
                                 BattleRandom* rnd) {
     out.clear();
-    // Sized for both lines at once: a fighter's list keeps its storage from action to action.
-    out.reserve(battle.teams[0].m_roles.size() + battle.teams[1].m_roles.size());
     if (!fighter || !battle.teams) return;
+    // Sized for both lines at once: a fighter's list keeps its storage from action to action.
+    const size_t both = battle.teams[0].m_roles.size() + battle.teams[1].m_roles.size();
+    if (out.capacity() < both) out.reserve(both);
     int side = fighter->m_side & 1;
     const Line& enemies = battle.teams[1 - side].m_roles;
     const Line& allies = battle.teams[side].m_roles;

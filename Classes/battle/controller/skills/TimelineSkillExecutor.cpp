@@ -54,8 +54,9 @@ int intOf(const rapidjson::Value& entry, const char* key) {
 
 }  // namespace
 
-std::string TimelineSkillExecutor::movementOf(const CSkill* skill) {
-    return skill && skill->m_action.size() >= 2 ? skill->m_action : std::string();
+const std::string& TimelineSkillExecutor::movementOf(const CSkill* skill) {
+    static const std::string none;
+    return skill && skill->m_action.size() >= 2 ? skill->m_action : none;
 }
 
 namespace {
@@ -171,7 +172,9 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
     actor->m_extraBytes[0] = 0;
     bool gang = battle.mainState() == StateGangAttack;
     const CSkill* row = battle.skillRow(skillId);
-    tw::Ref<CSkill> card;
+    // The card the fighter plays: its own copy (changeSkillRow) or the row itself.
+    tw::Ref<CSkill> current;
+    bool openSkill = false;
     if (row && !gang) {
         for (const tw::Ref<CSkillEffect>& ref : row->m_effects) {
             unsigned type = ref->m_type;
@@ -182,20 +185,26 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
                 if (gangAttack(battle, actor, row)) return;
             } else if (type == EffectOpenSkill) {
                 // An open-skill card plays the fighter's first open skill instead.
-                card = actor->getOpenSkill(0);
-                if (!card) row = battle.skillRow(kFallbackSkill);
+                current = actor->changeOpenSkill(0);
+                openSkill = current.Get() != nullptr;
+                if (!current) row = battle.skillRow(kFallbackSkill);
                 break;
             }
         }
     }
-    // changeSkill makes the fighter's own copy of the card.
-    const CSkill* played = card ? card.Get() : row;
+    // A card that nothing changes is played as its table row, without a copy.
+    bool owned = openSkill;
+    const CSkill* change = nullptr;
+    if (!openSkill && row) {
+        if (!gang) change = actor->getChangeTargetSkill(static_cast<int>(row->m_id));
+        owned = change || actor->changesCard(*row);
+        current = owned ? actor->changeSkillRow(row) : tw::Ref<CSkill>(const_cast<CSkill*>(row));
+    }
     TargetSelector::Battle where{battle.teams(), battle.currentSide(), battle.actor()};
-    tw::Ref<CSkill> current = played ? actor->changeSkill(played) : tw::Ref<CSkill>();
     if (gang) {
         // The members attack the starter's targets.
     } else if (current) {
-        const CSkill* change = actor->getChangeTargetSkill(static_cast<int>(current->m_id));
+        if (openSkill) change = actor->getChangeTargetSkill(static_cast<int>(current->m_id));
         if (change) current->m_targetType = change->m_targetType;
         TargetSelector::getTargets(where, actor, current->m_targetType, actor->m_targets,
                                    &BattleRandom::shared());
@@ -208,16 +217,19 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
             TargetSelector::getTargets(where, actor, fallback->m_targetType, actor->m_targets,
                                        &BattleRandom::shared());
     }
-    // The fighter's own copy, strengthened, becomes its doing skill as it is.
-    if (fallback) current = SkillRules::clone(fallback);
-    if (current) actor->strengthenOwnSkill(*current);
+    // The card, its own copy strengthened, becomes the fighter's doing skill as it is.
+    if (fallback) {
+        owned = actor->changesCard(*fallback);
+        current = owned ? SkillRules::keptCopy(fallback) : tw::Ref<CSkill>(const_cast<CSkill*>(fallback));
+    }
+    const CSkill* strengthenedBy = current && owned ? actor->strengthenOwnSkill(*current) : nullptr;
     actor->adoptDoingSkill(current);
-    const CSkill* skill = actor->getDoingSkill();
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
     actor->m_state = kActing;
-    if (skill && actor->isStrengthenPassiveSkill(skill->m_id)) {
+    if (strengthenedBy) {
         // The strengthening shows first; the fighter sets off once it has.
+        actor->showStrengthening(strengthenedBy);
         battle.play(actor, "add", IFighterAnimator::LoopOnce);
         battle.afterSeconds(kStrengthenSeconds, [&battle, actor] { approach(battle, actor); });
         return;
@@ -236,9 +248,10 @@ void TimelineSkillExecutor::approach(FightController& battle, CCharacterData* ac
     playSkill(battle, actor);
 }
 
-std::string TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
-    if (isGangAttacking(actor->m_state))
-        return "attack-all-" + std::to_string(kGangSlots - (actor->m_state - kGangAttacking));
+const std::string& TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
+    // By slot: slot 0 plays "attack-all-3".
+    static const std::string gang[kGangSlots] = {"attack-all-3", "attack-all-2", "attack-all-1"};
+    if (isGangAttacking(actor->m_state)) return gang[actor->m_state - kGangAttacking];
     return movementOf(actor->getDoingSkill());
 }
 

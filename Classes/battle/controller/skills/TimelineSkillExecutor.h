@@ -40,9 +40,10 @@ class TimelineSkillExecutor : public ISkillExecutor {
     static void doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle = nullptr);
 
   private:
-    static std::string movementOf(const CSkill* skill);
+    // Names that live as long as the skill: a movement is played with every action.
+    static const std::string& movementOf(const CSkill* skill);
     // The movement the fighter plays for its skill now (a gang member's by its slot).
-    static std::string movementPlayed(const CCharacterData* actor);
+    static const std::string& movementPlayed(const CCharacterData* actor);
     // The same without a copy: whether `movement` is it.
     static bool isMovementPlayed(const CCharacterData* actor, const std::string& movement);
     // The cut-in when due, then doSkill.

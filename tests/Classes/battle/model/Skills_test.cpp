@@ -191,9 +191,132 @@ TEST_F(Skills, ChangeSkillReusesTheLastDoingSkillOnlyOnceItIsDone) {
     EXPECT_EQ(20000, third->m_effects[0]->m_value);
 }
 
+// What a copy of a skill holds, texts and effect fields included.
+std::vector<std::string> contents(const CSkill& s) {
+    std::vector<std::string> out = {std::to_string(s.m_id),
+                                    std::to_string(s.m_kind),
+                                    std::to_string(s.m_targetType),
+                                    std::to_string(s.m_hurtChance),
+                                    s.m_name,
+                                    s.m_image,
+                                    s.m_action,
+                                    s.m_hitReaction,
+                                    s.m_hitEffect,
+                                    s.m_cardName,
+                                    s.m_descTemplate};
+    for (int link : s.m_links) out.push_back("link " + std::to_string(link));
+    for (const tw::Ref<CSkillEffect>& e : s.m_effects)
+        out.push_back("effect " + std::to_string(e->m_type) + " " + std::to_string(e->m_chance) + " " +
+                      std::to_string(e->m_value) + " " + std::to_string(e->m_rounds));
+    return out;
+}
+
+// A kept copy is handed out again only once nobody holds it, and then with its row's values
+// whatever the last user changed.
+TEST_F(Skills, KeptCopiesAreRefilledFromTheirRowOnlyWhenFree) {
+    CSkill* row = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}, {42, 3, 50, 2, 1, 7}});
+    row->m_name = "a name longer than the short-string buffer";
+    row->m_action = "attack";
+    row->m_links = {3002, 3003};
+    CSkill* other = addSkill(3002, 0, 2, {{1, 0, 0, 0, 0, 20000}});
+    other->m_action = "kick";
+    const std::vector<std::string> expected = contents(*SkillRules::clone(row));
+
+    tw::Ref<CSkill> a = SkillRules::keptCopy(row);
+    EXPECT_NE(row, a.Get());
+    EXPECT_EQ(expected, contents(*a));
+    a->m_targetType = 7;
+    a->m_effects[0]->m_value = 1;
+    a->m_links.push_back(5);
+    tw::Ref<CSkill> b = SkillRules::keptCopy(row);
+    EXPECT_NE(a.Get(), b.Get()) << "a held copy is not handed out again";
+    EXPECT_EQ(7u, a->m_targetType);
+    EXPECT_EQ(expected, contents(*b));
+
+    const CSkill* freed = a.Get();
+    a = nullptr;
+    tw::Ref<CSkill> c = SkillRules::keptCopy(row);
+    EXPECT_EQ(freed, c.Get());
+    EXPECT_EQ(expected, contents(*c)) << "the last user's changes are gone";
+    tw::Ref<CSkill> d = SkillRules::keptCopy(other);
+    EXPECT_EQ(contents(*SkillRules::clone(other)), contents(*d));
+
+    // A row replaced at the same id is a new row: its copy has the new texts.
+    c = nullptr;
+    b = nullptr;
+    tables.m_skills.clear();
+    CSkill* replaced = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    replaced->m_action = "new";
+    EXPECT_EQ("new", SkillRules::keptCopy(replaced)->m_action);
+    EXPECT_EQ(nullptr, SkillRules::keptCopy(nullptr));
+}
+
+// The kept-copy paths make the copy changeSkill makes, and a fighter gives its kept doing skill
+// back as the action ends.
+TEST_F(Skills, ChangeSkillFromATableRowMatchesChangeSkill) {
+    addSkill(400, 1, 0, {{42, 0, 0, 0, 0, 2500}});
+    addSkill(200, 1, 0, {{56, 0, 1000, 0, 0, 40, 100, 5}});
+    CSkill* normal = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    CSkill* fourth = addSkill(3004, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    tw::Ref<CCharacterData> f = fighter(1, 1);
+    f->m_skillIds[0] = 200;
+    f->m_skillLevels[0] = 3;
+    f->m_skillIds[1] = 400;
+    f->m_skillIds[2] = 200;
+    for (const CSkill* card : {normal, fourth}) {
+        tw::Ref<CSkill> own = f->changeSkillRow(card);
+        EXPECT_EQ(contents(*f->changeSkill(card)), contents(*own)) << card->m_id;
+    }
+    tw::Ref<CSkill> open = f->changeOpenSkill(0);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(contents(*f->changeSkill(f->getOpenSkill(0).Get())), contents(*open));
+    EXPECT_EQ(1300, open->m_effects[0]->m_chance);
+    EXPECT_FALSE(f->changeOpenSkill(2)) << "closed by the grade";
+
+    f->adoptDoingSkill(f->changeSkillRow(normal));
+    const CSkill* doing = f->getDoingSkill();
+    f->setDoingSkill(nullptr);
+    EXPECT_EQ(doing, f->changeSkillRow(normal).Get()) << "free again once the action is over";
+    f->appendBuff(effect({26, 0, 0, 2, 0, 0}).Get());
+    EXPECT_FALSE(f->changeOpenSkill(0)) << "badly injured";
+}
+
+// A card is played as its row only when no passive would change it: the answer matches what
+// changing and strengthening a copy actually do.
+TEST_F(Skills, ChangesCardExactlyWhenAPassiveChangesTheCopy) {
+    CSkill* normal = addSkill(3001, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    CSkill* other = addSkill(3010, 0, 1, {{1, 0, 0, 0, 0, 10000}});
+    addSkill(700, 1, 0, {{EffectCardTwoTargets, 0, 0, 0, 0, 500}});
+    addSkill(701, 1, 0, {{EffectCardAllTargets, 0, 0, 0, 0, 0}});
+    addSkill(702, 1, 0, {{EffectCardWeakestTarget, 0, 0, 0, 0, 0}});
+    addSkill(703, SkillCardBoost, 0, {{34, 0, 100, 0, 0, 300}}, {3010});
+    addSkill(704, SkillCardBoost, 0, {{34, 0, 100, 0, 0, 300}}, {3001});
+    addSkill(705, 1, 0, {{56, 0, 1000, 0, 0, 40}});
+    struct Case {
+        unsigned passive;
+        const CSkill* card;
+        bool changes;
+    } cases[] = {
+        {700, normal, true}, {700, other, false},  {701, normal, true}, {702, normal, true},
+        {703, other, true},  {703, normal, false}, {704, normal, true}, {705, normal, false},
+    };
+    for (const Case& c : cases) {
+        tw::Ref<CCharacterData> f = fighter(1);
+        f->m_skillIds[0] = c.passive;
+        SCOPED_TRACE(std::to_string(c.passive) + " on " + std::to_string(c.card->m_id));
+        EXPECT_EQ(c.changes, f->changesCard(*c.card));
+        tw::Ref<CSkill> copy = f->changeSkill(c.card);
+        f->strengthenOwnSkill(*copy);
+        EXPECT_EQ(c.changes, contents(*copy) != contents(*SkillRules::clone(c.card)));
+        f->appendBuff(effect({26, 0, 0, 2, 0, 0}).Get());
+        EXPECT_FALSE(f->changesCard(*c.card)) << "badly injured: slot 0 is closed";
+    }
+}
+
 TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
-    addSkill(401, 3, 0, {{34, 0, 100, 0, 0, 300}, {66, 0, 50, 0, 0, 200}}, {3005});
+    CSkill* booster = addSkill(401, 3, 0, {{34, 0, 100, 0, 0, 300}, {66, 0, 50, 0, 0, 200}}, {3005});
     CSkill* row = addSkill(3005, 0, 2, {{1, 0, 1000, 0, 0, 10000}});
+    CSkill* unlinked = addSkill(3006, 0, 2, {{1, 0, 1000, 0, 0, 10000}});
     tw::Ref<CCharacterData> f = fighter(1);
     f->m_skillIds[0] = 401;
     EXPECT_TRUE(f->isStrengthenPassiveSkill(3005));
@@ -202,6 +325,13 @@ TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
     EXPECT_EQ(10500, own->m_effects[0]->m_value);
     EXPECT_EQ(1150, own->m_effects[0]->m_chance);
     EXPECT_EQ(10000, row->m_effects[0]->m_value);
+    // Strengthening a copy in place names the passive that the banner shows.
+    tw::Ref<CSkill> copy = SkillRules::clone(row);
+    EXPECT_EQ(booster, f->strengthenOwnSkill(*copy));
+    EXPECT_EQ(10500, copy->m_effects[0]->m_value);
+    copy = SkillRules::clone(unlinked);
+    EXPECT_EQ(nullptr, f->strengthenOwnSkill(*copy));
+    EXPECT_EQ(10000, copy->m_effects[0]->m_value);
 }
 
 TEST_F(Skills, QueriesDrawOncePerEffectUntilTheFirstSuccess) {

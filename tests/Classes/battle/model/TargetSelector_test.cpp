@@ -144,4 +144,15 @@ TEST_F(Targets, APreviewDrawsNothingAndShowsEveryCandidate) {
     EXPECT_TRUE(A(0)->m_targets.empty()) << "a preview leaves the fighter's own targets alone";
 }
 
+TEST_F(Targets, NoLinesOrNoFighterPickNobody) {
+    Line out = {A(1)};
+    TargetSelector::getTargets(TargetSelector::Battle{nullptr, 0, A(0)}, A(0), TargetAllEnemies, out, &rnd());
+    EXPECT_TRUE(out.empty());
+    out = {A(1)};
+    TargetSelector::getTargets(TargetSelector::Battle{teams, 0, A(0)}, nullptr, TargetAllEnemies, out,
+                               &rnd());
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(0, draws());
+}
+
 }  // namespace
