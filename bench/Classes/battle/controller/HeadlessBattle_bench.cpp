@@ -7,12 +7,12 @@
 // one's battles per second ("battles/s"; our aim for the jumping runner is 20,000 on one core)
 // and the ratio of their median times.
 // A battle is about 340 jumps against 1,700 frames, but the rules cost both clocks the same: the
-// damage rule and the attributes it reads, the card AI, the skill copies, the frame events and
-// the making and freeing of the six fighters are about 420 k instructions a battle in a Release
-// build, while the frames the jumping clock skips cost about 90 instructions each (some 125 k a
-// battle). So the ratio stays near 0.75 (by instructions and by time) unless the reference were
-// made slower, which it must not be: the aim printed is at most 0.8, that the jumping clock keeps
-// its lead; it falls as the rules both clocks share get cheaper.
+// damage rule and the attributes it reads, the card AI, the frame events and the making and
+// freeing of the six fighters are about 340 k instructions a battle in a Release build, while the
+// frames the jumping clock skips cost about 90 instructions each (some 125 k a battle). So the
+// ratio stays near 0.73 (by instructions) unless the reference were made slower, which it must
+// not be: the aim printed is at most 0.8, that the jumping clock keeps its lead; it falls as the
+// rules both clocks share get cheaper.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
