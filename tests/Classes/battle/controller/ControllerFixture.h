@@ -117,11 +117,13 @@ class ControllerFixture : public BattleFixture {
         setup.ownRecord = &ownRecord;
     }
 
-    FightController& make(FightSceneMode mode = FightModeNormal, ISkillExecutor* executor = nullptr) {
+    FightController& make(FightSceneMode mode = FightModeNormal, ISkillExecutor* executor = nullptr,
+                          IFighterAnimator* animator = nullptr) {
         BattlePorts ports;
         ports.view = &view;
         ports.network = &network;
         ports.executor = executor;
+        ports.animator = animator;
         battle.reset(new FightController(setup, ports));
         battle->init(mode);
         return *battle;

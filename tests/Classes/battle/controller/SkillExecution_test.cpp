@@ -10,6 +10,11 @@
 
 namespace {
 
+// Every movement plays and nothing completes: the test sends the events itself.
+struct HoldingAnimator : IFighterAnimator {
+    bool play(CCharacterData*, const std::string&, int) override { return true; }
+};
+
 class SkillExecution : public ControllerFixture {
   protected:
     static constexpr unsigned kAttack = 4001;
@@ -38,7 +43,18 @@ class SkillExecution : public ControllerFixture {
         b.start();
         return b;
     }
+    // One fighter against one with only the attack skill (on "skill-1"), every movement held.
+    FightController& heldAttackBattle() {
+        tables.m_skills.clear();
+        addSkill(kAttack, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}})
+            ->m_action = "skill-1";
+        setUpBattle(1, 1, 10);
+        FightController& b = make(FightModeNormal, &executor, &holding);
+        b.start();
+        return b;
+    }
     TimelineSkillExecutor executor;
+    HoldingAnimator holding;
 };
 
 TEST_F(SkillExecution, TheLastHurtBringsItsAfterEffectsOnlyToLandedTargets) {
@@ -313,27 +329,8 @@ TEST_F(SkillExecution, OnlyATourBattleTakesTheChanceCardAndShowsItOnThePlayersLi
     }
 }
 
-}  // namespace
-
-namespace {
-
-// Every movement plays and nothing completes: the test sends the events itself.
-struct HoldingAnimator : IFighterAnimator {
-    bool play(CCharacterData*, const std::string&, int) override { return true; }
-};
-
 TEST_F(SkillExecution, APayloadIsReadAnewWhenItsTextChangesInPlace) {
-    tables.m_skills.clear();
-    addSkill(kAttack, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}})
-        ->m_action = "skill-1";
-    setUpBattle(1, 1, 10);
-    HoldingAnimator animator;
-    BattlePorts ports;
-    ports.executor = &executor;
-    ports.animator = &animator;
-    FightController b(setup, ports);
-    b.init(FightModeNormal);
-    b.start();
+    FightController& b = heldAttackBattle();
     CCharacterData* a = b.team(0).m_roles[0];
     CCharacterData* e = b.team(1).m_roles[0];
     executor.startDoingSkill(b, a, static_cast<int>(kAttack));
@@ -371,17 +368,7 @@ TEST_F(SkillExecution, TheBlowAttackEntriesAreChosenAsTheSkillStarts) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        tables.m_skills.clear();
-        addSkill(kAttack, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}})
-            ->m_action = "skill-1";
-        setUpBattle(1, 1, 10);
-        HoldingAnimator animator;
-        BattlePorts ports;
-        ports.executor = &executor;
-        ports.animator = &animator;
-        FightController b(setup, ports);
-        b.init(FightModeNormal);
-        b.start();
+        FightController& b = heldAttackBattle();
         CCharacterData* a = b.team(0).m_roles[0];
         CCharacterData* e = b.team(1).m_roles[0];
         tw::Ref<CSkillEffect> attack = effect({EffectAttrPhyAttack, 0, 10000, 3, ValuePercent, 1000});
