@@ -419,6 +419,10 @@ class CCharacterData : public CCharacterDataBase {
     }
     // changeSkill's passives on the fighter's own copy.
     tw::Ref<CSkill> withCardPassives(tw::Ref<CSkill> own);
+    // The table row of a slot's skill (slots 0 to 3), or null when the slot is empty.
+    const CSkill* slotRow(int slot) const;
+    // A copy of a slot's row with the slot's level growth in its effects.
+    tw::Ref<CSkill> atSlotLevel(tw::Ref<CSkill> copy, int slot) const;
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
     // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in

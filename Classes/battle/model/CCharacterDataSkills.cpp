@@ -23,11 +23,13 @@ const int kAnyTrigger = -1;
 
 }  // namespace
 
-tw::Ref<CSkill> CCharacterData::getSkill(int slot) const {
+const CSkill* CCharacterData::slotRow(int slot) const {
     if (slot < 0 || slot > 3 || m_skillIds[slot] == 0) return nullptr;
-    const CSkill* row = BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot]));
-    if (!row) return nullptr;
-    tw::Ref<CSkill> c = SkillRules::clone(row);
+    return BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot]));
+}
+
+tw::Ref<CSkill> CCharacterData::atSlotLevel(tw::Ref<CSkill> c, int slot) const {
+    if (!c) return c;
     int level = m_skillLevels[slot];
     for (const tw::Ref<CSkillEffect>& e : c->m_effects) {
         e->m_chance = effChance(*e, level);
@@ -36,11 +38,12 @@ tw::Ref<CSkill> CCharacterData::getSkill(int slot) const {
     return c;
 }
 
+tw::Ref<CSkill> CCharacterData::getSkill(int slot) const {
+    return atSlotLevel(SkillRules::clone(slotRow(slot)), slot);
+}
+
 tw::Ref<CSkill> CCharacterData::getOpenSkill(int slot) const {
-    if (slot >= 0 && slot <= 3) {
-        if (isBadlyInjury() || getQuality() < slot) return nullptr;
-        return getSkill(slot);
-    }
+    if (slot >= 0 && slot <= 3) return !isBadlyInjury() && isSkillOpen(slot) ? getSkill(slot) : nullptr;
     if (slot == 4) return SkillRules::clone(getGodSkill());
     return nullptr;
 }
@@ -92,17 +95,9 @@ bool CCharacterData::changesCard(const CSkill& card) const {
 }
 
 tw::Ref<CSkill> CCharacterData::changeOpenSkill(int slot) {
-    if (slot < 0 || slot > 3 || m_skillIds[slot] == 0 || isBadlyInjury() || getQuality() < slot)
-        return nullptr;
-    tw::Ref<CSkill> own =
-        SkillRules::keptCopy(BattleTables::get().getSkill(static_cast<int>(m_skillIds[slot])));
-    if (!own) return nullptr;
-    int level = m_skillLevels[slot];
-    for (const tw::Ref<CSkillEffect>& e : own->m_effects) {
-        e->m_chance = effChance(*e, level);
-        e->m_value = effValue(*e, level);
-    }
-    return withCardPassives(std::move(own));
+    const CSkill* row = slotRow(slot);
+    if (!row || isBadlyInjury() || !isSkillOpen(slot)) return nullptr;
+    return withCardPassives(atSlotLevel(SkillRules::keptCopy(row), slot));
 }
 
 tw::Ref<CSkill> CCharacterData::withCardPassives(tw::Ref<CSkill> own) {
