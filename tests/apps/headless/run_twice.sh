@@ -1,9 +1,10 @@
 #!/bin/sh
-# The headless client against its embedded server: the first run (paced, the default) registers
-# through the quick-registration popup and plays the resource update; the second (fast) takes the
-# saved account from the account list and gets no update (the version is stored). Both play the
-# default script through the player (the login scene, then the main city, social, shop and campaign
-# screens, a battle and a sweep) and must succeed.
+# The headless client against its embedded server: the first run registers through the
+# quick-registration popup and plays the resource update; the second takes the saved account from
+# the account list and gets no update (the version is stored). Both play the default script through
+# the player (the login scene, then the main city, social, shop and campaign screens, a battle and
+# a sweep) on the virtual clock and must succeed; a third plays the login in real time (paced, the
+# program's default).
 # Usage: run_twice.sh kro-headless update|no-update (no-update: a build that cannot fetch).
 set -e
 exe=$1
@@ -94,7 +95,7 @@ requests() {
   grep -q "^done: [0-9]* steps, [0-9]* game requests answered" "$1"
   absent "FAILED" "$1"
 }
-run "$dir/first.txt"
+run "$dir/first.txt" --fast
 # No account yet: the quick registration's popup, its yellow button, the device account saved.
 grep -q "^    popup: QuickRegisterView$" "$dir/first.txt"
 grep -q "^\[8\]   tap Button_huang$" "$dir/first.txt"
@@ -136,12 +137,18 @@ grep -q "channel: submitRoleInfo server 1, player [0-9]*, level [0-9]*, name .*,
   "$dir/second.txt"
 # The waiting layer shows only with --verbose.
 absent "waiting layer" "$dir/second.txt"
-# Another frame table on both ends still logs in; a malformed one is refused at the command line.
-run "$dir/table.txt" --paced --verbose --frame-table 00112233445566778899aabbccddeeff 2> "$dir/table.log"
+# Another frame table on both ends still logs in, in real time; a malformed one is refused at the
+# command line.
+login_script=$(dirname "$0")/../../../apps/headless/scripts/login.txt
+run "$dir/table.txt" --paced --verbose --frame-table 00112233445566778899aabbccddeeff \
+  --script "$login_script" 2> "$dir/table.log"
 grep -q "player: " "$dir/table.txt"
 grep -q "(waiting layer after 1.0 s)" "$dir/table.txt"
 grep -q "GET_MAIL_LIST_REQ" "$dir/table.log"
-requests "$dir/table.txt"
+grep -q "^    entered the game (50 steps)$" "$dir/table.txt"
+grep -q "^    the login scene opens scene 2 (the main city)$" "$dir/table.txt"
+grep -q "^done: [0-9]* steps" "$dir/table.txt"
+absent "FAILED" "$dir/table.txt"
 # The stored account's key (as the server keeps it, in hex) shows nowhere, even in the framework's log.
 key=$(sed 's/.*"guest[0-9]*", "digest": "\([0-9a-f]*\)".*/\1/' "$dir/server/accounts.json")
 [ ${#key} = 32 ]
