@@ -1,4 +1,5 @@
 #include "bench/Ratios.h"
+#include "bench/ConsoleOptions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@ double Nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
 // The console's report, keeping every repetition's time per benchmark.
 class TimeKeeper : public benchmark::ConsoleReporter {
   public:
+    TimeKeeper() : ConsoleReporter(ConsoleOptions()) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
