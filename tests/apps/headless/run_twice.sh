@@ -120,7 +120,9 @@ if [ "$update" = update ]; then
 else
   absent "download" "$dir/first.txt"
 fi
-run "$dir/second.txt" --fast
+run "$dir/second.txt" --fast 2> "$dir/second.err"
+# Without --verbose neither the framework nor the engine prints a line of its own.
+if [ -s "$dir/second.err" ]; then echo "stray lines:" >&2; head -n 20 "$dir/second.err" >&2; exit 1; fi
 # The saved account from the account list's green button; no registration, no update.
 absent "^    popup: QuickRegisterView" "$dir/second.txt"
 grep -q '^    no popup "QuickRegisterView": on after the "else" of login.txt line [0-9]*$' "$dir/second.txt"
