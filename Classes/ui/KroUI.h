@@ -126,6 +126,9 @@ class KroUI {
     // Attaches a press-and-hold tip showing the skill's tip to the widget (autoreleased: the caller
     // keeps it while the widget can be touched). The level rides along with the factory, unused.
     static TouchTip* createSkillTouchTip(eng::ui::Widget* widget, const CSkill* skill, int level);
+    // Where a shown skill tip stands: moved right by shiftX, its arrow "Image_16" then moved right by
+    // the icon's world x minus the tip's x, so that it points at the icon.
+    static void aimSkillTipArrow(TouchTip* tip, eng::Node* icon, float shiftX);
 
     // A native edit box in the text field's place (the field leaves its parent).
     static eng::ui::EditBox* createEditBox(eng::ui::TextField* field);

@@ -78,7 +78,8 @@ bool parseMovementBones(const Value& list, const ArmatureData& armature, Movemen
                 return reject(why, fw + ": a key frame needs an integer \"frame\"");
             if (!checkKeys(
                     f,
-                    {"frame", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "displayIndex", "tween"},
+                    {"frame", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "color", "displayIndex",
+                     "tween"},
                     fw, &bad))
                 return reject(why, bad);
             FrameData fd;
@@ -96,6 +97,15 @@ bool parseMovementBones(const Value& list, const ArmatureData& armature, Movemen
                 if (!f["opacity"].IsInt() || f["opacity"].GetInt() < 0 || f["opacity"].GetInt() > 255)
                     return reject(why, fw + ": \"opacity\" must be an integer from 0 to 255");
                 fd.opacity = f["opacity"].GetInt();
+            }
+            if (f.HasMember("color")) {
+                const Value& c = f["color"];
+                bool sound = c.IsArray() && c.Size() == 3;
+                for (rapidjson::SizeType i = 0; sound && i < 3; ++i)
+                    sound = c[i].IsInt() && c[i].GetInt() >= 0 && c[i].GetInt() <= 255;
+                if (!sound) return reject(why, fw + ": \"color\" must be [r, g, b] of integers from 0 to 255");
+                fd.color = Color3B(static_cast<uint8_t>(c[0].GetInt()), static_cast<uint8_t>(c[1].GetInt()),
+                                   static_cast<uint8_t>(c[2].GetInt()));
             }
             if (f.HasMember("displayIndex")) {
                 if (!f["displayIndex"].IsInt() || f["displayIndex"].GetInt() < -1)
