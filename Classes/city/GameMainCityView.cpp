@@ -452,7 +452,8 @@ void GameMainCityView::showNewhand(unsigned viewId, GuideStep* step) {
         // The text box moves clear of the buildings that stand low on the ring.
         float x = 0, y = 0;
         CityBuildings::guideTextOffset(viewId, &x, &y);
-        if (UiGuide* guide = UiGuide::get()) guide->showStepAt(step, button, true, eng::Vec2(0, 0), eng::Vec2(x, y));
+        if (UiGuide* guide = UiGuide::get())
+            guide->showStepAt(step, button, true, eng::Vec2(0, 0), eng::Vec2(x, y));
         rotateToNode(button);
     }
     initViewOpen(viewId);

@@ -136,7 +136,8 @@ bool SkillPopBox::init(CharacterItem* hero) {
 
 bool SkillPopBox::allAtLimit() const {
     for (int i = 0; i < kSkills; ++i)
-        if (m_hero->m_skillLevels[i] < CharacterItem::getSkillUpgradeLimitLv(static_cast<int>(m_hero->m_level), i))
+        if (m_hero->m_skillLevels[i] <
+            CharacterItem::getSkillUpgradeLimitLv(static_cast<int>(m_hero->m_level), i))
             return false;
     return true;
 }
@@ -215,8 +216,8 @@ void SkillPopBox::updateSkillLayer(int index, bool first) {
                 icon->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
                 holder->addChild(icon);
                 if (!open) KroUI::setGrayWithNode(icon, true);
-                if (TouchTip* tip = KroUI::createSkillTouchTip(holder, m_skills[index].Get(),
-                                                               static_cast<int>(level))) {
+                if (TouchTip* tip =
+                        KroUI::createSkillTouchTip(holder, m_skills[index].Get(), static_cast<int>(level))) {
                     KroUI::aimSkillTipArrow(tip, icon, kTipShift);
                     icon->setUserObject(tip);
                 }
@@ -304,11 +305,10 @@ void SkillPopBox::floatGrowth(Widget* r, const std::string& content) {
         text->setTextAreaSize(eng::Size(widest, 0));
     }
     KroUI::setTextShadow(text, eng::Color4B(0, 0, 0, 150), eng::Size(0, -2), -2);
-    text->runAction(eng::Sequence::create(
-        eng::EaseQuarticActionOut::create(eng::Spawn::create(
-            eng::MoveBy::create(kFloatSeconds, eng::Vec2(0, kFloatRise)), eng::FadeOut::create(kFloatSeconds),
-            nullptr)),
-        eng::RemoveSelf::create(), nullptr));
+    text->runAction(eng::Sequence::create(eng::EaseQuarticActionOut::create(eng::Spawn::create(
+                                              eng::MoveBy::create(kFloatSeconds, eng::Vec2(0, kFloatRise)),
+                                              eng::FadeOut::create(kFloatSeconds), nullptr)),
+                                          eng::RemoveSelf::create(), nullptr));
     r->addChild(text, kFloatZ);
 }
 

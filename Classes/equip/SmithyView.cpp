@@ -412,10 +412,10 @@ void SmithyView::flyPiece(int index, uint32_t exp) {
     if (BagItemIconWidget* piece = BagItemIconWidget::create(m_materials[static_cast<size_t>(index)].Get())) {
         piece->setName("FlyingPiece");
         piece->setPosition(root->convertToNodeSpace(from->getWorldPosition()));
-        piece->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::MoveTo::create(kFlySeconds, target), eng::ScaleTo::create(kFlySeconds, 0.1f),
-                               eng::FadeOut::create(kFlySeconds), nullptr),
-            eng::RemoveSelf::create(), nullptr));
+        piece->runAction(eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(kFlySeconds, target),
+                                                                  eng::ScaleTo::create(kFlySeconds, 0.1f),
+                                                                  eng::FadeOut::create(kFlySeconds), nullptr),
+                                               eng::RemoveSelf::create(), nullptr));
         root->addChild(piece, kFlyZ);
     }
     char text[16];
@@ -427,11 +427,11 @@ void SmithyView::flyPiece(int index, uint32_t exp) {
     gain->setScale(kGainScale);
     gain->setVisible(false);
     gain->setPosition(target + eng::Vec2(0, kGainAbove));
-    gain->runAction(eng::Sequence::create(
-        eng::DelayTime::create(kFlySeconds), eng::Show::create(),
-        eng::EaseQuarticActionIn::create(eng::Spawn::create(
-            eng::MoveBy::create(kFlySeconds, eng::Vec2(0, kGainRise)), eng::FadeOut::create(kFlySeconds), nullptr)),
-        eng::RemoveSelf::create(), nullptr));
+    gain->runAction(eng::Sequence::create(eng::DelayTime::create(kFlySeconds), eng::Show::create(),
+                                          eng::EaseQuarticActionIn::create(eng::Spawn::create(
+                                              eng::MoveBy::create(kFlySeconds, eng::Vec2(0, kGainRise)),
+                                              eng::FadeOut::create(kFlySeconds), nullptr)),
+                                          eng::RemoveSelf::create(), nullptr));
     root->addChild(gain, kFlyZ);
 }
 
@@ -586,10 +586,10 @@ void SmithyView::lightLevelMarks(unsigned fromLevel) {
         mark->setVisible(false);
         mark->setOpacity(kMarkDim);
         mark->setScale(kMarkScale);
-        mark->runAction(eng::Sequence::create(
-            eng::DelayTime::create(delay), eng::Show::create(),
-            eng::Spawn::create(eng::ScaleTo::create(kMarkGrow, 1.0f), eng::FadeIn::create(kMarkGrow), nullptr),
-            nullptr));
+        mark->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::Show::create(),
+                                              eng::Spawn::create(eng::ScaleTo::create(kMarkGrow, 1.0f),
+                                                                 eng::FadeIn::create(kMarkGrow), nullptr),
+                                              nullptr));
         delay += kMarkStep;
     }
 }

@@ -194,7 +194,8 @@ CharacterShowPopBox::~CharacterShowPopBox() {
     }
     for (const std::string& plist : m_plists)
         eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
-    for (const char* file : kEffectFiles) eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
+    for (const char* file : kEffectFiles)
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
 }
 
 void CharacterShowPopBox::createEffects() {
@@ -546,10 +547,10 @@ void CharacterShowPopBox::flyWornItems() {
         m_root->addChild(flying, kEffectZ);
         flying->runAction(eng::Sequence::create(
             eng::RotateTo::create(kShake, kShakeAngle), eng::RotateTo::create(kShake, -kShakeAngle),
-            eng::EaseIn::create(eng::Spawn::create(eng::EaseIn::create(eng::MoveBy::create(kFlight, card - from), 2),
-                                                   eng::EaseIn::create(eng::ScaleTo::create(kFlight, 0), 2),
-                                                   nullptr),
-                                2),
+            eng::EaseIn::create(
+                eng::Spawn::create(eng::EaseIn::create(eng::MoveBy::create(kFlight, card - from), 2),
+                                   eng::EaseIn::create(eng::ScaleTo::create(kFlight, 0), 2), nullptr),
+                2),
             eng::RemoveSelf::create(), nullptr));
     }
 }

@@ -15,8 +15,8 @@
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
-#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/resources/SpriteFrameCache.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -47,7 +47,8 @@ void showDisplay(eng::Armature* a, const char* bone, int index) {
 void setBoneTexture(eng::Armature* a, const char* bone, const char* file) {
     eng::Bone* b = a->getBone(bone);
     for (int i = 0; b && i < static_cast<int>(b->getDisplayCount()); ++i)
-        if (auto* sprite = dynamic_cast<eng::Sprite*>(b->getDisplay(i))) sprite->setTexture(std::string(file));
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(b->getDisplay(i)))
+            sprite->setTexture(std::string(file));
 }
 
 using eng::ui::Helper;
@@ -123,7 +124,8 @@ void UpgradeGradeSucPopBox::buildAdvance(eng::ui::Widget* holder) {
     a->getAnimation()->setFrameEventCallFunc(
         [this](eng::Bone* bone, const std::string& text, int, int) { tintFromEvent(bone, text); });
     a->getAnimation()->playWithIndex(0);
-    for (const char* bone : {"ui_card", "ui_card11", "ui_card11_light"}) showDisplay(a, bone, before->getQuality());
+    for (const char* bone : {"ui_card", "ui_card11", "ui_card11_light"})
+        showDisplay(a, bone, before->getQuality());
     for (const char* bone : {"ui_card11a", "ui_card_02"}) showDisplay(a, bone, m_hero->getQuality() - 1);
     KroUI::setBoneSpriteFrame(a, "ui_character", m_hero->m_image + "-1.png");
     holder->addChild(a, 1);
@@ -137,8 +139,8 @@ void UpgradeGradeSucPopBox::tintFromEvent(eng::Bone* bone, const std::string& te
     const eng::Color3B colour(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                               static_cast<uint8_t>(rgb));
     // The key frames carry it on, so the movement does not paint the bone back.
-    if (eng::MovementBoneData* frames = m_effect->getMovementBoneData(
-            m_effect->getAnimation()->getCurrentMovementID(), bone->getName()))
+    if (eng::MovementBoneData* frames =
+            m_effect->getMovementBoneData(m_effect->getAnimation()->getCurrentMovementID(), bone->getName()))
         for (eng::FrameData& f : frames->frames) f.color = colour;
     bone->setColor(colour);
 }

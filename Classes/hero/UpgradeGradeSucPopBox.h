@@ -12,7 +12,7 @@
 namespace eng {
 class Armature;
 class Bone;
-}
+}  // namespace eng
 
 class UpgradeGradeSucPopBox : public PopBox {
   public:

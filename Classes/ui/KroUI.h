@@ -85,7 +85,8 @@ class KroUI {
     // The card's frame, stars and art for the hero; nothing when the hero's sheet is missing.
     static void updateCommonCharacterArm(eng::Armature* armature, CCharacterData* hero);
     // Every display of the armature's bone that is a sprite takes the sprite frame (a card's art).
-    static void setBoneSpriteFrame(eng::Armature* armature, const std::string& bone, const std::string& frame);
+    static void setBoneSpriteFrame(eng::Armature* armature, const std::string& bone,
+                                   const std::string& frame);
     // A rotating glow behind the node, in its parent; null when the node has no parent.
     static eng::Sprite* createGetAnimate(eng::Node* node);
     // A bone that shows the node, or a child armature of that name.

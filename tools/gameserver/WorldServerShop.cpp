@@ -28,7 +28,8 @@ struct SignDay {
     uint32_t vip, state, kind, id, count;
 };
 // The third day gives a whole hero (one the sample player owns: it comes as summon stones).
-constexpr SignDay kCalendar[] = {{0, 2, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 4, 1, 1}, {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};
+constexpr SignDay kCalendar[] = {
+    {0, 2, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 4, 1, 1}, {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};
 
 void SignReward(BodyWriter& w, const SignDay& d, uint32_t day) {
     if (d.kind != 0)

@@ -172,7 +172,8 @@ void KroUI::aimSkillTipArrow(TouchTip* tip, eng::Node* icon, float shiftX) {
         if (!tipWidget) return;
         tipWidget->setPositionX(tipWidget->getPositionX() + shiftX);
         eng::Node* parent = icon->getParent();
-        const float iconX = parent ? parent->convertToWorldSpace(icon->getPosition()).x : icon->getPositionX();
+        const float iconX =
+            parent ? parent->convertToWorldSpace(icon->getPosition()).x : icon->getPositionX();
         if (auto* arrow = eng::ui::Helper::seekByName<eng::ui::Widget*>(tipWidget, "Image_16"))
             arrow->setPositionX(arrow->getPositionX() + iconX - tipWidget->getPositionX());
     };

@@ -127,7 +127,8 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
             return "\"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)";
         const std::string& kind = s.args[0];
         if (!OneOf(kWaitKinds, kind))
-            return "cannot wait for " + Quoted(kind) + " (scene, popup, gone, toast, shown, plays, bus or frames)";
+            return "cannot wait for " + Quoted(kind) +
+                   " (scene, popup, gone, toast, shown, plays, bus or frames)";
         int frames;
         if (kind == "frames")
             return n == 2 && Count(s.args[1], &frames) ? "" : "\"wait frames\" takes a count";

@@ -226,7 +226,8 @@ TEST_F(SkillPopBoxTest, EachSkillShowsItsIconWithATipAndAClosedOneIsGray) {
     }
     // Held, the tip stands 50 to the right with its arrow over the icon.
     auto* button = find<eng::ui::Widget*>("SkillPopBox/Panel_skill_1/Button_skilll_icon");
-    auto* tip = dynamic_cast<TouchTip*>(find("SkillPopBox/Panel_skill_1/Button_skilll_icon/SkillIcon")->getUserObject());
+    auto* tip = dynamic_cast<TouchTip*>(
+        find("SkillPopBox/Panel_skill_1/Button_skilll_icon/SkillIcon")->getUserObject());
     const eng::Vec2 centre = eng::test::Engine::centreOf(button);
     engine->touchDown(centre);
     auto* shown = dynamic_cast<eng::ui::Widget*>(tip->getTip());

@@ -146,8 +146,8 @@ TEST_F(HeroEffectsTest, AGradeUpFliesTheWornPiecesIntoTheCardThenCelebratesTheNe
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(countNamed(root, "FlyingItem"), 6);
     eng::Node* card = find("Image_people", box);
-    const eng::Vec2 target = card->convertToWorldSpace(eng::Vec2(card->getContentSize().width / 2,
-                                                                 card->getContentSize().height / 2));
+    const eng::Vec2 target = card->convertToWorldSpace(
+        eng::Vec2(card->getContentSize().width / 2, card->getContentSize().height / 2));
     eng::RefPtr<eng::Node> first;
     for (eng::Node* c : root->getChildren())
         if (c->getName() == "FlyingItem" && !first) first = c;
@@ -184,13 +184,15 @@ TEST_F(HeroEffectsTest, TheGradeUpLightTakesTheColourOfTheHerosQualityFromTheFra
     struct Case {
         unsigned grade;
         eng::Color3B light;
-    } cases[] = {{1, eng::Color3B(0xff, 0xff, 0xff)}, {3, eng::Color3B(0x3c, 0xff, 0x3c)},
+    } cases[] = {{1, eng::Color3B(0xff, 0xff, 0xff)},
+                 {3, eng::Color3B(0x3c, 0xff, 0x3c)},
                  {7, eng::Color3B(0x3c, 0x9c, 0xff)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grade);
         CharacterItem* hero = own(1, 19, c.grade, 1, 0);
         ASSERT_NE(hero, nullptr);
-        UpgradeGradeSucPopBox* box = show(UpgradeGradeSucPopBox::create(hero, UpgradeGradeSucPopBox::Advance));
+        UpgradeGradeSucPopBox* box =
+            show(UpgradeGradeSucPopBox::create(hero, UpgradeGradeSucPopBox::Advance));
         ASSERT_NE(box, nullptr);
         Armature* burst = box->getEffect();
         ASSERT_NE(burst, nullptr);
@@ -215,7 +217,8 @@ TEST_F(HeroEffectsTest, TheGradeUpLightTakesTheColourOfTheHerosQualityFromTheFra
         const char* text;
         int quality;
         const char* entry;
-    } entries[] = {{"a;b;c;", 2, "b"}, {"a;b;c;", 3, "c"}, {"a;b;c", 3, ""}, {"a;b;", 3, ""}, {"a;b;", 0, ""}};
+    } entries[] = {
+        {"a;b;c;", 2, "b"}, {"a;b;c;", 3, "c"}, {"a;b;c", 3, ""}, {"a;b;", 3, ""}, {"a;b;", 0, ""}};
     for (const auto& e : entries)
         EXPECT_EQ(HeroGrowth::qualityColourEntry(e.text, e.quality), e.entry) << e.text << " " << e.quality;
 }
@@ -229,7 +232,8 @@ TEST_F(HeroEffectsTest, AStarUpShowsTheHerosCardWithTheStarsItHadBefore) {
         SCOPED_TRACE(c.star);
         CharacterItem* hero = own(1, 19, 1, c.star, 0);
         ASSERT_NE(hero, nullptr);
-        UpgradeGradeSucPopBox* box = show(UpgradeGradeSucPopBox::create(hero, UpgradeGradeSucPopBox::Evolution));
+        UpgradeGradeSucPopBox* box =
+            show(UpgradeGradeSucPopBox::create(hero, UpgradeGradeSucPopBox::Evolution));
         ASSERT_NE(box, nullptr);
         Armature* card = box->getCard();
         ASSERT_NE(card, nullptr);
@@ -250,7 +254,8 @@ TEST_F(HeroEffectsTest, AStarUpShowsTheHerosCardWithTheStarsItHadBefore) {
         EXPECT_FLOAT_EQ(stars->getParent()->getScale(), 0.65f);
         for (const char* bone : {"ui_jinhua_l1", "ui_jinhua_l", "ui_jinhua_s1", "ui_jinhua_s"})
             EXPECT_EQ(displayOf(stars, bone), c.small) << bone;
-        for (const char* bone : {"ui_jinhua_w", "ui_jinhua_yuanshi"}) EXPECT_EQ(displayOf(stars, bone), c.whole);
+        for (const char* bone : {"ui_jinhua_w", "ui_jinhua_yuanshi"})
+            EXPECT_EQ(displayOf(stars, bone), c.whole);
         EXPECT_TRUE(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded("p000.csb"));
         box->close(true);
         engine->step(3);

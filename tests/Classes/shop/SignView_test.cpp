@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Classes/protocol/KroMissionReplies.h"
-#include "Classes/protocol/KroSignInRecords.h"
 #include "Classes/app/model/Characters.h"
+#include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroPlayerCharacter.h"
+#include "Classes/protocol/KroSignInRecords.h"
 #include "Classes/ui/popups/ItemTipPopBox.h"
 #include "Classes/ui/popups/RewardHeroCards.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
@@ -30,7 +30,8 @@ class SignViewTest : public ShopScreenTest {
         return view;
     }
     // `reached` sign-ins of the month; each day's reward is 100 x day of gold, or the hero.
-    void sendCalendar(uint8_t reached, const std::vector<Day>& days, uint32_t heroOnDay = 0, uint32_t hero = 0) {
+    void sendCalendar(uint8_t reached, const std::vector<Day>& days, uint32_t heroOnDay = 0,
+                      uint32_t hero = 0) {
         tw::Kro::KroGetSignInInfoList e;
         e.year = 2026;
         e.month = 12;

@@ -118,7 +118,8 @@ TEST_F(BoneFramesTest, AnArmaturesOwnKeyFramesMayChangeWithoutTouchingTheRegiste
 // A tint rides the key frames like the opacity: interpolated, shown by the display, and a colour
 // written into an armature's own key frames shows from the next update.
 TEST_F(BoneFramesTest, KeyFramesTintTheBoneAndItsDisplay) {
-    const char* tinted = R"({"armatures": [{"name": "tinted", "bones": [{"name": "glow", "displays": ["g.png"]}],
+    const char* tinted =
+        R"({"armatures": [{"name": "tinted", "bones": [{"name": "glow", "displays": ["g.png"]}],
         "movements": [{"name": "m", "frames": 20, "bones": [{"name": "glow", "frames": [
           {"frame": 0, "color": [0, 0, 0]}, {"frame": 20, "color": [200, 100, 50]}]}]}]}]})";
     std::string error;

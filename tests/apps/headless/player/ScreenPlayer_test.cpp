@@ -226,7 +226,8 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"\n\nfly away", "line 3: unknown step \"fly\""},
         {"type tf_account", "line 1: \"type\" takes a path and a text"},
         {"drag list up down", "line 1: a drag's distance is two numbers"},
-        {"wait", "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)"},
+        {"wait",
+         "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)"},
         {"wait sunrise x",
          "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, plays, bus or frames)"},
         {"wait frames -3", "line 1: \"wait frames\" takes a count"},
@@ -234,11 +235,14 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"wait bus kUpdateNothing", "line 1: \"kUpdateNothing\" is no bus code"},
         {"wait bus 30000", "line 1: \"30000\" is no bus code"},
         {"if popup\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if frames 3\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if popup a b\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if bus kUpdateNothing\nend", "line 1: \"kUpdateNothing\" is no bus code"},
         {"if popup p\n  tap\nend", "line 2: \"tap\" takes a path"},
         {"include more.txt", "line 1: \"include\" needs a script read from its file"},
@@ -277,11 +281,14 @@ TEST_F(ScreenPlayerTest, AWaitForAnArmatureSaysTheMovementItPlays) {
               std::string::npos)
         << player->FailureReport();
     lines.clear();
-    ASSERT_TRUE(Run("tap btn_login\nwait plays glow 20\nif plays glow\n  wait frames 40\nend\nif plays glow\n  tap btn_never\nend\n"));
+    ASSERT_TRUE(
+        Run("tap btn_login\nwait plays glow 20\nif plays glow\n  wait frames 40\nend\nif plays glow\n  tap "
+            "btn_never\nend\n"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "[2] wait plays glow 20");
     EXPECT_EQ(lines[2], "    glow plays \"burst\"");
-    EXPECT_EQ(lines.back(), "    \"glow\" plays no movement: on after the \"end\" of line 8") << "over once played";
+    EXPECT_EQ(lines.back(), "    \"glow\" plays no movement: on after the \"end\" of line 8")
+        << "over once played";
 }
 
 TEST_F(ScreenPlayerTest, AnIfPlaysItsBlockOnlyWhenItHolds) {
