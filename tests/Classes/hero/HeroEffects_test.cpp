@@ -15,6 +15,8 @@
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
 #include "Classes/protocol/KroExchangeReplies.h"
 #include "Classes/ui/feedback/TouchTip.h"
+#include "Classes/ui/icons/ItemIconWidget.h"
+#include "Classes/ui/popups/RewardHeroCards.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/resources/SpriteFrame.h"
@@ -289,6 +291,39 @@ TEST_F(HeroEffectsTest, TheObtainedCardTakesTheHerosArtAndItsSkillTipsPointAtThe
     const float skillX = skill->getParent()->convertToWorldSpace(skill->getPosition()).x;
     EXPECT_FLOAT_EQ(arrow->getPositionX(), 200 + skillX - shownTip->getPositionX());
     engine->touchUp(centre);
+}
+
+// The reward popups and the sign-in reach the hero card through the hero screens.
+TEST_F(HeroEffectsTest, AHeroRewardIsRevealedOnItsCardAndAnOwnedOneTurnsItsIconIntoStones) {
+    RewardHeroCards* cards = RewardHeroCards::get();
+    ASSERT_NE(cards, nullptr) << "installed with the hero screens";
+    ASSERT_NE(own(1, 19, 0, 1, 0), nullptr);
+    EXPECT_TRUE(cards->isHeroOwned(1));
+    EXPECT_FALSE(cards->isHeroOwned(7));
+    tw::Kro::KroMailAttachment reward;
+    reward.kind = Kind::KroPlayerItemTypeHeroCard;
+    reward.id = 1;
+    reward.count = 1;
+    tw::Ref<ItemValue> item = KroNetworkUitls::createItemValue(reward);
+    ASSERT_TRUE(item);
+    BagItemIconWidget* icon = BagItemIconWidget::create(item.Get());
+    ASSERT_NE(icon, nullptr);
+    eng::RefPtr<BagItemIconWidget> keep(icon);
+    if (!engine->runningScene()) showScreen(eng::Scene::create());
+    cards->showHeroCard(1, true, icon);
+    engine->step(2);
+    GetCharacterPopBox* box = shown<GetCharacterPopBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->alreadyOwned);
+    EXPECT_EQ(box->rewardIcon, icon);
+    runUntil([this] { return isShown("GetCharacterPopBox/Button_ok"); }, 300);
+    engine->advance(0.6f);
+    ASSERT_TRUE(tap("GetCharacterPopBox/Button_ok"));
+    EXPECT_EQ(textOf("GetCharacterPopBox/Label_fragment"), "已拥有此角色，2星卡牌转换为18个召唤石");
+    ASSERT_NE(icon->getItemValue(), nullptr);
+    EXPECT_EQ(icon->getItemValue()->getItemMainType(),
+              static_cast<int32_t>(Kind::KroPlayerItemTypeHeroFragment));
+    EXPECT_EQ(icon->getItemValue()->m_count, 18u);
 }
 
 }  // namespace
