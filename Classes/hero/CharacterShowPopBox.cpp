@@ -28,6 +28,7 @@
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -230,7 +231,9 @@ void CharacterShowPopBox::onUpdateCharacter(CharacterItem* hero) {
         if (m_pages[i].Get() == hero) m_pageIndex = static_cast<int>(i);
 
     const std::string plist = "cards/" + hero->m_image + ".plist";
-    if (eng::FileUtils::getInstance()->isFileExist(plist) &&
+    // A name from the tables in a path: a plain base name or no card picture.
+    if (tw::IsPlainBaseName(hero->m_image.c_str(), static_cast<int>(hero->m_image.size())) &&
+        eng::FileUtils::getInstance()->isFileExist(plist) &&
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist)) {
         m_plists.push_back(plist);
         if (eng::SpriteFrame* frame =

@@ -10,6 +10,7 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
@@ -77,8 +78,11 @@ bool UpgradeGradeSucPopBox::init(CharacterItem* hero, CharUpgradeType type) {
     m_root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);
-    m_plist = "cards/" + hero->m_image + ".plist";
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_plist);
+    // A name from the tables in a path: a plain base name or no sheet.
+    if (tw::IsPlainBaseName(hero->m_image.c_str(), static_cast<int>(hero->m_image.size()))) {
+        m_plist = "cards/" + hero->m_image + ".plist";
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_plist);
+    }
     if (eng::ui::Widget* row = Helper::seekWidgetByName(m_root, "Panel_34")) row->setVisible(false);
     if (eng::ui::Widget* ok = Helper::seekWidgetByName(m_root, "Button_queding")) registerBtnClose(ok);
     showProInfo();
@@ -136,6 +140,7 @@ void UpgradeGradeSucPopBox::tintFromEvent(eng::Bone* bone, const std::string& te
     const std::string entry = HeroGrowth::qualityColourEntry(text, m_hero->getQuality());
     if (entry.empty()) return;
     const unsigned rgb = KroUI::getStringColor(entry.c_str());
+    if (rgb > 0xFFFFFFu) return;  // no colour written there
     const eng::Color3B colour(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                               static_cast<uint8_t>(rgb));
     // The key frames carry it on, so the movement does not paint the bone back.
