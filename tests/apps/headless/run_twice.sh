@@ -48,6 +48,17 @@ requests() {
   grep -q "^channel: pay " "$1"
   grep -q "^    answer: MISSION_RECEIVE_RES$" "$1"
   grep -q "^    answer: SIGN_IN_AWARD_RES$" "$1"
+  # The sign-in's third day is a hero the player owns: its card is revealed, as summon stones.
+  grep -q '^    GetCharacterPopBox/ui_huode_ch plays "show"$' "$1"
+  grep -q '^\[[0-9]*\] expect GetCharacterPopBox/Label_fragment "已拥有此角色，2星卡牌转换为18个召唤石"$' "$1"
+  # The heroes: the detail's rings, its glows after a piece put on, the skill's effect and growth,
+  # the growth popups' effects; the smithy's upgrade effect.
+  grep -q '^    CharacterShowPopBox/Image_quan_front/ui_playerdata_ch plays "front"$' "$1"
+  grep -q '^    CharacterShowPopBox/Image_people/ui_equip_2 plays "play"$' "$1"
+  grep -q '^    SkillPopBox/ui_playerskill_icon plays "play"$' "$1"
+  grep -q '^    UpgradeGradeSucPopBox/ui_jinjie plays "jinjie"$' "$1"
+  grep -q '^    UpgradeGradeSucPopBox/ui_jinhua plays "jinhua"$' "$1"
+  grep -q '^    SmithyView/ui_equip_1 plays "enchant"$' "$1"
   # The campaign map, a stage's popup, and back to the main city at the end.
   grep -q "^\[[0-9]*\] wait scene GameInstanceView$" "$1"
   grep -q "^    popup: SectionView$" "$1"
@@ -64,9 +75,10 @@ requests() {
   # The ranked arena: the cool-down reset, a challenge fought to its result popup.
   grep -q "^    answer: PVP_RANKING_RESET_CD_RES$" "$1"
   grep -q "^    popup: ArenaWinView$" "$1"
-  # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero.
+  # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero (after
+  # the sign-in's).
   [ "$(grep -c "^    answer: PLAY_ROULETTE_RES$" "$1")" = 3 ]
-  [ "$(grep -c "^    popup: GetCharacterPopBox$" "$1")" = 2 ]
+  [ "$(grep -c "^    popup: GetCharacterPopBox$" "$1")" = 3 ]
   grep -q "^    popup: HerosMapRecruitment$" "$1"
   # The tour and a training-hall difficulty; the guild founded, its headquarters and its adventure.
   grep -q "^    popup: TourView$" "$1"
