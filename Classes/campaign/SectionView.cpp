@@ -3,6 +3,7 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/model/BagItems.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/app/model/ItemValue.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
@@ -112,6 +113,7 @@ bool SectionView::init(ChapterSectionItem* item, bool mainStage) {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(mainStage ? kLayoutMain : kLayoutPlain));
     if (!m_root) return false;
     addChild(m_root.get());
+    MainMenuHosts::attach(MainMenuHosts::HostStagePopup, m_root.get());
     addTouchEventListener(m_root.get(), seek(m_root.get(), "Image_bg"));
 
     const eng::Size shadow(0, -2);

@@ -5,6 +5,8 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/city/MainMenuHosts.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/app/model/BagItems.h"
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/model/EnchatItem.h"
@@ -106,6 +108,7 @@ bool SmithyView::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root.get());
+    MainMenuHosts::attach(MainMenuHosts::HostSmithy, this);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         for (int code : {static_cast<int>(tw::Kro::KroNetworkServiceEvent::EventTypeUpgradeEquip), 10001})
             bus->addListener(this, code,
@@ -123,6 +126,11 @@ bool SmithyView::init() {
             });
     }
     return true;
+}
+
+void SmithyView::onEnter() {
+    KroScene::onEnter();
+    GameAppHooks::attachBanner(this);
 }
 
 void SmithyView::onEnterTransitionDidFinish() {
