@@ -1,0 +1,261 @@
+// Every screen that carries the main menu bar, reached as the player reaches it against the
+// in-repo server on 127.0.0.1: the bar in the use and at the z-order of the hosts' table, the
+// player's figures from the server's world, the page the player is on marked and inert; the shops
+// without the bar keep their own balance; gold bought from one bar shows on every open bar.
+#include "Classes/city/MainMenuHosts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/app/services/StatisticsService.h"
+#include "Classes/arena/ArenaScreens.h"
+#include "Classes/bag/BagScreens.h"
+#include "Classes/campaign/CampaignScreens.h"
+#include "Classes/campaign/GameInstanceChapters.h"
+#include "Classes/city/CityScreens.h"
+#include "Classes/city/GameMainCityView.h"
+#include "Classes/equip/EquipScreens.h"
+#include "Classes/field/FieldScreens.h"
+#include "Classes/hero/HeroScreens.h"
+#include "Classes/recruit/RecruitScreens.h"
+#include "Classes/shell/GameAppHooks.h"
+#include "Classes/shell/GameAppScreens.h"
+#include "Classes/shop/ShopCatalog.h"
+#include "Classes/shop/ShopScreens.h"
+#include "Classes/shop/VipIntroView.h"
+#include "Classes/shop/VipView.h"
+#include "Classes/tour/TourScreens.h"
+#include "platform/engine/scene/Scene.h"
+#include "tests/Classes/shell/ServerScreenFixture.h"
+
+namespace {
+
+using Hosts = MainMenuHosts;
+
+// The sample server world's player.
+const char* const kGold = "52000";
+const char* const kDiamonds = "380";
+const char* const kEnergy = "88";
+const char* const kEnergyMax = "120";
+
+class MainMenuHostsTest : public shelltest::ServerScreenTest {
+  protected:
+    void TearDown() override {
+        // The campaign's progress model lives until the game world is left.
+        GameInstanceChapters::destroy();
+        ServerScreenTest::TearDown();
+    }
+    bool logIn() {
+        // Past every guide: no guide popup stands in front of the hosts.
+        const bool in = ServerScreenTest::logIn({}, [] {
+            registerCityScreens();
+            registerCampaignScreens();
+            registerShopScreens();
+            registerHeroScreens();
+            registerEquipScreens();
+            registerBagScreens();
+            registerArenaScreens();
+            registerRecruitScreens();
+            registerTourScreens();
+            registerFieldScreens();
+            GameAppHooks::get().guide.isOverWithType = [](int) { return true; };
+        });
+        return in && runUntil([] {
+                   auto* city = dynamic_cast<GameMainCityView*>(GameApp::getTopScene());
+                   return city && running() == "GameMainCityView" && city->isArmaturesLoaded();
+               });
+    }
+    static std::string running() {
+        eng::Scene* s = eng::Director::getInstance()->getRunningScene();
+        return s ? s->getName() : "";
+    }
+    bool runUntil(const std::function<bool()>& done, int frames = 600) {
+        return driver_->RunFramesUntil(done, frames);
+    }
+    eng::Node* shown(const std::string& path) {
+        eng::Node* node = nullptr;
+        runUntil([&] { return (node = find(path, nullptr)) && node->isVisible(); });
+        return node;
+    }
+    ::testing::AssertionResult tapPath(const std::string& path) {
+        eng::Node* node = shown(path);
+        if (!node) return ::testing::AssertionFailure() << "nothing shows at " << path;
+        return tap(node);
+    }
+    // A tap on the city (its buildings, its bar) or the field's map: their touch layer sees the
+    // finger first and lets it through.
+    ::testing::AssertionResult press(const std::string& name) {
+        eng::Node* node = shown(name);
+        if (!node) return ::testing::AssertionFailure() << "nothing shows at " << name;
+        screen_->tapNode(node);
+        driver_->RunFrame();
+        return ::testing::AssertionSuccess();
+    }
+    template <class P>
+    P* standing() {
+        P* p = nullptr;
+        runUntil([&] { return (p = popup<P>()) && p->isPopboxEnterTransitionDidFinish(); });
+        return p;
+    }
+    void closePopup(PopBox* box) {
+        if (box) box->close(true);
+        settle();
+    }
+    // Into a scene through its view, and back to the city.
+    eng::Node* enterScene(PlayerDatas::ViewFlag view, const char* name) {
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(app_->jumpView(view, false, false)) << name;
+        EXPECT_TRUE(runUntil([name] { return running() == name; })) << running();
+        settle();
+        return eng::Director::getInstance()->getRunningScene();
+    }
+    void backToCity() {
+        app_->gobackScene();
+        EXPECT_TRUE(runUntil([] { return running() == "GameMainCityView"; })) << running();
+        settle();
+    }
+
+    // The host's bar as the table gives it, on screen, with the player's figures.
+    ::testing::AssertionResult carriesBar(eng::Node* host, Hosts::Host kind, const char* gold = kGold,
+                                          const char* diamonds = kDiamonds) {
+        if (!host) return ::testing::AssertionFailure() << "no host";
+        const Hosts::Row& row = Hosts::row(kind);
+        MainMenuLayer* bar = Hosts::barIn(host);
+        if (!bar) return ::testing::AssertionFailure() << row.name << " has no bar";
+        if (bar->getUse() != row.use || bar->getLocalZOrder() != row.z)
+            return ::testing::AssertionFailure()
+                   << row.name << ": use " << bar->getUse() << " at z " << bar->getLocalZOrder();
+        for (eng::Node* n = find("Image_szhedang", bar); n && n != host; n = n->getParent())
+            if (!n->isVisible()) return ::testing::AssertionFailure() << row.name << ": the bar is hidden";
+        const std::string figures = text(bar, "BitmapLabel_jinqian") + " " + text(bar, "BitmapLabel_zuanshi") + " " +
+                                    text(bar, "AtlasLabel_ti") + "/" + text(bar, "AtlasLabel_li");
+        const std::string want = std::string(gold) + " " + diamonds + " " + kEnergy + "/" + kEnergyMax;
+        if (figures != want) return ::testing::AssertionFailure() << row.name << " shows " << figures;
+        for (int type = 0; type < MainMenuSlots::kMainCount; ++type) {
+            eng::ui::Widget* button = bar->getMenuButton(type);
+            const bool current = type == row.currentButton;
+            const bool lit = button->getBrightStyle() == eng::ui::Widget::BrightStyle::HIGHLIGHT;
+            if (button->isTouchEnabled() == current || lit != current)
+                return ::testing::AssertionFailure() << row.name << ": menu button " << type << " marked wrongly";
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(MainMenuHostsTest, EveryHostCarriesTheBarWithThePlayersFigures) {
+    ASSERT_TRUE(logIn());
+    EXPECT_TRUE(carriesBar(GameApp::getTopScene(), Hosts::HostCity));
+
+    // The full-screen lists, each marking its own page on the bar; the smithy.
+    EXPECT_TRUE(carriesBar(enterScene(PlayerDatas::ViewHeroList, "CharacterListView"), Hosts::HostHeroList));
+    backToCity();
+    EXPECT_TRUE(carriesBar(enterScene(PlayerDatas::ViewBag, "BagListView"), Hosts::HostBag));
+    backToCity();
+    EXPECT_TRUE(carriesBar(enterScene(PlayerDatas::ViewSmithy, "SmithyView"), Hosts::HostSmithy));
+    backToCity();
+
+    // A stage's popup on the campaign map.
+    ASSERT_TRUE(press("Button_fuben"));
+    ASSERT_TRUE(runUntil([] { return running() == "GameInstanceView"; }));
+    ASSERT_TRUE(tapPath("level_01"));
+    PopBox* box = standing<PopBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "SectionView");
+    EXPECT_TRUE(carriesBar(box, Hosts::HostStagePopup));
+    closePopup(box);
+    backToCity();
+
+    // The popups the city's buildings lead to.
+    const struct {
+        const char* building;
+        const char* through;  // a button of the popup the building opens, or null
+        const char* host;
+        Hosts::Host kind;
+    } kPopups[] = {
+        {"Button_jiuba", "HeroBarView/Button_bar01", "HerosLotteryView", Hosts::HostRoulette},
+        {"Button_field", "MagneticFieldView/Image_flash", "MagneticFieldDetailView", Hosts::HostFieldDetail},
+        {"Button_jingjichan", nullptr, "ArenaModeSelectPopBox", Hosts::HostArenaModes},
+        {"Button_xunlian", nullptr, "TrialRoomView", Hosts::HostTrialHall},
+        {"Button_shop", nullptr, "杂货铺", Hosts::HostShop},
+    };
+    for (const auto& c : kPopups) {
+        SCOPED_TRACE(c.host);
+        ASSERT_TRUE(press(c.building));
+        if (c.through) {
+            ASSERT_TRUE(press(c.through));
+        }
+        PopBox* host = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (host = dynamic_cast<PopBox*>(find(c.host, nullptr))) != nullptr; }));
+        settle();
+        EXPECT_TRUE(carriesBar(host, c.kind));
+        // Back to the city, every popup closed.
+        while (PopBox* top = popup<PopBox>()) closePopup(top);
+    }
+
+    // The hidden shops carry it and hide their balance; a shop of another kind keeps its own.
+    for (unsigned kind : {ShopCatalog::KindSmuggler, ShopCatalog::KindBlackMarket, ShopCatalog::KindTour}) {
+        SCOPED_TRACE(kind);
+        PopBox* shop = GameAppScreens::createPopup(GameApp::PopupStore, static_cast<int>(kind));
+        ASSERT_NE(shop, nullptr);
+        app_->showPopBox(shop, false);
+        settle();
+        const bool withBar = kind != ShopCatalog::KindTour;
+        if (withBar) {
+            EXPECT_TRUE(carriesBar(shop, Hosts::HostShop));
+        }
+        EXPECT_EQ(Hosts::barIn(shop) != nullptr, withBar);
+        eng::Node* balance = find("Image_upmoney", shop);
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(balance->isVisible(), !withBar);
+        closePopup(shop);
+    }
+
+    // The VIP popup from the bar's diamonds: both tabs carry their own bar.
+    ASSERT_TRUE(press("MainMap/Button_zuanshi"));
+    VipView* vip = standing<VipView>();
+    ASSERT_NE(vip, nullptr);
+    EXPECT_TRUE(carriesBar(vip->getTab(VipTabHost::TabRecharge), Hosts::HostVipTab));
+    ASSERT_TRUE(tapPath("VipView/Button_topselect_0"));
+    ASSERT_EQ(vip->getShownTab(), VipTabHost::TabIntro);
+    EXPECT_TRUE(carriesBar(vip->getTab(VipTabHost::TabIntro), Hosts::HostVipTab));
+    closePopup(vip);
+}
+
+TEST_F(MainMenuHostsTest, GoldBoughtFromOneBarShowsOnEveryOpenBar) {
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(press("Button_shop"));
+    auto* shop = dynamic_cast<PopBox*>(shown("杂货铺"));
+    ASSERT_NE(shop, nullptr);
+    settle();
+    ASSERT_TRUE(tapPath("杂货铺/Button_jinqian"));
+    ASSERT_TRUE(tapPath("PurchaseGoldsPopBox/Button_ok"));
+    ASSERT_TRUE(settle());
+    // The server's record after one exchange: 5000 gold for 20 diamonds.
+    EXPECT_TRUE(carriesBar(shop, Hosts::HostShop, "57000", "360"));
+    EXPECT_TRUE(carriesBar(GameApp::getTopScene(), Hosts::HostCity, "57000", "360"));
+    EXPECT_EQ(server_->world().gold, 57000u);
+    EXPECT_EQ(server_->world().diamond, 360u);
+}
+
+TEST_F(MainMenuHostsTest, ThePrivilegesTabReportsItsStatisticsPageWhileItStands) {
+    ASSERT_TRUE(logIn());
+    StatisticsService* stats = StatisticsService::getInstance();
+    ASSERT_TRUE(app_->jumpView(PlayerDatas::ViewVip, false, false));
+    VipView* vip = standing<VipView>();
+    ASSERT_NE(vip, nullptr);
+    auto onStack = [stats] {
+        for (const std::string& page : stats->getViewStack())
+            if (page == VipIntroView::kStatisticsPage) return true;
+        return false;
+    };
+    EXPECT_FALSE(onStack());
+    ASSERT_TRUE(tapPath("VipView/Button_topselect_0"));
+    EXPECT_TRUE(onStack());
+    EXPECT_STREQ(stats->getLastViewName(), "VIP功能");
+    ASSERT_TRUE(tapPath("VipView/Button_topselect_0"));
+    EXPECT_FALSE(onStack());
+    closePopup(vip);
+}
+
+}  // namespace
