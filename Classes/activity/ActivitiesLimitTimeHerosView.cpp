@@ -262,7 +262,8 @@ void ActivitiesLimitTimeHerosView::onButtonTouchEvent(eng::Ref* sender, Widget::
         m_gallery.right();
         reLoadHero();
     } else if (name == "Button_rule") {
-        if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey)) GameApp::getInstance()->showPopBox(box, true);
+        if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey))
+            GameApp::getInstance()->showPopBox(box, true);
     } else if (name == "Button_free") {
         draw(kFreeDraw);
     } else if (name == "Button_once") {

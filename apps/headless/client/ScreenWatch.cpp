@@ -94,8 +94,8 @@ void ScreenWatch::TellMenuBar() {
         eng::test::ScreenDriver::textOf(screen_.find("BitmapLabel_zuanshi", bar), &diamonds);
         eng::test::ScreenDriver::textOf(screen_.find("AtlasLabel_ti", bar), &energy);
         eng::test::ScreenDriver::textOf(screen_.find("AtlasLabel_li", bar), &energyMax);
-        line = "menu bar on " + NameOf(host) + ": gold " + gold + ", diamonds " + diamonds + ", energy " + energy +
-               "/" + energyMax;
+        line = "menu bar on " + NameOf(host) + ": gold " + gold + ", diamonds " + diamonds + ", energy " +
+               energy + "/" + energyMax;
     }
     if (line == menuBar_) return;
     menuBar_ = line;

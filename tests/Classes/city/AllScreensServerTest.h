@@ -112,7 +112,6 @@ class AllScreensServerTest : public shelltest::ServerScreenTest {
         EXPECT_TRUE(runUntil([] { return running() == "GameMainCityView"; })) << running();
         settle();
     }
-
 };
 
 }  // namespace citytest

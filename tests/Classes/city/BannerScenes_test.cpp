@@ -41,7 +41,8 @@ class BannerScenesTest : public citytest::AllScreensServerTest {
         const bool ok = runUntil(
             [&] {
                 Barrage* b = Barrage::getInstance();
-                eng::ui::RichText* text = b && !b->getItems().empty() ? b->getItems().back()->getText() : nullptr;
+                eng::ui::RichText* text =
+                    b && !b->getItems().empty() ? b->getItems().back()->getText() : nullptr;
                 shown.clear();
                 if (text) eng::test::ScreenDriver::textOf(text, &shown);
                 return b && b->getParent() == host && shown == notice;
@@ -49,9 +50,9 @@ class BannerScenesTest : public citytest::AllScreensServerTest {
             3000);
         if (ok) return ::testing::AssertionSuccess();
         Barrage* b = Barrage::getInstance();
-        return ::testing::AssertionFailure()
-               << notice << ": the banner is on " << (b && b->getParent() ? b->getParent()->getName() : "nothing")
-               << " showing \"" << shown << "\"";
+        return ::testing::AssertionFailure() << notice << ": the banner is on "
+                                             << (b && b->getParent() ? b->getParent()->getName() : "nothing")
+                                             << " showing \"" << shown << "\"";
     }
     static KroNetworkHandler* handler_() { return KroNetworkHandler::getInstance(); }
     static eng::Node* runningScene() { return eng::Director::getInstance()->getRunningScene(); }

@@ -39,8 +39,9 @@ class MainMenuHostsTest : public citytest::AllScreensServerTest {
                    << row.name << ": use " << bar->getUse() << " at z " << bar->getLocalZOrder();
         for (eng::Node* n = find("Image_szhedang", bar); n && n != host; n = n->getParent())
             if (!n->isVisible()) return ::testing::AssertionFailure() << row.name << ": the bar is hidden";
-        const std::string figures = text(bar, "BitmapLabel_jinqian") + " " + text(bar, "BitmapLabel_zuanshi") + " " +
-                                    text(bar, "AtlasLabel_ti") + "/" + text(bar, "AtlasLabel_li");
+        const std::string figures = text(bar, "BitmapLabel_jinqian") + " " +
+                                    text(bar, "BitmapLabel_zuanshi") + " " + text(bar, "AtlasLabel_ti") +
+                                    "/" + text(bar, "AtlasLabel_li");
         const std::string want = std::string(gold) + " " + diamonds + " " + kEnergy + "/" + kEnergyMax;
         if (figures != want) return ::testing::AssertionFailure() << row.name << " shows " << figures;
         for (int type = 0; type < MainMenuSlots::kMainCount; ++type) {
@@ -48,7 +49,8 @@ class MainMenuHostsTest : public citytest::AllScreensServerTest {
             const bool current = type == row.currentButton;
             const bool lit = button->getBrightStyle() == eng::ui::Widget::BrightStyle::HIGHLIGHT;
             if (button->isTouchEnabled() == current || lit != current)
-                return ::testing::AssertionFailure() << row.name << ": menu button " << type << " marked wrongly";
+                return ::testing::AssertionFailure()
+                       << row.name << ": menu button " << type << " marked wrongly";
         }
         return ::testing::AssertionSuccess();
     }
@@ -97,7 +99,8 @@ TEST_F(MainMenuHostsTest, EveryHostCarriesTheBarWithThePlayersFigures) {
             ASSERT_TRUE(press(c.through));
         }
         PopBox* host = nullptr;
-        ASSERT_TRUE(runUntil([&] { return (host = dynamic_cast<PopBox*>(find(c.host, nullptr))) != nullptr; }));
+        ASSERT_TRUE(
+            runUntil([&] { return (host = dynamic_cast<PopBox*>(find(c.host, nullptr))) != nullptr; }));
         settle();
         EXPECT_TRUE(carriesBar(host, c.kind));
         // Back to the city, every popup closed.
