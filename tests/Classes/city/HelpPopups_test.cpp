@@ -5,6 +5,16 @@
 
 #include <string>
 
+#include "Classes/activity/ActivitiesLimitTimeHerosView.h"
+#include "Classes/data/HelperInfo.h"
+#include "Classes/field/MagneticFieldView.h"
+#include "Classes/guild/GuildAuctionInfoView.h"
+#include "Classes/guild/GuildInstanceView.h"
+#include "Classes/guild/GuildSearchView.h"
+#include "Classes/guild/GuildTaskView.h"
+#include "Classes/shop/SignView.h"
+#include "Classes/tour/TourView.h"
+#include "Classes/tour/WorldBossView.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "tests/Classes/city/AllScreensServerTest.h"
 
@@ -41,6 +51,35 @@ TEST_F(HelpPopupsTest, EachScreensHelpButtonShowsItsTopicTitledByTheRowsTitle) {
         EXPECT_EQ(help->getText(), c.text);
         while (PopBox* top = popup<PopBox>()) closePopup(top);
     }
+}
+
+// The sample help table holds, under each screen's help key, that screen's topic.
+TEST_F(HelpPopupsTest, TheSampleHelpTableIsKeyedAsTheScreensAsk) {
+    GameSourceDatas::loadSourceDatas();
+    const struct {
+        unsigned key;
+        const char* title;
+    } kKeys[] = {
+        {1, "竞技场"},    // the ranked arena (its key lives in its source)
+        {2, "实时对战"},  // the live lobby
+        {TourView::kHelpKey, "巡游"},
+        {SignView::kHelpKey, "签到"},
+        {GuildSearchView::kHelpKey, "公会"},
+        {MagneticFieldView::kHelpKey, "磁场"},
+        {ActivitiesLimitTimeHerosView::kHelpKey, "限时英雄"},
+        {WorldBossView::kHelpKey, "世界BOSS"},
+        {GuildTaskView::kHelpKey, "雇佣任务"},
+        {GuildInstanceView::kHelpKey, "公会冒险"},
+        {GuildAuctionInfoView::kHelpKey, "拍卖行"},
+    };
+    for (const auto& k : kKeys) {
+        SCOPED_TRACE(k.title);
+        const HelperInfo* row = HelperInfo::getData(k.key);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_title, k.title);
+    }
+    // A key the table lacks makes no popup.
+    EXPECT_EQ(HelpTipPopBox::createForHelp(999), nullptr);
 }
 
 }  // namespace
