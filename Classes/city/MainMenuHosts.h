@@ -27,7 +27,7 @@ class MainMenuHosts {
     static constexpr int kNoMark = -1;
     struct Row {
         Host host;
-        const char* name;  // the host's class, as tests and the transcript name it
+        const char* name;  // the host's class, as reports name it
         MainMenuLayer::MainMenuUse use;
         int z;
         int currentButton;  // the bar button shown as the current page and made inert, or kNoMark
