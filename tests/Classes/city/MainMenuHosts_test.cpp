@@ -1,7 +1,8 @@
 // Every screen that carries the main menu bar, reached as the player reaches it against the
 // in-repo server on 127.0.0.1: the bar in the use and at the z-order of the hosts' table, the
 // player's figures from the server's world, the page the player is on marked and inert; the shops
-// without the bar keep their own balance; gold bought from one bar shows on every open bar.
+// without the bar keep their own balance; gold and energy bought from one bar show on every open
+// bar.
 #include "Classes/city/MainMenuHosts.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F(MainMenuHostsTest, EveryHostCarriesTheBarWithThePlayersFigures) {
     closePopup(vip);
 }
 
-TEST_F(MainMenuHostsTest, GoldBoughtFromOneBarShowsOnEveryOpenBar) {
+TEST_F(MainMenuHostsTest, PurchasesFromOneBarShowOnEveryOpenBar) {
     ASSERT_TRUE(logIn());
     ASSERT_TRUE(press("Button_shop"));
     auto* shop = dynamic_cast<PopBox*>(shown("杂货铺"));
@@ -150,6 +151,20 @@ TEST_F(MainMenuHostsTest, GoldBoughtFromOneBarShowsOnEveryOpenBar) {
     EXPECT_TRUE(carriesBar(GameApp::getTopScene(), Hosts::HostCity, "57000", "360"));
     EXPECT_EQ(server_->world().gold, 57000u);
     EXPECT_EQ(server_->world().diamond, 360u);
+    closePopup(popup<PopBox>());
+
+    // Energy: 60 for 50 diamonds, above the maximum.
+    ASSERT_TRUE(tapPath("杂货铺/Button_tili"));
+    ASSERT_TRUE(tapPath("PurchaseEnergyPopBox/Button_ok"));
+    ASSERT_TRUE(settle());
+    for (eng::Node* host : {static_cast<eng::Node*>(shop), static_cast<eng::Node*>(GameApp::getTopScene())}) {
+        MainMenuLayer* bar = Hosts::barIn(host);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(text(bar, "AtlasLabel_ti"), "148");
+        EXPECT_EQ(text(bar, "AtlasLabel_li"), "120");
+        EXPECT_EQ(text(bar, "BitmapLabel_zuanshi"), "310");
+    }
+    EXPECT_EQ(server_->world().energy, 148u);
 }
 
 TEST_F(MainMenuHostsTest, ThePrivilegesTabReportsItsStatisticsPageWhileItStands) {
