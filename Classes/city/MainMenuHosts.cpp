@@ -27,7 +27,9 @@ const MainMenuHosts::Row MainMenuHosts::kRows[kHostCount] = {
 };
 
 const MainMenuHosts::Row& MainMenuHosts::row(Host host) {
-    return kRows[host >= 0 && host < kHostCount ? host : HostCity];
+    for (const Row& r : kRows)
+        if (r.host == host) return r;
+    return kRows[0];
 }
 
 MainMenuLayer* MainMenuHosts::attach(Host host, eng::Node* parent) {

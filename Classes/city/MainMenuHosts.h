@@ -34,6 +34,7 @@ class MainMenuHosts {
     };
     static const Row kRows[kHostCount];
 
+    // The host's row (the city's for a host outside the table).
     static const Row& row(Host host);
     // Makes the host's bar and adds it to the parent; null when the bar cannot be made.
     static MainMenuLayer* attach(Host host, eng::Node* parent);
