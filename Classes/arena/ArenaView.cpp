@@ -12,7 +12,6 @@
 #include "Classes/arena/ArenaReplayView.h"
 #include "Classes/arena/ArenaRules.h"
 #include "Classes/arena/ArenaTopListView.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPvpRanking.h"
@@ -244,8 +243,7 @@ void ArenaView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type
         const tw::Kro::KroPvpRankingInfo* record = net ? net->getArenaRankingInfo().Get() : nullptr;
         if (record) ArenaPopups::showCards(record->cardGroup.Get(), record->defenceIds);
     } else if (*name == "Button_shuoming") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            ArenaPopups::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        ArenaPopups::show(HelpTipPopBox::createForHelp(kHelpKey), true);
     } else if (*name == "Button_paihang") {
         ArenaPopups::show(ArenaTopListView::create(), true);
     } else if (*name == "Button_luxiang") {

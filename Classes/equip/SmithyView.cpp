@@ -10,9 +10,11 @@
 #include "Classes/app/model/EnchatItem.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/EquipUpgradeData.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/CharacterItemIcon.h"
@@ -123,6 +125,7 @@ bool SmithyView::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root.get());
+    MainMenuHosts::attach(MainMenuHosts::HostSmithy, this);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         for (int code : {static_cast<int>(tw::Kro::KroNetworkServiceEvent::EventTypeUpgradeEquip), 10001})
             bus->addListener(this, code,
@@ -140,6 +143,11 @@ bool SmithyView::init() {
             });
     }
     return true;
+}
+
+void SmithyView::onEnter() {
+    KroScene::onEnter();
+    GameAppHooks::attachBanner(this);
 }
 
 void SmithyView::onEnterTransitionDidFinish() {

@@ -27,6 +27,7 @@ class SmithyView : public KroScene {
     static constexpr int kTagIcon = 100;
     static SmithyView* create();
     bool init() override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void update(float dt) override;
     std::string getDescription() const override { return "SmithyView"; }

@@ -2,7 +2,6 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/city/CityWidgets.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/guild/GuildCreateView.h"
 #include "Classes/guild/GuildNet.h"
 #include "Classes/guild/GuildRules.h"
@@ -154,8 +153,7 @@ void GuildSearchView::onButton(eng::ui::Widget* sender) {
     } else if (name == "Button_search") {
         searchGuild(m_edit ? m_edit->getText() : "");
     } else if (name == "Button_help") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        CityWidgets::show(HelpTipPopBox::createForHelp(kHelpKey), true);
     } else if (name == "Button_jion") {
         const int index = sender->getTag();
         if (index < 0 || index >= static_cast<int>(m_guilds.size())) return;

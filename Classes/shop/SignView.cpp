@@ -8,7 +8,6 @@
 #include "Classes/app/services/SoundService.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CCharacterFragmentData.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
@@ -92,9 +91,7 @@ bool SignView::init() {
     if (Widget* help = Helper::seekWidgetByName(m_root, "Button_shuoming"))
         help->addTouchEventListener([](eng::Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED) return;
-            const HelperInfo* row = HelperInfo::getData(kHelpKey);
-            if (!row) return;
-            if (HelpTipPopBox* box = HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()))
+            if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey))
                 GameApp::getInstance()->showPopBox(box, true);
         });
     if (Widget* close = Helper::seekWidgetByName(m_root, "Image_guanbi")) registerBtnClose(close);

@@ -9,6 +9,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/app/services/SoundService.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -155,7 +156,9 @@ bool StoreView::init(StoreType kind) {
     m_shopId = row->shopId;
 
     // The shops with the menu bar show gold and diamonds there; the others their own balance.
-    if (m_balance) m_balance->setVisible(!ShopCatalog::showsMenuBar(kind));
+    const bool withBar = ShopCatalog::showsMenuBar(kind);
+    if (withBar) MainMenuHosts::attach(MainMenuHosts::HostShop, m_root);
+    if (m_balance) m_balance->setVisible(!withBar);
 
     m_hiddenShopId = ShopCatalog::hiddenShopId(kind);
     PlayerDatas* player = PlayerDatas::getInstance();

@@ -1,6 +1,6 @@
 // The world server's shops, sign-in calendar, missions, gold and energy purchases and recharge
 // orders. The state a player changes (goods sold out, days claimed, missions collected, purchases
-// left) lives in the server for its run.
+// left, the gold, energy and diamonds they move) lives in the server for its run.
 
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
@@ -192,11 +192,15 @@ void WorldServer::OnMissionReceive(Session& s, const Message& m) {
 }
 
 void WorldServer::OnGoldExchange(Session& s, const Message&) {
-    if (goldExchanges_ >= kPurchasesPerDay) {
+    if (goldExchanges_ >= kPurchasesPerDay || world_.diamond < kGoldPrice) {
         s.Reply(code::kGoldExchangeRes, BodyWriter().U8(kRefused).Take());
         return;
     }
     ++goldExchanges_;
+    // The purchase is credited: the new record goes before the answer.
+    world_.diamond -= kGoldPrice;
+    world_.gold += kGoldPerExchange;
+    PushPlayerRecord(s);
     s.Reply(code::kGoldExchangeRes, BodyWriter()
                                         .U8(0)
                                         .U8(kPurchasesPerDay)
@@ -207,11 +211,14 @@ void WorldServer::OnGoldExchange(Session& s, const Message&) {
 }
 
 void WorldServer::OnBuyEnergy(Session& s, const Message&) {
-    if (energyPurchases_ >= kPurchasesPerDay) {
+    if (energyPurchases_ >= kPurchasesPerDay || world_.diamond < kEnergyPrice) {
         s.Reply(code::kBuyEnergyRes, BodyWriter().U8(kRefused).Take());
         return;
     }
     ++energyPurchases_;
+    world_.diamond -= kEnergyPrice;
+    world_.energy += kEnergyPerPurchase;
+    PushPlayerRecord(s);
     s.Reply(code::kBuyEnergyRes, BodyWriter()
                                      .U8(0)
                                      .U8(kPurchasesPerDay)

@@ -179,6 +179,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     ~FightScene() override;
 
     void update(float dt) override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
 
     // ---- construction (FightScene.cpp) ----

@@ -87,7 +87,7 @@ TEST_F(CityScreenTest, EachBuildingOpensItsFeature) {
         {"Button_mail", GameApp::PopupMail, 0, "", 7},
         {"Button_xunlian", GameApp::PopupTrialRoom, 0, "", 15},
         {"Button_field", GameApp::PopupMagneticField, 0, "", 23},
-        {"Button_jingjichan", GameApp::PopupArena, 0, "", 14},
+        {"Button_jingjichan", GameApp::PopupArenaModes, 0, "", 14},
         {"Button_gonghui", GameApp::PopupGuildSearch, 0, "", 18},
         {"Button_jiuba", GameApp::PopupHerosBar, 0, "", 0},  // open from level 1: not tracked
         {"Button_fuben", -1, 0, "scene 3", 0},

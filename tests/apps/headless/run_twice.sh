@@ -91,6 +91,15 @@ requests() {
   grep -q "^    answer: WORLD_BOSS_TOP_LIST_RES$" "$1"
   grep -q "^    answer: WORLD_BOSS_CLEAN_CD_RES$" "$1"
   grep -q "^    popup: WorldBossWinPopBox$" "$1"
+  # The main menu bar shows the player's figures on every screen the script visits that carries it.
+  for host in GameMainCityView 杂货铺 VipView CharacterListView SmithyView BagListView SectionView \
+      ArenaModeSelectPopBox HerosLotteryView TrialRoomView MagneticFieldDetailView; do
+    grep -q "^    menu bar on $host: gold [0-9]*, diamonds [0-9]*, energy [0-9]*/[0-9]*$" "$1"
+  done
+  grep -q "^    menu bar on GameMainCityView: gold 52000, diamonds 380, energy 88/120$" "$1"
+  # Gold bought from the shop's bar: the server's new record on it, then on the city's.
+  grep -A4 "^    sent: GOLD_EXCHANGE_REQ$" "$1" | grep -q "^    menu bar on 杂货铺: gold 58000, diamonds 410, energy 88/120$"
+  grep -q "^    menu bar on GameMainCityView: gold 58000, diamonds 410, energy 88/120$" "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
