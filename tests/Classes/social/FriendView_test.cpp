@@ -230,11 +230,21 @@ TEST_F(FriendViewTest, TheSearchPagesThroughBatchesAndMarksARequestedPlayer) {
     answer({31, 32});
     FriendSearchListLayer* page = searchPage();
     ASSERT_EQ(page->getList()->getItems().size(), 2u);
+    // "换一批": the next batch replaces the one on show.
     ASSERT_TRUE(tapOnPage("Button_change"));
     EXPECT_EQ(page->getPaging().offset(), 2u);
+    answer({41, 42, 43});
+    ASSERT_EQ(page->getList()->getItems().size(), 3u);
+    EXPECT_EQ(textOf("Label_quarnel", row(page->getList(), 0)), "player 41");
+    ASSERT_TRUE(tapOnPage("Button_dosearch"));
+    EXPECT_EQ(page->getPaging().offset(), 5u);
+    answer({51, 52});
+    ASSERT_EQ(page->getList()->getItems().size(), 2u);
+    EXPECT_EQ(textOf("Label_quarnel", row(page->getList(), 1)), "player 52");
+    ASSERT_TRUE(tapOnPage("Button_change"));
     answer({});
     EXPECT_EQ(toast().text, FriendSearchListLayer::kLastPageText);
-    EXPECT_EQ(page->getList()->getItems().size(), 2u) << "the earlier results stay";
+    EXPECT_EQ(page->getList()->getItems().size(), 2u) << "the batch on show stays";
 
     eng::ui::Widget* second = row(page->getList(), 1);
     EXPECT_FALSE(isShown("Label_invited", second));
