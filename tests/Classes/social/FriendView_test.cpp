@@ -10,6 +10,7 @@
 #include "Classes/social/FriendInviteLayer.h"
 #include "Classes/social/FriendListLayer.h"
 #include "Classes/social/FriendSearchListLayer.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "platform/engine/ui/ListView.h"
@@ -126,6 +127,28 @@ TEST_F(FriendViewTest, TheListIsAskedForOnceSortedAndShowsWhatEachFriendOffers) 
     EXPECT_EQ(sent(K::ACCEPT_FRIEND_REQ), 1);
     ASSERT_TRUE(tapOnPage("Button_friendlist"));
     EXPECT_EQ(sent(K::GET_FRIEND_LIST_REQ), 2);
+}
+
+// A friend whose name and guild name run to 5,000 characters: the row shows them cut, within the
+// row, and the friend record keeps them whole.
+TEST_F(FriendViewTest, HugeNamesAreCutToTheRow) {
+    std::string name;
+    for (int i = 0; i < 5000; ++i) name += "长";
+    tw::Ref<K::KroFriendInfo> f = friendOf(4, 0, 0, false);
+    f->name = name.c_str();
+    f->guildName = name.c_str();
+    ASSERT_NE(openFriends(), nullptr);
+    friendsArrive(3, {f});
+    eng::ui::Widget* item = row(listPage()->getList(), 0);
+    ASSERT_NE(item, nullptr);
+    for (const char* label : {"Label_quarnel", "Label_gonghui"}) {
+        SCOPED_TRACE(label);
+        auto* text = find<eng::ui::Text*>(label, item);
+        ASSERT_NE(text, nullptr);
+        EXPECT_LT(text->getContentSize().width, item->getContentSize().width);
+        EXPECT_LE(ShownText::columnsOf(text->getString()), ShownText::kName + 2);  // "--" before a guild
+    }
+    EXPECT_EQ(std::string(listPage()->getFriends()[0]->name.c_str()), name);
 }
 
 TEST_F(FriendViewTest, EditModeShowsOnlyTheDeleteButtonsAndADeleteAsksFirst) {
