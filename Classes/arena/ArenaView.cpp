@@ -22,6 +22,7 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -226,7 +227,7 @@ void ArenaView::updatePlayerItem(Widget* cell, const tw::Ref<tw::Kro::KroPvpPlay
             frame->addChild(head, kIconTag);
         }
     }
-    NamedWidgets::setText(cell, "Label_21", p->name.c_str());
+    NamedWidgets::setText(cell, "Label_21", ShownText::cut(p->name.c_str(), ShownText::kName));
     NamedWidgets::setText(cell, "Label_86_0", std::to_string(static_cast<uint64_t>(p->rank) + 1));
     NamedWidgets::setText(cell, "Label_86_1", std::to_string(p->figure1));
     NamedWidgets::setText(cell, "BitmapLabel_27", std::to_string(p->level + 1));

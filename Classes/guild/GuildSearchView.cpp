@@ -13,6 +13,7 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/ui/EditBox.h"
 #include "platform/engine/ui/ImageView.h"
@@ -110,7 +111,7 @@ void GuildSearchView::update(float) {
         const std::string path = "icon/skill/s" + std::to_string(guild->iconId) + ".png";
         if (eng::FileUtils::getInstance()->isFileExist(path)) icon->loadTexture(path);
     }
-    CityWidgets::setText(row, "Label_name", guild->name.c_str());
+    CityWidgets::setText(row, "Label_name", ShownText::cut(guild->name.c_str(), ShownText::kName));
     CityWidgets::setNumber(row, "Label_ji", guild->level + 1);
     CityWidgets::setText(row, "Label_count",
                          std::to_string(guild->memberCount) + "/" + std::to_string(guild->memberLimit));

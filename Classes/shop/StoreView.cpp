@@ -1,5 +1,6 @@
 #include "Classes/shop/StoreView.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
@@ -76,7 +77,9 @@ bool StoreItemView::init(StoreItemValue* value, Widget* cellTemplate) {
     setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
     NamedWidgets::putIcon(Helper::seekWidgetByName(this, "Image_equip"), value);
     char price[24];
-    std::snprintf(price, sizeof price, "%u", value->m_unitPrice * value->m_count);
+    // In 64 bits: a large offer's price passes 2^32 (a 16-bit count times a 32-bit price).
+    std::snprintf(price, sizeof price, "%llu",
+                  static_cast<unsigned long long>(uint64_t{value->m_unitPrice} * value->m_count));
     NamedWidgets::setText(this, "BitmapLabel_20", price);
     NamedWidgets::show(this, "Image_out", false);
     NamedWidgets::loadImage(this, "Image_68",

@@ -20,6 +20,7 @@
 #include "Classes/tour/WorldBossRules.h"
 #include "Classes/tour/WorldBossTopListView.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -182,7 +183,7 @@ void WorldBossView::reLoad() {
     for (const tw::Kro::KroWorldBossTopBase& entry : state->topList) {
         Widget* row = item->clone();
         NamedWidgets::setText(row, "Label_top", Tools::getFormatString("%u.", entry.rank));
-        NamedWidgets::setText(row, "Label_name", entry.name.c_str());
+        NamedWidgets::setText(row, "Label_name", ShownText::cut(entry.name.c_str(), ShownText::kName));
         NamedWidgets::setText(row, "Label_score", Tools::getFormatString("%u", entry.score));
         list->pushBackCustomItem(row);
     }

@@ -372,7 +372,7 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
-                ProtocolSteps steps(out, store, sdk, channelHost, handler);
+                ProtocolSteps steps(out, store, sdk, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
                     screen,

@@ -155,9 +155,11 @@ grep -q "player: " "$dir/second.txt"
 requests "$dir/second.txt"
 # The server registered one account over both runs.
 [ "$(grep -o '"guest[0-9]*"' "$dir/server/accounts.json" | wc -l)" = "1" ]
-# After the login the role goes to the channel SDK, which the transcript shows (the first server).
+# After the login the role goes to the channel SDK, which the transcript shows (the first server),
+# once: the game's own report, nothing added by the program.
 grep -q "channel: submitRoleInfo server 1, player [0-9]*, level [0-9]*, name .*, created false, level up false" \
   "$dir/second.txt"
+[ "$(grep -c "^channel: submitRoleInfo .*, created false, level up false$" "$dir/second.txt")" = 1 ]
 # The waiting layer shows only with --verbose.
 absent "waiting layer" "$dir/second.txt"
 # Another frame table on both ends still logs in, in real time; a malformed one is refused at the
