@@ -29,7 +29,7 @@
 #include "platform/engine/ui/LoadingBar.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/TextField.h"
-#include "platform/host/picture/PictureColours.h"
+#include "platform/host/picture/gl/PictureColours.h"
 #include "platform/host/picture/ScreenPicture.h"
 
 namespace tw {

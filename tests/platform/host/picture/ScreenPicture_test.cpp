@@ -17,7 +17,7 @@
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/host/HostPackage.h"
-#include "platform/host/picture/PictureColours.h"
+#include "platform/host/picture/gl/PictureColours.h"
 #include "platform/host/picture/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 

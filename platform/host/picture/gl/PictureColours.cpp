@@ -1,4 +1,4 @@
-#include "platform/host/picture/PictureColours.h"
+#include "platform/host/picture/gl/PictureColours.h"
 
 #include <cmath>
 
