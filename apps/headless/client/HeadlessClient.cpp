@@ -155,7 +155,8 @@ std::string PictureFolder(const HeadlessOptions& options, HeadlessTranscript& ou
     eng::test::setScreenPainter([](const std::string& path, std::string* why) {
         return tw::platform::host::ScreenPicture::Save(path, why);
     });
-    const std::string folder = options.picturesDir.empty() ? options.dataDir + "/pictures" : options.picturesDir;
+    const std::string folder =
+        options.picturesDir.empty() ? options.dataDir + "/pictures" : options.picturesDir;
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         out.Line("kro-headless: no pictures: cannot make %s: %s", folder.c_str(), std::strerror(errno));
         return std::string();
@@ -218,7 +219,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
-                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --pictures dir, --verbose)";
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --pictures dir, "
+                "--verbose)";
             return false;
         }
     }

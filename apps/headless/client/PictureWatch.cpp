@@ -14,7 +14,8 @@ namespace headless {
 
 std::string PictureWatch::FilePart(const std::string& name) {
     std::string s;
-    for (unsigned char c : name) s += (c <= ' ' || c == '/' || c == '\\' || c == 0x7F) ? '_' : static_cast<char>(c);
+    for (unsigned char c : name)
+        s += (c <= ' ' || c == '/' || c == '\\' || c == 0x7F) ? '_' : static_cast<char>(c);
     if (s.empty() || s[0] == '.') s.insert(s.begin(), '_');
     return s;
 }

@@ -40,8 +40,8 @@ std::string screenFolder(std::string* why) {
 std::string screenFileName(const std::string& name) {
     std::string s;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                           c == '-' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '-' || c == '_';
         s += plain ? c : '_';
     }
     if (s.empty() || s[0] == '.') s.insert(s.begin(), '_');

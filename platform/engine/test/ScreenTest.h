@@ -182,7 +182,8 @@ class ScreenTest : public EngineTest {
             std::printf("the failed screen is not saved: %s\n", why.c_str());
             return;
         }
-        const std::string base = folder + "/" + screenFileName(std::string(info->test_suite_name()) + "." + info->name());
+        const std::string base =
+            folder + "/" + screenFileName(std::string(info->test_suite_name()) + "." + info->name());
         const std::string text = screen->describeScreen() + "\nthe whole tree:\n" + engine->dumpTree();
         if (FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
             std::fwrite(text.data(), 1, text.size(), f);

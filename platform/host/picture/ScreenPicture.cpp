@@ -133,7 +133,8 @@ bool ScreenPicture::WritePng(const ScreenImage& image, const std::string& path, 
     }
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(&image.rgba[static_cast<size_t>(y) * image.width * 4]);
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(&image.rgba[static_cast<size_t>(y) * image.width * 4]);
     const char* failure = nullptr;
     bool written = WriteRows(file, image.width, image.height, rows.data(), &failure);
     written = std::fflush(file) == 0 && written;

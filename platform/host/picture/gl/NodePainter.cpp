@@ -29,8 +29,8 @@
 #include "platform/engine/ui/LoadingBar.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/TextField.h"
-#include "platform/host/picture/gl/PictureColours.h"
 #include "platform/host/picture/ScreenPicture.h"
+#include "platform/host/picture/gl/PictureColours.h"
 
 namespace tw {
 namespace platform {
@@ -42,7 +42,8 @@ namespace {
 const float kBoxFillAlpha = 0.75f;
 // Real images kept decoded between pictures, at most.
 const size_t kMostImages = 64;
-const int kAlignStart = 0, kAlignCentre = 1, kAlignEnd = 2;
+// Alignments as the engine's text enums number them: start (left, top), centre, end.
+const int kAlignStart = 0, kAlignCentre = 1;
 
 // The toolkit's default shaders, from its resource folder in the tree, whatever else serves
 // "res://" in this process (the game's assets, a test's folder).
@@ -80,7 +81,9 @@ uint32_t Rgb(const eng::Color3B& c) { return uint32_t(c.r) << 16 | uint32_t(c.g)
 
 float OpacityOf(const eng::Node* node) { return static_cast<float>(node->getDisplayedOpacity()) / 255.0f; }
 
-bool ShowsImage(const eng::Sprite* sprite) { return sprite && (sprite->getTexture() || sprite->getSpriteFrame()); }
+bool ShowsImage(const eng::Sprite* sprite) {
+    return sprite && (sprite->getTexture() || sprite->getSpriteFrame());
+}
 
 bool IsRegularFile(const std::string& path) {
     struct stat st;
@@ -172,8 +175,8 @@ bool NodePainter::Paint(eng::Node* root, const PictureView& view, ScreenImage* o
     out->rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(&out->rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row],
-                    row);
+        std::memcpy(&out->rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
     return true;
 }
 
@@ -245,7 +248,8 @@ void NodePainter::Visit(eng::Node* node) {
         if (stencil && !clipping->isInverted() && stencil->getContentSize().width > 0 &&
             stencil->getContentSize().height > 0) {
             const eng::Size& s = stencil->getContentSize();
-            cut = PictureRect(world * stencil->getNodeToParentTransform(), eng::Rect(0, 0, s.width, s.height));
+            cut =
+                PictureRect(world * stencil->getNodeToParentTransform(), eng::Rect(0, 0, s.width, s.height));
             clips = true;
         }
     }
@@ -277,7 +281,8 @@ void NodePainter::DrawSelf(eng::Node* node) {
         if (!ShowsImage(button->getRendererNormal())) DrawNamedBox(button, button->getNormalFile());
     } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
         bool shows = false;
-        for (eng::Node* child : bar->getSceneGraphChildren()) shows = shows || ShowsImage(dynamic_cast<eng::Sprite*>(child));
+        for (eng::Node* child : bar->getSceneGraphChildren())
+            shows = shows || ShowsImage(dynamic_cast<eng::Sprite*>(child));
         if (!shows) DrawNamedBox(bar, bar->getTextureFile());
     } else if (dynamic_cast<eng::ProgressTimer*>(node)) {
         DrawProgress(node);
@@ -288,19 +293,21 @@ void NodePainter::DrawSelf(eng::Node* node) {
                       static_cast<int>(text->getTextVerticalAlignment()), wrap, text);
     } else if (auto* field = dynamic_cast<ui::TextField*>(node)) {
         const bool empty = field->getString().empty();
-        const std::string shown = empty ? field->getPlaceHolder()
-                                        : field->isPasswordEnabled() ? Starred(field->getString())
-                                                                     : field->getString();
-        DrawTextBlock(field, shown, field->getFontSize(), empty ? field->getPlaceHolderColor() : field->getTextColor(),
-                      kAlignStart, kAlignCentre, true, nullptr);
+        const std::string shown = empty                        ? field->getPlaceHolder()
+                                  : field->isPasswordEnabled() ? Starred(field->getString())
+                                                               : field->getString();
+        DrawTextBlock(field, shown, field->getFontSize(),
+                      empty ? field->getPlaceHolderColor() : field->getTextColor(), kAlignStart, kAlignCentre,
+                      true, nullptr);
     } else if (auto* box = dynamic_cast<ui::EditBox*>(node)) {
         const std::string text = box->getText();
         const bool empty = text.empty();
         const bool secret = box->getInputFlag() == ui::EditBox::InputFlag::PASSWORD;
         const std::string shown = empty ? std::string(box->getPlaceHolder()) : secret ? Starred(text) : text;
-        const eng::Color4B colour = empty ? eng::Color4B(eng::Color3B::GRAY, 255) : eng::Color4B(box->getFontColor(), 255);
-        DrawTextBlock(box, shown, box->getFontSize() > 0 ? static_cast<float>(box->getFontSize()) : 20.0f, colour,
-                      kAlignStart, kAlignCentre, true, nullptr);
+        const eng::Color4B colour =
+            empty ? eng::Color4B(eng::Color3B::GRAY, 255) : eng::Color4B(box->getFontColor(), 255);
+        DrawTextBlock(box, shown, box->getFontSize() > 0 ? static_cast<float>(box->getFontSize()) : 20.0f,
+                      colour, kAlignStart, kAlignCentre, true, nullptr);
     } else if (auto* bitmap = dynamic_cast<ui::TextBMFont*>(node)) {
         DrawTextBlock(bitmap, bitmap->getString(), ui::TextBMFont::LINE_HEIGHT * 0.8f, eng::Color4B::WHITE,
                       kAlignCentre, kAlignCentre, false, nullptr);
@@ -360,18 +367,21 @@ void NodePainter::DrawSprite(eng::Sprite* sprite) {
                 sprite->isFlippedY(), sprite->getDisplayedColor(), OpacityOf(sprite));
 }
 
-void NodePainter::DrawPicture(const eng::AffineTransform& world, const eng::Rect& box, const std::string& name,
-                              const std::string& file, const eng::Rect& source, const eng::Size& listed,
-                              bool flipX, bool flipY, const eng::Color3B& tint, float alpha) {
+void NodePainter::DrawPicture(const eng::AffineTransform& world, const eng::Rect& box,
+                              const std::string& name, const std::string& file, const eng::Rect& source,
+                              const eng::Size& listed, bool flipX, bool flipY, const eng::Color3B& tint,
+                              float alpha) {
     if (alpha <= 0) return;
     if (Texture2D* real = IsRegularFile(file) ? RealImage(file) : nullptr) {
         // The source rectangle is in the listed size's pixels; the file may be another size.
         const float w = static_cast<float>(real->GetWidth()), h = static_cast<float>(real->GetHeight());
-        const float sx = listed.width > 0 ? w / listed.width : 1, sy = listed.height > 0 ? h / listed.height : 1;
+        const float sx = listed.width > 0 ? w / listed.width : 1,
+                    sy = listed.height > 0 ? h / listed.height : 1;
         RectF from(0, 0, w, h);
         if (source.size.width > 0 && source.size.height > 0)
-            from = RectF(source.origin.x * sx, source.origin.y * sy, (source.origin.x + source.size.width) * sx,
-                         (source.origin.y + source.size.height) * sy);
+            from =
+                RectF(source.origin.x * sx, source.origin.y * sy, (source.origin.x + source.size.width) * sx,
+                      (source.origin.y + source.size.height) * sy);
         // Image rows go down: drawn through a transform that turns the box's y over.
         UseTransform(world * eng::AffineTransform(1, 0, 0, -1, box.origin.x, box.origin.y + box.size.height));
         g_->SetTint(tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, 1);
@@ -384,8 +394,8 @@ void NodePainter::DrawPicture(const eng::AffineTransform& world, const eng::Rect
     DrawBox(world, box, colour, PictureOutlineColour(colour), kBoxFillAlpha, alpha);
 }
 
-void NodePainter::DrawBox(const eng::AffineTransform& world, const eng::Rect& box, uint32_t rgb, uint32_t outline,
-                          float fillAlpha, float alpha) {
+void NodePainter::DrawBox(const eng::AffineTransform& world, const eng::Rect& box, uint32_t rgb,
+                          uint32_t outline, float fillAlpha, float alpha) {
     UseTransform(world);
     const float x = box.origin.x, y = box.origin.y, w = box.size.width, h = box.size.height;
     g_->SetDrawColor(Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), fillAlpha * alpha);
@@ -420,7 +430,8 @@ void NodePainter::DrawLayoutBackground(eng::ui::Layout* layout) {
         const eng::Color3B& bottom = layout->getBackGroundEndColor();
         auto vertex = [colourAlpha](float x, float y, const eng::Color3B& c) {
             const float a = colourAlpha;
-            return G2DVertex{x, y, 0, 0, 0.5f, 0.5f, 0, 0, c.r / 255.0f * a, c.g / 255.0f * a, c.b / 255.0f * a, a};
+            return G2DVertex{
+                x, y, 0, 0, 0.5f, 0.5f, 0, 0, c.r / 255.0f * a, c.g / 255.0f * a, c.b / 255.0f * a, a};
         };
         const G2DVertex quad[4] = {vertex(0, s.height, top), vertex(s.width, s.height, top),
                                    vertex(s.width, 0, bottom), vertex(0, 0, bottom)};
@@ -431,7 +442,8 @@ void NodePainter::DrawLayoutBackground(eng::ui::Layout* layout) {
     if (!image.empty()) {
         eng::FileUtils* files = eng::FileUtils::getInstance();
         const eng::ResourceManifest::Entry* entry = files->getManifest().find(image);
-        const std::string file = files->isFileExist(image) ? files->fullPathForFilename(image) : std::string();
+        const std::string file =
+            files->isFileExist(image) ? files->fullPathForFilename(image) : std::string();
         DrawPicture(world, eng::Rect(0, 0, s.width, s.height), image, file, eng::Rect(),
                     entry ? entry->size : eng::Size(), false, false, layout->getDisplayedColor(), alpha);
     }
@@ -444,7 +456,8 @@ void NodePainter::DrawProgress(eng::Node* node) {
     const float part = timer->getPercentage() / 100.0f;
     if (!sprite || s.width <= 0 || s.height <= 0 || part <= 0) return;
     std::string name = sprite->getSpriteFrame() ? sprite->getSpriteFrame()->getName() : std::string();
-    eng::Texture2D* texture = sprite->getSpriteFrame() ? sprite->getSpriteFrame()->getTexture() : sprite->getTexture();
+    eng::Texture2D* texture =
+        sprite->getSpriteFrame() ? sprite->getSpriteFrame()->getTexture() : sprite->getTexture();
     if (name.empty()) name = texture ? PackageName(texture->getPath()) : sprite->getName();
     const eng::AffineTransform world = timer->getNodeToWorldTransform();
     const uint32_t colour = Tinted(PictureBoxColour(name), sprite->getDisplayedColor());
@@ -454,7 +467,8 @@ void NodePainter::DrawProgress(eng::Node* node) {
         const eng::Vec2& mid = timer->getMidpoint();
         const eng::Vec2& rate = timer->getBarChangeRate();
         const float fx = rate.x * part + (1 - rate.x), fy = rate.y * part + (1 - rate.y);
-        const eng::Rect shown(mid.x * (1 - fx) * s.width, mid.y * (1 - fy) * s.height, fx * s.width, fy * s.height);
+        const eng::Rect shown(mid.x * (1 - fx) * s.width, mid.y * (1 - fy) * s.height, fx * s.width,
+                              fy * s.height);
         DrawBox(world, shown, colour, PictureOutlineColour(colour), kBoxFillAlpha, alpha);
         return;
     }
@@ -467,8 +481,8 @@ void NodePainter::DrawProgress(eng::Node* node) {
     std::vector<G2DVertex> vertices;
     std::vector<uint16_t> indices;
     auto push = [&](float x, float y) {
-        vertices.push_back(G2DVertex{x, y, 0, 0, 0.5f, 0.5f, 0, 0, Channel(colour, 16) * a, Channel(colour, 8) * a,
-                                     Channel(colour, 0) * a, a});
+        vertices.push_back(G2DVertex{x, y, 0, 0, 0.5f, 0.5f, 0, 0, Channel(colour, 16) * a,
+                                     Channel(colour, 8) * a, Channel(colour, 0) * a, a});
     };
     push(cx, cy);
     for (int i = 0; i <= steps; ++i) {
@@ -495,8 +509,9 @@ void NodePainter::DrawProgress(eng::Node* node) {
     g_->DrawMesh(g_->GetWhiteTexture(), mesh);
 }
 
-void NodePainter::DrawTextBlock(eng::Node* node, const std::string& text, float fontSize, const eng::Color4B& colour,
-                                int hAlign, int vAlign, bool wrap, const eng::ui::Text* effects) {
+void NodePainter::DrawTextBlock(eng::Node* node, const std::string& text, float fontSize,
+                                const eng::Color4B& colour, int hAlign, int vAlign, bool wrap,
+                                const eng::ui::Text* effects) {
     if (text.empty() || fontSize <= 0) return;
     // A node tinted with its own text colour (rich text pieces) is not tinted twice.
     const eng::Color3B& tint = node->getDisplayedColor();
@@ -515,11 +530,13 @@ void NodePainter::DrawTextBlock(eng::Node* node, const std::string& text, float 
     const float k = fontSize / static_cast<float>(pixels);
     const eng::Size& box = node->getContentSize();
     TextLinesSpliter lines;
-    font->SplitLines(text.c_str(), static_cast<int>(text.size()), wrap && box.width > 0 ? box.width / k : 0, &lines,
-                     0, -1, nullptr);
+    font->SplitLines(text.c_str(), static_cast<int>(text.size()), wrap && box.width > 0 ? box.width / k : 0,
+                     &lines, 0, -1, nullptr);
     const float lineHeight = font->GetLineHeight() * k, ascent = font->GetAscent() * k;
     const float block = lineHeight * static_cast<float>(lines.Lines().size());
-    const float top = vAlign == kAlignStart ? box.height : vAlign == kAlignCentre ? (box.height + block) / 2 : block;
+    const float top = vAlign == kAlignStart    ? box.height
+                      : vAlign == kAlignCentre ? (box.height + block) / 2
+                                               : block;
 
     g_->SetFont(font);
     g_->SetDrawColor(Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), alpha);
@@ -538,7 +555,9 @@ void NodePainter::DrawTextBlock(eng::Node* node, const std::string& text, float 
     float baseline = top - ascent;
     for (const TextLinesSpliter::Line& line : lines.Lines()) {
         const float width = line.width * k;
-        const float x = hAlign == kAlignStart ? 0 : hAlign == kAlignCentre ? (box.width - width) / 2 : box.width - width;
+        const float x = hAlign == kAlignStart    ? 0
+                        : hAlign == kAlignCentre ? (box.width - width) / 2
+                                                 : box.width - width;
         UseTransform(world * eng::AffineTransform(k, 0, 0, -k, x, baseline));
         // A horizontal anchor alone: y is the baseline.
         g_->DrawText(line.text.c_str(), static_cast<int>(line.text.size()), 0, 0, AnchorLeft);
@@ -557,7 +576,8 @@ Texture2D* NodePainter::RealImage(const std::string& file) {
         std::vector<uint8_t> bytes;
         uint8_t buffer[65536];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
         const bool read = !std::ferror(f);
         std::fclose(f);
         DecodedImage image;

@@ -16,7 +16,8 @@ EGLDisplay OpenDisplay() {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (getPlatformDisplay && clientExtensions && std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    if (getPlatformDisplay && clientExtensions &&
+        std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless")) {
         EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) return display;
     }
@@ -28,7 +29,8 @@ EGLDisplay OpenDisplay() {
 // "" when the context is current, else why not.
 std::string MakeContext() {
     EGLDisplay display = OpenDisplay();
-    if (display == EGL_NO_DISPLAY) return "no EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri installed?)";
+    if (display == EGL_NO_DISPLAY)
+        return "no EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri installed?)";
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return "EGL offers no OpenGL ES";
     const EGLint configAttributes[] = {EGL_RED_SIZE,
                                        8,

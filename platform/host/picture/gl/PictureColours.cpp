@@ -18,7 +18,9 @@ uint32_t Fnv1a(const std::string& s) {
 }
 
 uint32_t Pack(float r, float g, float b) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));
+    };
     return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 }  // namespace
@@ -34,12 +36,24 @@ uint32_t PictureBoxColour(const std::string& name) {
     const float m = value - c;
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue / 60.0f)) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
     }
     return Pack(r + m, g + m, b + m);
 }

@@ -1,6 +1,8 @@
 // Pictures of the screen, read back from the PNG files with libpng: the sample world's screens
 // drawn as the layout places them, their (Chinese) texts inked, a real image's own pixels, the same
 // picture from the same state, and the tree dump and picture a failed screen test leaves.
+#include "platform/host/picture/ScreenPicture.h"
+
 #include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,7 +20,6 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/picture/gl/PictureColours.h"
-#include "platform/host/picture/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -27,6 +28,8 @@ namespace tw {
 namespace platform {
 namespace host {
 namespace {
+
+#ifdef KRO_HOST_PICTURES
 
 struct Rgb {
     int r, g, b;
@@ -61,9 +64,9 @@ struct PngPixels {
 ::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 3) {
     if (std::abs(actual.r - expected.r) > tolerance || std::abs(actual.g - expected.g) > tolerance ||
         std::abs(actual.b - expected.b) > tolerance)
-        return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b
-                                             << "), expected (" << expected.r << ", " << expected.g << ", "
-                                             << expected.b << ")";
+        return ::testing::AssertionFailure()
+               << "(" << actual.r << ", " << actual.g << ", " << actual.b << "), expected (" << expected.r
+               << ", " << expected.g << ", " << expected.b << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -117,8 +120,6 @@ class ScreenPictureTest : public eng::test::ScreenTest {
 
     std::unique_ptr<tw::test::TempDir> folder_;
 };
-
-#ifdef KRO_HOST_PICTURES
 
 TEST_F(ScreenPictureTest, AButtonIsDrawnAsItsBoxWhereTheLayoutPutsItWithItsChineseTitle) {
     ASSERT_NE(loadScreen("tongyong.csb"), nullptr);
@@ -224,8 +225,9 @@ TEST_F(FailingScreenTest, DISABLED_FailsOnPurpose) {
 
 TEST(ScreenPictureFailureTest, AFailedScreenTestLeavesItsTreeAndItsPicture) {
     tw::test::TempDir dir;
-    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=FailingScreenTest.DISABLED_FailsOnPurpose",
-                                      "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> args = {"/proc/self/exe",
+                                     "--gtest_filter=FailingScreenTest.DISABLED_FailsOnPurpose",
+                                     "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env = {"KRO_SCREEN_DIR=" + dir.Path()};
     for (char** e = environ; *e; ++e) {
         if (std::string(*e).rfind("KRO_SCREEN_DIR=", 0) != 0) env.push_back(*e);
@@ -260,11 +262,26 @@ TEST(ScreenPictureFailureTest, AFailedScreenTestLeavesItsTreeAndItsPicture) {
 
 #else
 
+class ScreenPictureTest : public eng::test::ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
+        setenv("KRO_SCREEN_DIR", folder_.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        unsetenv("KRO_SCREEN_DIR");
+    }
+    tw::test::TempDir folder_;
+};
+
 TEST_F(ScreenPictureTest, ABuildWithoutGlSaysPicturesAreNotAvailable) {
     ASSERT_NE(loadScreen("tongyong.csb"), nullptr);
     std::string why;
     EXPECT_FALSE(ScreenPicture::Available(&why));
-    EXPECT_NE(why.find("not available"), std::string::npos) << why;
+    EXPECT_EQ(why, "pictures are not available in this build (it has no GL)");
     std::string path;
     ::testing::AssertionResult saved = saveScreen("none", &path);
     EXPECT_FALSE(saved);
