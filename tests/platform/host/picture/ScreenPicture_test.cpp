@@ -208,58 +208,6 @@ TEST_F(ScreenPictureTest, ARealImageDrawsItsOwnPixels) {
     EXPECT_GT(compared, 100);
 }
 
-// Run only by the next test, in a child process: a screen test that fails.
-class FailingScreenTest : public eng::test::ScreenTest {
-  protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
-    }
-};
-
-TEST_F(FailingScreenTest, DISABLED_FailsOnPurpose) {
-    ASSERT_NE(loadScreen("tongyong.csb"), nullptr);
-    ADD_FAILURE() << "failing on purpose";
-}
-
-TEST(ScreenPictureFailureTest, AFailedScreenTestLeavesItsTreeAndItsPicture) {
-    tw::test::TempDir dir;
-    std::vector<std::string> args = {"/proc/self/exe",
-                                     "--gtest_filter=FailingScreenTest.DISABLED_FailsOnPurpose",
-                                     "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env = {"KRO_SCREEN_DIR=" + dir.Path()};
-    for (char** e = environ; *e; ++e) {
-        if (std::string(*e).rfind("KRO_SCREEN_DIR=", 0) != 0) env.push_back(*e);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0) << "the child's test did not fail";
-
-    const std::string base = dir / "FailingScreenTest.DISABLED_FailsOnPurpose";
-    std::string tree;
-    if (FILE* f = std::fopen((base + ".txt").c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) tree.append(buffer, n);
-        std::fclose(f);
-    }
-    EXPECT_NE(tree.find("the whole tree:"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("Button \"Button_get\""), std::string::npos) << tree;
-    PngPixels p;
-    ASSERT_TRUE(ReadPng(base + ".png", &p));
-    EXPECT_EQ(p.width, 640);
-    EXPECT_EQ(p.height, 1136);
-}
-
 #else
 
 class ScreenPictureTest : public eng::test::ScreenTest {
@@ -290,6 +238,68 @@ TEST_F(ScreenPictureTest, ABuildWithoutGlSaysPicturesAreNotAvailable) {
 }
 
 #endif
+
+// A screen test that fails, registered only in the child process the next test starts (its
+// environment says so): the test list of an ordinary run never has it.
+const char kFailOnPurpose[] = "KRO_SCREEN_TEST_FAILS_ON_PURPOSE";
+
+class FailingScreenTest : public eng::test::ScreenTest {
+  public:
+    void TestBody() override {
+        std::string error;
+        ASSERT_TRUE(HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
+        ASSERT_NE(loadScreen("tongyong.csb"), nullptr);
+        ADD_FAILURE() << "failing on purpose";
+    }
+};
+
+const bool g_failingRegistered = [] {
+    if (!std::getenv(kFailOnPurpose)) return false;
+    ::testing::RegisterTest("FailingScreenTest", "FailsOnPurpose", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> eng::test::ScreenTest* { return new FailingScreenTest(); });
+    return true;
+}();
+
+TEST(ScreenPictureFailureTest, AFailedScreenTestLeavesItsTreeAndItsPicture) {
+    tw::test::TempDir dir;
+    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=FailingScreenTest.FailsOnPurpose"};
+    std::vector<std::string> env = {"KRO_SCREEN_DIR=" + dir.Path(), std::string(kFailOnPurpose) + "=1"};
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("KRO_SCREEN_DIR=", 0) != 0) env.push_back(*e);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0) << "the child's test did not fail";
+
+    const std::string base = dir / "FailingScreenTest.FailsOnPurpose";
+    std::string tree;
+    if (FILE* f = std::fopen((base + ".txt").c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) tree.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(tree.find("the whole tree:"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("Button \"Button_get\""), std::string::npos) << tree;
+#ifdef KRO_HOST_PICTURES
+    PngPixels p;
+    ASSERT_TRUE(ReadPng(base + ".png", &p));
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 1136);
+#else
+    // No GL: the tree alone, and no half-written picture.
+    EXPECT_FALSE(std::filesystem::exists(base + ".png"));
+    EXPECT_FALSE(std::filesystem::exists(base + ".png.part"));
+#endif
+}
 
 }  // namespace
 }  // namespace host
