@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -157,8 +156,11 @@ std::string PictureFolder(const HeadlessOptions& options, HeadlessTranscript& ou
     });
     const std::string folder =
         options.picturesDir.empty() ? options.dataDir + "/pictures" : options.picturesDir;
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        out.Line("kro-headless: no pictures: cannot make %s: %s", folder.c_str(), std::strerror(errno));
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        out.Line("kro-headless: no pictures: cannot make %s: %s", folder.c_str(),
+                 error ? error.message().c_str() : "not a folder");
         return std::string();
     }
     out.Line("kro-headless: pictures go to %s", folder.c_str());
