@@ -229,7 +229,7 @@ void SectionView::fillEnemies() {
         }
         if (auto* badge = dynamic_cast<eng::ui::ImageView*>(seek(job, "Image_job")))
             badge->loadTexture(
-                Tools::getFormatString("touxiang/job-s%d.png", static_cast<int>(fighter->m_jobClass)));
+                Tools::getFormatString("touxiang/job-s%d.png", static_cast<int>(fighter->m_role)));
         setText(job, "BitmapLabel_level",
                 Tools::getFormatString("Lv%d", static_cast<int>(fighter->m_level + 1)));
     }

@@ -449,7 +449,11 @@ bool GameMainCityView::showGuideStep(GuideStep* step, bool skip) {
 
 void GameMainCityView::showNewhand(unsigned viewId, GuideStep* step) {
     if (eng::ui::Widget* button = getBuilding(viewId)) {
-        if (UiGuide* guide = UiGuide::get()) guide->showStep(step, button);
+        // The text box moves clear of the buildings that stand low on the ring.
+        float x = 0, y = 0;
+        CityBuildings::guideTextOffset(viewId, &x, &y);
+        if (UiGuide* guide = UiGuide::get())
+            guide->showStepAt(step, button, true, eng::Vec2(0, 0), eng::Vec2(x, y));
         rotateToNode(button);
     }
     initViewOpen(viewId);

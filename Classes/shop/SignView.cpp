@@ -20,6 +20,7 @@
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/popups/ItemTipPopBox.h"
+#include "Classes/ui/popups/RewardHeroCards.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/armature/Armature.h"
@@ -286,6 +287,11 @@ eng::Node* SignView::createTipContent(TipMessagePopBox*, Widget* container) {
             caption->setNormalizedPosition(eng::Vec2(1.2f, 0.5f));
             icon->addChild(caption);
             layout->addChild(icon);
+            // A whole hero is revealed on its card, above this popup; an owned one turns the
+            // icon into its summon stones there.
+            if (reward->getItemMainType() == kHeroType)
+                if (RewardHeroCards* cards = RewardHeroCards::get())
+                    cards->showHeroCard(reward->getItemId(), m_heroOwned, m_heroOwned ? icon : nullptr);
             y += icon->getContentSize().height + 10;
         }
     }

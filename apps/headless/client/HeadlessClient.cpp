@@ -58,6 +58,7 @@
 #include "framework/net/ByteArrayUtils.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/Transition.h"
@@ -252,6 +253,13 @@ int RunHeadless(const HeadlessOptions& options) {
                                                options.dataDir.c_str());
     }
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
+    // The engine's log lines follow the same switch as the framework's, on every way out.
+    struct EngineLogSwitch {
+        explicit EngineLogSwitch(bool quiet) {
+            if (quiet) eng::setLogSink([](const std::string&) {});
+        }
+        ~EngineLogSwitch() { eng::setLogSink(nullptr); }
+    } engineLog(!options.verbose);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
         tw::SetLogSink(previous);

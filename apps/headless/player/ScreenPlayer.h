@@ -79,6 +79,8 @@ class ScreenPlayer {
     // Plays one step; "" when it held, else why not.
     std::string Play(const PlayerStep& step);
     std::string Wait(const PlayerStep& step);
+    // The movement the armature at the path plays while it shows; "" when it plays none.
+    std::string PlayingMovement(const std::string& path) const;
     // What a wait or an "if" looks at ("popup", "shown", ...: the wait kinds but "frames"), and the
     // reason when it does not hold.
     void Condition(const std::string& kind, const std::string& what, std::function<bool()>* holds,

@@ -227,19 +227,23 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"\n\nfly away", "line 3: unknown step \"fly\""},
         {"type tf_account", "line 1: \"type\" takes a path and a text"},
         {"drag list up down", "line 1: a drag's distance is two numbers"},
-        {"wait", "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, bus or frames)"},
+        {"wait",
+         "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)"},
         {"wait sunrise x",
-         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, bus or frames)"},
+         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, plays, bus or frames)"},
         {"wait frames -3", "line 1: \"wait frames\" takes a count"},
         {"wait shown x soon", "line 1: \"soon\" is not a count of frames"},
         {"wait bus kUpdateNothing", "line 1: \"kUpdateNothing\" is no bus code"},
         {"wait bus 30000", "line 1: \"30000\" is no bus code"},
         {"if popup\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if frames 3\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if popup a b\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if bus kUpdateNothing\nend", "line 1: \"kUpdateNothing\" is no bus code"},
         {"if popup p\n  tap\nend", "line 2: \"tap\" takes a path"},
         {"include more.txt", "line 1: \"include\" needs a script read from its file"},
@@ -258,6 +262,37 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
                    expected.substr(expected.find(':'));
         EXPECT_EQ(player->FailureReport(), expected);
     }
+}
+
+// An effect that starts a moment after the login button, plays once and hides: the wait sees it
+// playing and the transcript says which movement it played.
+TEST_F(ScreenPlayerTest, AWaitForAnArmatureSaysTheMovementItPlays) {
+    ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
+        "fx/glow.csb", R"({"armatures": [{"name": "glow", "bones": [{"name": "b"}],
+          "movements": [{"name": "idle", "frames": 10}, {"name": "burst", "frames": 30}]}]})"));
+    eng::Armature* glow = eng::Armature::create("glow");
+    glow->setVisible(false);
+    engine->runningScene()->addChild(glow);
+    find<eng::ui::Button*>("btn_login")->addClickEventListener([glow](eng::Ref*) {
+        glow->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([glow] {
+                                                  glow->setVisible(true);
+                                                  glow->getAnimation()->play("burst");
+                                              }),
+                                              nullptr));
+    });
+    EXPECT_FALSE(Run("wait plays glow 3")) << "hidden and still";
+    EXPECT_NE(player->FailureReport().find("wait plays glow 3: \"glow\" plays no movement within 3 frames"),
+              std::string::npos)
+        << player->FailureReport();
+    lines.clear();
+    ASSERT_TRUE(
+        Run("tap btn_login\nwait plays glow 20\nif plays glow\n  wait frames 40\nend\nif plays glow\n  tap "
+            "btn_never\nend\n"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "[2] wait plays glow 20");
+    EXPECT_EQ(lines[2], "    glow plays \"burst\"");
+    EXPECT_EQ(lines.back(), "    \"glow\" plays no movement: on after the \"end\" of line 8")
+        << "over once played";
 }
 
 TEST_F(ScreenPlayerTest, AnIfPlaysItsBlockOnlyWhenItHolds) {
