@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,6 +46,7 @@
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
+#include "apps/headless/client/PictureWatch.h"
 #include "apps/headless/client/ProtocolSteps.h"
 #include "apps/headless/client/ScreenWatch.h"
 #include "apps/headless/client/TranscriptShell.h"
@@ -62,8 +64,10 @@
 #include "platform/engine/scene/Transition.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/test/ScreenPictures.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "platform/host/picture/ScreenPicture.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace kro {
@@ -144,6 +148,26 @@ int FinishLiveRival(const HeadlessOptions& options, LiveRival* rival, int result
     return code == 0 ? result : 1;
 }
 
+// The folder pictures go to (--pictures, else "pictures" in the data folder), made when missing
+// and told in the transcript; "" (told too) when it cannot be made. The harness's "picture" step
+// draws through the host layer's picture piece.
+std::string PictureFolder(const HeadlessOptions& options, HeadlessTranscript& out) {
+    eng::test::setScreenPainter([](const std::string& path, std::string* why) {
+        return tw::platform::host::ScreenPicture::Save(path, why);
+    });
+    const std::string folder =
+        options.picturesDir.empty() ? options.dataDir + "/pictures" : options.picturesDir;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        out.Line("kro-headless: no pictures: cannot make %s: %s", folder.c_str(),
+                 error ? error.message().c_str() : "not a folder");
+        return std::string();
+    }
+    out.Line("kro-headless: pictures go to %s", folder.c_str());
+    return folder;
+}
+
 }  // namespace
 
 bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error) {
@@ -189,6 +213,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             options->clockMode = tw::platform::host::HostClockMode::Virtual;
         } else if (a == "--paced") {
             options->clockMode = tw::platform::host::HostClockMode::Paced;
+        } else if (a == "--pictures") {
+            if (!value(&options->picturesDir)) return false;
         } else if (a == "--verbose") {
             options->verbose = true;
         } else {
@@ -196,7 +222,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
-                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --verbose)";
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --pictures dir, "
+                "--verbose)";
             return false;
         }
     }
@@ -372,14 +399,26 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
+                // Pictures of the screen: the script's steps, and with --pictures every change.
+                const std::string pictureFolder = PictureFolder(options, out);
+                std::unique_ptr<PictureWatch> pictures;
+                std::string noPictures;
+                if (!options.picturesDir.empty() && !pictureFolder.empty()) {
+                    if (tw::platform::host::ScreenPicture::Available(&noPictures)) {
+                        pictures.reset(new PictureWatch(out, screen, pictureFolder));
+                    } else {
+                        out.Line("kro-headless: %s", noPictures.c_str());
+                    }
+                }
                 ProtocolSteps steps(out, store, sdk, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &steps, fast] {
+                    [&frames, &watch, &steps, &pictures, fast] {
                         frames.RunFrame();
                         watch.AfterFrame();
                         steps.AfterFrame();
+                        if (pictures) pictures->AfterFrame();
                         // A fast frame gives a running file transfer (on its own thread) a moment,
                         // so that a step's frame bound stands for some real time.
                         if (fast && watch.Fetching())
@@ -387,6 +426,7 @@ int RunHeadless(const HeadlessOptions& options) {
                     },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 steps.AddTo(player);
+                player.SetPictureFolder(pictureFolder);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
                 if (player.Run(script)) {

@@ -52,6 +52,9 @@ struct HeadlessOptions {
     static constexpr int kRunLimitMs =
         tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 180000;
     int timeoutMs = kRunLimitMs;
+    // With a folder: a picture of the screen at every change of scene or popup goes there (the
+    // script's "picture" steps too). Without one those steps save below `dataDir`, in "pictures".
+    std::string picturesDir;
     bool verbose = false;  // echo the framework log
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
     // the built-in one.

@@ -6,9 +6,11 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/test/ScreenPictures.h"
 
 namespace kro {
 namespace headless {
@@ -104,6 +106,12 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
     if (s.verb == "type") return arity(2, "a path and a text");
     if (s.verb == "expect") return arity(2, "a path and a text");
     if (s.verb == "back") return arity(0, "nothing");
+    if (s.verb == "picture") {
+        std::string why = arity(1, "a name for the picture's file");
+        if (why.empty() && !tw::IsPlainBaseName(s.args[0].c_str(), static_cast<int>(s.args[0].size())))
+            why = "a picture's name is a plain file name, not " + Quoted(s.args[0]);
+        return why;
+    }
     if (s.verb == "drag") {
         std::string why = arity(3, "a path and a distance in x and y");
         float d;
@@ -261,6 +269,18 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
         engine.touchUp(from + delta);
     } else if (s.verb == "back") {
         screen_.pressBack();
+    } else if (s.verb == "picture") {
+        // A picture for people: the run goes on whether it could be saved or not.
+        if (pictureFolder_.empty()) {
+            print_("    picture not saved: the run saves no pictures");
+        } else {
+            const std::string path = pictureFolder_ + "/" + s.args[0] + ".png";
+            if (eng::test::paintScreen(path, &why)) {
+                print_("    picture: " + path);
+            } else {
+                print_("    picture not saved: " + why);
+            }
+        }
     } else if (s.verb == "expect") {
         eng::test::Found f = screen_.resolve(s.args[0]);
         if (!f) return f.error;

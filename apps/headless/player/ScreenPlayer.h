@@ -57,6 +57,9 @@ class ScreenPlayer {
 
     // A verb of the program's own; the command is not owned and must outlive the run.
     void AddCommand(const std::string& verb, PlayerCommand* command) { commands_[verb] = command; }
+    // Where "picture NAME" saves NAME.png (through the harness's screen painter); empty, the
+    // default: the step saves nothing and says so.
+    void SetPictureFolder(const std::string& folder) { pictureFolder_ = folder; }
     // Asked before every frame: true ends the run as failed (a limit of real time).
     void SetExpired(const std::function<bool()>& expired) { expired_ = expired; }
 
@@ -96,6 +99,7 @@ class ScreenPlayer {
     // Bus codes dispatched since the last step that was not a wait.
     std::vector<int32_t> seen_;
     std::string failure_;
+    std::string pictureFolder_;
     int done_ = 0;
 };
 

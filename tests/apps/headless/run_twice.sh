@@ -116,7 +116,21 @@ requests() {
   grep -q "^done: [0-9]* steps, [0-9]* game requests answered" "$1"
   absent "FAILED" "$1"
 }
+# The default run's pictures: the login scene, the main city, a popup, a battle and its result,
+# under the data folder (or the folder --pictures names), each named in the transcript as a real
+# PNG file; a build without GL says that pictures are not available, and plays on.
+pictures() {  # transcript, folder
+  for p in login main-city popup-profile battle battle-result; do
+    if grep -q "^    picture: $2/$p.png$" "$1"; then
+      [ "$(head -c 8 "$2/$p.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
+    else
+      grep -q "^    picture not saved: pictures are not available in this build (it has no GL)$" "$1"
+    fi
+  done
+}
 run "$dir/first.txt" --fast
+grep -q "^kro-headless: pictures go to $dir/data/pictures$" "$dir/first.txt"
+pictures "$dir/first.txt" "$dir/data/pictures"
 # No account yet: the quick registration's popup, its yellow button, the device account saved.
 grep -q "^    popup: QuickRegisterView$" "$dir/first.txt"
 grep -q "^\[8\]   tap Button_huang$" "$dir/first.txt"
@@ -141,9 +155,17 @@ if [ "$update" = update ]; then
 else
   absent "download" "$dir/first.txt"
 fi
-run "$dir/second.txt" --fast 2> "$dir/second.err"
+run "$dir/second.txt" --fast --pictures "$dir/every" 2> "$dir/second.err"
 # Without --verbose neither the framework nor the engine prints a line of its own.
 if [ -s "$dir/second.err" ]; then echo "stray lines:" >&2; head -n 20 "$dir/second.err" >&2; exit 1; fi
+# With --pictures a picture at every change of scene or popup too, numbered in order.
+pictures "$dir/second.txt" "$dir/every"
+if ! grep -q "^kro-headless: pictures are not available in this build (it has no GL)$" "$dir/second.txt"; then
+  grep -q "^    picture: $dir/every/[0-9][0-9][0-9]-LoginController.png$" "$dir/second.txt"
+  grep -q "^    picture: $dir/every/[0-9][0-9][0-9]-GameMainCityView-TeamDetailPopBox.png$" "$dir/second.txt"
+  grep -q "^    picture: $dir/every/[0-9][0-9][0-9]-FightScene.png$" "$dir/second.txt"
+  [ "$(ls "$dir/every"/[0-9][0-9][0-9]-*.png | wc -l)" -ge 20 ]
+fi
 # The saved account from the account list's green button; no registration, no update.
 absent "^    popup: QuickRegisterView" "$dir/second.txt"
 grep -q '^    no popup "QuickRegisterView": on after the "else" of login.txt line [0-9]*$' "$dir/second.txt"

@@ -9,6 +9,7 @@
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "platform/engine/eng.h"
+#include "platform/engine/test/ScreenPictures.h"
 #include "platform/engine/test/ScreenTest.h"
 
 namespace kro {
@@ -246,6 +247,9 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"if bus kUpdateNothing\nend", "line 1: \"kUpdateNothing\" is no bus code"},
         {"if popup p\n  tap\nend", "line 2: \"tap\" takes a path"},
         {"include more.txt", "line 1: \"include\" needs a script read from its file"},
+        {"picture", "line 1: \"picture\" takes a name for the picture's file"},
+        {"picture ../shop", "line 1: a picture's name is a plain file name, not \"../shop\""},
+        {"picture .hidden", "line 1: a picture's name is a plain file name, not \".hidden\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -382,6 +386,36 @@ TEST_F(ScreenPlayerTest, CommandsOfTheProgramRunOverFrames) {
     EXPECT_FALSE(Run("count 50"));
     EXPECT_NE(player->FailureReport().find("count 50: not done within 10 frames"), std::string::npos);
     EXPECT_EQ(count.started, 4);
+}
+
+TEST_F(ScreenPlayerTest, APictureStepSavesThroughTheHarnessPainterAndTheRunGoesOnEitherWay) {
+    std::vector<std::string> painted;
+    bool paints = true;
+    eng::test::setScreenPainter([&](const std::string& path, std::string* why) {
+        painted.push_back(path);
+        if (!paints) *why = "pictures are not available in this build (it has no GL)";
+        return paints;
+    });
+    // The painter's captures end with the test: it goes before any failure's own picture.
+    struct Uninstall {
+        ~Uninstall() { eng::test::setScreenPainter(nullptr); }
+    } uninstall;
+    // No folder: nothing is painted, and the run says so.
+    EXPECT_TRUE(Run("tap btn_login\nwait popup popup_shop\npicture shop\n"));
+    EXPECT_TRUE(painted.empty());
+    EXPECT_EQ(lines.back(), "    picture not saved: the run saves no pictures");
+    lines.clear();
+    player->SetPictureFolder("/pictures");
+    EXPECT_TRUE(Run("picture shop\nexpect txt_bought \"\""));
+    EXPECT_EQ(painted, std::vector<std::string>{"/pictures/shop.png"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"[1] picture shop", "    picture: /pictures/shop.png",
+                                               "[2] expect txt_bought \"\""}));
+    // A picture that cannot be drawn is told; the run goes on.
+    lines.clear();
+    paints = false;
+    EXPECT_TRUE(Run("picture shop\nexpect txt_bought \"\""));
+    EXPECT_EQ(lines[1], "    picture not saved: pictures are not available in this build (it has no GL)");
+    EXPECT_EQ(player->StepsDone(), 2);
 }
 
 TEST(ScreenPlayerBusCodes, NamesAndNumbers) {
