@@ -99,6 +99,14 @@ std::string Starred(const std::string& text) {
     return s;
 }
 
+// The toolkit takes premultiplied colours; the engine's nodes give straight ones.
+void SetStraightDrawColor(G2DGraphics& g, float r, float gr, float b, float a) {
+    g.SetDrawColor(r * a, gr * a, b * a, a);
+}
+void SetStraightEffectColor(G2DGraphics& g, float r, float gr, float b, float a) {
+    g.SetEffectColor(r * a, gr * a, b * a, a);
+}
+
 }  // namespace
 
 struct NodePainter::Clip {
@@ -221,7 +229,7 @@ void NodePainter::Visit(eng::Node* node) {
         if (fade && fade->getFadeOpacity() > 0) {
             UseTransform(eng::AffineTransform::IDENTITY);
             const eng::Color3B& c = fade->getFadeColor();
-            g_->SetDrawColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, fade->getFadeOpacity() / 255.0f);
+            SetStraightDrawColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, fade->getFadeOpacity() / 255.0f);
             g_->FillRect(view_.origin.x, view_.origin.y, view_.size.width, view_.size.height);
         }
         return;
@@ -271,7 +279,7 @@ void NodePainter::DrawSelf(eng::Node* node) {
         const eng::Size& s = layer->getContentSize();
         const eng::Color3B& c = layer->getDisplayedColor();
         UseTransform(layer->getNodeToWorldTransform());
-        g_->SetDrawColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, OpacityOf(layer));
+        SetStraightDrawColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, OpacityOf(layer));
         g_->FillRect(0, 0, s.width, s.height);
     } else if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
         DrawSprite(sprite);
@@ -398,14 +406,14 @@ void NodePainter::DrawBox(const eng::AffineTransform& world, const eng::Rect& bo
                           uint32_t outline, float fillAlpha, float alpha) {
     UseTransform(world);
     const float x = box.origin.x, y = box.origin.y, w = box.size.width, h = box.size.height;
-    g_->SetDrawColor(Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), fillAlpha * alpha);
+    SetStraightDrawColor(*g_, Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), fillAlpha * alpha);
     g_->FillRect(x, y, w, h);
     // A one-pixel outline, however the node is scaled.
     const eng::AffineTransform t = toPicture_ * world;
     const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     if (sx <= 0 || sy <= 0 || w * sx < 3 || h * sy < 3) return;
     const float lx = 1 / sx, ly = 1 / sy;
-    g_->SetDrawColor(Channel(outline, 16), Channel(outline, 8), Channel(outline, 0), alpha);
+    SetStraightDrawColor(*g_, Channel(outline, 16), Channel(outline, 8), Channel(outline, 0), alpha);
     g_->FillRect(x, y, w, ly);
     g_->FillRect(x, y + h - ly, w, ly);
     g_->FillRect(x, y + ly, lx, h - 2 * ly);
@@ -422,7 +430,7 @@ void NodePainter::DrawLayoutBackground(eng::ui::Layout* layout) {
     if (layout->getBackGroundColorType() == ColorType::SOLID && colourAlpha > 0) {
         const eng::Color3B& c = layout->getBackGroundColor();
         UseTransform(world);
-        g_->SetDrawColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, colourAlpha);
+        SetStraightDrawColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, colourAlpha);
         g_->FillRect(0, 0, s.width, s.height);
     } else if (layout->getBackGroundColorType() == ColorType::GRADIENT && colourAlpha > 0) {
         // The start colour at the top, the end colour at the bottom.
@@ -539,18 +547,18 @@ void NodePainter::DrawTextBlock(eng::Node* node, const std::string& text, float 
                                                : block;
 
     g_->SetFont(font);
-    g_->SetDrawColor(Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), alpha);
+    SetStraightDrawColor(*g_, Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), alpha);
     if (effects && effects->isOutlineEnabled()) {
         const eng::Color4B& c = effects->getOutlineColor();
         font->SetEffect(GlyphEffectOutline);
         font->SetEffectOffset(static_cast<float>(effects->getOutlineSize()) / k, 0);
-        g_->SetEffectColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f * alpha);
+        SetStraightEffectColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f * alpha);
     } else if (effects && effects->isShadowEnabled()) {
         const eng::Color4B& c = effects->getShadowColor();
         const eng::Size& offset = effects->getShadowOffset();
         font->SetEffect(GlyphEffectShadow);
         font->SetEffectOffset(offset.width / k, -offset.height / k);
-        g_->SetEffectColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f * alpha);
+        SetStraightEffectColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f * alpha);
     }
     float baseline = top - ascent;
     for (const TextLinesSpliter::Line& line : lines.Lines()) {
@@ -564,7 +572,7 @@ void NodePainter::DrawTextBlock(eng::Node* node, const std::string& text, float 
         baseline -= lineHeight;
     }
     font->SetEffect(GlyphEffectNone);
-    g_->SetEffectColor(0, 0, 0, 0);
+    SetStraightEffectColor(*g_, 0, 0, 0, 0);
 }
 
 Texture2D* NodePainter::RealImage(const std::string& file) {
