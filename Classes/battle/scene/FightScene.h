@@ -15,6 +15,7 @@
 #include "Classes/battle/controller/BattlePorts.h"
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/scene/BattleSightings.h"
 #include "Classes/battle/scene/CardStrip.h"
 #include "Classes/ui/feedback/TouchTip.h"
 #include "platform/engine/base/RefPtr.h"
@@ -87,12 +88,24 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     const std::vector<std::string>& armatureFiles() const { return m_armFiles; }
     // The display of a placed fighter (its main armature), or null.
     eng::Armature* armatureOf(const CCharacterData* fighter) const;
+    // The fighter's card (the shared card armature "p000", a boss's "p000boss"), or null.
+    eng::Armature* cardOf(const CCharacterData* fighter) const;
+    // The slot a fighter's display stands on: its seat on its side, a boss the middle of side 1.
+    static int slotOf(const CCharacterData* fighter);
+    // Both armatures of the fighter take the z-order.
+    void setZOrder(const CCharacterData* fighter, int z);
+    // A bone of the armature shows display `index` when it has that many.
+    static void changeCardBg(eng::Armature* armature, const std::string& boneName, int index);
+    bool bossShown() const { return m_bossShown; }
     CHpProgress* hpBarOf(const CCharacterData* fighter) const;
     const std::vector<CActionCardSprite*>& cards() const { return m_cards; }
     static const char* const kHpNumberLayout;
     // A flying number over the fighter: the change with its sign ("+120", "-75", "0").
     void addHpEffect(const CCharacterData* fighter, int value, int kind);
     static std::string hpEffectText(int value);
+    // What the battle has shown so far, by kind.
+    const BattleSightings& sightings() const { return m_seen; }
+    BattleSightings& sightings() { return m_seen; }
     // The card now carrying the centre glow, or null.
     CActionCardSprite* glowingCard() const { return m_glowCard; }
 
@@ -158,9 +171,30 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* addArmEffect(const CCharacterData* fighter, const std::string& name,
                                 const eng::Vec2& offset, float scale, int loop);
     // The skill's reaction and hit effect on a target (kind 0 both, 1 reaction, 2 effect).
-    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind);
+    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind) override;
+    // A frame event of a fighter's timeline: the rules hear it first, then the screen shows it.
+    void onFighterFrameEvent(CCharacterData* fighter, const std::string& payload);
     // The screen side of a fighter's frame event: hit effects, flash, shake, rotation, sounds.
     void showFrameEffects(CCharacterData* fighter, const std::string& payload);
+    // The entries of a timeline event as the screen reads them.
+    struct HitEntry {
+        std::string injury, effect, screenEffect;  // "inj", "ef", "aef"
+        eng::Vec2 effectOffset;                    // "efx", "efy"
+        float effectScale = 0;                     // "efs" / 100
+        eng::Vec2 screenAt;                        // "apx", "apy" (percent)
+        float screenScale = 1;                     // "aps" / 100, 1 when 0
+    };
+    struct FlashEntry {
+        std::string colour;  // "col"
+        int from = 0, inMs = 0, held = 0, holdMs = 0, outMs = 0, to = 0;  // "fin" "in" "tin" "wt" "out" "tout"
+    };
+    void doHit(CCharacterData* fighter, const HitEntry& hit);
+    void doFlash(CCharacterData* fighter, const FlashEntry& flash);
+    // The whole battle layer shakes; at its end it is put back in place.
+    void doShake(float seconds, float x, float y);
+    void onShakeEnd();
+    // The background swings `swings` times (1 to 4, else once), each smaller than the one before.
+    void doRotate(float angle, int swings);
     // The press-and-hold tip of a fighter: its job and one line per live buff.
     eng::Node* makeStatusTip(CCharacterData* fighter);
     // The buff icons a fighter shows, in the order they came.
@@ -225,6 +259,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void addBuffArm(CCharacterData* fighter, const CSkillEffect* buff, const std::string& name, int zOrder);
     // Buffs that left their fighter take their icons and armatures with them.
     void sweepBuffs();
+    // The fighter's icons, in the order they came, one under the other below its HP bar.
+    void updateBuffIconPosition(const CCharacterData* fighter);
     void showTargetArrows(const CActionCardSprite* card);
     void clearTargetArrows();
     void addStatusTip(CCharacterData* fighter, eng::Armature* armature);
@@ -280,17 +316,26 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     struct Display {
         CCharacterData* fighter = nullptr;
         eng::Armature* armature = nullptr;
+        eng::Armature* card = nullptr;   // the second armature: the fighter's card
+        eng::Armature* light = nullptr;  // a boss's light
+        int slot = 0;
         CHpProgress* hpBar = nullptr;
         eng::ui::Widget* touch = nullptr;  // carries the status tip
         int shownHp = 0;                   // the hit points the bar and the numbers last showed
     };
     std::vector<Display> m_displays;
+    bool m_bossShown = false;
+    // The display takes another slot (a line shuffle).
+    void moveToSlot(Display& d, int slot);
+    // The attacker's display walks up to its first target, or back to its slot.
+    void walk(CCharacterData* fighter, bool out);
     // What a live buff shows: its icon, or the bone it hangs on the fighter.
     struct ShownBuff {
         CCharacterData* fighter = nullptr;
         const CSkillEffect* buff = nullptr;
         eng::Node* icon = nullptr;
         eng::Bone* bone = nullptr;
+        eng::Bone* cardBone = nullptr;  // the same on the fighter's card
     };
     std::vector<ShownBuff> m_shownBuffs;
     std::vector<eng::RefPtr<TouchTip>> m_statusTips;
@@ -298,6 +343,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::ui::Widget* m_cutIn = nullptr;
     std::vector<eng::Node*> m_targetMarks;
     bool m_knockOutShown = false;
+    BattleSightings m_seen;
     bool m_playedByTouch = false;
     bool m_rebuildStrip = false;            // the next refresh deals the strip again from the deck
     eng::Armature* m_touchBurst = nullptr;  // child of the strip container, made on first use

@@ -361,6 +361,7 @@ bool FightScene::showDialog(const std::string& text) {
     eng::Node* dialog = popups.dialogBox(static_cast<int>(id));
     if (!dialog || !m_root) return false;
     m_root->addChild(dialog, 9999999);
+    m_seen.saw(BattleSightings::Dialogs);
     return true;
 }
 
