@@ -92,6 +92,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* cardOf(const CCharacterData* fighter) const;
     // The slot a fighter's display stands on: its seat on its side, a boss the middle of side 1.
     static int slotOf(const CCharacterData* fighter);
+    const eng::Vec2& slotPoint(int slot) const { return m_slots[slot < 0 || slot >= kSlots ? 0 : slot]; }
     // Both armatures of the fighter take the z-order.
     void setZOrder(const CCharacterData* fighter, int z);
     // A bone of the armature shows display `index` when it has that many.
