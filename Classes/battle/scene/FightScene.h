@@ -237,6 +237,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void placeFighters();
     void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+    // The font kind of a change of hit points: healing, poison, or how the running skill's blow landed.
+    int hpKindOf(const CCharacterData* fighter, int delta) const;
     // The last fighter of a side fell: the final blow slows the battle and shows the KO.
     void checkFinalBlow(int side);
 

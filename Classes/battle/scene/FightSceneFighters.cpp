@@ -341,6 +341,29 @@ void FightScene::addHpEffect(const CCharacterData* fighter, int value, int kind)
     view->runAction(timeline);
     timeline->setAnimationEndCallFunc("Animation2", [view] { view->runAction(eng::RemoveSelf::create()); });
     timeline->play("Animation2", false);
+    if (kind == battlenames::HpPoison) {
+        if (eng::Armature* mark = addArmEffect("ui_hurt_view", a->getPosition() + eng::Vec2(0, 100), 1.0f, -1, 0))
+            mark->setLocalZOrder(1001);
+    }
+}
+
+int FightScene::hpKindOf(const CCharacterData* fighter, int delta) const {
+    if (delta > 0) return battlenames::HpHealing;
+    CCharacterData* actor = m_controller ? m_controller->actor() : nullptr;
+    int v = 0;
+    // Poison bites the actor as its action starts, before it strikes anyone.
+    if (actor == fighter && m_controller->mainState() != StateCardPlayed &&
+        fighter->isPoisoning(v))
+        return battlenames::HpPoison;
+    // A blow of the skill running now: its flags say how it landed.
+    bool struck = false;
+    for (int side = 0; side < 2 && m_controller && !struck; ++side)
+        for (CCharacterData* f : m_controller->team(side).m_roles)
+            if (f->m_state != RolesActionIdle)
+                for (CCharacterData* t : f->m_targets) struck = struck || t == fighter;
+    if (struck && fighter->m_bHit && fighter->m_bCritical) return battlenames::HpCritical;
+    if (struck && fighter->m_bHit && fighter->m_bBlocked) return battlenames::HpBlock;
+    return battlenames::HpDamage;
 }
 
 void FightScene::refreshHpBars() {
@@ -348,8 +371,7 @@ void FightScene::refreshHpBars() {
         int now = d.fighter->getCurHp();
         if (now != d.shownHp) {
             if (d.shownHp > 0 && now <= 0) checkFinalBlow(d.fighter->m_side);
-            addHpEffect(d.fighter, now - d.shownHp,
-                        now < d.shownHp ? battlenames::HpDamage : battlenames::HpHealing);
+            addHpEffect(d.fighter, now - d.shownHp, hpKindOf(d.fighter, now - d.shownHp));
             d.shownHp = now;
         }
         if (!d.hpBar) continue;

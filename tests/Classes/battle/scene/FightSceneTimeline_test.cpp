@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Classes/battle/scene/CHpProgress.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/Bone.h"
 #include "platform/engine/audio/AudioEngine.h"
@@ -132,6 +133,125 @@ TEST_F(FightSceneTimelineTest, AnAttackerWalksUpToItsTargetAndBackHome) {
     EXPECT_EQ(a->getLocalZOrder(), attacker->m_seat + 1);
     attacker->m_state = RolesActionIdle;
     attacker->m_targets.clear();
+}
+
+TEST_F(FightSceneTimelineTest, EachFighterStandsAsAWholeCardOnItsSlot) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    for (int side = 0; side < 2; ++side) {
+        for (CCharacterData* f : c->team(side).m_roles) {
+            SCOPED_TRACE(f->m_name);
+            eng::Armature* body = battle->armatureOf(f);
+            eng::Armature* card = battle->cardOf(f);
+            ASSERT_NE(body, nullptr);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->getName(), "card" + std::to_string(FightScene::slotOf(f)));
+            EXPECT_EQ(card->getPosition(), battle->slotPoint(FightScene::slotOf(f)));
+            // Quality frames, grade and stars on the card; the block marks face the enemies.
+            for (const char* bone : {"card", "card_1", "card_2", "card_3"})
+                EXPECT_EQ(card->getBone(bone)->getDisplayIndex(), f->getQuality()) << bone;
+            EXPECT_EQ(card->getBone("andvance")->getDisplayIndex(), static_cast<int>(f->m_grade));
+            EXPECT_EQ(card->getBone("star")->getDisplayIndex(), f->m_star);
+            EXPECT_EQ(card->getBone("ui_hurtview_gedang1")->getDisplayIndex(), side);
+            EXPECT_EQ(card->getBone("ui_hurtview_gedang1_l")->getDisplayIndex(), side);
+            // The fighter's picture is copied onto the card, whose own picture bone is hidden.
+            EXPECT_GE(card->getBone("character")->getDisplayCount(), 1u);
+            EXPECT_FALSE(card->getBone("character")->isVisible());
+            // Both by line: z-order seat + 1.
+            EXPECT_EQ(body->getLocalZOrder(), f->m_seat + 1);
+            EXPECT_EQ(card->getLocalZOrder(), f->m_seat + 1);
+        }
+    }
+    // The flash lifts the fighter and its targets above it, and puts them back.
+    CCharacterData* f = c->team(0).m_roles.at(0);
+    CCharacterData* t = c->team(1).m_roles.at(0);
+    f->m_targets = {t};
+    battle->showFrameEffects(f, R"({"eff":[{"type":"flash","col":"white","in":0,"wt":100,"out":1}]})");
+    EXPECT_EQ(battle->armatureOf(f)->getLocalZOrder(), f->m_seat + 1 + 100);
+    EXPECT_EQ(battle->cardOf(t)->getLocalZOrder(), t->m_seat + 1 + 100);
+    engine->step(30);
+    EXPECT_EQ(battle->armatureOf(f)->getLocalZOrder(), f->m_seat + 1);
+    EXPECT_EQ(battle->armatureOf(t)->getLocalZOrder(), t->m_seat + 1);
+    f->m_targets.clear();
+}
+
+TEST_F(FightSceneTimelineTest, ABossTakesTheMiddleOnItsOwnCardUnderItsLight) {
+    campaignStage(2, {4}, 400);
+    app->initPve();
+    app->getFightSetup().teams[1].at(0)->m_heroId = 500;
+    app->gotoFight(FightModeNormal);
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    FightScene* battle = FightScene::getInstance();
+    CCharacterData* boss = battle->controller()->team(1).m_roles.at(0);
+    ASSERT_NE(battle->armatureOf(boss), nullptr);
+    EXPECT_TRUE(battle->bossShown());
+    EXPECT_EQ(battle->armatureOf(boss)->getPosition(), battle->slotPoint(4));
+    ASSERT_NE(battle->cardOf(boss), nullptr);
+    EXPECT_EQ(battle->cardOf(boss)->getArmatureData()->name, "p000boss");
+    auto* light = dynamic_cast<eng::Armature*>(find("cardlayer/boss_light"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getPosition(), battle->slotPoint(4));
+    EXPECT_EQ(light->getLocalZOrder(), 0);
+    EXPECT_TRUE(light->getAnimation()->isPlaying());
+}
+
+TEST_F(FightSceneTimelineTest, FlyingNumbersTakeTheFontOfTheirKind) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    CCharacterData* f = c->team(1).m_roles.at(0);
+    CCharacterData* a = c->team(0).m_roles.at(0);
+    auto lastNumberFont = [&]() -> std::string {
+        std::string font;
+        for (eng::Node* n : find("cardlayer")->getChildren())
+            if (n->getName() == "hp_number")
+                if (auto* l = find<eng::ui::TextBMFont*>("BitmapLabel_1", n)) font = l->getFntFile();
+        return font;
+    };
+    struct Case {
+        const char* name;
+        bool critical, blocked;
+        int delta;
+        const char* font;
+    } cases[] = {{"damage", false, false, -5, "FightScene/0-fightscene-num-hurt.fnt"},
+                 {"critical", true, false, -5, "FightScene/0-fightscene-num-bao.fnt"},
+                 {"block", false, true, -5, "FightScene/0-fightscene-num-dang.fnt"},
+                 {"healing", false, false, 3, "FightScene/0-fightscene-num-medic.fnt"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The number of a blow of the skill running now.
+        a->m_state = 41;
+        a->m_targets = {f};
+        f->m_bHit = true;
+        f->m_bCritical = k.critical;
+        f->m_bBlocked = k.blocked;
+        f->addHp(k.delta);
+        engine->step(1);
+        EXPECT_EQ(lastNumberFont(), k.font);
+        engine->step(120);
+    }
+    a->m_state = RolesActionIdle;
+    a->m_targets.clear();
+}
+
+TEST_F(FightSceneTimelineTest, BuffIconsCloseUpWhenOneGoes) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    CCharacterData* f = c->team(1).m_roles.at(0);
+    for (unsigned type : {11u, 13u, 16u}) ASSERT_TRUE(c->addBuffAndEffect(f, buff(type, 500).Get()));
+    std::vector<eng::Node*> icons = battle->buffIconsOf(f);
+    ASSERT_EQ(icons.size(), 3u);
+    float first = icons[0]->getPositionY(), second = icons[1]->getPositionY();
+    CSkillEffect* attack = f->getBuffs().front().Get();
+    f->removeBuff(attack);
+    engine->step(1);
+    icons = battle->buffIconsOf(f);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_FLOAT_EQ(icons[0]->getPositionY(), first);
+    EXPECT_FLOAT_EQ(icons[1]->getPositionY(), second);
 }
 
 // Sure criticals for the player's side, or sure blocks for the enemies: the first hit of each
