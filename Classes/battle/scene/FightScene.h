@@ -124,6 +124,9 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void refreshStrip(int freeIndex, int centreIndex, int pages) override;
     void showCardsLeft(int count) override;
     void showActionPoint(int side, int value) override;
+    void showRoundBanner(int wave) override;
+    void showGuideHint(bool shown) override;
+    void showAutoFight(bool on) override;
     bool showDialog(const std::string& text) override;
     void showResult(bool won) override;
     void showEndPopup(EndPopup popup) override;
@@ -148,6 +151,11 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void initActionPowerView();
     void setActionPower();
     void updateActionPower();
+    // One block's burst: the block `index` (from 0) of the side's row, in the side's colour.
+    void addActionEffect(int side, int index);
+    // An armature of `name` (its file name + ".csb") on the parent that goes, with its file, when
+    // its movement ends; null without the file.
+    eng::Armature* playOnce(const std::string& name, eng::Node* parent, const eng::Vec2& at, int z);
     // The press-and-hold tip of the action-power bar: the side's power and what a round brings back.
     eng::Node* makeActionPowerTip();
     void onClickCheckBox(eng::Ref* sender, eng::ui::CheckBox::EventType event);
@@ -328,6 +336,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     };
     std::vector<Display> m_displays;
     bool m_bossShown = false;
+    eng::Armature* m_guideHint = nullptr;  // child of the strip container, made on first use
     // The display takes another slot (a line shuffle).
     void moveToSlot(Display& d, int slot);
     // The attacker's display walks up to its first target, or back to its slot.

@@ -215,7 +215,6 @@ void FightScene::showCardsLeft(int count) {
     if (m_cardsLeftLabel) setText(m_cardsLeftLabel, number(count));
 }
 
-void FightScene::showActionPoint(int, int) { setActionPower(); }
 
 void FightScene::initPanels() {
     eng::ui::Widget* pve = find("pve");
@@ -291,9 +290,9 @@ void FightScene::fillPlayerBlock(eng::ui::Widget* block, unsigned level, const s
 }
 
 void FightScene::onClickCheckBox(eng::Ref*, eng::ui::CheckBox::EventType event) {
-    bool locked = m_mode == FightModeReplay || (m_mode == FightModeNormal && m_setup.pveMode == PveArena);
-    if (locked || !m_controller) {
-        // Automatic play cannot be changed here: the box shows the flag again.
+    // Where automatic play is locked the battle puts the box back (showAutoFight), after the
+    // guide's step and the hint's reset.
+    if (!m_controller) {
         if (m_autoBox) m_autoBox->setSelected(FightController::isAuto());
         return;
     }
