@@ -214,6 +214,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // card rising and fading.
     void addCardEffect(CActionCardSprite* card);
     void onClickGetCard(eng::Node* card);
+    // The card reward popup shows the card in its "Image_card", centred.
+    void putRewardCard(eng::Node* box, int cardId);
     static const char* const kCutInLayout;
     static const char* const kStatusTipLayout;
 

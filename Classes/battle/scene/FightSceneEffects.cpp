@@ -756,8 +756,11 @@ void FightScene::onClickGetCard(eng::Node* card) {
                 m_controller->onCardRewardClosed();
             return;
         }
-        openPopup("card reward",
-                  [&popups, cardId](FightController& c) { return popups.cardReward(c, cardId); });
+        openPopup("card reward", [this, &popups, cardId](FightController& c) {
+            PopBox* box = popups.cardReward(c, cardId);
+            if (box) putRewardCard(box, cardId);
+            return box;
+        });
     };
     eng::Vec2 centre(m_root->getContentSize().width * 0.5f, m_root->getContentSize().height * 0.58f);
     card->runAction(eng::Sequence::create(
@@ -801,6 +804,15 @@ void FightScene::onClickGetCard(eng::Node* card) {
     burst->getAnimation()->playWithIndex(0, -1, 0);
     burst->runAction(eng::Spawn::createWithTwoActions(eng::ScaleTo::create(0.7f, 1.0f),
                                                       eng::MoveTo::create(0.7f, centre)));
+}
+
+void FightScene::putRewardCard(eng::Node* box, int cardId) {
+    eng::ui::Widget* frame = find("Image_card", box);
+    CActionCardSprite* card = frame ? CActionCardSprite::create(cardId) : nullptr;
+    if (!card) return;
+    card->setName("reward_card");
+    card->setPosition(eng::Vec2(frame->getContentSize().width / 2, frame->getContentSize().height / 2));
+    frame->addChild(card);
 }
 
 void FightScene::showTargetArrows(const CActionCardSprite* card) {

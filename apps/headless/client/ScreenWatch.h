@@ -32,6 +32,8 @@ class ScreenWatch {
     DownloadView* OpenDownload() const;
     void TellPopups();
     void TellDownload();
+    // What the player saw of a battle, told once its result popup opens or its scene goes.
+    void TellBattle();
 
     HeadlessTranscript& out_;
     eng::test::ScreenDriver& screen_;
@@ -40,6 +42,9 @@ class ScreenWatch {
     std::string toast_;
     std::string progress_;
     bool askedRetry_ = false;
+    const void* battle_ = nullptr;  // the battle layer being watched (compared, never used)
+    std::string battleSeen_;
+    bool battleTold_ = false;
 };
 
 }  // namespace headless
