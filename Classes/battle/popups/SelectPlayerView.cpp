@@ -6,6 +6,7 @@
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/SoundService.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroBattleRecords.h"
@@ -63,8 +64,8 @@ SelectPlayerView* SelectPlayerView::create(const CChapterSection* stage, int mod
 SelectPlayerView::~SelectPlayerView() {
     if (m_setupStage > 1) {
         eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
-        armatures->removeArmatureFileInfo(kSeatArmatureFile);
-        armatures->removeArmatureFileInfo(kLockArmatureFile);
+        for (const char* file : {kSeatArmatureFile, kGoGlowFile, kSmokeFile, kLockArmatureFile})
+            armatures->removeArmatureFileInfo(file);
     }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
@@ -86,15 +87,6 @@ bool SelectPlayerView::init(const CChapterSection* stage, int mode) {
     m_fightLabel = Helper::seekByName<eng::ui::TextBMFont*>(m_root, "BitmapLabel_fight");
     m_energyLabel = Helper::seekByName<eng::ui::TextBMFont*>(m_root, "BitmapLabel_8");
     m_go = Helper::seekWidgetByName(m_root, "Image_go");
-    if (Widget* glowParent = Helper::seekWidgetByName(m_root, "Image_go_bg")) {
-        // The glow behind the go button, shown while the line can fight.
-        eng::ui::Layout* glow = eng::ui::Layout::create();
-        glow->setName("go_glow");
-        glow->setContentSize(glowParent->getContentSize());
-        glow->setVisible(false);
-        glowParent->addChild(glow, -1);
-        m_goGlow = glow;
-    }
     m_pageFlag = Helper::seekWidgetByName(m_root, "Image_page_flag");
     for (int k = 0; k < SeatLineUp::kSeats; ++k) {
         m_seats[k] = Helper::seekWidgetByName(m_root, "Image_char_" + std::to_string(k + 1));
@@ -260,8 +252,8 @@ Widget* SelectPlayerView::createItem(int index) {
 
 void SelectPlayerView::setupSeats() {
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
-    armatures->addArmatureFileInfo(kSeatArmatureFile);
-    armatures->addArmatureFileInfo(kLockArmatureFile);
+    for (const char* file : {kSeatArmatureFile, kGoGlowFile, kSmokeFile, kLockArmatureFile})
+        armatures->addArmatureFileInfo(file);
     for (int k = 0; k < SeatLineUp::kSeats; ++k) {
         m_seatTouch[k] = Helper::seekWidgetByName(m_seats[k], "Image_touch");
         if (m_seatTouch[k]) m_seatTouch[k]->setOpacity(0);
@@ -334,7 +326,28 @@ void SelectPlayerView::setupInput() {
     }
     if (Widget* close = Helper::seekWidgetByName(m_root, "Button_44")) registerBtnClose(close);
     addTouchEventListener(m_root, Helper::seekWidgetByName(m_root, "bg"));
-    if (m_goGlow) m_goGlow->setVisible(false);
+    // The glow behind the go button (shown while the line can fight) and the smoke beside it.
+    if (Widget* glowParent = Helper::seekWidgetByName(m_root, "Image_go_bg")) {
+        if ((m_goGlow = eng::Armature::create(kGoGlow))) {
+            const eng::Size size = glowParent->getContentSize();
+            m_goGlow->setName(kGoGlow);
+            m_goGlow->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+            m_goGlow->setOpacity(0);
+            m_goGlow->setScaleX(1.35f);
+            m_goGlow->setScaleY(1.2f);
+            m_goGlow->setVisible(false);
+            glowParent->addChild(m_goGlow, -1);
+        }
+    }
+    if (Widget* yan = Helper::seekWidgetByName(m_root, "Image_yan")) {
+        if (eng::Armature* smoke = eng::Armature::create(kSmoke)) {
+            const eng::Size size = yan->getContentSize();
+            smoke->setName(kSmoke);
+            smoke->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+            yan->addChild(smoke);
+            smoke->getAnimation()->play(kSmokeMovement);
+        }
+    }
     // The saved line-up of the stage, else of the battle kind.
     if (PlayerDatas* player = PlayerDatas::getInstance()) {
         const uint32_t* row = nullptr;
@@ -343,7 +356,7 @@ void SelectPlayerView::setupInput() {
         } else if (m_mode >= 0 && m_mode < PlayerDatas::kLineUpRows) {
             row = player->m_lineUps[m_mode];
         }
-        if (row) m_lineUp->applySaved(row, [this](int candidate) { return mayFight(candidate); });
+        if (row) setDefaultSelectedCharacterIDS(row, SeatLineUp::kSeats);
     }
     refreshSeats();
     onCharacterSelectedOver();
@@ -370,6 +383,13 @@ void SelectPlayerView::setupInput() {
     }
     if (GameApp* app = GameApp::peekInstance()) app->showWaiting(false, 0.0f);
     tw::Log("case 2 time=%d", static_cast<int>(Tools::getCurrentTime() - m_startMs));
+}
+
+void SelectPlayerView::setDefaultSelectedCharacterIDS(const uint32_t* heroIds, int count) {
+    if (!m_lineUp || !heroIds || count <= 0) return;
+    uint32_t row[SeatLineUp::kSeats] = {0, 0, 0, 0};
+    for (int i = 0; i < count && i < SeatLineUp::kSeats; ++i) row[i] = heroIds[i];
+    m_lineUp->applySaved(row, [this](int candidate) { return mayFight(candidate); });
 }
 
 int SelectPlayerView::lineUpRow() const {
@@ -434,13 +454,17 @@ bool SelectPlayerView::mayFight(int index) const {
 }
 
 int SelectPlayerView::onClickCharacterItem(int index, bool select, bool playSound) {
-    (void)playSound;
     if (!m_lineUp) return -1;
     int changed = -1;
     if (!select) {
         changed = m_lineUp->unseatHero(index);
     } else if (mayFight(index)) {
         changed = m_lineUp->seatHero(index);
+        // The hero says its line as it takes the seat.
+        CharacterItem* hero = candidate(index);
+        SoundService* sound = SoundService::getInstance();
+        if (changed >= 0 && playSound && hero && sound && !hero->m_image.empty())
+            sound->playEffect("sound/" + hero->m_image + "_1.mp3", false);
     }
     refreshSeats();
     if (changed >= 0) {
@@ -495,6 +519,7 @@ void SelectPlayerView::refreshSeats() {
         if (canGo) {
             m_goGlow->setOpacity(0);
             m_goGlow->runAction(eng::FadeIn::create(1.0f));
+            m_goGlow->getAnimation()->play(kGoGlowMovement);
         }
     }
     blinkSelectedSeat();

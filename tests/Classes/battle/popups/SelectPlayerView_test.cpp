@@ -71,6 +71,42 @@ class SelectPlayerViewTest : public PopupsTest {
     }
 };
 
+TEST_F(SelectPlayerViewTest, TheGoGlowFadesInWithTheFirstFighterAndTheSmokeRisesBesideIt) {
+    ASSERT_TRUE(logIn());
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    auto* smoke = dynamic_cast<eng::Armature*>(find("Image_yan/ui_selectplayer_fx2", view));
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->getAnimation()->getCurrentMovementID(), "ui_image_yan");
+    auto* glow = dynamic_cast<eng::Armature*>(find("Image_go_bg/ui_selectplayer_fx1", view));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FLOAT_EQ(glow->getScaleX(), 1.35f);
+    EXPECT_FLOAT_EQ(glow->getScaleY(), 1.2f);
+    // Empty the line, then seat one hero by its card: the glow fades in playing its movement.
+    for (int s = 0; s < SeatLineUp::kSeats; ++s)
+        if (view->lineUp()->seat(s) >= 0) view->onClickCharacterItem(view->lineUp()->seat(s), false, false);
+    runFrames(1);
+    EXPECT_FALSE(glow->isVisible());
+    view->onClickSelectSeat(0);
+    ASSERT_TRUE(tapCard(view, view->lineUp()->heroId(0)));
+    EXPECT_TRUE(glow->isVisible());
+    EXPECT_EQ(glow->getAnimation()->getCurrentMovementID(), "ui_image_go_bg");
+    runFrames(70);
+    EXPECT_EQ(glow->getOpacity(), 255);
+}
+
+TEST_F(SelectPlayerViewTest, ADefaultRowSeatsItsHeroesInTheirSeats) {
+    ASSERT_TRUE(logIn());
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    for (int s = 0; s < SeatLineUp::kSeats; ++s)
+        if (view->lineUp()->seat(s) >= 0) view->onClickCharacterItem(view->lineUp()->seat(s), false, false);
+    const uint32_t second = view->lineUp()->heroId(1);
+    const uint32_t row[4] = {0, second, 0, 0};
+    view->setDefaultSelectedCharacterIDS(row, 4);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, second, 0, 0}));
+}
+
 TEST_F(SelectPlayerViewTest, GoSavesTheLineUpAndTheServerAnswersWithTheBattleButNeverWithTheSubstituteAlone) {
     ASSERT_TRUE(logIn());
     for (uint32_t& id : player->m_stageLineUps[0]) id = 0;
