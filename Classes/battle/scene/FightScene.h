@@ -169,6 +169,15 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
 
     // ---- strip ----
     void initScroll(bool slideIn);
+    // The fan's geometry for a card at x: height, scale, angle (at its point) and face opacity.
+    static float getActionCardY(float x);
+    static float getActionCardScale(float x);
+    static float getActionCardAngle(const eng::Vec2& p);
+    static int getActionCardAlpha(float x);
+    // The whole action points of a side: the pages its strip may swipe.
+    static int getActionCardScrollNum(const __CBattleTeam* team);
+    // Visibility follows the layout (updateActionCardPostion); nothing more to do.
+    void updateActionCardVisible();
     bool onStripTouchBegan(const eng::Vec2& point);
     void onStripTouchMoved(const eng::Vec2& point);
     void onStripTouchEnded();
@@ -259,8 +268,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void initActionCard(int n);
     void updateScrollPage(int first, int span);
     void updateStrip(float dt);
-    void layoutCards();
-    void shadeCards();
+    void updateActionCardPostion();
+    void updateActionCardShadow();
     // The centre card's glow in its frame colour; made once after loading, moved from card to card.
     void createCardEffects();
     void playActionCardEffect(CActionCardSprite* card);
