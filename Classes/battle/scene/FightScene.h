@@ -289,7 +289,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void playSound(const std::string& path);
 
     // ---- the end (FightSceneHud.cpp) ----
-    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
+    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make, bool animate = true);
     // ---- the guide (FightSceneGuide.cpp) ----
     // Listens to the newbie guide's steps; the story's subclass takes its own guide.
     virtual void listenToGuide();

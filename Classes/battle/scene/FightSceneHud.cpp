@@ -307,7 +307,8 @@ void FightScene::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEven
     if (name == "Button_give_up") {
         showGiveUpQuery();
     } else if (name == "Button_exit") {
-        openPopup("pause menu", BattlePopups::installed().pauseMenu);
+        // The menu stands at once, without its enter animation.
+        openPopup("pause menu", BattlePopups::installed().pauseMenu, false);
     }
 }
 
@@ -332,7 +333,8 @@ void FightScene::showGiveUpQuery() {
     if (box && m_app) m_app->showPopBox(box, true);
 }
 
-void FightScene::openPopup(const char* what, const std::function<PopBox*(FightController&)>& make) {
+void FightScene::openPopup(const char* what, const std::function<PopBox*(FightController&)>& make,
+                           bool animate) {
     if (!make || !m_controller) {
         tw::Log("FightScene: no %s installed", what);
         return;
@@ -343,7 +345,7 @@ void FightScene::openPopup(const char* what, const std::function<PopBox*(FightCo
         return;
     }
     if (m_app)
-        m_app->showPopBox(box, true);
+        m_app->showPopBox(box, animate);
     else
         addChild(box, PopBox::kPopupZOrder);
 }
