@@ -254,6 +254,34 @@ TEST_F(FightSceneTimelineTest, BuffIconsCloseUpWhenOneGoes) {
     EXPECT_FLOAT_EQ(icons[1]->getPositionY(), second);
 }
 
+TEST_F(FightSceneTimelineTest, ALineShuffleMovesTheFightersToTheirNewSeats) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    auto& line = c->team(1).m_roles;
+    ASSERT_GE(line.size(), 2u);
+    CCharacterData* a = line[0];
+    CCharacterData* b = line[1];
+    ASSERT_TRUE(c->addBuffAndEffect(a, buff(11, 500).Get()));
+    // The shuffle exchanges places and seats (as the battle's line shuffle does).
+    std::swap(line[0], line[1]);
+    std::swap(a->m_seat, b->m_seat);
+    engine->step(1);
+    for (CCharacterData* f : {a, b}) {
+        SCOPED_TRACE(f->m_name);
+        const int slot = FightScene::slotOf(f);
+        EXPECT_EQ(battle->armatureOf(f)->getPosition(), battle->slotPoint(slot));
+        EXPECT_EQ(battle->cardOf(f)->getPosition(), battle->slotPoint(slot));
+        EXPECT_EQ(battle->armatureOf(f)->getTag(), 100 + slot);
+        EXPECT_EQ(battle->armatureOf(f)->getLocalZOrder(), f->m_seat + 1);
+        EXPECT_EQ(battle->hpBarOf(f)->getPosition(), battle->slotPoint(slot) + eng::Vec2(90, 100));
+    }
+    // The buff icon went with its fighter, under its bar.
+    CHpProgress* bar = battle->hpBarOf(a);
+    ASSERT_EQ(battle->buffIconsOf(a).size(), 1u);
+    EXPECT_FLOAT_EQ(battle->buffIconsOf(a)[0]->getPositionX(), bar->getPositionX());
+}
+
 // Sure criticals for the player's side, or sure blocks for the enemies: the first hit of each
 // skill shows its mark beside and above the target.
 class FightSceneMarksTest : public FightSceneTimelineTest {
