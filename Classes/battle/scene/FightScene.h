@@ -256,6 +256,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void placeFighters();
     void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+    // The fighter's status tip on its slot (on), or none (off: a fallen fighter has no buffs).
+    void setTouchBuff(CCharacterData* fighter, bool on);
     // The font kind of a change of hit points: healing, poison, or how the running skill's blow landed.
     int hpKindOf(const CCharacterData* fighter, int delta) const;
     // The last fighter of a side fell: the final blow slows the battle and shows the KO.

@@ -366,7 +366,32 @@ int FightScene::hpKindOf(const CCharacterData* fighter, int delta) const {
     return battlenames::HpDamage;
 }
 
+void FightScene::setTouchBuff(CCharacterData* fighter, bool on) {
+    for (Display& d : m_displays) {
+        if (d.fighter != fighter) continue;
+        if (on && !d.touch) {
+            addStatusTip(fighter, d.armature);
+            if (d.touch) d.touch->setPosition(m_slots[d.slot]);
+        } else if (!on && d.touch) {
+            eng::ui::Widget* touch = d.touch;
+            d.touch = nullptr;
+            m_statusTips.erase(
+                std::remove_if(m_statusTips.begin(), m_statusTips.end(),
+                               [touch](const eng::RefPtr<TouchTip>& t) { return t->getWidget() == touch; }),
+                m_statusTips.end());
+            touch->runAction(eng::RemoveSelf::create());
+        }
+        return;
+    }
+}
+
 void FightScene::refreshHpBars() {
+    // A fallen fighter's buffs are gone: its status tip goes with them, and comes back with it.
+    for (size_t i = 0; i < m_displays.size(); ++i) {
+        Display& d = m_displays[i];
+        if (d.fighter->isDead() == (d.touch == nullptr)) continue;
+        setTouchBuff(d.fighter, !d.fighter->isDead());
+    }
     for (Display& d : m_displays) {
         int now = d.fighter->getCurHp();
         if (now != d.shownHp) {

@@ -146,6 +146,13 @@ TEST_F(FightSceneEffectsTest, HoldingAFighterShowsItsJobAndALinePerBuff) {
     EXPECT_EQ(find("line2", tip), nullptr);
     EXPECT_EQ(find("Image_zhuangtai", tip), nullptr);
     engine->touchUp(at);
+    // A fallen fighter offers no tip; one brought back does again.
+    f->addHp(-f->getCurHp());
+    engine->step(2);
+    EXPECT_EQ(find("cardlayer/touch3"), nullptr);
+    f->addHp(10);
+    engine->step(1);
+    EXPECT_NE(find("cardlayer/touch3"), nullptr);
 }
 
 TEST_F(FightSceneEffectsTest, TheSuperSkillCutInShowsThePortraitAndHandsTheSkillBackAtItsEnd) {
