@@ -9,6 +9,11 @@
 #include "Classes/app/services/SoundService.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/Tools.h"
+#include "framework/io/PlatformFiles.h"
+#include "platform/engine/scene/Sprite.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/resources/SpriteFrameCache.h"
+#include "platform/engine/armature/Bone.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -303,17 +308,61 @@ void SelectPlayerView::updateSeatArmatures() {
         if (m_lockArmature[k] && m_lineUp->isLocked(k)) m_lockArmature[k]->setVisible(true);
         const int held = m_lineUp->seat(k);
         if (held == m_shownHero[k]) continue;
-        const int left = m_shownHero[k];
-        m_shownHero[k] = held;
-        if (m_appear[k]) m_appear[k]->setVisible(false);
-        if (m_disappear[k]) m_disappear[k]->setVisible(false);
-        if (held >= 0 && m_appear[k]) {
-            m_appear[k]->setVisible(true);
-            m_appear[k]->getAnimation()->play(kAppearMovement);
-        } else if (left >= 0 && m_disappear[k]) {
-            m_disappear[k]->setVisible(true);
-            m_disappear[k]->getAnimation()->play(kDisappearMovement);
+        // A hero replaced by another leaves without its own disappearing.
+        onUpdateSeat(k, held >= 0 ? SeatOccupied : SeatEmpty, held);
+    }
+}
+
+void SelectPlayerView::onUpdateSeat(int seat, SeatState state, int hero) {
+    if (seat < 0 || seat >= SeatLineUp::kSeats) return;
+    const int left = m_shownHero[seat];
+    if (m_appear[seat]) m_appear[seat]->setVisible(false);
+    if (m_disappear[seat]) m_disappear[seat]->setVisible(false);
+    if (state == SeatOccupied && hero >= 0) {
+        m_shownHero[seat] = hero;
+        if (m_appear[seat]) {
+            m_appear[seat]->setVisible(true);
+            m_appear[seat]->getAnimation()->play(kAppearMovement);
+            updateCharAnimi(m_appear[seat], hero, left);
         }
+    } else if (state == SeatEmpty && left >= 0) {
+        if (m_disappear[seat]) {
+            m_disappear[seat]->setVisible(true);
+            m_disappear[seat]->getAnimation()->play(kDisappearMovement);
+            updateCharAnimi(m_disappear[seat], left, -1);
+        }
+        m_shownHero[seat] = -1;
+    }
+}
+
+void SelectPlayerView::updateCharAnimi(eng::Armature* armature, int hero, int previous) {
+    CharacterItem* shown = candidate(hero);
+    if (!armature || !shown) return;
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    // Names from the tables in a path: a plain base name or nothing.
+    auto sheetOf = [](const CharacterItem* h) {
+        const std::string& image = h ? h->m_image : std::string();
+        return tw::IsPlainBaseName(image.c_str(), static_cast<int>(image.size())) ? "cards/" + image + ".plist"
+                                                                                    : std::string();
+    };
+    const CharacterItem* before = candidate(previous);
+    if (before && before != shown && !sheetOf(before).empty()) frames->removeSpriteFramesFromFile(sheetOf(before));
+    const std::string sheet = sheetOf(shown);
+    if (sheet.empty() || !files->isFileExist(sheet) || !frames->addSpriteFramesWithFile(sheet)) return;
+    const std::pair<const char*, const char*> skins[] = {{"ui_image_ch", "-1.png"}, {"ui_image_ch_11", "-11.png"}};
+    for (const auto& skin : skins) {
+        eng::Bone* bone = armature->getBone(skin.first);
+        if (!bone) continue;
+        const std::string frame = shown->m_image + skin.second;
+        if (!frames->getSpriteFrameByName(frame)) continue;
+        if (bone->getDisplayCount() == 0) {
+            if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame)) bone->addDisplay(sprite, 0);
+        } else {
+            for (int i = 0; i < static_cast<int>(bone->getDisplayCount()); ++i)
+                if (auto* sprite = dynamic_cast<eng::Sprite*>(bone->getDisplay(i))) sprite->setSpriteFrame(frame);
+        }
+        bone->changeDisplayWithIndex(0, true);
     }
 }
 

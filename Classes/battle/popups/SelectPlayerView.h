@@ -128,6 +128,12 @@ class SelectPlayerView : public PopBox {
     int seatAt(const eng::Vec2& worldPoint) const;
     // Draws what the rules hold: seats, marks, the go button, the previews.
     void refreshSeats();
+    // A seat's look: the hero appearing (occupied) or the one that was there leaving (empty).
+    enum SeatState { SeatOccupied = 1, SeatEmpty = 2 };
+    void onUpdateSeat(int seat, SeatState state, int hero);
+    // The seat armature shows the hero's card pictures (its sheet "cards/<image>.plist"); the
+    // previous hero's sheet is let go.
+    void updateCharAnimi(eng::Armature* armature, int hero, int previous);
     void updateSeatArmatures();
     void endDrag();
     void onCharacterSelectedOver();
