@@ -22,6 +22,7 @@ struct BattleSightings {
         ActionBursts,
         CutIns,
         KnockOuts,
+        StoryPictures,
         Kinds
     };
     int counts[Kinds] = {};
@@ -35,7 +36,7 @@ struct BattleSightings {
         static const char* const names[Kinds] = {
             "skill banners", "hit effects", "injuries",     "critical marks", "block marks",
             "flashes",       "shakes",      "rotations",    "sounds",         "buff icons",
-            "dialogs",       "round banners", "action-point bursts", "super-skill cut-ins", "KO"};
+            "dialogs",       "round banners", "action-point bursts", "super-skill cut-ins", "KO", "story pictures"};
         std::string out;
         for (int k = 0; k < Kinds; ++k) {
             if (counts[k] == 0) continue;
