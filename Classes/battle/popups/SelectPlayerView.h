@@ -125,6 +125,11 @@ class SelectPlayerView : public PopBox {
     eng::ui::Widget* createItem(int candidate);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void onSeatTouch(int seat, eng::ui::Widget* widget, eng::ui::Widget::TouchEventType type);
+    // The seat area's touches: a press on a seat, a drag of its hero, the drop or the tap.
+    void onSelectPlayerTouchBegan(int seat, const eng::Vec2& point);
+    void onSelectPlayerTouchMoved(const eng::Vec2& point);
+    void onSelectPlayerTouchEnded();
+    void onSelectPlayerTouchCancelled();
     int seatAt(const eng::Vec2& worldPoint) const;
     // Draws what the rules hold: seats, marks, the go button, the previews.
     void refreshSeats();
