@@ -88,6 +88,9 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     const std::vector<std::string>& armatureFiles() const { return m_armFiles; }
     // The display of a placed fighter (its main armature), or null.
     eng::Armature* armatureOf(const CCharacterData* fighter) const;
+    // The card layer's effect of the cards 3045 to 3048 ("b2027", its bones showing the card),
+    // shown as the fighter plays the card's movement; null for other cards or without its file.
+    eng::Armature* addCardLayerEffect(CCharacterData* fighter, int skillId);
     // The fighter's card (the shared card armature "p000", a boss's "p000boss"), or null.
     eng::Armature* cardOf(const CCharacterData* fighter) const;
     // The slot a fighter's display stands on: its seat on its side, a boss the middle of side 1.

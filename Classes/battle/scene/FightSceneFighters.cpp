@@ -7,6 +7,7 @@
 #include "Classes/battle/scene/BattleNames.h"
 #include "Classes/battle/scene/CHpProgress.h"
 #include "Classes/battle/scene/FightScene.h"
+#include "Classes/data/CSkill.h"
 #include "Classes/data/Tools.h"
 #include "framework/core/Log.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -32,6 +33,11 @@ constexpr float kHpBarDy = 100.0f;
 constexpr int kKnockOutZ = 90000;
 constexpr int kWalkTag = 10011;
 constexpr int kReturningState = 46;  // the fighter's state while it walks back home
+// Cards whose skill shows the card layer's own effect, by its bones' display (id - first).
+constexpr int kCardLayerFirstSkill = 3045, kCardLayerLastSkill = 3048;
+const char* const kCardLayerEffect = "b2027";
+constexpr int kCardLayerTag = 10004;
+constexpr int kEffectZ = 203;
 const char* const kKnockOut = "ui_ko";
 // The armature a file holds for the fighter: the file's base name.
 std::string armatureName(const std::string& file) {
@@ -424,7 +430,24 @@ bool FightScene::play(CCharacterData* fighter, const std::string& movement, int 
     if (card) card->setVisible(onCard);
     // An attacker walks up to its target, and back home after its blow.
     if (movement == "move") walk(fighter, fighter->m_state != kReturningState);
+    const CSkill* skill = fighter->getDoingSkill();
+    if (skill && movement == skill->m_action) addCardLayerEffect(fighter, static_cast<int>(skill->m_id));
     return true;
+}
+
+eng::Armature* FightScene::addCardLayerEffect(CCharacterData* fighter, int skillId) {
+    if (skillId < kCardLayerFirstSkill || skillId > kCardLayerLastSkill) return nullptr;
+    eng::ui::Widget* layer = find("cardlayer");
+    if (!layer) return nullptr;
+    eng::Size size = layer->getContentSize();
+    eng::Armature* a = playOnce(kCardLayerEffect, layer, eng::Vec2(size.width / 2, size.height / 2), kEffectZ);
+    if (!a) return nullptr;
+    a->setTag(kCardLayerTag);
+    a->setUserData(fighter);
+    for (const char* bone : {"b2027-1w", "b2027-2w", "b2027-3w"}) changeCardBg(a, bone, skillId - kCardLayerFirstSkill);
+    a->getAnimation()->playWithIndex(0, -1, 0);
+    m_seen.saw(BattleSightings::HitEffects);
+    return a;
 }
 
 void FightScene::checkFinalBlow(int side) {

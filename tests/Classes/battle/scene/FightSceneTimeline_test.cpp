@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Classes/battle/scene/CHpProgress.h"
+#include "Classes/data/CSkill.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/Bone.h"
@@ -280,6 +281,38 @@ TEST_F(FightSceneTimelineTest, ALineShuffleMovesTheFightersToTheirNewSeats) {
     CHpProgress* bar = battle->hpBarOf(a);
     ASSERT_EQ(battle->buffIconsOf(a).size(), 1u);
     EXPECT_FLOAT_EQ(battle->buffIconsOf(a)[0]->getPositionX(), bar->getPositionX());
+}
+
+TEST_F(FightSceneTimelineTest, TheCardLayerEffectShowsWhichOfItsFourCardsIsPlayed) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    CCharacterData* f = battle->controller()->team(0).m_roles.at(0);
+    struct Case {
+        int skill;
+        int display;  // -1: no effect
+    } cases[] = {{3044, -1}, {3045, 0}, {3047, 2}, {3048, 3}, {3049, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        tw::Ref<CSkill> card(new CSkill());
+        card->m_id = static_cast<unsigned>(c.skill);
+        card->m_action = "spell-1";
+        f->adoptDoingSkill(card);
+        ASSERT_TRUE(battle->play(f, "spell-1", IFighterAnimator::LoopOnce));
+        auto* effect = dynamic_cast<eng::Armature*>(find("cardlayer/b2027"));
+        if (c.display < 0) {
+            EXPECT_EQ(effect, nullptr);
+            continue;
+        }
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->getTag(), 10004);
+        EXPECT_EQ(effect->getPosition(),
+                  eng::Vec2(find("cardlayer")->getContentSize().width / 2, find("cardlayer")->getContentSize().height / 2));
+        for (const char* bone : {"b2027-1w", "b2027-2w", "b2027-3w"})
+            EXPECT_EQ(effect->getBone(bone)->getDisplayIndex(), c.display) << bone;
+        // It goes when it has played.
+        ASSERT_TRUE(runUntil([&] { return find("cardlayer/b2027") == nullptr; }, 120));
+    }
+    f->adoptDoingSkill(tw::Ref<CSkill>());
 }
 
 // Sure criticals for the player's side, or sure blocks for the enemies: the first hit of each
