@@ -105,6 +105,12 @@ TEST_F(FightSceneTimelineTest, ABattlesTimelineShowsInjuriesHitEffectsShakeAndSo
     EXPECT_TRUE(seen.effectOnTarget);
     EXPECT_TRUE(seen.shaken);
     EXPECT_TRUE(played("sound/s0002.mp3"));
+    // The "snd" event of a card movement: the acting fighter's own line.
+    bool ownLine = false;
+    for (int side = 0; side < 2; ++side)
+        for (CCharacterData* f : battle->controller()->team(side).m_roles)
+            ownLine = ownLine || played("sound/" + f->m_image + "_2.mp3");
+    EXPECT_TRUE(ownLine);
     EXPECT_TRUE(seen.flashed);
     EXPECT_TRUE(seen.rotated);
     const BattleSightings& s = battle->sightings();
