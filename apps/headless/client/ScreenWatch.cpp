@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Classes/city/MainMenuHosts.h"
+#include "Classes/battle/popups/BattleLosePopbox.h"
+#include "Classes/battle/popups/BattleWinPopbox.h"
+#include "Classes/battle/scene/FightScene.h"
 #include "Classes/login/DownloadView.h"
 #include "Classes/ui/base/PopBox.h"
 #include "apps/headless/client/HeadlessTranscript.h"
@@ -35,6 +38,7 @@ bool ScreenWatch::Fetching() const {
 }
 
 void ScreenWatch::AfterFrame() {
+    TellBattle();
     TellPopups();
     const std::string toast = screen_.lastToast();
     if (toast != toast_) {
@@ -100,6 +104,32 @@ void ScreenWatch::TellMenuBar() {
     if (line == menuBar_) return;
     menuBar_ = line;
     if (!line.empty()) out_.Line("    %s", HeadlessTranscript::Clean(line).c_str());
+}
+
+void ScreenWatch::TellBattle() {
+    FightScene* battle = FightScene::getInstance();
+    if (battle != battle_) {
+        // A battle that went without a result popup is told as it leaves.
+        if (battle_ && !battleTold_) out_.Line("    battle seen: %s", battleSeen_.c_str());
+        battle_ = battle;
+        battleTold_ = false;
+    }
+    if (!battle || battleTold_) return;
+    battleSeen_ = battle->sightings().summary();
+    for (eng::Node* popup : screen_.popupNodes()) {
+        std::string result;
+        if (auto* win = dynamic_cast<BattleWinPopbox*>(popup))
+            result = std::string("victory, layout ") + win->layoutFile();
+        else if (dynamic_cast<BattleLosePopbox*>(popup))
+            result = std::string("defeat, layout ") + BattleLosePopbox::kLayout;
+        else if (NameOf(popup).find("WinView") != std::string::npos ||
+                 NameOf(popup).find("Result") != std::string::npos)
+            result = NameOf(popup);
+        if (result.empty()) continue;
+        out_.Line("    battle seen: %s; result: %s", battleSeen_.c_str(), result.c_str());
+        battleTold_ = true;
+        return;
+    }
 }
 
 void ScreenWatch::TellDownload() {

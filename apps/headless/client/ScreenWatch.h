@@ -34,6 +34,8 @@ class ScreenWatch {
     void TellPopups();
     void TellDownload();
     void TellMenuBar();
+    // What the player saw of a battle, told once its result popup opens or its scene goes.
+    void TellBattle();
 
     HeadlessTranscript& out_;
     eng::test::ScreenDriver& screen_;
@@ -43,6 +45,9 @@ class ScreenWatch {
     std::string progress_;
     std::string menuBar_;
     bool askedRetry_ = false;
+    const void* battle_ = nullptr;  // the battle layer being watched (compared, never used)
+    std::string battleSeen_;
+    bool battleTold_ = false;
 };
 
 }  // namespace headless
