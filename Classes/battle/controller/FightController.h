@@ -174,6 +174,9 @@ class FightController : public IFightScene {
     // ---- turn order, rounds and action power ----
     int getNextActor(int side);
     void doNextActor(int side);
+    // The story's scripted turn: the fighter of the side acts at once, its pose on, the battle in
+    // `state` (the player's turn or the opponent's choice), without the start of an action.
+    void scriptedTurn(int side, CCharacterData* fighter, int state);
     void nextActor(bool advance);
     bool isRoundEnd() const;
     void resetRoundEnd();

@@ -56,6 +56,22 @@ void FightController::doNextActor(int side) {
     initMainState(StateActionStart);
 }
 
+void FightController::scriptedTurn(int side, CCharacterData* fighter, int state) {
+    m_curSide = side & 1;
+    if (m_actor && m_actor != fighter) m_actor->setDoingSkill(nullptr);
+    __CBattleTeam& t = m_teams[m_curSide];
+    for (size_t i = 0; i < t.m_roles.size(); ++i)
+        if (t.m_roles[i] == fighter) t.m_cursor = static_cast<int>(i);
+    m_actor = fighter;
+    play(m_actor, m_curSide == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
+    // The card the turn plays stands at the centre of the strip.
+    int n = static_cast<int>(m_setup.deck.size());
+    if (m_centreIndex > n - 1) m_centreIndex = n > 0 ? n - 1 : 0;
+    m_chosenSkillId = n > 0 ? m_setup.deck[static_cast<size_t>(m_centreIndex)] : 0;
+    m_view->refreshActionPower();
+    initMainState(state);
+}
+
 void FightController::nextActor(bool advance) {
     switch (m_mode) {
         case FightModeNormal:

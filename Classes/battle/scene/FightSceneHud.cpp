@@ -351,15 +351,12 @@ void FightScene::openPopup(const char* what, const std::function<PopBox*(FightCo
 
 bool FightScene::showDialog(const std::string& text) {
     const BattlePopups& popups = BattlePopups::installed();
-    // The wave's dialog is named by its id.
-    char* end = nullptr;
-    long id = std::strtol(text.c_str(), &end, 10);
-    if (!popups.dialogBox || text.empty() || (end && *end) || id <= 0) {
-        tw::Log("FightScene: no dialog box for \"%s\"", text.c_str());
+    // The wave's dialog is its text; one the box refuses does not hold the battle.
+    eng::Node* dialog = popups.dialogText && !text.empty() ? popups.dialogText(text) : nullptr;
+    if (!dialog || !m_root) {
+        tw::Log("FightScene: no dialog box for the wave's dialog");
         return false;
     }
-    eng::Node* dialog = popups.dialogBox(static_cast<int>(id));
-    if (!dialog || !m_root) return false;
     m_root->addChild(dialog, 9999999);
     return true;
 }
