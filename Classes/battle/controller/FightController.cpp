@@ -473,6 +473,14 @@ void FightController::endAutoChoice() {
 }
 
 void FightController::rollActionCard(int steps, int targetState) {
+    // A card past the deck or before the free card (a damaged replay, a bad server value) is
+    // clamped onto the strip: the battle plays the nearest card instead of stopping.
+    const int last = static_cast<int>(m_setup.deck.size()) - 1;
+    const int target = clampCard(static_cast<long long>(m_centreIndex) + steps);
+    if (last >= 0 && target != m_centreIndex + steps)
+        tw::Log("FightController: a roll to card %lld of %d clamped to %d",
+                static_cast<long long>(m_centreIndex) + steps, last + 1, target);
+    steps = target - m_centreIndex;
     m_rollSteps = steps;
     m_rollTarget = targetState;
     m_rollDone = false;
@@ -481,9 +489,16 @@ void FightController::rollActionCard(int steps, int targetState) {
     m_view->rollStrip(steps, m_timer);
 }
 
+int FightController::clampCard(long long index) const {
+    const long long last = static_cast<long long>(m_setup.deck.size()) - 1;
+    if (index > last) index = last;
+    if (index < m_freeIndex) index = m_freeIndex;
+    if (index < 0) index = 0;
+    return static_cast<int>(index);
+}
+
 void FightController::endRoll() {
-    m_centreIndex += m_rollSteps;
-    if (m_centreIndex < 0) m_centreIndex = 0;
+    m_centreIndex = clampCard(static_cast<long long>(m_centreIndex) + m_rollSteps);
     m_rollSteps = 0;
     switch (m_rollTarget) {
         case StateAutoChoice:

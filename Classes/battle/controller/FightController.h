@@ -284,6 +284,8 @@ class FightController : public IFightScene {
     void checkGuideTarget();
     void endAutoChoice();
     void endRoll();
+    // The card index nearest to `index` that the strip can take (from the free card to the last).
+    int clampCard(long long index) const;
     void startOfAction();
     void playChosenCard();
     void takeCentreCard();

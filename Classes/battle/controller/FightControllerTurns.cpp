@@ -7,6 +7,7 @@
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/CDeafaultAI.h"
+#include "framework/core/Log.h"
 
 using namespace battlemath;
 
@@ -350,20 +351,29 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
 void FightController::playChosenCard() {
     m_timer = kCardGuardSeconds;
     const CSkill* skill = skillRow(m_chosenSkillId);
-    if (!skill || !m_actor) return;
-    m_cardUse.pushCard(static_cast<unsigned>(m_chosenSkillId), m_curSide);
+    if (!m_actor) return;
+    if (skill) m_cardUse.pushCard(static_cast<unsigned>(m_chosenSkillId), m_curSide);
     addReplayData();
     int k = m_centreIndex - m_freeIndex;
-    int cost = m_actor->costAction(skill, mul(k, 1000));
     __CBattleTeam& t = m_teams[m_curSide];
-    t.m_actionPower = sub(t.m_actionPower, cost);
-    if (t.m_actionPower < 0) t.m_actionPower = 0;
+    if (skill) {
+        int cost = m_actor->costAction(skill, mul(k, 1000));
+        t.m_actionPower = sub(t.m_actionPower, cost);
+        if (t.m_actionPower < 0) t.m_actionPower = 0;
+    }
     m_cardsLeft -= k + 1;
     m_freeIndex += k + 1;
     m_centreIndex = m_freeIndex;
     m_view->showCardsLeft(m_cardsLeft);
     m_view->refreshStrip(m_freeIndex, m_centreIndex, t.m_actionPower / 1000);
     m_view->refreshActionPower();
+    if (!skill) {
+        // A card the tables do not know (a server's deck entry, the end of the strip): it is
+        // spent and the action passes, instead of waiting in this state for a skill that never runs.
+        tw::Log("FightController: no skill %d to play; the action passes", m_chosenSkillId);
+        doActionEnd(m_actor, true);
+        return;
+    }
     runSkill(m_actor, m_chosenSkillId);
 }
 
