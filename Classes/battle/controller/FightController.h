@@ -304,8 +304,8 @@ class FightController : public IFightScene {
     void runSkill(CCharacterData* fighter, int skillId);
     // Sends a live action with its flag's data.
     void sendPvpAction(int cardOffset, int flag);
-    // A death skill waiting for the action that caused it to finish its deaths; true when one starts.
-    bool startPendingDeathSkill();
+    // The dead fighter casts its death skill (state 13, the fighter casting).
+    void castDeathSkill(CCharacterData* f);
     // The side's assist fighter takes the place of the dead fighter in the line.
     void replaceByAssist(CCharacterData* dead);
 
@@ -368,7 +368,7 @@ class FightController : public IFightScene {
     };
     std::vector<Continuation> m_continuations;
     std::vector<PvpAction> m_remoteQueue;
-    std::vector<CCharacterData*> m_pendingDeathSkills;
+    int m_deathDepth = 0;  // deaths being processed (a death skill's end inside them)
     // How many cards past the affordable ones a card's weight may look at.
     static constexpr int kAiLookAhead = 5;
     // The skill rows looked up so far, while the tables keep their generation.

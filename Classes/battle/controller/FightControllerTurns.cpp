@@ -7,13 +7,15 @@
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/CDeafaultAI.h"
+#include "Classes/battle/model/FighterListCopy.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
 
 namespace {
-// What roleDead answers for a fighter that casts its death skill.
+// What roleDead answers for a fighter that casts its death skill, and its state meanwhile.
 constexpr int kDeathSkillCast = 4;
+constexpr int kCastingDeathSkill = 42;
 
 // Movement names made once: play takes a std::string, and building one from a literal on every
 // action and target cost more than the rest of the turn's bookkeeping.
@@ -423,9 +425,9 @@ int FightController::roleDead(CCharacterData* f) {
                 for (CCharacterData* o : m_teams[1 - m_curSide].m_roles)
                     if (!o->isDead()) o->addHp(mulDiv(o->m_maxHp, h, 10000));
             if (f->isDeadSkill()) {
-                // Cast once the action that killed it has processed all its deaths.
+                // Cast here, within the death: its draws come before those of the deaths after it.
                 side.addDeathBuff();
-                m_pendingDeathSkills.push_back(f);
+                castDeathSkill(f);
                 return kDeathSkillCast;
             }
             play(f, kMoveDead, IFighterAnimator::LoopOwn);
@@ -436,16 +438,13 @@ int FightController::roleDead(CCharacterData* f) {
     }
 }
 
-bool FightController::startPendingDeathSkill() {
-    if (m_pendingDeathSkills.empty()) return false;
-    CCharacterData* f = m_pendingDeathSkills.front();
-    m_pendingDeathSkills.erase(m_pendingDeathSkills.begin());
+void FightController::castDeathSkill(CCharacterData* f) {
     // State 13 without its entry action: the guard runs, no card is played.
     m_mainState = StateCardPlayed;
     m_timer = kCardGuardSeconds;
     m_view->onStateEntered(StateCardPlayed);
+    f->m_state = kCastingDeathSkill;
     runSkill(f, f->m_deathSkillId);
-    return true;
 }
 
 void FightController::replaceByAssist(CCharacterData* dead) {
@@ -468,7 +467,10 @@ void FightController::replaceByAssist(CCharacterData* dead) {
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
-    for (CCharacterData* t : fighter->m_targets) {
+    // A death skill cast in here may end its action at once: that end leaves the turn to this one.
+    ++m_deathDepth;
+    const FighterListCopy targets(fighter->m_targets);
+    for (CCharacterData* t : targets) {
         // Most targets live on: roleDead is not asked about them (it would answer 0).
         if (deathPending(t) && roleDead(t) > DeathReborn) {
             fighter->m_bKill = true;
@@ -479,22 +481,28 @@ void FightController::processTargetDeaths(CCharacterData* fighter) {
         if (!t->isDead() && t->m_state == RolesActionIdle)
             play(t, kMoveNormal, IFighterAnimator::LoopForever);
     }
+    --m_deathDepth;
 }
 
 void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     if (!fighter) return;
+    // The end of a death skill's action inside another death: the outer end takes the turn on.
+    const bool nested = m_deathDepth > 0;
     fighter->m_state = RolesActionIdle;
     if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
     bool own = false;
     for (CCharacterData* t : fighter->m_targets) own = own || t == fighter;
     if (!own) {
-        if (fighter->isDead())
+        if (fighter->isDead()) {
+            ++m_deathDepth;
             roleDead(fighter);
-        else
+            --m_deathDepth;
+        } else {
             play(fighter, kMoveNormal, IFighterAnimator::LoopForever);
+        }
     }
     fighter->m_targets.clear();
-    if (startPendingDeathSkill()) return;
+    if (nested) return;
 
     // The turn part.
     if (const CSkill* chase = fighter->getNoDamageChaseSkill()) {
