@@ -262,6 +262,7 @@ void BattleSetup::resetBattleRound(unsigned wave) {
         const tw::Kro::KroBattleEnemy& boss = *enemies[0];
         const CCharacterData* base = fillEnemyBase(m_enemyBases[0], boss, 0);
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(boss.id));
+        if (f) f->m_playerData = nullptr;  // the player's field is not the enemy's
         if (!f) return;
         f->m_enemyRow = base;
         f->m_level = boss.value1;
@@ -285,6 +286,7 @@ void BattleSetup::resetBattleRound(unsigned wave) {
         const uint32_t left = e.attributes[kEnemyHpLeft];
         if (kind == kInstanceGuild && left == 0) continue;  // beaten by other members already
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(e.id));
+        if (f) f->m_playerData = nullptr;  // the player's field is not the enemy's
         const CCharacterData* base = fillEnemyBase(m_enemyBases[j], e, e.attributes[ProHp]);
         if (!f) continue;
         f->m_enemyRow = base;

@@ -7,6 +7,7 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/app/model/PlayerFormationData.h"
 #include "Classes/app/model/BagItems.h"
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/model/ChatMessages.h"
@@ -182,6 +183,8 @@ bool GameApp::init() {
     tw::RegisterFileProtocolProvider();
 
     m_handler.reset(new KroNetworkHandler(this));
+    // The player's own fighters read the logged-in player's field and roster.
+    CCharacterData::setDefaultPlayerData(PlayerFormationData::get());
     // The handler answers the channel service unless the program installed a host of its own.
     KroChannelHost* host = KroChannelService::getHost();
     KroChannelService::setHost(nullptr);

@@ -168,6 +168,7 @@ void CGView::roleIn(const StoryCommand& c, bool advance) {
         f->m_grade = static_cast<unsigned>(s.grade < 0 ? 0 : s.grade);
         f->m_side = side;
         f->m_seat = s.pos;
+        if (side == 1) f->m_playerData = nullptr;  // the player's field is not the enemy's
         f->m_maxHp = f->getHp(CCharacterData::RGN_BATTLE);
         // A level the tables have no row for gives no hit points: such a fighter cannot stand.
         if (f->m_maxHp < 1) {

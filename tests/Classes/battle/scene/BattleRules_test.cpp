@@ -7,7 +7,11 @@
 #include <set>
 #include <sstream>
 
+#include "Classes/app/model/PkFormationData.h"
+#include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
+#include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
@@ -103,6 +107,62 @@ TEST_F(BattleRules, EverySampleCardWhoseMovementHitsHurtsInAPlayedBattle) {
     }
     EXPECT_GT(played, 20);
     EXPECT_GT(nonDamage, 0) << "the table holds hitting cards without a damage effect";
+}
+
+// The player's own heroes fight with the player's field: its flat attribute bonus and the
+// relationships of the heroes standing in it; enemies do not. The other end of a live match,
+// building the same hero from the player's field record, computes it the same.
+TEST_F(BattleRules, TheOwnHeroesFightWithTheFieldsBonusAndTheirRelationships) {
+    tw::Kro::KroPlayerInfo* record = handler->getKroPlayerInfo();
+    ASSERT_NE(record, nullptr);
+    own(4, 12);
+    player->m_lineUps[0][2] = 4;  // hero 4: its first relationship is active while it stands in the field
+    const uint32_t field[] = {1, 3, 4};
+    for (size_t i = 0; i < 3; ++i) record->fieldSlots[i] = field[i];
+    record->fieldAttributeLevels[0] = 300;  // hit points
+    record->fieldAttributeLevels[1] = 45;   // fist attack
+    campaignStage(2, {4}, 40);
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    ASSERT_EQ(c->team(0).m_roles.size(), 3u);
+    CCharacterData* hero = c->team(0).m_roles[2];
+    ASSERT_EQ(hero->m_heroId, 4u);
+    EXPECT_NE(hero->m_playerData, nullptr);
+    EXPECT_TRUE(hero->isOpenRelationShip(0));
+    // Without the field: the same hero's attack and hit points are lower by the flat bonuses.
+    tw::Ref<CCharacterData> bare = CCharacterData::create();
+    bare->clonePro(hero);
+    bare->m_playerData = nullptr;
+    EXPECT_FALSE(bare->isOpenRelationShip(0));
+    EXPECT_EQ(hero->getPhyAttack(CCharacterData::RGN_BATTLE), bare->getPhyAttack(CCharacterData::RGN_BATTLE) + 45);
+    EXPECT_EQ(hero->m_maxHp, bare->getHp(CCharacterData::RGN_BATTLE) + 300);
+    // The enemy of the stage is no part of the player's field, even as hero 4.
+    EXPECT_EQ(c->team(1).m_roles.at(0)->m_playerData, nullptr);
+    EXPECT_FALSE(c->team(1).m_roles.at(0)->isOpenRelationShip(0));
+
+    // The other end of a live match builds hero 4 from the player's field record.
+    tw::Ref<tw::Kro::KroPlayerPkData> pk(new tw::Kro::KroPlayerPkData());
+    for (int a = 0; a < 5; ++a) pk->header[a] = record->fieldAttributeLevels[a];
+    for (uint32_t id : field) {
+        tw::Kro::KroPkFormationChar e;
+        e.characterId = id;
+        e.values[1] = static_cast<uint32_t>(roster->getCharacter(id)->m_star);
+        pk->formation.push_back(e);
+    }
+    tw::Ref<tw::Kro::KroPvpDefCharacter> def(new tw::Kro::KroPvpDefCharacter());
+    def->heroId = 4;
+    def->level = hero->m_level;
+    def->grade = hero->m_grade;
+    def->star = static_cast<uint32_t>(hero->m_star);
+    tw::Ref<CCharacterData> there(KroNetworkUitls::createByDefCharacter(def.Get()).Get());
+    ASSERT_NE(there.Get(), nullptr);
+    there->m_playerData = nullptr;
+    there->m_opponentData = PkFormationData::create(pk);
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(there->isOpenRelationShip(slot), hero->isOpenRelationShip(slot)) << slot;
+    EXPECT_EQ(there->getPhyAttack(CCharacterData::RGN_BATTLE), hero->getPhyAttack(CCharacterData::RGN_BATTLE));
+    EXPECT_EQ(there->getHp(CCharacterData::RGN_BATTLE), hero->m_maxHp);
 }
 
 }  // namespace
