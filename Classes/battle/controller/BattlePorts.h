@@ -48,6 +48,8 @@ class IBattleView {
     // The turn ran out while the player held the strip: the drag or lift is let go (true when one
     // was in progress; the released card is then played as a drag would).
     virtual bool releaseStripTouch() { return false; }
+    // The strip stands on its centre card (no swipe, paging or settling under way).
+    virtual bool isStripAtRest() const { return true; }
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The result popup of a reported local battle.

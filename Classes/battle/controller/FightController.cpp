@@ -283,7 +283,8 @@ void FightController::updateBattle(float dt) {
             updatePlayerTurn(dt);
             break;
         case StateCardReleased:
-            initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
+            // The released strip settles first: the card it comes to rest on is the one played.
+            if (m_view->isStripAtRest()) initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
             break;
         case StateLineShuffle:
             m_timer -= dt;
@@ -427,8 +428,7 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_timer <= 0) {
                 m_hintTimer = kHintSeconds;
                 hideHint();
-                // A card held on the strip is let go and played as released.
-                initMainState(m_view->releaseStripTouch() ? StateCardReleased : StateCardTaken);
+                timeOutTurn(StateCardTaken);
             }
             break;
         }
@@ -441,7 +441,7 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_network->isConnecting()) return;
             m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(m_view->releaseStripTouch() ? StateCardReleased : StatePvpWait);
+            if (m_timer <= 0) timeOutTurn(StatePvpWait);
             break;
         case FightModeReplay: {
             const ReplayTurn* t = serverTurn();
@@ -451,6 +451,14 @@ void FightController::updatePlayerTurn(float dt) {
         default:
             break;
     }
+}
+
+void FightController::timeOutTurn(int untouched) {
+    // A strip held mid-swipe or mid-lift is let go as a touch-up would; a lift that plays its card
+    // has moved the battle on. Otherwise the card it comes to rest on is played (state 7).
+    bool held = m_view->releaseStripTouch();
+    if (m_mainState != StatePlayerTurn) return;
+    initMainState(held ? StateCardReleased : untouched);
 }
 
 void FightController::endAutoChoice() {
@@ -607,6 +615,8 @@ void FightController::onGuideStep(int step, bool flag) {
 }
 
 void FightController::onStripSettled(int centreIndex) {
+    // Only a choosing player moves the centre: once a card is taken it stays the one played.
+    if (m_mainState != StatePlayerTurn && m_mainState != StateCardReleased) return;
     if (centreIndex < m_freeIndex || centreIndex >= static_cast<int>(m_setup.deck.size())) return;
     m_centreIndex = centreIndex;
     checkGuideTarget();

@@ -283,6 +283,8 @@ class FightController : public IFightScene {
     // Guide step 80 is done when the strip rests on the guide's card.
     void checkGuideTarget();
     void endAutoChoice();
+    // The player's turn ran out: `untouched` follows unless the strip was held.
+    void timeOutTurn(int untouched);
     void endRoll();
     // The card index nearest to `index` that the strip can take (from the free card to the last).
     int clampCard(long long index) const;

@@ -11,7 +11,11 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
@@ -163,6 +167,115 @@ TEST_F(BattleRules, TheOwnHeroesFightWithTheFieldsBonusAndTheirRelationships) {
         EXPECT_EQ(there->isOpenRelationShip(slot), hero->isOpenRelationShip(slot)) << slot;
     EXPECT_EQ(there->getPhyAttack(CCharacterData::RGN_BATTLE), hero->getPhyAttack(CCharacterData::RGN_BATTLE));
     EXPECT_EQ(there->getHp(CCharacterData::RGN_BATTLE), hero->m_maxHp);
+}
+
+// What a battle ends with, for comparing a battle with its replay.
+struct BattleEnd {
+    int winner = -1;
+    std::vector<int> hp[2];
+    int draws = 0;
+    bool operator==(const BattleEnd& o) const {
+        return winner == o.winner && hp[0] == o.hp[0] && hp[1] == o.hp[1] && draws == o.draws;
+    }
+};
+
+BattleEnd endOf(FightController& c) {
+    BattleEnd e;
+    e.winner = c.winner();
+    for (int s = 0; s < 2; ++s)
+        for (CCharacterData* f : c.team(s).m_roles) e.hp[s].push_back(f->getCurHp());
+    e.draws = BattleRandom::shared().getRandCount();
+    return e;
+}
+
+// At every time-out the player still holds the strip mid-swipe: the swipe is let go, the card the
+// strip comes to rest on is the one played, recorded and charged, and the battle's own replay
+// ends the same.
+TEST_F(BattleRules, ATurnTimingOutOnAHeldSwipePlaysTheCardItRecords) {
+    campaignStage(2, {4}, 300);
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    int held = 0, releasedOnTimeOut = 0;
+    bool holding = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const int state = c->mainState();
+            // The player affords more than the free card: the swipe rests on the next one.
+            if (state == StateActionStart && c->currentSide() == 0) c->team(0).m_actionPower = 3000;
+            if (state == StatePlayerTurn && !holding && c->timer() < 19.0f) {
+                engine->touchDown(eng::Vec2(110, 120));
+                engine->touchMove(eng::Vec2(90, 120));
+                engine->touchMove(eng::Vec2(60, 121));
+                holding = true;
+                ++held;
+            }
+            if (state == StateCardReleased) ++releasedOnTimeOut;
+            if (holding && state != StatePlayerTurn && state != StateCardReleased) {
+                // The finger comes up long after the turn ran out: nothing is held any more.
+                engine->touchUp(eng::Vec2(60, 121));
+                holding = false;
+            }
+            return c->hasEndReport();
+        },
+        60 * 60 * 5))
+        << "state " << c->mainState();
+    EXPECT_GT(held, 0);
+    EXPECT_GT(releasedOnTimeOut, 0) << "the time-out let the held strip go and waited for it to settle";
+    // Each of the player's actions played the card the swipe came to rest on, past the free card.
+    int swiped = 0;
+    for (const FightData& d : c->record()) swiped += d.side == 0 && d.cardOffset == 1 ? 1 : 0;
+    EXPECT_GT(swiped, 0);
+    const BattleEnd fought = endOf(*c);
+    const std::vector<FightData> record = c->record();
+
+    // The battle's own replay, from a fresh set-up of the same stage.
+    app->initPve();
+    app->gotoFight(FightModeReplaySelf);
+    ASSERT_TRUE(runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    FightController* r = FightScene::getInstance()->controller();
+    ASSERT_NE(r, c);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (r->mainState() == StateActionStart && r->currentSide() == 0) r->team(0).m_actionPower = 3000;
+            return r->mainState() == StateOver;
+        },
+        60 * 60 * 5))
+        << "state " << r->mainState();
+    EXPECT_EQ(r->waveRecord(0), record);
+    EXPECT_TRUE(endOf(*r) == fought);
+    EXPECT_EQ(endOf(*r).hp[1], fought.hp[1]);
+    EXPECT_EQ(endOf(*r).draws, fought.draws);
+}
+
+// The exit button's pause menu holds the battle exactly where it stands until its continue
+// button tells the bus (10017); a bought automatic play (168) switches it on.
+TEST_F(BattleRules, ThePauseMenuHoldsTheBattleUntilItClosesAndBoughtAutoPlayStarts) {
+    campaignStage(2, {4}, 300);
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StatePlayerTurn; }, 60 * 10));
+    engine->step(30);
+    const float left = c->timer();
+    EXPECT_TRUE(tap("pve/Button_exit"));
+    ASSERT_EQ(opened, std::vector<std::string>{"pause"});
+    EXPECT_TRUE(c->isPaused());
+    engine->step(600);
+    EXPECT_EQ(c->mainState(), StatePlayerTurn);
+    EXPECT_FLOAT_EQ(c->timer(), left) << "no timer runs while the menu stands";
+    SystemUpdateDispatcher::getInstance()->dispatchListener(kUpdateBattleContinue);
+    EXPECT_FALSE(c->isPaused());
+    engine->step(30);
+    EXPECT_LT(c->timer(), left);
+    // The auto-fight purchase answered: automatic play takes the turn with time left.
+    EXPECT_FALSE(FightController::isAuto());
+    tw::Kro::KroNetworkServiceEvent bought(tw::Kro::KroNetworkServiceEvent::EventTypeBuyAutoFight);
+    bought.result = 0;
+    UpdateTypeNetworkEventHandValue value(bought.type, &bought);
+    SystemUpdateDispatcher::getInstance()->dispatchListener(value);
+    EXPECT_TRUE(FightController::isAuto());
+    EXPECT_EQ(c->mainState(), StateAutoChoice);
 }
 
 }  // namespace
