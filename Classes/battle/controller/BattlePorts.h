@@ -53,7 +53,7 @@ class IBattleView {
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The result popup of a reported local battle.
-    enum EndPopup { EndWin, EndLose, EndWorldBoss };
+    enum EndPopup { EndWin, EndLose, EndWorldBoss, EndReplaySummary };
     virtual void showEndPopup(EndPopup /*popup*/) {}
     // The end report failed: offer to send it again (FightController::retryPveEnd) or to leave.
     virtual void showEndRetry(const std::string& /*message*/) {}

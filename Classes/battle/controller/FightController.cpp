@@ -194,8 +194,7 @@ void FightController::initMainState(int state) {
             } else if (m_mode == FightModePvp) {
                 sendPvpAction(m_winner, kPvpEnd);
             } else {
-                m_mainState = StateOver;
-                m_view->showResult(m_winner == 0);
+                endReplay();
             }
             break;
         case StatePvpWait:

@@ -283,6 +283,8 @@ class FightController : public IFightScene {
     // Guide step 80 is done when the strip rests on the guide's card.
     void checkGuideTarget();
     void endAutoChoice();
+    // A replay is over: state 18 and its end popup.
+    void endReplay();
     // The player's turn ran out: `untouched` follows unless the strip was held.
     void timeOutTurn(int untouched);
     void endRoll();

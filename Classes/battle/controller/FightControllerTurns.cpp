@@ -103,8 +103,7 @@ void FightController::nextActor(bool advance) {
             __CBattleTeam& team = m_teams[side];
             // A record shorter than the battle, or naming a seat that is not there, ends the replay.
             if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
-                initMainState(StateOver);
-                m_view->showResult(m_winner == 0);
+                endReplay();
                 break;
             }
             m_curSide = side;
@@ -114,8 +113,7 @@ void FightController::nextActor(bool advance) {
             if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
             m_view->refreshActionPower();
             if (last) {
-                initMainState(StateOver);
-                m_view->showResult(m_winner == 0);
+                endReplay();
                 break;
             }
             initMainState(StateActionStart);
@@ -128,6 +126,15 @@ void FightController::nextActor(bool advance) {
         sendPvpAction(0, kPvpSnapshot);
         m_synPending = false;
     }
+}
+
+void FightController::endReplay() {
+    initMainState(StateOver);
+    // A server replay ends in the match's record; the own replay in its victory or defeat.
+    if (m_mode == FightModeReplay)
+        m_view->showEndPopup(IBattleView::EndReplaySummary);
+    else
+        m_view->showResult(m_winner == 0);
 }
 
 bool FightController::isRoundEnd() const {

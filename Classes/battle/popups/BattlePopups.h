@@ -27,6 +27,8 @@ struct BattlePopups {
     std::function<eng::Node*(const std::string& json)> dialogText;
     // The same from the running stage's story-begin record, by wave index.
     std::function<eng::Node*(int wave)> dialogBox;
+    // The match record shown when a server replay ends (it offers to watch it again or leave).
+    std::function<PopBox*(FightController&)> replaySummary;
     // The result of a world-boss battle, whatever its end; without it the victory popup shows.
     std::function<PopBox*(FightController&)> worldBoss;
 

@@ -371,6 +371,8 @@ void FightScene::showEndPopup(EndPopup popup) {
         openPopup("defeat popup", popups.defeat);
     else if (popup == EndWorldBoss && popups.worldBoss)
         openPopup("world-boss result", popups.worldBoss);
+    else if (popup == EndReplaySummary)
+        openPopup("replay summary", popups.replaySummary);
     else
         openPopup("victory popup", popups.victory);
 }

@@ -13,6 +13,7 @@
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/protocol/KroPvpReplays.h"
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/battle/model/BattleRandom.h"
@@ -276,6 +277,40 @@ TEST_F(BattleRules, ThePauseMenuHoldsTheBattleUntilItClosesAndBoughtAutoPlayStar
     SystemUpdateDispatcher::getInstance()->dispatchListener(value);
     EXPECT_TRUE(FightController::isAuto());
     EXPECT_EQ(c->mainState(), StateAutoChoice);
+}
+
+// An arena replay ends in the match's record (the replay summary), not in a victory or defeat.
+TEST_F(BattleRules, AnArenaReplayEndsInTheMatchsRecord) {
+    BattlePopups::installed().replaySummary = [this](FightController&) -> PopBox* {
+        opened.push_back("replay summary");
+        shelltest::ProbeBox* box = shelltest::ProbeBox::create(-1, 0);
+        probes.emplace_back(box);
+        return box;
+    };
+    tw::Ref<tw::Kro::KroPvpReplayData> data(new tw::Kro::KroPvpReplayData());
+    data->randSeed = 47;
+    data->deck.assign(20, 3001);
+    for (uint32_t side = 0; side < 2; ++side) {
+        tw::Ref<tw::Kro::KroPvpReplayInfo> p(new tw::Kro::KroPvpReplayInfo());
+        tw::Ref<tw::Kro::KroPvpDefCharacter> hero(new tw::Kro::KroPvpDefCharacter());
+        hero->heroId = side ? 4 : 1;
+        hero->level = 5;
+        p->team.push_back(hero);
+        data->players.push_back(p);
+    }
+    for (int i = 0; i < 4; ++i) {
+        tw::Ref<tw::Kro::KroPvpReplayTurnData> t(new tw::Kro::KroPvpReplayTurnData());
+        t->turnByteA = static_cast<uint8_t>(i % 2);
+        t->turnWord = i == 3 ? 1 : 0;
+        data->turns.push_back(t);
+    }
+    app->initPvpReplay(data.Get(), false);
+    app->gotoFight(FightModeReplay);
+    ASSERT_TRUE(runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    FightController* c = FightScene::getInstance()->controller();
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StateOver; }, 60 * 120)) << "state " << c->mainState();
+    engine->step(2);
+    EXPECT_EQ(opened, std::vector<std::string>{"replay summary"});
 }
 
 }  // namespace
