@@ -46,6 +46,7 @@
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
 #include "apps/headless/client/ProtocolSteps.h"
+#include "apps/headless/client/BattleReplayWatch.h"
 #include "apps/headless/client/ScreenWatch.h"
 #include "apps/headless/client/TranscriptShell.h"
 #include "apps/headless/client/UpdateFileServer.h"
@@ -364,13 +365,15 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
+                BattleReplayWatch replays(out);
                 ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &steps, fast] {
+                    [&frames, &watch, &replays, &steps, fast] {
                         frames.RunFrame();
                         watch.AfterFrame();
+                        replays.AfterFrame();
                         steps.AfterFrame();
                         // A fast frame gives a running file transfer (on its own thread) a moment,
                         // so that a step's frame bound stands for some real time.
@@ -385,6 +388,11 @@ int RunHeadless(const HeadlessOptions& options) {
                     out.Line("done: %d steps, %d game requests answered", player.StepsDone(),
                              steps.RequestsAnswered());
                     result = 0;
+                }
+                if (replays.Differed() > 0) {
+                    out.Line("FAILED: %d battles ended otherwise when played again from their record",
+                             replays.Differed());
+                    result = 1;
                 }
             }
             // A scene change under way ends first: the engine cannot be taken down while a
