@@ -81,7 +81,7 @@ class BattleSetup {
     void copyDeck(const std::vector<uint32_t>& cards);
 
     FightSetup m_fight;
-    std::function<void()> m_again;  // the last local battle's set-up, to build it again
+    std::function<void()> m_again;       // the last local battle's set-up, to build it again
     std::vector<FightData> m_ownRecord;  // the last battle's actions, replayed by mode 1
     // The begin record whose chance card a tour battle takes (the set-up points into it).
     tw::Ref<tw::Kro::KroPveBeginBattleInfo> m_beginRecord;

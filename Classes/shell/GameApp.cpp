@@ -7,11 +7,11 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
-#include "Classes/app/model/PlayerFormationData.h"
 #include "Classes/app/model/BagItems.h"
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/model/PlayerFormationData.h"
 #include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/net/AppstoreRechargeOrders.h"
 #include "Classes/app/net/KroNetworkHandler.h"

@@ -283,7 +283,8 @@ void FightController::updateBattle(float dt) {
             break;
         case StateCardReleased:
             // The released strip settles first: the card it comes to rest on is the one played.
-            if (m_view->isStripAtRest()) initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
+            if (m_view->isStripAtRest())
+                initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
             break;
         case StateLineShuffle:
             m_timer -= dt;

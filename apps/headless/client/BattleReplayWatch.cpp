@@ -53,10 +53,10 @@ void BattleReplayWatch::AfterFrame() {
     }
     if (checked_ || battle->mode() != FightModeNormal || !battle->hasEndReport()) return;
     checked_ = true;
-    Check(*scene, *battle);
+    Check(*battle);
 }
 
-void BattleReplayWatch::Check(FightScene& scene, FightController& battle) {
+void BattleReplayWatch::Check(FightController& battle) {
     End fought;
     fought.winner = battle.winner();
     for (int s = 0; s < 2; ++s)
@@ -92,11 +92,11 @@ void BattleReplayWatch::Check(FightScene& scene, FightController& battle) {
         return;
     }
     ++differed_;
-    out_.Line("    battle replayed from its record: a different end: winner %d/%d, hp %s | %s against %s | %s, "
-              "draws %d/%d",
-              fought.winner, replayed.winner, Line(fought.hp[0]).c_str(), Line(fought.hp[1]).c_str(),
-              Line(replayed.hp[0]).c_str(), Line(replayed.hp[1]).c_str(), fought.draws, replayed.draws);
-    (void)scene;
+    out_.Line(
+        "    battle replayed from its record: a different end: winner %d/%d, hp %s | %s against %s | %s, "
+        "draws %d/%d",
+        fought.winner, replayed.winner, Line(fought.hp[0]).c_str(), Line(fought.hp[1]).c_str(),
+        Line(replayed.hp[0]).c_str(), Line(replayed.hp[1]).c_str(), fought.draws, replayed.draws);
 }
 
 }  // namespace headless

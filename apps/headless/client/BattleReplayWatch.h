@@ -22,7 +22,7 @@ class BattleReplayWatch {
     int Differed() const { return differed_; }
 
   private:
-    void Check(FightScene& scene, FightController& battle);
+    void Check(FightController& battle);
 
     HeadlessTranscript& out_;
     const FightScene* scene_ = nullptr;  // the battle being watched (compared, never used)

@@ -119,7 +119,8 @@ TEST_F(DrawGoldens, TwoDeathsTheFirstCastingItsDeathSkill) {
     addSkill(4300, SkillActive, TargetRandomEnemy, {{EffectDamage, 0, 10000, 0, ValuePercent, 1000}});
     addSkill(4301, SkillPassive, TargetActor, {{EffectDeathSkill, 0, 10000, 0, ValueFlat, 4300}});
     // A survivor's death-triggered bonus: each death of its side draws for it.
-    addSkill(4302, SkillPassive, TargetActor, {{EffectAttrPhyAttack, TriggerDeath, 10000, 2, ValuePercent, 500}});
+    addSkill(4302, SkillPassive, TargetActor,
+             {{EffectAttrPhyAttack, TriggerDeath, 10000, 2, ValuePercent, 500}});
     FightController& b = startBattle(2, 3);
     CCharacterData* a = b.team(0).m_roles[0];
     CCharacterData* first = b.team(1).m_roles[0];

@@ -7,17 +7,17 @@
 #include <set>
 #include <sstream>
 
+#include "Classes/app/bus/SystemUpdateDispatcher.h"
+#include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/model/PkFormationData.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
+#include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/BattleTables.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPvpReplays.h"
-#include "Classes/app/bus/SystemUpdateDispatcher.h"
-#include "Classes/app/bus/UpdateListenerEvent.h"
-#include "Classes/battle/model/BattleRandom.h"
-#include "Classes/battle/model/BattleTables.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
 
@@ -140,7 +140,8 @@ TEST_F(BattleRules, TheOwnHeroesFightWithTheFieldsBonusAndTheirRelationships) {
     bare->clonePro(hero);
     bare->m_playerData = nullptr;
     EXPECT_FALSE(bare->isOpenRelationShip(0));
-    EXPECT_EQ(hero->getPhyAttack(CCharacterData::RGN_BATTLE), bare->getPhyAttack(CCharacterData::RGN_BATTLE) + 45);
+    EXPECT_EQ(hero->getPhyAttack(CCharacterData::RGN_BATTLE),
+              bare->getPhyAttack(CCharacterData::RGN_BATTLE) + 45);
     EXPECT_EQ(hero->m_maxHp, bare->getHp(CCharacterData::RGN_BATTLE) + 300);
     // The enemy of the stage is no part of the player's field, even as hero 4.
     EXPECT_EQ(c->team(1).m_roles.at(0)->m_playerData, nullptr);
@@ -166,7 +167,8 @@ TEST_F(BattleRules, TheOwnHeroesFightWithTheFieldsBonusAndTheirRelationships) {
     there->m_opponentData = PkFormationData::create(pk);
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ(there->isOpenRelationShip(slot), hero->isOpenRelationShip(slot)) << slot;
-    EXPECT_EQ(there->getPhyAttack(CCharacterData::RGN_BATTLE), hero->getPhyAttack(CCharacterData::RGN_BATTLE));
+    EXPECT_EQ(there->getPhyAttack(CCharacterData::RGN_BATTLE),
+              hero->getPhyAttack(CCharacterData::RGN_BATTLE));
     EXPECT_EQ(there->getHp(CCharacterData::RGN_BATTLE), hero->m_maxHp);
 }
 
@@ -233,7 +235,8 @@ TEST_F(BattleRules, ATurnTimingOutOnAHeldSwipePlaysTheCardItRecords) {
     // The battle's own replay, from a fresh set-up of the same stage.
     app->initPve();
     app->gotoFight(FightModeReplaySelf);
-    ASSERT_TRUE(runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
     FightController* r = FightScene::getInstance()->controller();
     ASSERT_NE(r, c);
     ASSERT_TRUE(runUntil(
@@ -306,9 +309,11 @@ TEST_F(BattleRules, AnArenaReplayEndsInTheMatchsRecord) {
     }
     app->initPvpReplay(data.Get(), false);
     app->gotoFight(FightModeReplay);
-    ASSERT_TRUE(runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
     FightController* c = FightScene::getInstance()->controller();
-    ASSERT_TRUE(runUntil([&] { return c->mainState() == StateOver; }, 60 * 120)) << "state " << c->mainState();
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StateOver; }, 60 * 120))
+        << "state " << c->mainState();
     engine->step(2);
     EXPECT_EQ(opened, std::vector<std::string>{"replay summary"});
 }

@@ -15,9 +15,9 @@
 #include "Classes/guide/NewhandGuide.h"
 #include "Classes/guide/NewhandGuideService.h"
 #include "Classes/shell/GameAppHooks.h"
-#include "platform/engine/audio/AudioEngine.h"
 #include "framework/io/FileStream.h"
 #include "platform/engine/armature/Armature.h"
+#include "platform/engine/audio/AudioEngine.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
@@ -156,8 +156,9 @@ TEST_F(CGViewTest, EveryCommandOfTheScriptRunsOnceInOrderWithTheEnemysScriptedTu
     // The player's card, then the enemy's: its choice, the roll, the card taken and played; no
     // start of an action passes on the scripted turns.
     // (The script's wait after the player's action gives way to the enemy's turn in the same frame.)
-    std::vector<std::pair<int, int>> want = {{StateCardTaken, 0}, {StateCardPlayed, 0}, {StateAutoChoice, 1}, {StateRoll, 1}, {StateCardTaken, 1},
-                                             {StateCardPlayed, 1}, {StateStoryWait, 1}};
+    std::vector<std::pair<int, int>> want = {{StateCardTaken, 0}, {StateCardPlayed, 0}, {StateAutoChoice, 1},
+                                             {StateRoll, 1},      {StateCardTaken, 1},  {StateCardPlayed, 1},
+                                             {StateStoryWait, 1}};
     std::vector<std::pair<int, int>> seen;
     for (const auto& s : states)
         if (s.first != StateActionStart && s.first != StateLoading) seen.push_back(s);
