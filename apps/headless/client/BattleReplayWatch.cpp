@@ -46,10 +46,25 @@ void BattleReplayWatch::AfterFrame() {
     if (scene != scene_) {
         scene_ = scene;
         checked_ = false;
+        storyPlays_ = 0;
         // The tour's chance card is taken up (and cleared) as the battle starts: kept for the replay.
         const int* card = scene->setup().chanceCardRecord;
         hasChanceCard_ = card != nullptr;
         chanceCard_ = card ? *card : 0;
+    }
+    if (battle->mode() == FightModeStory) {
+        // The story's turns, as the script plays them: the player's card, then the enemy's answer.
+        const std::vector<UseCardData::Entry>* sides[2] = {&battle->cardUse().getCardData(0),
+                                                           &battle->cardUse().getCardData(1)};
+        int plays = 0;
+        for (const auto* side : sides)
+            for (const UseCardData::Entry& e : *side) plays += e.count;
+        if (plays > storyPlays_ && battle->mainState() == StateCardPlayed) {
+            storyPlays_ = plays;
+            out_.Line("    story: %s plays card %d", battle->currentSide() == 0 ? "the player" : "the enemy",
+                      battle->chosenSkillId());
+        }
+        return;
     }
     if (checked_ || battle->mode() != FightModeNormal || !battle->hasEndReport()) return;
     checked_ = true;
