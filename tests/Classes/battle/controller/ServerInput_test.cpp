@@ -124,4 +124,28 @@ TEST_F(ServerInput, ARemoteActionIsTakenUpInEveryStateThatWaitsForOne) {
     EXPECT_EQ(b.mainState(), StateCardTaken);
 }
 
+// While the link to the game server is being made again, the live player's turn does not run
+// down: the turn would time out and send a card into a link that is not there.
+TEST_F(ServerInput, TheLiveTurnWaitsWhileTheLinkIsBeingMade) {
+    struct Linking : RecordingNetwork {
+        bool connecting = true;
+        bool isConnecting() const override { return connecting; }
+    } link;
+    setUpBattle(1, 1, kDeck);
+    BattlePorts ports;
+    ports.network = &link;
+    battle.reset(new FightController(setup, ports));
+    battle->init(FightModePvp);
+    battle->start();
+    FightController& b = *battle;
+    ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+    for (int i = 0; i < 40; ++i) b.updateGame(1.0f);
+    EXPECT_EQ(b.mainState(), StatePlayerTurn);
+    EXPECT_TRUE(link.actions.empty());
+    link.connecting = false;
+    for (int i = 0; i < 25 && b.mainState() == StatePlayerTurn; ++i) b.updateGame(1.0f);
+    ASSERT_EQ(link.actions.size(), 1u) << "the turn ran out once the link stood";
+    EXPECT_EQ(b.mainState(), StatePvpWait);
+}
+
 }  // namespace
