@@ -48,6 +48,12 @@ void registerArenaScreens() {
     // A won arena battle or live match ends in its own popup; other wins keep the one installed
     // before (the battle popups register first).
     BattlePopups& popups = BattlePopups::installed();
+    // A server replay ends in the match's record, in its after-a-replay mode.
+    popups.replaySummary = [](FightController&) -> PopBox* {
+        PvpVsInfo* box = PvpVsInfo::create();
+        if (box) box->setMode(1);
+        return box;
+    };
     auto other = popups.victory;
     popups.victory = [other](FightController& battle) -> PopBox* {
         if (battle.mode() == FightModePvp) return PvpWinPopbox::create(&battle);

@@ -148,7 +148,15 @@ void BattleSetup::copyDeck(const std::vector<uint32_t>& cards) {
     m_deckSize = static_cast<int32_t>(n);
 }
 
+bool BattleSetup::rebuildLocalBattle() {
+    if (!m_again) return false;
+    const std::function<void()> again = m_again;
+    again();
+    return true;
+}
+
 void BattleSetup::initPve() {
+    m_again = [this] { initPve(); };
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     if (!handler) {
         tw::Log("BattleSetup: initPve without the network handler");
@@ -262,6 +270,7 @@ void BattleSetup::resetBattleRound(unsigned wave) {
         const tw::Kro::KroBattleEnemy& boss = *enemies[0];
         const CCharacterData* base = fillEnemyBase(m_enemyBases[0], boss, 0);
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(boss.id));
+        if (f) f->m_playerData = nullptr;  // the player's field is not the enemy's
         if (!f) return;
         f->m_enemyRow = base;
         f->m_level = boss.value1;
@@ -285,6 +294,7 @@ void BattleSetup::resetBattleRound(unsigned wave) {
         const uint32_t left = e.attributes[kEnemyHpLeft];
         if (kind == kInstanceGuild && left == 0) continue;  // beaten by other members already
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(e.id));
+        if (f) f->m_playerData = nullptr;  // the player's field is not the enemy's
         const CCharacterData* base = fillEnemyBase(m_enemyBases[j], e, e.attributes[ProHp]);
         if (!f) continue;
         f->m_enemyRow = base;
@@ -309,7 +319,10 @@ void BattleSetup::resetBattleRound(unsigned wave) {
 }
 
 void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode) {
+    m_again = nullptr;
     if (!info) return;
+    const tw::Ref<tw::Kro::KroPveBeginBattleInfo> record(info);
+    m_again = [this, record, mode] { initPveGeneric(record.Get(), mode); };
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     const bool arena = handler && handler->m_battleKind == kBattleKindArena;
     m_waveCount = 1;
@@ -356,6 +369,7 @@ void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode)
 }
 
 void BattleSetup::initPvp(tw::Kro::KroPvpConfirmInfo* info, const AutoPlaySwitch& setAuto) {
+    m_again = nullptr;
     if (!info) return;
     if (setAuto) setAuto(false);
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->releaseLiveEnd();
@@ -402,6 +416,7 @@ void BattleSetup::initPvpSynInfo(tw::Kro::KroPvpSynInfo* info, const AutoPlaySwi
 }
 
 void BattleSetup::initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHpOn) {
+    m_again = nullptr;
     if (!data) return;
     m_waveCount = 1;
     setSeed(static_cast<int64_t>(data->randSeed));

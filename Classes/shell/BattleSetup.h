@@ -50,6 +50,9 @@ class BattleSetup {
     void initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHp);
     // The refresh codes of a battle that was left.
     static void doEnd();
+    // Builds the last local battle (initPve, initPveGeneric) again from the same records: fresh
+    // fighters for playing it once more from its record. False when the last set-up was another.
+    bool rebuildLocalBattle();
 
     // The controller's set-up of the battle the last operation prepared. It holds the same
     // fighters as the teams above; the battle changes them as it runs.
@@ -78,6 +81,7 @@ class BattleSetup {
     void copyDeck(const std::vector<uint32_t>& cards);
 
     FightSetup m_fight;
+    std::function<void()> m_again;       // the last local battle's set-up, to build it again
     std::vector<FightData> m_ownRecord;  // the last battle's actions, replayed by mode 1
     // The begin record whose chance card a tour battle takes (the set-up points into it).
     tw::Ref<tw::Kro::KroPveBeginBattleInfo> m_beginRecord;

@@ -11,6 +11,7 @@
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/model/ChatMessages.h"
 #include "Classes/app/model/PlayerDatas.h"
+#include "Classes/app/model/PlayerFormationData.h"
 #include "Classes/app/model/SaveDatas.h"
 #include "Classes/app/net/AppstoreRechargeOrders.h"
 #include "Classes/app/net/KroNetworkHandler.h"
@@ -182,6 +183,8 @@ bool GameApp::init() {
     tw::RegisterFileProtocolProvider();
 
     m_handler.reset(new KroNetworkHandler(this));
+    // The player's own fighters read the logged-in player's field and roster.
+    CCharacterData::setDefaultPlayerData(PlayerFormationData::get());
     // The handler answers the channel service unless the program installed a host of its own.
     KroChannelHost* host = KroChannelService::getHost();
     KroChannelService::setHost(nullptr);

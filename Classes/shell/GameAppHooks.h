@@ -76,6 +76,8 @@ struct GameAppHooks {
         std::function<void(tw::Kro::KroOtherPlayerMagneticData*)> showOtherPlayerMagnetic;
         // The activity page the activities view opens on next (0 none).
         std::function<void(int)> setActivityType;
+        // The main city's next opening fades in from white (the opening story's end).
+        std::function<void()> enterCityFromStory;
 
         // The battle record of a shared replay (its answer arrived), and the red bonus of a chat
         // line by its 64-bit id: each a popup of another subsystem that the chat window opens.

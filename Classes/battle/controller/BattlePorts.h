@@ -51,10 +51,12 @@ class IBattleView {
     // The turn ran out while the player held the strip: the drag or lift is let go (true when one
     // was in progress; the released card is then played as a drag would).
     virtual bool releaseStripTouch() { return false; }
+    // The strip stands on its centre card (no swipe, paging or settling under way).
+    virtual bool isStripAtRest() const { return true; }
     // The battle is over and the mode shows its result itself (own replay, story).
     virtual void showResult(bool /*won*/) {}
     // The result popup of a reported local battle.
-    enum EndPopup { EndWin, EndLose, EndWorldBoss };
+    enum EndPopup { EndWin, EndLose, EndWorldBoss, EndReplaySummary };
     virtual void showEndPopup(EndPopup /*popup*/) {}
     // The end report failed: offer to send it again (FightController::retryPveEnd) or to leave.
     virtual void showEndRetry(const std::string& /*message*/) {}

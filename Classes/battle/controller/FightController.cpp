@@ -194,8 +194,7 @@ void FightController::initMainState(int state) {
             } else if (m_mode == FightModePvp) {
                 sendPvpAction(m_winner, kPvpEnd);
             } else {
-                m_mainState = StateOver;
-                m_view->showResult(m_winner == 0);
+                endReplay();
             }
             break;
         case StatePvpWait:
@@ -283,7 +282,9 @@ void FightController::updateBattle(float dt) {
             updatePlayerTurn(dt);
             break;
         case StateCardReleased:
-            initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
+            // The released strip settles first: the card it comes to rest on is the one played.
+            if (m_view->isStripAtRest())
+                initMainState(m_mode == FightModePvp ? StatePvpWait : StateCardTaken);
             break;
         case StateLineShuffle:
             m_timer -= dt;
@@ -427,8 +428,7 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_timer <= 0) {
                 m_hintTimer = kHintSeconds;
                 hideHint();
-                // A card held on the strip is let go and played as released.
-                initMainState(m_view->releaseStripTouch() ? StateCardReleased : StateCardTaken);
+                timeOutTurn(StateCardTaken);
             }
             break;
         }
@@ -441,7 +441,7 @@ void FightController::updatePlayerTurn(float dt) {
             if (m_network->isConnecting()) return;
             m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(m_view->releaseStripTouch() ? StateCardReleased : StatePvpWait);
+            if (m_timer <= 0) timeOutTurn(StatePvpWait);
             break;
         case FightModeReplay: {
             const ReplayTurn* t = serverTurn();
@@ -451,6 +451,14 @@ void FightController::updatePlayerTurn(float dt) {
         default:
             break;
     }
+}
+
+void FightController::timeOutTurn(int untouched) {
+    // A strip held mid-swipe or mid-lift is let go as a touch-up would; a lift that plays its card
+    // has moved the battle on. Otherwise the card it comes to rest on is played (state 7).
+    bool held = m_view->releaseStripTouch();
+    if (m_mainState != StatePlayerTurn) return;
+    initMainState(held ? StateCardReleased : untouched);
 }
 
 void FightController::endAutoChoice() {
@@ -473,6 +481,14 @@ void FightController::endAutoChoice() {
 }
 
 void FightController::rollActionCard(int steps, int targetState) {
+    // A card past the deck or before the free card (a damaged replay, a bad server value) is
+    // clamped onto the strip: the battle plays the nearest card instead of stopping.
+    const int last = static_cast<int>(m_setup.deck.size()) - 1;
+    const int target = clampCard(static_cast<long long>(m_centreIndex) + steps);
+    if (last >= 0 && target != m_centreIndex + steps)
+        tw::Log("FightController: a roll to card %lld of %d clamped to %d",
+                static_cast<long long>(m_centreIndex) + steps, last + 1, target);
+    steps = target - m_centreIndex;
     m_rollSteps = steps;
     m_rollTarget = targetState;
     m_rollDone = false;
@@ -481,9 +497,16 @@ void FightController::rollActionCard(int steps, int targetState) {
     m_view->rollStrip(steps, m_timer);
 }
 
+int FightController::clampCard(long long index) const {
+    const long long last = static_cast<long long>(m_setup.deck.size()) - 1;
+    if (index > last) index = last;
+    if (index < m_freeIndex) index = m_freeIndex;
+    if (index < 0) index = 0;
+    return static_cast<int>(index);
+}
+
 void FightController::endRoll() {
-    m_centreIndex += m_rollSteps;
-    if (m_centreIndex < 0) m_centreIndex = 0;
+    m_centreIndex = clampCard(static_cast<long long>(m_centreIndex) + m_rollSteps);
     m_rollSteps = 0;
     switch (m_rollTarget) {
         case StateAutoChoice:
@@ -593,6 +616,8 @@ void FightController::onGuideStep(int step, bool flag) {
 }
 
 void FightController::onStripSettled(int centreIndex) {
+    // Only a choosing player moves the centre: once a card is taken it stays the one played.
+    if (m_mainState != StatePlayerTurn && m_mainState != StateCardReleased) return;
     if (centreIndex < m_freeIndex || centreIndex >= static_cast<int>(m_setup.deck.size())) return;
     m_centreIndex = centreIndex;
     checkGuideTarget();

@@ -174,6 +174,9 @@ class FightController : public IFightScene {
     // ---- turn order, rounds and action power ----
     int getNextActor(int side);
     void doNextActor(int side);
+    // The story's scripted turn: the fighter of the side acts at once, its pose on, the battle in
+    // `state` (the player's turn or the opponent's choice), without the start of an action.
+    void scriptedTurn(int side, CCharacterData* fighter, int state);
     void nextActor(bool advance);
     bool isRoundEnd() const;
     void resetRoundEnd();
@@ -281,7 +284,13 @@ class FightController : public IFightScene {
     // Guide step 80 is done when the strip rests on the guide's card.
     void checkGuideTarget();
     void endAutoChoice();
+    // A replay is over: state 18 and its end popup.
+    void endReplay();
+    // The player's turn ran out: `untouched` follows unless the strip was held.
+    void timeOutTurn(int untouched);
     void endRoll();
+    // The card index nearest to `index` that the strip can take (from the free card to the last).
+    int clampCard(long long index) const;
     void startOfAction();
     void playChosenCard();
     void takeCentreCard();
@@ -300,8 +309,8 @@ class FightController : public IFightScene {
     void runSkill(CCharacterData* fighter, int skillId);
     // Sends a live action with its flag's data.
     void sendPvpAction(int cardOffset, int flag);
-    // A death skill waiting for the action that caused it to finish its deaths; true when one starts.
-    bool startPendingDeathSkill();
+    // The dead fighter casts its death skill (state 13, the fighter casting).
+    void castDeathSkill(CCharacterData* f);
     // The side's assist fighter takes the place of the dead fighter in the line.
     void replaceByAssist(CCharacterData* dead);
 
@@ -364,7 +373,7 @@ class FightController : public IFightScene {
     };
     std::vector<Continuation> m_continuations;
     std::vector<PvpAction> m_remoteQueue;
-    std::vector<CCharacterData*> m_pendingDeathSkills;
+    int m_deathDepth = 0;  // deaths being processed (a death skill's end inside them)
     // How many cards past the affordable ones a card's weight may look at.
     static constexpr int kAiLookAhead = 5;
     // The skill rows looked up so far, while the tables keep their generation.

@@ -34,8 +34,11 @@ void FightController::onRemoteAction(const PvpAction& action) {
     }
     m_setup.deck.insert(m_setup.deck.end(), action.cards.begin(), action.cards.end());
     m_remoteQueue.push_back(action);
-    // A battle waiting for the opponent applies it at once; otherwise the next start of action does.
-    if (m_mainState == StateAutoChoice && m_curSide == 1 && !m_opponentAuto) doPvpNotify();
+    // A battle rolling, at a turn or waiting for a choice applies it at once; otherwise (a skill
+    // still playing) the next start of action does.
+    if (m_mainState == StateRoll || m_mainState == StatePlayerTurn || m_mainState == StateCardReleased ||
+        m_mainState == StateAutoChoice)
+        doPvpNotify();
 }
 
 bool FightController::doPvpNotify() {

@@ -7,12 +7,15 @@
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/CDeafaultAI.h"
+#include "Classes/battle/model/FighterListCopy.h"
+#include "framework/core/Log.h"
 
 using namespace battlemath;
 
 namespace {
-// What roleDead answers for a fighter that casts its death skill.
+// What roleDead answers for a fighter that casts its death skill, and its state meanwhile.
 constexpr int kDeathSkillCast = 4;
+constexpr int kCastingDeathSkill = 42;
 
 // Movement names made once: play takes a std::string, and building one from a literal on every
 // action and target cost more than the rest of the turn's bookkeeping.
@@ -56,6 +59,22 @@ void FightController::doNextActor(int side) {
     initMainState(StateActionStart);
 }
 
+void FightController::scriptedTurn(int side, CCharacterData* fighter, int state) {
+    m_curSide = side & 1;
+    if (m_actor && m_actor != fighter) m_actor->setDoingSkill(nullptr);
+    __CBattleTeam& t = m_teams[m_curSide];
+    for (size_t i = 0; i < t.m_roles.size(); ++i)
+        if (t.m_roles[i] == fighter) t.m_cursor = static_cast<int>(i);
+    m_actor = fighter;
+    play(m_actor, m_curSide == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
+    // The card the turn plays stands at the centre of the strip.
+    int n = static_cast<int>(m_setup.deck.size());
+    if (m_centreIndex > n - 1) m_centreIndex = n > 0 ? n - 1 : 0;
+    m_chosenSkillId = n > 0 ? m_setup.deck[static_cast<size_t>(m_centreIndex)] : 0;
+    m_view->refreshActionPower();
+    initMainState(state);
+}
+
 void FightController::nextActor(bool advance) {
     switch (m_mode) {
         case FightModeNormal:
@@ -84,8 +103,7 @@ void FightController::nextActor(bool advance) {
             __CBattleTeam& team = m_teams[side];
             // A record shorter than the battle, or naming a seat that is not there, ends the replay.
             if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
-                initMainState(StateOver);
-                m_view->showResult(m_winner == 0);
+                endReplay();
                 break;
             }
             m_curSide = side;
@@ -95,8 +113,7 @@ void FightController::nextActor(bool advance) {
             if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
             m_view->refreshActionPower();
             if (last) {
-                initMainState(StateOver);
-                m_view->showResult(m_winner == 0);
+                endReplay();
                 break;
             }
             initMainState(StateActionStart);
@@ -109,6 +126,15 @@ void FightController::nextActor(bool advance) {
         sendPvpAction(0, kPvpSnapshot);
         m_synPending = false;
     }
+}
+
+void FightController::endReplay() {
+    initMainState(StateOver);
+    // A server replay ends in the match's record; the own replay in its victory or defeat.
+    if (m_mode == FightModeReplay)
+        m_view->showEndPopup(IBattleView::EndReplaySummary);
+    else
+        m_view->showResult(m_winner == 0);
 }
 
 bool FightController::isRoundEnd() const {
@@ -334,20 +360,29 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
 void FightController::playChosenCard() {
     m_timer = kCardGuardSeconds;
     const CSkill* skill = skillRow(m_chosenSkillId);
-    if (!skill || !m_actor) return;
-    m_cardUse.pushCard(static_cast<unsigned>(m_chosenSkillId), m_curSide);
+    if (!m_actor) return;
+    if (skill) m_cardUse.pushCard(static_cast<unsigned>(m_chosenSkillId), m_curSide);
     addReplayData();
     int k = m_centreIndex - m_freeIndex;
-    int cost = m_actor->costAction(skill, mul(k, 1000));
     __CBattleTeam& t = m_teams[m_curSide];
-    t.m_actionPower = sub(t.m_actionPower, cost);
-    if (t.m_actionPower < 0) t.m_actionPower = 0;
+    if (skill) {
+        int cost = m_actor->costAction(skill, mul(k, 1000));
+        t.m_actionPower = sub(t.m_actionPower, cost);
+        if (t.m_actionPower < 0) t.m_actionPower = 0;
+    }
     m_cardsLeft -= k + 1;
     m_freeIndex += k + 1;
     m_centreIndex = m_freeIndex;
     m_view->showCardsLeft(m_cardsLeft);
     m_view->refreshStrip(m_freeIndex, m_centreIndex, t.m_actionPower / 1000);
     m_view->refreshActionPower();
+    if (!skill) {
+        // A card the tables do not know (a server's deck entry, the end of the strip): it is
+        // spent and the action passes, instead of waiting in this state for a skill that never runs.
+        tw::Log("FightController: no skill %d to play; the action passes", m_chosenSkillId);
+        doActionEnd(m_actor, true);
+        return;
+    }
     runSkill(m_actor, m_chosenSkillId);
 }
 
@@ -397,9 +432,9 @@ int FightController::roleDead(CCharacterData* f) {
                 for (CCharacterData* o : m_teams[1 - m_curSide].m_roles)
                     if (!o->isDead()) o->addHp(mulDiv(o->m_maxHp, h, 10000));
             if (f->isDeadSkill()) {
-                // Cast once the action that killed it has processed all its deaths.
+                // Cast here, within the death: its draws come before those of the deaths after it.
                 side.addDeathBuff();
-                m_pendingDeathSkills.push_back(f);
+                castDeathSkill(f);
                 return kDeathSkillCast;
             }
             play(f, kMoveDead, IFighterAnimator::LoopOwn);
@@ -410,16 +445,13 @@ int FightController::roleDead(CCharacterData* f) {
     }
 }
 
-bool FightController::startPendingDeathSkill() {
-    if (m_pendingDeathSkills.empty()) return false;
-    CCharacterData* f = m_pendingDeathSkills.front();
-    m_pendingDeathSkills.erase(m_pendingDeathSkills.begin());
+void FightController::castDeathSkill(CCharacterData* f) {
     // State 13 without its entry action: the guard runs, no card is played.
     m_mainState = StateCardPlayed;
     m_timer = kCardGuardSeconds;
     m_view->onStateEntered(StateCardPlayed);
+    f->m_state = kCastingDeathSkill;
     runSkill(f, f->m_deathSkillId);
-    return true;
 }
 
 void FightController::replaceByAssist(CCharacterData* dead) {
@@ -442,7 +474,10 @@ void FightController::replaceByAssist(CCharacterData* dead) {
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
-    for (CCharacterData* t : fighter->m_targets) {
+    // A death skill cast in here may end its action at once: that end leaves the turn to this one.
+    ++m_deathDepth;
+    const FighterListCopy targets(fighter->m_targets);
+    for (CCharacterData* t : targets) {
         // Most targets live on: roleDead is not asked about them (it would answer 0).
         if (deathPending(t) && roleDead(t) > DeathReborn) {
             fighter->m_bKill = true;
@@ -453,22 +488,28 @@ void FightController::processTargetDeaths(CCharacterData* fighter) {
         if (!t->isDead() && t->m_state == RolesActionIdle)
             play(t, kMoveNormal, IFighterAnimator::LoopForever);
     }
+    --m_deathDepth;
 }
 
 void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     if (!fighter) return;
+    // The end of a death skill's action inside another death: the outer end takes the turn on.
+    const bool nested = m_deathDepth > 0;
     fighter->m_state = RolesActionIdle;
     if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
     bool own = false;
     for (CCharacterData* t : fighter->m_targets) own = own || t == fighter;
     if (!own) {
-        if (fighter->isDead())
+        if (fighter->isDead()) {
+            ++m_deathDepth;
             roleDead(fighter);
-        else
+            --m_deathDepth;
+        } else {
             play(fighter, kMoveNormal, IFighterAnimator::LoopForever);
+        }
     }
     fighter->m_targets.clear();
-    if (startPendingDeathSkill()) return;
+    if (nested) return;
 
     // The turn part.
     if (const CSkill* chase = fighter->getNoDamageChaseSkill()) {

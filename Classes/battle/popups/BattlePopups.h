@@ -22,11 +22,13 @@ struct BattlePopups {
     std::function<PopBox*(FightController&)> defeat;
     // Both sides' damage, opened from the result popups' "Button_data".
     std::function<PopBox*(FightController&)> statistics;
-    // The conversation over the battle (dialog id of the wave or the story); its end tells the bus.
-    std::function<eng::Node*(int dialogId)> dialogBox;
-    // The same box from a dialog text (an object whose "dd" lists the lines); a text that is not
-    // one still gives a box, which ends at once and tells the bus.
+    // The conversation over the battle from a dialog text (an object whose "dd" lists the lines: a
+    // wave's dialog, a story command); its end tells the bus. Null for a text that is not one.
     std::function<eng::Node*(const std::string& json)> dialogText;
+    // The same from the running stage's story-begin record, by wave index.
+    std::function<eng::Node*(int wave)> dialogBox;
+    // The match record shown when a server replay ends (it offers to watch it again or leave).
+    std::function<PopBox*(FightController&)> replaySummary;
     // The result of a world-boss battle, whatever its end; without it the victory popup shows.
     std::function<PopBox*(FightController&)> worldBoss;
 

@@ -22,9 +22,13 @@ namespace {
 // Stage kinds below this one (normal, elite, guild chapter) show their star conditions.
 constexpr unsigned kKindsWithStars = 3;
 
+// Null for a text that is no dialog (broken, or no lines): the battle goes on without a box.
 FightDialog* dialogFrom(const std::string& json) {
     FightDialog* box = FightDialog::create();
-    if (box && !box->setDialog(json)) tw::Log("FightDialog: not a dialog text; the box ends when shown");
+    if (box && !box->setDialog(json)) {
+        tw::Log("FightDialog: not a dialog text; no box");
+        return nullptr;
+    }
     return box;
 }
 
@@ -41,17 +45,15 @@ void registerBattlePopups() {
     };
     popups.cardReward = [](FightController&, int cardId) -> PopBox* { return GetCardWidget::create(cardId); };
     popups.dialogText = [](const std::string& json) -> eng::Node* { return dialogFrom(json); };
-    // The dialog of a wave of the running stage, from the story-begin record; a wave without one
-    // (or no record) gives a box that ends at once.
+    // The dialog of a wave of the running stage, from the story-begin record (null without one).
     popups.dialogBox = [](int wave) -> eng::Node* {
         KroNetworkHandler* handler = KroNetworkHandler::getInstance();
         const tw::Kro::KroStorySectionDetail* detail =
             handler ? handler->getStorySectionDetail().Get() : nullptr;
-        std::string text;
-        if (detail && wave >= 0 && static_cast<size_t>(wave) < detail->battles.size() &&
-            detail->battles[wave])
-            text = detail->battles[static_cast<size_t>(wave)]->dialog.c_str();
-        return dialogFrom(text);
+        if (!detail || wave < 0 || static_cast<size_t>(wave) >= detail->battles.size() ||
+            !detail->battles[static_cast<size_t>(wave)])
+            return nullptr;
+        return dialogFrom(detail->battles[static_cast<size_t>(wave)]->dialog.c_str());
     };
     popups.victory = [](FightController& battle) -> PopBox* {
         KroNetworkHandler* handler = KroNetworkHandler::getInstance();

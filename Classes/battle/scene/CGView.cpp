@@ -17,6 +17,7 @@
 #include "Classes/guide/NewhandGuide.h"
 #include "Classes/guide/NewhandGuideService.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/base/KroScene.h"
 #include "framework/core/Log.h"
 #include "platform/engine/armature/Armature.h"
@@ -131,27 +132,12 @@ void CGView::update(float dt) {
         m_script.next(*this, true);
         return;
     }
-    if (m_actionPending && m_controller) {
-        bool busy = false;
-        for (int side = 0; side < 2; ++side)
-            for (CCharacterData* f : m_controller->team(side).m_roles)
-                busy = busy || f->m_state != RolesActionIdle;
-        if (!busy) {
-            m_actionPending = false;
-            m_controller->initMainState(StateStoryWait);
-            if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
-                bus->dispatchListener(kUpdateCGScriptPoint);
-            return;
-        }
-    }
+    // A played card's action tells the script itself once every fighter stands idle again
+    // (FightController::doActionEnd in this mode): one go-on per action.
     m_script.update(*this, dt);
 }
 
-void CGView::onStateEntered(int state) {
-    FightScene::onStateEntered(state);
-    // The played card's action is over once every fighter stands idle again.
-    if (state == StateCardPlayed) m_actionPending = true;
-}
+void CGView::onStateEntered(int state) { FightScene::onStateEntered(state); }
 
 void CGView::onCommandStart(bool advance) {
     setTimeScale(1.0f);
@@ -182,6 +168,7 @@ void CGView::roleIn(const StoryCommand& c, bool advance) {
         f->m_grade = static_cast<unsigned>(s.grade < 0 ? 0 : s.grade);
         f->m_side = side;
         f->m_seat = s.pos;
+        if (side == 1) f->m_playerData = nullptr;  // the player's field is not the enemy's
         f->m_maxHp = f->getHp(CCharacterData::RGN_BATTLE);
         // A level the tables have no row for gives no hit points: such a fighter cannot stand.
         if (f->m_maxHp < 1) {
@@ -237,6 +224,7 @@ void CGView::removeChar(unsigned heroId) {
         auto& line = m_controller->team(side).m_roles;
         for (size_t i = 0; i < line.size(); ++i) {
             if (line[i]->m_heroId != heroId) continue;
+            line[i]->clearBuff(BuffAll);
             removeDisplay(line[i]);
             line.erase(line.begin() + static_cast<std::ptrdiff_t>(i));
             return;
@@ -245,9 +233,10 @@ void CGView::removeChar(unsigned heroId) {
 }
 
 bool CGView::dialog(const StoryCommand& c) {
+    // The command itself is the dialog's text: its "dd" lists the lines.
     const BattlePopups& popups = BattlePopups::installed();
-    if (!popups.dialogBox || c.dialogId <= 0 || !m_root) return false;
-    eng::Node* box = popups.dialogBox(c.dialogId);
+    if (!popups.dialogText || !m_root) return false;
+    eng::Node* box = popups.dialogText(c.text);
     if (!box) return false;
     m_root->addChild(box, kDialogZ);
     m_seen.saw(BattleSightings::Dialogs);
@@ -322,6 +311,10 @@ void CGView::onCGFrameEvent(const std::string& event) {
     rapidjson::Document doc;
     doc.Parse(event.c_str());
     if (doc.HasParseError() || !doc.IsObject()) return;
+    auto snd = doc.FindMember("snd");
+    if (snd != doc.MemberEnd() && snd->value.IsString())
+        if (SoundService* sound = SoundService::getInstance())
+            sound->playEffect(std::string("sound/") + snd->value.GetString() + ".mp3", false);
     auto next = doc.FindMember("next");
     if (next != doc.MemberEnd() && next->value.IsInt())
         for (int i = 0; i < next->value.GetInt() && !m_script.isOver(); ++i) m_script.next(*this, false);
@@ -352,18 +345,15 @@ void CGView::removeCutScene() {
     m_cutSceneFile.clear();
 }
 
-void CGView::actWith(CCharacterData* fighter, int side) {
-    auto& t = m_controller->team(side);
-    for (size_t i = 0; i < t.m_roles.size(); ++i)
-        if (t.m_roles[i] == fighter) t.m_cursor = static_cast<int>(i);
-    // The fighter's turn begins as any other: its pose, then the player's or the card AI's choice.
-    m_controller->doNextActor(side);
+void CGView::actWith(CCharacterData* fighter, int side, int state) {
+    // The scripted turn starts at the choice: no buffs run down, no start-of-action healing.
+    m_controller->scriptedTurn(side, fighter, state);
 }
 
 bool CGView::teach(const StoryCommand& c) {
     CCharacterData* f = m_controller ? fighterAt(0, c.pos) : nullptr;
     if (!f) return false;
-    actWith(f, 0);
+    actWith(f, 0, StatePlayerTurn);
     // The lesson: lift the centre card, or slide to the script's card first.
     NewhandGuideService* guide = NewhandGuideService::peekInstance();
     if (!guide || (c.tidx != kTeachLift && c.tidx != kTeachSlide)) return true;
@@ -394,7 +384,7 @@ bool CGView::postCard(const StoryCommand& c) {
     CCharacterData* f = m_controller && (c.team == 0 || c.team == 1) ? fighterAt(side, c.pos) : nullptr;
     if (!f) return false;
     m_scriptedCard = c.card;
-    actWith(f, side);
+    actWith(f, side, StateAutoChoice);
     return true;
 }
 
@@ -408,6 +398,8 @@ void CGView::storyEnd() {
         guide->closeCurrentGuide();
         guide->reqOver(SceneBattleGuide::kStoryOverGuide);
     }
+    // The city fades in from white out of the story.
+    if (const auto& white = GameAppHooks::get().views.enterCityFromStory) white();
     m_app->gotoScene(SCENE_MAIN_CITY, true, true);
 }
 

@@ -71,7 +71,7 @@ class CGView : public FightScene, public IStoryStage {
     void onCGFrameEvent(const std::string& event);
     void removeChar(unsigned heroId);
     CCharacterData* fighterAt(int side, int seat) const;
-    void actWith(CCharacterData* fighter, int state);
+    void actWith(CCharacterData* fighter, int side, int state);
     void removeCutScene();
 
     static std::string s_scriptUrl;
@@ -79,7 +79,6 @@ class CGView : public FightScene, public IStoryStage {
     bool m_ended = false;
     bool m_endRequested = false;
     bool m_failed = false;
-    bool m_actionPending = false;
     bool m_started = false;
     eng::RefPtr<eng::Node> m_closing;  // a closed cut-scene, removed in the next frame
     int m_cutScenes = 0;

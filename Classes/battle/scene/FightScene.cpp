@@ -14,6 +14,7 @@
 #include "Classes/battle/scene/StageBackground.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/Tools.h"
+#include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
@@ -105,6 +106,17 @@ bool FightScene::init(FightSceneMode mode) {
         bus->addListener(this, kUpdateFightDialogFinished, [this](void*, UpdateListenerEvent&) {
             if (m_controller && m_controller->mainState() == StateDialog) m_controller->onDialogFinished();
         });
+    // The pause menu closed: the battle goes on where it stood. A bought automatic play starts.
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
+        bus->addListener(this, kUpdateBattleContinue, [this](void*, UpdateListenerEvent&) {
+            if (m_controller) m_controller->onPauseMenu(false);
+        });
+        bus->addListener(this, static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeBuyAutoFight),
+                         [this](void*, UpdateListenerEvent& event) {
+                             auto* e = static_cast<UpdateTypeNetworkEventHandValue&>(event).getEvent();
+                             if (m_controller && e && e->result == 0) m_controller->onAutoFightBought();
+                         });
+    }
     // The collected card's reward was confirmed: the battle goes on to its victory pose.
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->addListener(this, kUpdateChanceCardTaken, [this](void*, UpdateListenerEvent&) {

@@ -307,7 +307,9 @@ void FightScene::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEven
     if (name == "Button_give_up") {
         showGiveUpQuery();
     } else if (name == "Button_exit") {
-        // The menu stands at once, without its enter animation.
+        // The battle holds while the menu stands; its continue button lets it go on (10017). The menu
+        // stands at once, without its enter animation.
+        if (m_controller && BattlePopups::installed().pauseMenu) m_controller->onPauseMenu(true);
         openPopup("pause menu", BattlePopups::installed().pauseMenu, false);
     }
 }
@@ -352,15 +354,12 @@ void FightScene::openPopup(const char* what, const std::function<PopBox*(FightCo
 
 bool FightScene::showDialog(const std::string& text) {
     const BattlePopups& popups = BattlePopups::installed();
-    // The wave's dialog is named by its id.
-    char* end = nullptr;
-    long id = std::strtol(text.c_str(), &end, 10);
-    if (!popups.dialogBox || text.empty() || (end && *end) || id <= 0) {
-        tw::Log("FightScene: no dialog box for \"%s\"", text.c_str());
+    // The wave's dialog is its text; one the box refuses does not hold the battle.
+    eng::Node* dialog = popups.dialogText && !text.empty() ? popups.dialogText(text) : nullptr;
+    if (!dialog || !m_root) {
+        tw::Log("FightScene: no dialog box for the wave's dialog");
         return false;
     }
-    eng::Node* dialog = popups.dialogBox(static_cast<int>(id));
-    if (!dialog || !m_root) return false;
     m_root->addChild(dialog, 9999999);
     m_seen.saw(BattleSightings::Dialogs);
     return true;
@@ -374,6 +373,8 @@ void FightScene::showEndPopup(EndPopup popup) {
         openPopup("defeat popup", popups.defeat);
     else if (popup == EndWorldBoss && popups.worldBoss)
         openPopup("world-boss result", popups.worldBoss);
+    else if (popup == EndReplaySummary)
+        openPopup("replay summary", popups.replaySummary);
     else
         openPopup("victory popup", popups.victory);
 }

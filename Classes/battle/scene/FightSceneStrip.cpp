@@ -213,6 +213,19 @@ void FightScene::onStripTouchEnded() {
     }
 }
 
+bool FightScene::releaseStripTouch() {
+    if (!m_strip.isDraggingHorizontally() && !m_strip.isDraggingVertically()) return false;
+    // As the finger's lift would: a swipe pages or settles, a lift plays or springs back. The
+    // finger's own later lift finds nothing held.
+    onStripTouchEnded();
+    return true;
+}
+
+bool FightScene::isStripAtRest() const {
+    return !m_strip.isActive() && !m_strip.isDraggingHorizontally() && !m_strip.isRolling() &&
+           m_strip.paging() == CardStrip::PagingIdle;
+}
+
 void FightScene::updateActionCardPostion() {
     int c = m_strip.current();
     int n = static_cast<int>(m_cards.size());

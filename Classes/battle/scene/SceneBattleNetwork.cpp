@@ -80,4 +80,8 @@ void SceneBattleNetwork::attach(FightController* battle, bool live, LiveHost hos
 
 void SceneBattleNetwork::reqPveEnd(const PveEndReport& report) { m_end->reqPveEnd(report); }
 
-bool SceneBattleNetwork::isConnecting() const { return false; }
+bool SceneBattleNetwork::isConnecting() const {
+    // The link to the game server is being made again: the live turn waits for it.
+    const KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    return handler && handler->isConnecting();
+}

@@ -82,7 +82,6 @@ bool StoryScript::parse(const std::string& text, std::string* error) {
             rapidjson::Writer<rapidjson::StringBuffer> w(buf);
             v.Accept(w);
             c.text.assign(buf.GetString(), buf.GetSize());
-            c.dialogId = intOf(v, "id");
             c.ani = intOf(v, "ani");
             c.milliseconds = intOf(v, "dt");
             c.cutScene = stringOf(v, "fn");

@@ -39,8 +39,7 @@ struct StoryCommand {
     };
     Kind kind = Unknown;
     std::string act;
-    std::string text;  // the command as JSON text (what a dialog is given)
-    int dialogId = 0;  // "id" of a dialog
+    std::string text;  // the command as JSON text: a dialog's lines ("dd")
     int ani = 0;
     std::vector<StoryFighter> fighters;
     std::vector<unsigned> heroIds;  // "cls"

@@ -43,6 +43,7 @@
 #include "Classes/social/SocialScreens.h"
 #include "Classes/tour/TourScreens.h"
 #include "apps/headless/client/AccountStore.h"
+#include "apps/headless/client/BattleReplayWatch.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
@@ -410,13 +411,15 @@ int RunHeadless(const HeadlessOptions& options) {
                         out.Line("kro-headless: %s", noPictures.c_str());
                     }
                 }
+                BattleReplayWatch replays(out);
                 ProtocolSteps steps(out, store, sdk, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &steps, &pictures, fast] {
+                    [&frames, &watch, &replays, &steps, &pictures, fast] {
                         frames.RunFrame();
                         watch.AfterFrame();
+                        replays.AfterFrame();
                         steps.AfterFrame();
                         if (pictures) pictures->AfterFrame();
                         // A fast frame gives a running file transfer (on its own thread) a moment,
@@ -433,6 +436,11 @@ int RunHeadless(const HeadlessOptions& options) {
                     out.Line("done: %d steps, %d game requests answered", player.StepsDone(),
                              steps.RequestsAnswered());
                     result = 0;
+                }
+                if (replays.Differed() > 0) {
+                    out.Line("FAILED: %d battles ended otherwise when played again from their record",
+                             replays.Differed());
+                    result = 1;
                 }
             }
             // A scene change under way ends first: the engine cannot be taken down while a

@@ -275,5 +275,22 @@ TEST_F(ResultViewsTest, ALiveLossOrDrawShowsTheRatingChangeAndADrawItsPicture) {
     }
 }
 
+// A server replay's end shows the match's record in its after-a-replay mode: watching again or
+// leaving takes the player out of the battle scene.
+TEST_F(ResultViewsTest, AReplaysEndShowsTheMatchsRecordInItsAfterAReplayMode) {
+    registerBattlePopups();
+    registerArenaScreens();
+    FightSetup setup;
+    FightController battle(setup, BattlePorts{});
+    battle.init(FightModeReplay);
+    ASSERT_TRUE(BattlePopups::installed().replaySummary);
+    auto* info = dynamic_cast<PvpVsInfo*>(BattlePopups::installed().replaySummary(battle));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getMode(), 1);
+    show(info, false);
+    info->close(true);
+    ASSERT_TRUE(closed(info));
+}
+
 }  // namespace
 }  // namespace arenatest

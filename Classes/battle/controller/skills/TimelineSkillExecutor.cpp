@@ -77,6 +77,17 @@ bool walksUp(const CSkill* skill) {
     }
 }
 
+// A card whose effects name a damage: what a movement without frame events still hits with.
+bool dealsDamage(const CSkill* skill) {
+    if (!skill) return false;
+    for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+        unsigned t = e->m_type;
+        if (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain || t == EffectDamageStun)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) {
@@ -263,8 +274,8 @@ bool TimelineSkillExecutor::isMovementPlayed(const CCharacterData* actor, const 
 
 void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {
     if (battle.play(actor, movementPlayed(actor), IFighterAnimator::LoopOnce)) return;
-    // No timeline: one hit, the effects and the whole damage at once.
-    doHit(battle, actor);
+    // No timeline: a card that deals damage hits once; the effects and the whole damage at once.
+    if (dealsDamage(actor->getDoingSkill())) doHit(battle, actor);
     SkillEffectTable::finalDoSkill(battle, actor);
     doHurt(actor, 100, true, &battle);
     skillDone(battle, actor);
@@ -428,8 +439,11 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
         battle.doActionEnd(fighter, true);
         return true;
     }
+    // A hit on the fighter itself (a card on its own side) replaces its movement by the injury:
+    // that movement's end ends the skill as the skill's own would.
+    bool struck = movement.compare(0, 6, "injury") == 0 || named(movement, "parry");
     if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
-        !isMovementPlayed(fighter, movement))
+        !(struck || isMovementPlayed(fighter, movement)))
         return false;
     skillDone(battle, fighter);
     return true;
@@ -457,8 +471,8 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
             target->m_bHit = target->m_bBlocked = target->m_bCritical = false;
         }
     }
-    // Only a skill with a damage effect hurts; the others' effects are not applied here yet.
-    if (fighter->m_extraBytes[0] == 0 && SkillRules::isAttack(skill)) {
+    // The first hit of every skill computes its targets' damage, whatever its effects.
+    if (fighter->m_extraBytes[0] == 0) {
         for (CCharacterData* target : fighter->m_targets) {
             if (!fighter->isHit(target)) continue;
             target->m_bHit = true;

@@ -113,6 +113,29 @@ TEST_F(DrawGoldens, ALineShuffle) {
     EXPECT_NE(StateLineShuffle, b.mainState());
 }
 
+TEST_F(DrawGoldens, TwoDeathsTheFirstCastingItsDeathSkill) {
+    // The first victim casts its death skill inside its death, before the second victim's death is
+    // handled: the skill's draws (its random target, its hit) come between the death buffs' draws.
+    addSkill(4300, SkillActive, TargetRandomEnemy, {{EffectDamage, 0, 10000, 0, ValuePercent, 1000}});
+    addSkill(4301, SkillPassive, TargetActor, {{EffectDeathSkill, 0, 10000, 0, ValueFlat, 4300}});
+    // A survivor's death-triggered bonus: each death of its side draws for it.
+    addSkill(4302, SkillPassive, TargetActor,
+             {{EffectAttrPhyAttack, TriggerDeath, 10000, 2, ValuePercent, 500}});
+    FightController& b = startBattle(2, 3);
+    CCharacterData* a = b.team(0).m_roles[0];
+    CCharacterData* first = b.team(1).m_roles[0];
+    CCharacterData* second = b.team(1).m_roles[1];
+    givePassive(first, 0, 4301);
+    givePassive(b.team(1).m_roles[2], 0, 4302);
+    for (CCharacterData* victim : {first, second}) {
+        victim->setCurHp(0);
+        victim->m_deathOutcome = DeathDead;
+    }
+    a->m_targets = {first, second};
+    expectGolden("two deaths", [&] { b.doActionEnd(a, true); });
+    EXPECT_EQ(2, a->m_kills);
+}
+
 TEST_F(DrawGoldens, ADeckBuild) {
     // Positions 0-3 from three weighted cards, 4-5 from the last alone, 6 from none (the whole list).
     std::vector<ServerCardEntry> group = {

@@ -157,19 +157,15 @@ TEST_F(BattleOverlaysTest, TheDialogBoxTalksLineByLineThenTellsTheBusAndGoes) {
     EXPECT_EQ(box->getParent(), nullptr);
 }
 
-TEST_F(BattleOverlaysTest, ADialogThatIsMissingEndsAtOnceInsteadOfHanging) {
-    // No story record holds a dialog for wave 4, and a text that is no dialog.
-    for (int kind = 0; kind < 2; ++kind) {
-        eng::Node* box = kind == 0 ? BattlePopups::installed().dialogBox(4)
-                                   : BattlePopups::installed().dialogText("{\"dd\": []}");
-        codes.clear();
-        ASSERT_NE(box, nullptr);
-        eng::RefPtr<eng::Node> held(box);
-        scene()->addChild(box, 9999999);
-        EXPECT_EQ(codes, (std::vector<int32_t>{kUpdateFightDialogFinished, kUpdateFightDialogFinishedCG}));
-        runFrames(2);
-        EXPECT_EQ(box->getParent(), nullptr);
-    }
+TEST_F(BattleOverlaysTest, ADialogThatIsMissingIsRefusedAndTheBattleGoesOnWithoutIt) {
+    // No story record holds a dialog for wave 4, a text with no lines, a text that is no JSON: no
+    // box (the battle and the story go on at once, as the scene's tests show).
+    codes.clear();
+    EXPECT_EQ(BattlePopups::installed().dialogBox(4), nullptr);
+    EXPECT_EQ(BattlePopups::installed().dialogText("{\"dd\": []}"), nullptr);
+    EXPECT_EQ(BattlePopups::installed().dialogText("5"), nullptr);
+    runFrames(2);
+    EXPECT_TRUE(codes.empty());
 }
 
 TEST_F(BattleOverlaysTest, TheCardRewardClosesOnlyThroughItsButton) {

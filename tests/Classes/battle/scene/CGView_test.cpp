@@ -14,8 +14,10 @@
 #include "Classes/guide/GuideStep.h"
 #include "Classes/guide/NewhandGuide.h"
 #include "Classes/guide/NewhandGuideService.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "framework/io/FileStream.h"
 #include "platform/engine/armature/Armature.h"
+#include "platform/engine/audio/AudioEngine.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
@@ -29,14 +31,17 @@ class CGViewTest : public BattleSceneTest {
     void SetUp() override {
         BattleSceneTest::SetUp();
         registerBattleScene();
-        BattlePopups::installed().dialogBox = [this](int id) -> eng::Node* {
-            dialogs.push_back(id);
+        // A stand-in box that records the text it was given (the command, with its lines).
+        BattlePopups::installed().dialogText = [this](const std::string& text) -> eng::Node* {
+            dialogs.push_back(text);
             eng::Node* n = eng::Node::create();
-            n->setName("dialog" + std::to_string(id));
+            n->setName("dialog");
             return n;
         };
+        GameAppHooks::get().views.enterCityFromStory = [this] { ++whiteFades; };
     }
     void TearDown() override {
+        GameAppHooks::get().views.enterCityFromStory = nullptr;
         CGView::setScriptUrl("");
         BattleSceneTest::TearDown();
     }
@@ -58,7 +63,8 @@ class CGViewTest : public BattleSceneTest {
     }
     bool mainCity() const { return runningName() == "scene 2"; }
 
-    std::vector<int> dialogs;
+    std::vector<std::string> dialogs;
+    int whiteFades = 0;
     tw::test::TempDir dir;
 };
 
@@ -72,8 +78,10 @@ TEST_F(CGViewTest, TheSampleScriptPlaysFromTheWalkInToTheMainCity) {
     EXPECT_EQ(story->backgroundNumber(), CGView::kStoryBackground);
     EXPECT_TRUE(dialogs.empty());
     ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }, 120));
-    EXPECT_EQ(dialogs, std::vector<int>{1});
-    EXPECT_NE(find("dialog1"), nullptr);
+    ASSERT_EQ(dialogs.size(), 1u);
+    // The box was given the command's own lines.
+    EXPECT_NE(dialogs[0].find("\"cn\":\"有人来了，小心！\""), std::string::npos) << dialogs[0];
+    EXPECT_NE(find("dialog"), nullptr);
     for (CCharacterData* f : c->team(1).m_roles) EXPECT_EQ(f->m_state, RolesActionIdle);
     // The dialog closes: the cut-scene plays to its stop, then the script resumes it.
     engine->step(30);
@@ -107,6 +115,66 @@ TEST_F(CGViewTest, TheSampleScriptPlaysFromTheWalkInToTheMainCity) {
     EXPECT_TRUE(runUntil([&] { return mainCity(); }, 60 * 30));
 }
 
+// Each command of the script runs once, in order: the states the battle passes through show the
+// player's turn and the enemy's scripted turn each played once, with one go-on after each action.
+TEST_F(CGViewTest, EveryCommandOfTheScriptRunsOnceInOrderWithTheEnemysScriptedTurn) {
+    std::vector<int> goOns;
+    SystemUpdateDispatcher::getInstance()->addListener(
+        this, kUpdateCGScriptPoint, [&goOns](void*, UpdateListenerEvent&) { goOns.push_back(1); });
+    eng::AudioEngine::getInstance()->clearJournal();
+    CGView* story = openStory();
+    ASSERT_NE(story, nullptr);
+    FightController* c = story->controller();
+    std::vector<std::pair<int, int>> states;  // (state, side) as entered
+    ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }, 120));
+    // The enemy that "cls" takes away carries a buff the script's turns do not run down.
+    tw::Ref<CCharacterData> enemy(c->team(1).m_roles.at(0));
+    tw::Ref<CSkillEffect> buff(new CSkillEffect());
+    buff->m_type = EffectAttrPhyAttack;
+    buff->m_value = 100;
+    buff->m_rounds = 9;
+    buff->m_chance = 10000;
+    ASSERT_TRUE(enemy->addBuff(buff.Get()));
+    signal(kUpdateFightDialogFinishedCG);
+    ASSERT_TRUE(runUntil([&] { return c->mainState() == StatePlayerTurn; }, 400));
+    EXPECT_EQ(c->currentSide(), 0);
+    engine->touchDown(eng::Vec2(110, 120));
+    engine->step(1);
+    for (int i = 1; i <= 5; ++i) {
+        engine->touchMove(eng::Vec2(110, 120 + 8.0f * i));
+        engine->step(1);
+    }
+    engine->touchUp(eng::Vec2(110, 160));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (FightScene::getInstance() != story) return mainCity();  // the story went with its scene
+            if (states.empty() || states.back() != std::make_pair(c->mainState(), c->currentSide()))
+                states.emplace_back(c->mainState(), c->currentSide());
+            return mainCity();
+        },
+        60 * 40));
+    // The player's card, then the enemy's: its choice, the roll, the card taken and played; no
+    // start of an action passes on the scripted turns.
+    // (The script's wait after the player's action gives way to the enemy's turn in the same frame.)
+    std::vector<std::pair<int, int>> want = {{StateCardTaken, 0}, {StateCardPlayed, 0}, {StateAutoChoice, 1},
+                                             {StateRoll, 1},      {StateCardTaken, 1},  {StateCardPlayed, 1},
+                                             {StateStoryWait, 1}};
+    std::vector<std::pair<int, int>> seen;
+    for (const auto& s : states)
+        if (s.first != StateActionStart && s.first != StateLoading) seen.push_back(s);
+    for (const auto& s : states) EXPECT_NE(s.first, StateActionStart);
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(goOns.size(), 2u) << "one go-on after each action";
+    EXPECT_TRUE(enemy->getBuffs().empty()) << "cls cleared the leaving fighter's buffs";
+    // The cut-scene's sound event played; the city opens with its white fade.
+    bool sound = false;
+    for (const auto& call : eng::AudioEngine::getInstance()->getJournal())
+        sound = sound || call.path == "sound/cg1.mp3";
+    EXPECT_TRUE(sound);
+    EXPECT_EQ(whiteFades, 1);
+    SystemUpdateDispatcher::getInstance()->removeListenerByTarget(this);
+}
+
 TEST_F(CGViewTest, TheStorysLessonIsAGuideThatPointsAtTheCardAndEndsWithTheLift) {
     NewhandGuideService* service = NewhandGuideService::getInstance();
     CGView* story = openStory();
@@ -116,7 +184,9 @@ TEST_F(CGViewTest, TheStorysLessonIsAGuideThatPointsAtTheCardAndEndsWithTheLift)
     signal(kUpdateFightDialogFinishedCG);
     ASSERT_TRUE(runUntil([&] { return story->cutScene() == nullptr; }, 300));
     ASSERT_TRUE(runUntil([&] { return c->mainState() == StatePlayerTurn; }, 120));
-    // The lesson: lift the card; the finger stands over the centre card, sliding is locked.
+    // The lesson: lift the card; the finger stands over the centre card, sliding is locked. The
+    // guide service takes it up on its next frame.
+    ASSERT_TRUE(runUntil([&] { return service->getCurrentGuide() != nullptr; }, 10));
     NewhandGuide* lesson = service->getCurrentGuide();
     ASSERT_NE(lesson, nullptr);
     EXPECT_EQ(lesson->m_type, 31);

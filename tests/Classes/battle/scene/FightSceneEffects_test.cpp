@@ -321,8 +321,12 @@ TEST_F(FightSceneEffectsTest, APlayedCardLeavesItsTrace) {
     // A card the battle picks itself rises 210 and fades.
     FightController::setAutoFlag(true);
     ASSERT_TRUE(runUntil([&] { return c->mainState() == StateCardTaken && c->currentSide() == 0; }, 60 * 60));
-    eng::Node* copy = find("strip/played_card");
-    ASSERT_NE(copy, nullptr);
+    // The newest copy: the enemy's card before may still be fading out.
+    eng::RefPtr<eng::Node> copy;
+    ASSERT_NE(find("strip"), nullptr);
+    for (eng::Node* n : find("strip")->getChildren())
+        if (n->getName() == "played_card") copy = n;
+    ASSERT_NE(copy.get(), nullptr);
     float y = copy->getPositionY();
     EXPECT_FALSE(find("strip/touch_card")->isVisible());
     engine->step(40);

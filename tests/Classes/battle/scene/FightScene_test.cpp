@@ -88,17 +88,18 @@ TEST_F(BattleSceneTest, HitPointChangesFlyOffTheFighterAsSignedNumbers) {
 }
 
 TEST_F(BattleSceneTest, TheWavesDialogHoldsTheBattleUntilItCloses) {
-    std::vector<int> dialogs;
-    BattlePopups::installed().dialogBox = [&dialogs](int id) -> eng::Node* {
-        dialogs.push_back(id);
+    std::vector<std::string> dialogs;
+    BattlePopups::installed().dialogText = [&dialogs](const std::string& text) -> eng::Node* {
+        dialogs.push_back(text);
         return eng::Node::create();
     };
-    campaignStage(2, {4}, 40, "5");
+    const std::string line = R"({"dd": [{"head": "hero04", "name": "A", "cn": "Go", "side": 0}]})";
+    campaignStage(2, {4}, 40, line.c_str());
     FightScene* battle = openBattle();
     ASSERT_NE(battle, nullptr);
     FightController* c = battle->controller();
     ASSERT_TRUE(runUntil([&] { return c->mainState() == StateDialog; }, 300));
-    EXPECT_EQ(dialogs, std::vector<int>{5});
+    EXPECT_EQ(dialogs, std::vector<std::string>{line});
     engine->step(120);
     EXPECT_EQ(c->mainState(), StateDialog);
     // Closed, the round banner follows.
@@ -107,14 +108,14 @@ TEST_F(BattleSceneTest, TheWavesDialogHoldsTheBattleUntilItCloses) {
 }
 
 TEST_F(BattleSceneTest, ADialogThatCannotBeShownDoesNotHoldTheBattle) {
-    // No dialog box installed, and a dialog name that is no id: the battle goes straight on.
-    campaignStage(2, {4}, 40, "5");
+    // No dialog box installed: the battle goes straight on.
+    campaignStage(2, {4}, 40, R"({"dd": [{"cn": "Go"}]})");
     FightScene* battle = openBattle();
     ASSERT_NE(battle, nullptr);
     FightController* c = battle->controller();
     EXPECT_TRUE(runUntil(
         [&] { return c->mainState() == StatePlayerTurn || c->mainState() == StateAutoChoice; }, 60 * 10));
-    EXPECT_FALSE(battle->showDialog("not an id"));
+    EXPECT_FALSE(battle->showDialog("not a dialog"));
 }
 
 TEST_F(BattleSceneTest, AFailedEndReportOffersToSendTheSameReportAgain) {

@@ -23,7 +23,8 @@ class RecordingStage : public IStoryStage {
     }
     void clean(const StoryCommand& c) override { calls.push_back("cls" + std::to_string(c.heroIds.size())); }
     bool dialog(const StoryCommand& c) override {
-        calls.push_back("dd" + std::to_string(c.dialogId));
+        // The command is the dialog's text: the lines it lists.
+        calls.push_back("dd" + std::to_string(c.text.find("\"dd\":[") != std::string::npos ? 1 : 0));
         return dialogs;
     }
     void changeRoleState(const StoryCommand& c) override { calls.push_back("rs" + c.states.at(0).movement); }
@@ -64,7 +65,7 @@ class RecordingStage : public IStoryStage {
 const char* const kScript = R"({"cnt": [
   {"act": "rin", "ani": 0, "rlist": [{"id": 1, "lv": 10, "grade": 2, "team": 0, "pos": 0}]},
   {"act": "rin", "ani": 1, "rlist": [{"id": 4, "lv": 3, "team": 1, "pos": 0, "an": "goin-1-1"}]},
-  {"act": "dd", "id": 7, "txt": "..."},
+  {"act": "dd", "dd": [{"head": "p000", "name": "A", "cn": "...", "side": 0}]},
   {"act": "img", "fn": "cg_open"},
   {"act": "cot"},
   {"act": "iot"},
@@ -92,7 +93,7 @@ TEST(StoryScriptTest, EachCommandKindWaitsForItsOwnSignal) {
     // The dialog waits for its close; the cut-scene for its stop; "cot" resumes it and waits for
     // its end; "iot" closes it and goes on to the fighters' poses, which wait for their timer.
     s.update(stage, 0.1f);
-    EXPECT_EQ(stage.take(), "dd7");
+    EXPECT_EQ(stage.take(), "dd1");
     s.onSignal(stage);
     EXPECT_EQ(stage.take(), "img cg_open");
     s.onSignal(stage);
