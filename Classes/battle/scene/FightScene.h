@@ -143,7 +143,6 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     bool showChanceCard(int kind) override;
     void showChanceCardEffect(CCharacterData* fighter, int kind) override;
     bool showCardUnlock(unsigned cardId) override;
-    void showAutoFight(bool on) override { setAutoPlay(on); }
     // A turn that times out lets go of a held strip: true when a drag or lift was in progress.
     bool releaseStripTouch() override;
     bool isStripAtRest() const override;
