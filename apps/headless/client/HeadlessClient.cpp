@@ -251,8 +251,14 @@ int RunHeadless(const HeadlessOptions& options) {
             server->SetFrameTable(serverTable);
         }
         if (!options.serverDir.empty()) {
-            mkdir(options.serverDir.c_str(), 0700);
-            server->SetAccountStore(options.serverDir + "/accounts.json");
+            std::string storeError;
+            if (!PrepareOwnFolder(options.serverDir) ||
+                !server->SetAccountStore(options.serverDir + "/accounts.json", &storeError)) {
+                std::fprintf(options.out, "FAILED: the server's accounts: %s\n",
+                             storeError.empty() ? ("cannot make " + options.serverDir).c_str() : storeError.c_str());
+                tw::SetLogSink(previous);
+                return 1;
+            }
         }
         if (!options.updateDir.empty()) {
             files.reset(new UpdateFileServer(options.updateDir));
