@@ -82,9 +82,18 @@ void HostFrameDriver::OnFrame() {
 }
 
 void HostFrameDriver::AwaitReply() {
-    if (!m_awaiting || !m_awaiting()) return;
+    if (!m_awaiting || !m_awaiting()) {
+        m_stalled = false;
+        return;
+    }
+    if (m_stalled) return;
     ++m_networkWaits;
-    HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
+    const auto start = std::chrono::steady_clock::now();
+    const int ran = HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
+    if (ran == 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs)) {
+        ++m_stalls;
+        m_stalled = true;
+    }
 }
 
 void HostFrameDriver::AwaitNetworkUntil(int64_t target) {

@@ -75,10 +75,14 @@ class HostFrameDriver {
     // bound) would spend them long before that; so while this answers true, a Virtual frame first
     // waits on the poller, up to the network wait limit of real time, and goes on at the first
     // thing delivered. Asked once a frame, inside it; none by default. Clear it (nullptr) before
-    // what it reads goes.
+    // what it reads goes. A wait that spends the whole limit with nothing delivered finds the
+    // other end stalled: frames then stop waiting for it (the clock runs on to the client's own
+    // time-outs) until the program awaits nothing.
     void SetAwaiting(std::function<bool()> awaiting) { m_awaiting = std::move(awaiting); }
     // Frames that waited for the network so far.
     uint64_t GetNetworkWaits() const { return m_networkWaits; }
+    // Waits that spent the whole limit with nothing delivered.
+    uint64_t GetStalls() const { return m_stalls; }
 
   private:
     void OnFrame();
@@ -100,6 +104,8 @@ class HostFrameDriver {
     int64_t m_waitLimitMs = kDefaultNetworkWaitLimitMs;
     std::function<bool()> m_awaiting;
     uint64_t m_networkWaits = 0;
+    uint64_t m_stalls = 0;
+    bool m_stalled = false;  // the awaited reply did not come within the limit
     std::chrono::steady_clock::time_point m_nextDue;
     bool m_paced = false;  // a paced frame has run
 };

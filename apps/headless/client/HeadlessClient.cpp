@@ -2,6 +2,9 @@
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -72,9 +76,46 @@ namespace {
 
 void QuietSink(int, const char*, const char*) {}
 
-const int64_t kFastNetworkWaitLimitMs = 10000;
 // At most this many frames finish a scene change before the program ends (a fade takes one second).
 const int kTransitionFrames = 300;
+
+const char* const kRunFolderPrefix = "kro-headless-";
+const char* const kDebugUrlFile = "/debugUrl.json";
+// Held locked while the run lives: a folder whose lock is free was left by a run that is gone.
+const char* const kRunLockFile = "/run.lock";
+
+std::string TempRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Takes away the run folders killed runs left in the temporary folder: only this user's, only
+// those whose lock no process holds, and only the files a run puts there.
+void RemoveStaleRunFolders() {
+    const std::string root = TempRoot();
+    DIR* d = opendir(root.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, std::strlen(kRunFolderPrefix), kRunFolderPrefix) != 0 ||
+            name.size() != std::strlen(kRunFolderPrefix) + 6)
+            continue;
+        const std::string dir = root + "/" + name;
+        struct stat st = {};
+        if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        const int fd = open((dir + kRunLockFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;  // no lock: not ours to judge
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(dir);
+        close(fd);
+    }
+    closedir(d);
+    for (const std::string& dir : stale) {
+        unlink((dir + kDebugUrlFile).c_str());
+        unlink((dir + kRunLockFile).c_str());
+        rmdir(dir.c_str());
+    }
+}
 
 // The override file that points the network handler at the server, in a folder of its own on
 // the engine's search paths for the run.
@@ -82,16 +123,20 @@ class DebugUrlFolder {
   public:
     ~DebugUrlFolder() {
         if (dir_.empty()) return;
-        unlink((dir_ + "/debugUrl.json").c_str());
+        unlink((dir_ + kDebugUrlFile).c_str());
+        unlink((dir_ + kRunLockFile).c_str());
+        if (lock_ >= 0) close(lock_);
         rmdir(dir_.c_str());
     }
     bool Make(const std::string& address) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kro-headless-XXXXXX";
+        RemoveStaleRunFolders();
+        std::string pattern = TempRoot() + "/" + kRunFolderPrefix + "XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!mkdtemp(name.data())) return false;
         dir_ = name.data();
+        lock_ = open((dir_ + kRunLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) return false;
         // Written by a JSON writer: the address (from the command line) cannot change the document.
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> w(text);
@@ -99,7 +144,7 @@ class DebugUrlFolder {
         w.Key("url");
         w.String(address.c_str(), static_cast<rapidjson::SizeType>(address.size()));
         w.EndObject();
-        const std::string path = dir_ + "/debugUrl.json";
+        const std::string path = dir_ + kDebugUrlFile;
         FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) return false;
         const bool written = std::fwrite(text.GetString(), 1, text.GetSize(), f) == text.GetSize();
@@ -110,6 +155,7 @@ class DebugUrlFolder {
 
   private:
     std::string dir_;
+    int lock_ = -1;
 };
 
 // Under --live-rival: the server pairs waiting players with each other, and the rival starts
@@ -316,7 +362,7 @@ int RunHeadless(const HeadlessOptions& options) {
         // On a busy machine a loopback reply can take longer than the driver's default second of
         // real time; the virtual clock must not time out a reply that is on its way. (A silent
         // server still ends with the client's time-out, this much later.)
-        frames.SetNetworkWaitLimit(kFastNetworkWaitLimitMs);
+        frames.SetNetworkWaitLimit(options.networkWaitMs);
         // The game writes below its data folder; its screens so far: the login scene, with the
         // resource update's popup and the broadcast banner, the main city, the campaign with the
         // newbie guide, the social screens, the shops and the activities, the heroes, the smithy,
@@ -362,7 +408,9 @@ int RunHeadless(const HeadlessOptions& options) {
             // server list it then asks for), which the handler does not count as a login: else the
             // start screen's intro could end before the list, and its notice, arrived.
             tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
+            // Nothing comes over a game link that is lost.
             frames.SetAwaiting([&handler, service] {
+                if (service->GetGameLink() == tw::Kro::KroNetworkService::GameLinkLost) return false;
                 return handler.getLoginRequestState() != 0 || service->isHasCommand() ||
                        service->IsInServerListDialogue();
             });
@@ -387,6 +435,20 @@ int RunHeadless(const HeadlessOptions& options) {
                 steps.AddTo(player);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
+                // A lost game link that stays lost ends the run at once: no step can bring it back
+                // (a script may still take the tip's retry within the grace).
+                int framesLost = 0;
+                player.SetAbort([&shell, service, &options, &framesLost]() -> std::string {
+                    if (shell.LinkLostAt() < 0) return "";
+                    if (service->IsConnectedToGameServer() &&
+                        service->GetGameLink() != tw::Kro::KroNetworkService::GameLinkLost) {
+                        shell.LinkIsUp();
+                        framesLost = 0;
+                        return "";
+                    }
+                    if (++framesLost <= options.lostLinkFrames) return "";
+                    return "the link to the game server is lost (the connection-lost tip shows)";
+                });
                 if (player.Run(script)) {
                     out.Line("done: %d steps, %d game requests answered", player.StepsDone(),
                              steps.RequestsAnswered());

@@ -52,6 +52,11 @@ struct HeadlessOptions {
     static constexpr int kRunLimitMs =
         tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 180000;
     int timeoutMs = kRunLimitMs;
+    // Real time a fast frame waits at most for an awaited reply (past it the server counts as
+    // stalled and the client's own time-outs run), and the frames the connection-lost tip may
+    // stand with the game link down before the run fails naming it.
+    int networkWaitMs = 10000;
+    int lostLinkFrames = 120;
     bool verbose = false;  // echo the framework log
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
     // the built-in one.

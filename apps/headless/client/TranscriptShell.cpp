@@ -1,5 +1,7 @@
 #include "apps/headless/client/TranscriptShell.h"
 
+#include "framework/core/Time.h"
+
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkService.h"
@@ -108,6 +110,7 @@ void TranscriptShell::tipKickOff(const std::string& text) {
 
 void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
     Tip(keepCommands ? "the connection was lost (retry keeps the requests)" : "the connection was lost", "");
+    if (linkLostAt_ < 0) linkLostAt_ = tw::SystemMonotonicMillis();
     app_.tipNetworkReconnection(keepCommands);
 }
 
