@@ -190,6 +190,14 @@ void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, co
         auto it = std::find_if(open_.begin(), open_.end(),
                                [connection](const auto& c) { return c->id == connection; });
         if (it == open_.end()) return;
+        if (connection == holding_ && writeGapMs_ > 0 && heldFrames_++ > 0) {
+            // Later than the frame before it, each in its own write.
+            const int delay = writeGapMs_ * (heldFrames_ - 1);
+            timers_.push_back(Timer{NowMs() + delay, timerOrder_++, [this, connection, code, sequence, payload] {
+                                        SendOn(connection, code, sequence, payload);
+                                    }});
+            return;
+        }
         Connection& c = **it;
         Message m;
         m.code = code;
@@ -347,6 +355,7 @@ void ScriptedServer::Dispatch(Connection& c, const Message& m) {
         // client that stops waiting at the answer does not miss the push that follows it.
         std::lock_guard<std::mutex> lock(mutex_);
         holding_ = id;
+        heldFrames_ = 0;
     }
     Session s(*this, id, m.sequence);
     handler(s, m);

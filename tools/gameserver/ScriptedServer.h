@@ -94,6 +94,10 @@ class ScriptedServer {
     int BadFrames() const { return badFrames_.load(); }
     // Bytes a connection may have waiting to be written before it is reset (default 4 MiB).
     void SetOutgoingLimit(size_t bytes) { outgoingLimit_ = bytes; }
+    // From now on each frame after the first that a handler sends goes out in a write of its own,
+    // this much later than the one before (0, the default: a handler's frames go out in one
+    // write), as a network may deliver an answer and the pushes it brings apart.
+    void SetWriteGap(int ms) { writeGapMs_ = ms; }
     // Connections reset for letting their outgoing buffer pass the limit.
     int Overflows() const { return overflows_.load(); }
     // Open connections at most (default 256): one more is accepted and reset at once.
@@ -163,6 +167,8 @@ class ScriptedServer {
     std::atomic<int> overflows_{0};
     std::atomic<size_t> outgoingLimit_{4u << 20};
     std::atomic<int> connectionLimit_{kDefaultConnectionLimit};
+    std::atomic<int> writeGapMs_{0};
+    int heldFrames_ = 0;  // frames the running handler sent so far
     std::atomic<int> turnedAway_{0};
     std::atomic<int> idleMs_{kDefaultIdleMs};
     std::atomic<int> idleClosed_{0};

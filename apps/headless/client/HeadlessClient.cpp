@@ -236,12 +236,22 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             options->clockMode = tw::platform::host::HostClockMode::Paced;
         } else if (a == "--verbose") {
             options->verbose = true;
+        } else if (a == "--write-gap") {
+            std::string ms;
+            if (!value(&ms)) return false;
+            char* end = nullptr;
+            const long gap = std::strtol(ms.c_str(), &end, 10);
+            if (ms.empty() || *end != '\0' || gap < 0 || gap > 1000) {
+                *error = "--write-gap needs milliseconds (0 to 1000)";
+                return false;
+            }
+            options->serverWriteGapMs = static_cast<int>(gap);
         } else {
             *error =
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
-                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --verbose)";
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --write-gap ms, --verbose)";
             return false;
         }
     }
@@ -289,6 +299,7 @@ int RunHeadless(const HeadlessOptions& options) {
             return 1;
         }
         server.reset(new gs::WorldServer(world));
+        server->SetWriteGap(options.serverWriteGapMs);
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
         if (!options.frameTable.empty() &&
             tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
@@ -409,10 +420,18 @@ int RunHeadless(const HeadlessOptions& options) {
             // start screen's intro could end before the list, and its notice, arrived.
             tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
             // Nothing comes over a game link that is lost.
+            // Part of a frame held means the rest is on its way.
             frames.SetAwaiting([&handler, service] {
                 if (service->GetGameLink() == tw::Kro::KroNetworkService::GameLinkLost) return false;
+                tw::NWClientService* client = service->GetClient();
                 return handler.getLoginRequestState() != 0 || service->isHasCommand() ||
-                       service->IsInServerListDialogue();
+                       service->IsInServerListDialogue() || (client && client->HoldsPartialFrame());
+            });
+            // An answer's pushes may come apart from it (a real network splits writes): the clock
+            // waits until the link has been quiet a moment.
+            frames.SetSettle(options.settleMs, [service]() -> uint64_t {
+                tw::NWClientService* client = service->GetClient();
+                return client ? client->GetBytesReceived() : 0;
             });
             frames.RunFrame();
             {
@@ -473,6 +492,7 @@ int RunHeadless(const HeadlessOptions& options) {
             // Closing items of the client drain before it goes.
             tw::HostRunLoop::GetMainLoop()->RunPending();
             frames.SetAwaiting(nullptr);
+            frames.SetSettle(0, nullptr);
         }
         // The game's services go before the engine they run on; so do the campaign's progress and
         // the newbie guide that the entered game world made (as leaving the game world takes them).

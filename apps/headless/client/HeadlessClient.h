@@ -56,8 +56,13 @@ struct HeadlessOptions {
     // stalled and the client's own time-outs run), and the frames the connection-lost tip may
     // stand with the game link down before the run fails naming it.
     int networkWaitMs = 10000;
+    // Real time the link must be quiet after input before a fast frame moves the clock on.
+    int settleMs = 30;
     int lostLinkFrames = 120;
     bool verbose = false;  // echo the framework log
+    // The embedded server writes each frame of an answer on its own, this many milliseconds apart
+    // (0: together), as a real network may split them.
+    int serverWriteGapMs = 0;
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
     // the built-in one.
     std::string frameTable;
