@@ -60,6 +60,7 @@
 #include "framework/net/ByteArrayUtils.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/core/Director.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/Transition.h"
@@ -439,16 +440,25 @@ int RunHeadless(const HeadlessOptions& options) {
                 ScreenWatch watch(out, screen);
                 ProtocolSteps steps(out, store, sdk, channelHost, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
+                const auto frameInterval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(eng::Director::getInstance()->getAnimationInterval()));
+                auto transferPace = std::chrono::steady_clock::now();
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &steps, fast] {
+                    [&frames, &watch, &steps, fast, frameInterval, &transferPace] {
                         frames.RunFrame();
                         watch.AfterFrame();
                         steps.AfterFrame();
-                        // A fast frame gives a running file transfer (on its own thread) a moment,
-                        // so that a step's frame bound stands for some real time.
-                        if (fast && watch.Fetching())
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        // While a file transfer runs (in real time, on its own thread) fast frames
+                        // follow real time: the game link's time-outs on the virtual clock must
+                        // not run out while the files come, and a step's frame bound stands for
+                        // the real time it says.
+                        if (fast && watch.Fetching()) {
+                            transferPace += frameInterval;
+                            const auto now = std::chrono::steady_clock::now();
+                            if (transferPace < now - frameInterval) transferPace = now;
+                            std::this_thread::sleep_until(transferPace);
+                        }
                     },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 steps.AddTo(player);

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "apps/headless/client/UpdateFileServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
@@ -321,6 +322,35 @@ TEST_F(HeadlessRunTest, ADamagedServerAccountsFileFailsTheStartAndIsKept) {
     std::ifstream in(serverDir_ + "/accounts.json");
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bad, kept);
+}
+
+// A resource update whose files take seconds of real time to come: the fast frames follow real
+// time while it runs, so the idle game link's time-out on the virtual clock does not run out.
+TEST_F(HeadlessRunTest, ASlowUpdateKeepsTheGameLinkInAFastRun) {
+    gs::World world;
+    std::string error;
+    std::string text = kWorld;
+    text.replace(text.find("\"accounts\""), 0, "\"resourceUpdate\": {\"version\": 100}, ");
+    text.replace(text.find("\"notice\": \"\""), 12, "\"notice\": \"公告\"");
+    // The login fragment expects the sample world's first server.
+    text.replace(text.find("alpha"), 5, "一区 青龙");
+    ASSERT_TRUE(world.LoadText(text, &error)) << error;
+    server_.reset(new gs::WorldServer(world));
+    const std::string files = dir_ / "update";
+    tw::test::TempDir::WriteFile(files + "/notes.txt", "an update's file");
+    kro::headless::UpdateFileServer http(files);
+    http.SetDelay(3000);
+    ASSERT_TRUE(http.Start());
+    server_->SetUpdateSource(http.BaseUrl(), files);
+    script_ = KRO_HEADLESS_LOGIN_SCRIPT;
+    withScreens_ = true;
+    timeoutMs_ = 120000;
+    std::string t;
+    EXPECT_EQ(Run(&t), 0) << t;
+    EXPECT_TRUE(Has(t, "    popup closed: DownloadView\n")) << t;
+    EXPECT_FALSE(Has(t, "tip: the connection was lost")) << t;
+    EXPECT_EQ(1, http.Served());
+    http.Stop();
 }
 
 }  // namespace
