@@ -90,9 +90,10 @@ void HostFrameDriver::AwaitReply() {
     }
     if (m_stalled) return;
     ++m_networkWaits;
+    // Nothing ran and the limit was spent (give or take the clock's rounding): nothing came.
     const auto start = std::chrono::steady_clock::now();
     const int ran = HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
-    if (ran == 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs)) {
+    if (ran == 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs * 9 / 10)) {
         ++m_stalls;
         m_stalled = true;
     }

@@ -184,6 +184,7 @@ bool ScriptedServer::Flush(Connection& c) {
 }
 
 void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, const Bytes& payload) {
+    Sent(connection, code, payload);
     bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -335,7 +336,10 @@ void ScriptedServer::Dispatch(Connection& c, const Message& m) {
         std::lock_guard<std::mutex> lock(mutex_);
         Record(m);
     }
-    if (!Admits(m)) return;
+    if (!Admits(m)) {
+        CloseConnection(c.id, true);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto e = expected_.find(m.code);

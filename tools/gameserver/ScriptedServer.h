@@ -125,10 +125,16 @@ class ScriptedServer {
 
   protected:
     // Whether a request is handled at all (default: every one); on the server thread. A refused
-    // one is recorded, not handled.
+    // one is recorded, not handled, and its connection is reset.
     virtual bool Admits(const Message& m) {
         (void)m;
         return true;
+    }
+    // A frame was queued on a connection (whoever built it); on the server thread.
+    virtual void Sent(int connection, uint16_t code, const Bytes& payload) {
+        (void)connection;
+        (void)code;
+        (void)payload;
     }
     // A connection ended (either side); on the server thread.
     virtual void Closed(int connection) { (void)connection; }

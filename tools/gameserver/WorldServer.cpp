@@ -233,6 +233,11 @@ bool WorldServer::Admits(const Message& m) {
     return false;
 }
 
+// A game login answered with success (by the world's rule or a test's) lets the connection in.
+void WorldServer::Sent(int connection, uint16_t code, const Bytes& payload) {
+    if (code == code::kLoginGameRes && !payload.empty() && payload[0] == 0) inGame_.insert(connection);
+}
+
 void WorldServer::Closed(int connection) {
     inGame_.erase(connection);
     challenges_.erase(connection);
@@ -548,7 +553,6 @@ void WorldServer::OnLoginGame(Session& s, const Message& m) {
         s.Reply(code::kLoginGameRes, w.Take());
         return;
     }
-    inGame_.insert(s.connection());
     w.U8(0).Raw(world_.PlayerRecord());
     s.Reply(code::kLoginGameRes, w.Take());
 }

@@ -271,6 +271,7 @@ class WorldServer : public ScriptedServer {
     void WriteAccounts();
     bool LoadAccounts(std::string* error);
     bool Admits(const Message& m) override;
+    void Sent(int connection, uint16_t code, const Bytes& payload) override;
     void Closed(int connection) override;
     // Server thread only.
     std::set<int> inGame_;  // connections whose game login went through

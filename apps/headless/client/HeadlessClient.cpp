@@ -220,6 +220,15 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 *error = "--frame-table needs 32 hex digits";
                 return false;
             }
+        } else if (a == "--channel-password") {
+            if (!value(&options->channelPassword)) return false;
+            const std::string kept = KroChannelService::getChannelPassword();
+            const bool digits = KroChannelService::setChannelPassword(options->channelPassword);
+            KroChannelService::setChannelPassword(kept);
+            if (!digits) {
+                *error = "--channel-password needs digits";
+                return false;
+            }
         } else if (a == "--update-dir") {
             if (!value(&options->updateDir)) return false;
         } else if (a == "--script") {
@@ -252,7 +261,7 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
-                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --write-gap ms, --verbose)";
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --channel-password digits, --write-gap ms, --verbose)";
             return false;
         }
     }
@@ -369,6 +378,7 @@ int RunHeadless(const HeadlessOptions& options) {
         KroChannelService::setSdk(&sdk);
         KroChannelService::setHost(&channelHost);
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
+        if (!options.channelPassword.empty()) KroChannelService::setChannelPassword(options.channelPassword);
         // The host layer's frames: the main run loop drained in each, under the chosen clock.
         tw::platform::host::HostFrameDriver frames(options.clockMode);
         // On a busy machine a loopback reply can take longer than the driver's default second of

@@ -63,6 +63,8 @@ struct HeadlessOptions {
     // The embedded server writes each frame of an answer on its own, this many milliseconds apart
     // (0: together), as a real network may split them.
     int serverWriteGapMs = 0;
+    // The channel accounts' game password (digits); empty: the built-in one.
+    std::string channelPassword;
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
     // the built-in one.
     std::string frameTable;

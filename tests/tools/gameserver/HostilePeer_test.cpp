@@ -44,31 +44,34 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-// A game request on a connection that has not logged in to the game is not obeyed; the same
-// request after the game login is, and another connection's login does not lend it to this one.
+// A game request on a connection that has not logged in to the game is not obeyed and ends the
+// connection; the same request after the game login is obeyed, and another connection's login
+// does not lend it to this one.
 TEST(GsHostilePeer, GameRequestsBeforeTheGameLoginAreRefused) {
     gs::WorldServer server(DemoWorld());
     ASSERT_TRUE(server.Start());
-    RawClient stranger(server.Port());
-    RawClient player(server.Port());
-    ASSERT_TRUE(stranger.connected_ && player.connected_);
     gs::Message m;
-    // Unanswered: the touch after it gets the first answer back.
-    stranger.Send(gs::code::kPlayerUpdateDataReq, 1, RenameTo("hijacked"));
-    stranger.Send(gs::code::kGetCharListReq, 2);
-    stranger.Send(gs::code::kTouchReq, 3);
-    ASSERT_TRUE(stranger.Read(&m));
-    EXPECT_EQ(gs::code::kServerListRes, m.code);
+    {
+        RawClient stranger(server.Port());
+        ASSERT_TRUE(stranger.connected_);
+        stranger.Send(gs::code::kPlayerUpdateDataReq, 1, RenameTo("hijacked"));
+        stranger.Send(gs::code::kTouchReq, 2);
+        EXPECT_FALSE(stranger.Read(&m));
+        EXPECT_FALSE(stranger.timedOut_);
+    }
+    EXPECT_EQ(1, server.RefusedRequests());
+    // A login to the login server alone is not a game login.
+    {
+        RawClient half(server.Port());
+        LogIn(half);
+        half.Send(gs::code::kGetCharListReq, 4);
+        EXPECT_FALSE(half.Read(&m));
+    }
     EXPECT_EQ(2, server.RefusedRequests());
 
-    // A login to the login server alone is not a game login.
+    RawClient player(server.Port());
+    RawClient stranger(server.Port());
     LogIn(player);
-    player.Send(gs::code::kGetCharListReq, 4);
-    player.Send(gs::code::kTouchReq, 5);
-    ASSERT_TRUE(player.Read(&m));
-    EXPECT_EQ(gs::code::kServerListRes, m.code);
-    EXPECT_EQ(3, server.RefusedRequests());
-
     ASSERT_EQ(0, LogInToGame(player));
     player.Send(gs::code::kPlayerUpdateDataReq, 6, RenameTo("renamed"));
     // (The changed player record is pushed before the answer.)
@@ -76,12 +79,13 @@ TEST(GsHostilePeer, GameRequestsBeforeTheGameLoginAreRefused) {
     }
     EXPECT_EQ(gs::code::kPlayerUpdateDataRes, m.code);
     EXPECT_EQ(6, m.sequence);
-
     stranger.Send(gs::code::kGetCharListReq, 7);
-    stranger.Send(gs::code::kTouchReq, 8);
-    ASSERT_TRUE(stranger.Read(&m));
+    EXPECT_FALSE(stranger.Read(&m));
+    EXPECT_EQ(3, server.RefusedRequests());
+    // The player's connection still talks.
+    player.Send(gs::code::kGetCharListReq, 8);
+    ASSERT_TRUE(player.Read(&m));
     EXPECT_EQ(8, m.sequence);
-    EXPECT_EQ(4, server.RefusedRequests());
     server.Stop();
     // (Read once the server's thread is done with it.)
     EXPECT_EQ("renamed", server.world().playerName);
