@@ -165,7 +165,8 @@ void KroNetworkService::OnLoginGameRes(uint16_t, uint16_t, tw::PacketReader& r) 
             m_loginState = LoginStateIdle;
             m_gameLink = GameLinkNone;
             ClearAllSecrets();
-            RaiseSimple(reconnecting ? KroNetworkServiceEvent::EventTypeConnection : KroNetworkServiceEvent::EventTypeLogin,
+            RaiseSimple(reconnecting ? KroNetworkServiceEvent::EventTypeConnection
+                                     : KroNetworkServiceEvent::EventTypeLogin,
                         KroResultBadReply);
             return;
         }

@@ -93,7 +93,8 @@ void HostFrameDriver::AwaitReply() {
     // Nothing ran and the limit was spent (give or take the clock's rounding): nothing came.
     const auto start = std::chrono::steady_clock::now();
     const int ran = HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
-    if (ran == 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs * 9 / 10)) {
+    if (ran == 0 &&
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs * 9 / 10)) {
         ++m_stalls;
         m_stalled = true;
     }

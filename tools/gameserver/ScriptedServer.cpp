@@ -70,7 +70,8 @@ bool ScriptedServer::Start(uint16_t port) {
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd_, kListenBacklog) != 0 ||
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(listenFd_, kListenBacklog) != 0 ||
         getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
         pipe2(wakeFds_, O_CLOEXEC) != 0) {
         close(listenFd_);
@@ -194,9 +195,10 @@ void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, co
         if (connection == holding_ && writeGapMs_ > 0 && heldFrames_++ > 0) {
             // Later than the frame before it, each in its own write.
             const int delay = writeGapMs_ * (heldFrames_ - 1);
-            timers_.push_back(Timer{NowMs() + delay, timerOrder_++, [this, connection, code, sequence, payload] {
-                                        SendOn(connection, code, sequence, payload);
-                                    }});
+            timers_.push_back(
+                Timer{NowMs() + delay, timerOrder_++, [this, connection, code, sequence, payload] {
+                          SendOn(connection, code, sequence, payload);
+                      }});
             return;
         }
         Connection& c = **it;

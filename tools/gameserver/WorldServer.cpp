@@ -18,15 +18,14 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
-#include "tools/gameserver/GsEquipCodes.h"
-#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
+#include "tools/gameserver/GsEquipCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
-#include "tools/gameserver/GsRecruitCodes.h"
-
 #include "tools/gameserver/GsGuildCodes.h"
+#include "tools/gameserver/GsRecruitCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
+#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
@@ -277,7 +276,8 @@ int HexDigit(char c) {
 
 // The line of a byte offset in a text (1 first).
 size_t LineOf(const std::string& text, size_t offset) {
-    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
+    return 1 +
+           static_cast<size_t>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ class WorldServer : public ScriptedServer {
     void Sent(int connection, uint16_t code, const Bytes& payload) override;
     void Closed(int connection) override;
     // Server thread only.
-    std::set<int> inGame_;  // connections whose game login went through
+    std::set<int> inGame_;                              // connections whose game login went through
     std::map<int, std::deque<int64_t>> registrations_;  // by connection: when, within the last minute
     bool accountsDirty_ = false;
     bool accountWriteDue_ = false;  // a write waits for its interval

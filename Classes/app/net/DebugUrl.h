@@ -1,5 +1,6 @@
 // The developer's override file "debugUrl.json" ({"url": "host:port", "channel": "...",
-// "frameTable": "<32 hex digits>", "channelPassword": "<digits>"}), found along the engine's search paths. The network handler reads it once at start-up.
+// "frameTable": "<32 hex digits>", "channelPassword": "<digits>"}), found along the engine's search paths.
+// The network handler reads it once at start-up.
 #pragma once
 
 #include <string>

@@ -101,7 +101,8 @@ void KroUI::listFreshInsertItem(eng::ui::ListView* list) {
         list->requestRefreshView();
         list->refreshView();
     });
-    eng::Action* refresh = eng::Sequence::create(eng::DelayTime::create(kListRefreshDelay), relayout, nullptr);
+    eng::Action* refresh =
+        eng::Sequence::create(eng::DelayTime::create(kListRefreshDelay), relayout, nullptr);
     refresh->setTag(kListRefreshTag);
     list->runAction(refresh);
 }

@@ -1,9 +1,9 @@
 #include "apps/headless/client/HeadlessClient.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,7 +261,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
-                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --channel-password digits, --write-gap ms, --verbose)";
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --channel-password "
+                "digits, --write-gap ms, --verbose)";
             return false;
         }
     }
@@ -321,8 +322,9 @@ int RunHeadless(const HeadlessOptions& options) {
             std::string storeError;
             if (!PrepareOwnFolder(options.serverDir) ||
                 !server->SetAccountStore(options.serverDir + "/accounts.json", &storeError)) {
-                std::fprintf(options.out, "FAILED: the server's accounts: %s\n",
-                             storeError.empty() ? ("cannot make " + options.serverDir).c_str() : storeError.c_str());
+                std::fprintf(
+                    options.out, "FAILED: the server's accounts: %s\n",
+                    storeError.empty() ? ("cannot make " + options.serverDir).c_str() : storeError.c_str());
                 tw::SetLogSink(previous);
                 return 1;
             }

@@ -1,11 +1,10 @@
 #include "apps/headless/client/TranscriptShell.h"
 
-#include "framework/core/Time.h"
-
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/GameApp.h"
+#include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/core/Director.h"

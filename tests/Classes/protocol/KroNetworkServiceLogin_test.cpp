@@ -55,9 +55,8 @@ TEST_F(ServiceTest, FirstLoginFetchesListsInOrderThenRaisesLogin) {
 // Replies cut short on the wire: a game login without its record is no login, and a list reply
 // whose count asks for more than its body holds is a failed parse that keeps the list held.
 TEST_F(ServiceTest, ACutReplyOnTheWireIsAFailedParse) {
-    server_->Expect(code::kLoginGameReq, [](gs::Session& s, const gs::Message&) {
-        s.Reply(code::kLoginGameRes, gs::Bytes{});
-    });
+    server_->Expect(code::kLoginGameReq,
+                    [](gs::Session& s, const gs::Message&) { s.Reply(code::kLoginGameRes, gs::Bytes{}); });
     ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
     ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
     EXPECT_EQ(tw::Kro::KroResultBadReply, recorder_.Last(E::EventTypeLogin)->result);

@@ -1,8 +1,7 @@
 // The in-repo server's own pieces: its frame code against the client's frame plug-in, the world
 // description's errors, and the script rules' order.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -268,7 +268,8 @@ TEST_F(GsAccountsFile, RegistrationsAreLimitedAndWrittenOncePerInterval) {
     // Every registration is in the file.
     gs::WorldServer again(DemoWorld());
     ASSERT_TRUE(again.SetAccountStore(path()));
-    EXPECT_EQ(1 + gs::WorldServer::kRegistrationsPerMinute + 1, static_cast<int>(again.world().accounts.size()));
+    EXPECT_EQ(1 + gs::WorldServer::kRegistrationsPerMinute + 1,
+              static_cast<int>(again.world().accounts.size()));
 }
 
 // A damaged file is refused with what is wrong and where, and left as it was.
@@ -280,7 +281,8 @@ TEST_F(GsAccountsFile, ADamagedFileIsRefusedWithItsReasonAndKept) {
         {R"({"accounts": [{"name": "a", "digest": "000102030405060708090a0b0c0d0e0f"},
                          {"name": "b", "digest": "zz0102030405060708090a0b0c0d0e0f"}]})",
          "account 2 (b): the digest is not 32 hex digits"},
-        {R"({"accounts": [{"name": "a", "digest": "0001"}]})", "account 1 (a): the digest is not 32 hex digits"},
+        {R"({"accounts": [{"name": "a", "digest": "0001"}]})",
+         "account 1 (a): the digest is not 32 hex digits"},
         {R"({"accounts": [{"name": "a"}]})", "account 1: needs a \"name\" and a \"digest\" text"},
         {"{\"accounts\": [\n{\"name\": \"a\",", "line 2: not a JSON document"},
         {R"({"people": []})", "no \"accounts\" list"},

@@ -1,10 +1,10 @@
 #include "Classes/app/net/KroNetworkHandler.h"
-#include "Classes/app/services/KroChannelService.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "Classes/app/services/KroChannelService.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"

@@ -1,18 +1,17 @@
 #include "apps/headless/client/HeadlessClient.h"
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -258,8 +257,9 @@ TEST_F(HeadlessRunTest, AStalledServerOrALostLinkFailsTheFastRunNamingTheLink) {
         std::string t;
         EXPECT_EQ(Run(&t), 1);
         EXPECT_TRUE(Has(t, "tip: the connection was lost")) << t;
-        EXPECT_TRUE(Has(t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: the link to the game server is "
-                           "lost (the connection-lost tip shows)\n"))
+        EXPECT_TRUE(Has(t,
+                        "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: the link to the game server is "
+                        "lost (the connection-lost tip shows)\n"))
             << t;
         EXPECT_FALSE(Has(t, "the run's time is up")) << t;
     }
@@ -311,6 +311,8 @@ TEST_F(HeadlessRunTest, ADamagedServerAccountsFileFailsTheStartAndIsKept) {
     const std::string bad = R"({"accounts": [{"name": "a", "digest": "zz0102030405060708090a0b0c0d0e0f"}]})";
     tw::test::TempDir::WriteFile(serverDir_ + "/accounts.json", bad);
     ASSERT_EQ(0, chmod(serverDir_.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir_ / "data").c_str(), 0777));
+    ASSERT_EQ(0, chmod((dir_ / "data").c_str(), 0777));
     std::string t;
     EXPECT_EQ(Run(&t), 1);
     EXPECT_TRUE(Has(t, "FAILED: the server's accounts: " + serverDir_ +
@@ -318,6 +320,8 @@ TEST_F(HeadlessRunTest, ADamagedServerAccountsFileFailsTheStartAndIsKept) {
         << t;
     struct stat st = {};
     ASSERT_EQ(0, stat(serverDir_.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    ASSERT_EQ(0, stat((dir_ / "data").c_str(), &st));
     EXPECT_EQ(0700u, st.st_mode & 0777);
     std::ifstream in(serverDir_ + "/accounts.json");
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
