@@ -331,6 +331,9 @@ TEST_F(HeadlessRunTest, ADamagedServerAccountsFileFailsTheStartAndIsKept) {
 // A resource update whose files take seconds of real time to come: the fast frames follow real
 // time while it runs, so the idle game link's time-out on the virtual clock does not run out.
 TEST_F(HeadlessRunTest, ASlowUpdateKeepsTheGameLinkInAFastRun) {
+#ifndef KRO_HEADLESS_UPDATE
+    GTEST_SKIP() << "no libcurl for this word size: no update to fetch";
+#endif
     gs::World world;
     std::string error;
     std::string text = kWorld;
