@@ -1,4 +1,5 @@
 #include "bench/Ratios.h"
+#include "bench/ConsoleOptions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@ double Nanoseconds(const benchmark::BenchmarkReporter::Run& run) {
 // The console's report, keeping every repetition's time per benchmark.
 class TimeKeeper : public benchmark::ConsoleReporter {
   public:
+    TimeKeeper() : ConsoleReporter(ConsoleOptions()) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
@@ -82,14 +84,17 @@ int RunWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
 
     std::fflush(stdout);
     std::printf("\n");
+    int missed = 0;
     for (const Ratio& r : ratios) {
         const double subject = keeper.Median(r.subject), reference = keeper.Median(r.reference);
         if (subject <= 0 || reference <= 0) continue;
         const double ratio = subject / reference;
         std::printf("ratio %s / %s = %.3f (medians %.1f ns / %.1f ns; aim at most %.3f: %s)\n", r.subject,
                     r.reference, ratio, subject, reference, r.aim, ratio <= r.aim ? "met" : "NOT met");
+        if (ratio > r.aim) ++missed;
     }
-    return 0;
+    // A missed aim fails the program, so that a run of all benchmarks says so in its exit code.
+    return missed ? 1 : 0;
 }
 
 }  // namespace benchsupport

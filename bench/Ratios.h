@@ -14,7 +14,7 @@ struct Ratio {
 
 // Runs the selected benchmarks (three repetitions in random interleaving unless the command line
 // says otherwise, so that a busy machine slows subject and reference alike) and then prints one
-// line per ratio whose two benchmarks ran. Answers main's exit code.
+// line per ratio whose two benchmarks ran. Answers main's exit code: 1 when an aim is not met.
 int RunWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios);
 
 }  // namespace benchsupport

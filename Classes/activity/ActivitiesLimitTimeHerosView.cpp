@@ -6,7 +6,6 @@
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/data/CCharacterDataBase.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
@@ -263,9 +262,7 @@ void ActivitiesLimitTimeHerosView::onButtonTouchEvent(eng::Ref* sender, Widget::
         m_gallery.right();
         reLoadHero();
     } else if (name == "Button_rule") {
-        const HelperInfo* help = HelperInfo::getData(kHelpKey);
-        if (!help) return;
-        if (HelpTipPopBox* box = HelpTipPopBox::create(help->m_text.c_str(), help->m_title.c_str()))
+        if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey))
             GameApp::getInstance()->showPopBox(box, true);
     } else if (name == "Button_free") {
         draw(kFreeDraw);

@@ -17,6 +17,7 @@
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -115,7 +116,7 @@ void ArenaReplayView::fillCell(Widget* cell, unsigned index) {
     if (Widget* holder = Helper::seekWidgetByName(cell, "Image_7"))
         if (Widget* head = KroUI::createPlayerHeadImage(static_cast<int>(e->opponentHead), 1.0f, 0))
             holder->addChild(head);
-    NamedWidgets::setText(cell, "Label_9", e->opponentName.c_str());
+    NamedWidgets::setText(cell, "Label_9", ShownText::cut(e->opponentName.c_str(), ShownText::kName));
     NamedWidgets::setText(cell, "Label_17", "Lv" + std::to_string(e->opponentLevel + 1));
 }
 

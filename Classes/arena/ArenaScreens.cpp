@@ -5,6 +5,7 @@
 #include "Classes/arena/ArenaPopups.h"
 #include "Classes/arena/ArenaReplayView.h"
 #include "Classes/arena/ArenaResultViews.h"
+#include "Classes/arena/ArenaView.h"
 #include "Classes/arena/PvpView.h"
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/popups/BattleLosePopbox.h"
@@ -21,8 +22,9 @@ constexpr int kFriendFightMode = 4;
 }  // namespace
 
 void registerArenaScreens() {
-    // The arena's view row is the mode chooser; the ranked arena opens from it.
-    GameApp::setPopupFactory(GameApp::PopupArena,
+    // The arena's view row is the ranked arena; the city's building opens the mode chooser.
+    GameApp::setPopupFactory(GameApp::PopupArena, [](int) -> PopBox* { return ArenaView::create(); });
+    GameApp::setPopupFactory(GameApp::PopupArenaModes,
                              [](int) -> PopBox* { return ArenaModeSelectPopBox::create(); });
     GameApp::setPopupFactory(GameApp::PopupPvp, [](int) -> PopBox* { return PvpView::create(); });
     GameAppHooks::Views& views = GameAppHooks::get().views;

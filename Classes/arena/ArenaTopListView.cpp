@@ -11,6 +11,7 @@
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/feedback/ScrollBar.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -100,14 +101,14 @@ Widget* ArenaTopListView::createListItem(unsigned index) {
             head->setTouchEnabled(false);
             holder->addChild(head, 100);
         }
-    NamedWidgets::setText(row, "Label_name", p->name.c_str());
+    NamedWidgets::setText(row, "Label_name", ShownText::cut(p->name.c_str(), ShownText::kName));
     NamedWidgets::setText(row, "Label_lv", "Lv." + std::to_string(p->level + 1));
     NamedWidgets::setText(row, "Label_power", std::to_string(p->figure1));
     NamedWidgets::setText(row, "Label_power_0", std::to_string(p->figure2));
     // No guild writes nothing, not a lone dash.
     NamedWidgets::setText(
         row, "Label_shetuan",
-        p->guildName.Length() > 0 ? std::string("-") + p->guildName.c_str() : std::string());
+        p->guildName.Length() > 0 ? "-" + ShownText::cut(p->guildName.c_str(), ShownText::kName) : std::string());
     if (index < kTopRows) {
         if (!p->team.empty() && p->team.size() <= kMostShownDefenders)
             ArenaLineUpIcons::place(row, "Image_p", p->team);

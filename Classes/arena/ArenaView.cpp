@@ -12,7 +12,6 @@
 #include "Classes/arena/ArenaReplayView.h"
 #include "Classes/arena/ArenaRules.h"
 #include "Classes/arena/ArenaTopListView.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPvpRanking.h"
@@ -23,6 +22,7 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -227,7 +227,7 @@ void ArenaView::updatePlayerItem(Widget* cell, const tw::Ref<tw::Kro::KroPvpPlay
             frame->addChild(head, kIconTag);
         }
     }
-    NamedWidgets::setText(cell, "Label_21", p->name.c_str());
+    NamedWidgets::setText(cell, "Label_21", ShownText::cut(p->name.c_str(), ShownText::kName));
     NamedWidgets::setText(cell, "Label_86_0", std::to_string(static_cast<uint64_t>(p->rank) + 1));
     NamedWidgets::setText(cell, "Label_86_1", std::to_string(p->figure1));
     NamedWidgets::setText(cell, "BitmapLabel_27", std::to_string(p->level + 1));
@@ -244,8 +244,7 @@ void ArenaView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type
         const tw::Kro::KroPvpRankingInfo* record = net ? net->getArenaRankingInfo().Get() : nullptr;
         if (record) ArenaPopups::showCards(record->cardGroup.Get(), record->defenceIds);
     } else if (*name == "Button_shuoming") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            ArenaPopups::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        ArenaPopups::show(HelpTipPopBox::createForHelp(kHelpKey), true);
     } else if (*name == "Button_paihang") {
         ArenaPopups::show(ArenaTopListView::create(), true);
     } else if (*name == "Button_luxiang") {

@@ -9,10 +9,9 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/arena/ArenaPopups.h"
 #include "Classes/arena/ArenaReplayView.h"
-#include "Classes/arena/ArenaView.h"
 #include "Classes/arena/PvpLobbyRules.h"
 #include "Classes/arena/PvpSearch.h"
-#include "Classes/data/HelperInfo.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPvpRecords.h"
@@ -43,10 +42,7 @@ constexpr int kGuideLive = 69;
 constexpr int kGuideTapAnywhere = 16;
 constexpr int kGuideLayerZ = 24557;
 
-void helpRow(unsigned key) {
-    if (HelperInfo* row = HelperInfo::getData(key))
-        ArenaPopups::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
-}
+void helpRow(unsigned key) { ArenaPopups::show(HelpTipPopBox::createForHelp(key), true); }
 }  // namespace
 
 // ---- the chooser --------------------------------------------------------------------------------
@@ -67,6 +63,7 @@ bool ArenaModeSelectPopBox::init() {
     if (!root) return false;
     addChild(root);
     setName("ArenaModeSelectPopBox");
+    MainMenuHosts::attach(MainMenuHosts::HostArenaModes, root);
     ArenaPopups::bind(root, {"Button_81", "Button_82", "Button_83"},
                       [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kGlowArmatureFile);
@@ -112,10 +109,7 @@ void ArenaModeSelectPopBox::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEv
         app->jumpView(PlayerDatas::ViewPvp, true, false);
         if (guide) guide->doStep(kGuideLive, UiGuide::kFlagAdvance);
     } else if (*name == "Button_82") {
-        // The arena's view opens this chooser; the ranked arena is opened here, behind the same gate.
-        PlayerDatas* player = PlayerDatas::getInstance();
-        if (player && player->checkViewOpen(PlayerDatas::ViewArena, true))
-            ArenaPopups::show(ArenaView::create(), true);
+        app->jumpView(PlayerDatas::ViewArena, true, false);
         if (guide) guide->doStep(kGuideRanked, UiGuide::kFlagAdvance);
     } else if (*name == "Button_83") {
         ArenaPopups::toast(kClosedModeText);

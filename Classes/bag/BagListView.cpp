@@ -8,6 +8,7 @@
 #include "Classes/bag/BagPopups.h"
 #include "Classes/bag/CharacterListForUseExpPopBox.h"
 #include "Classes/bag/ItemSellPopbox.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
@@ -71,6 +72,7 @@ bool BagListView::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return true;  // an empty scene rather than none
     addChild(m_root);
+    MainMenuHosts::attach(MainMenuHosts::HostBag, m_root);
     Widget* panel = Helper::seekWidgetByName(m_root, "Panel_16");
     m_grid = FTableView::create();
     if (m_grid && panel) {
@@ -118,7 +120,7 @@ BagListView::~BagListView() {
 
 void BagListView::onEnter() {
     KroScene::onEnter();
-    if (GameAppHooks::get().banner.attach) GameAppHooks::get().banner.attach(this);
+    GameAppHooks::attachBanner(this);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         bus->dispatchListener(kUpdateEquipTips);
         bus->addListener(this, kUpdateBagChanged, [](void* target, UpdateListenerEvent& e) {

@@ -10,6 +10,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
@@ -56,7 +57,10 @@ bool GameInstanceView::init() {
     return true;
 }
 
-void GameInstanceView::onEnter() { KroScene::onEnter(); }
+void GameInstanceView::onEnter() {
+    KroScene::onEnter();
+    GameAppHooks::attachBanner(this);
+}
 
 void GameInstanceView::onEnterTransitionDidFinish() {
     KroScene::onEnterTransitionDidFinish();

@@ -9,6 +9,7 @@
 #include "Classes/app/services/StatisticsService.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/campaign/SectionRules.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/CDestinyCardGroup.h"
 #include "Classes/data/CRewardGroup.h"
 #include "Classes/data/ChapterData.h"
@@ -112,6 +113,7 @@ bool SectionView::init(ChapterSectionItem* item, bool mainStage) {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(mainStage ? kLayoutMain : kLayoutPlain));
     if (!m_root) return false;
     addChild(m_root.get());
+    MainMenuHosts::attach(MainMenuHosts::HostStagePopup, m_root.get());
     addTouchEventListener(m_root.get(), seek(m_root.get(), "Image_bg"));
 
     const eng::Size shadow(0, -2);
@@ -229,7 +231,7 @@ void SectionView::fillEnemies() {
         }
         if (auto* badge = dynamic_cast<eng::ui::ImageView*>(seek(job, "Image_job")))
             badge->loadTexture(
-                Tools::getFormatString("touxiang/job-s%d.png", static_cast<int>(fighter->m_jobClass)));
+                Tools::getFormatString("touxiang/job-s%d.png", static_cast<int>(fighter->m_role)));
         setText(job, "BitmapLabel_level",
                 Tools::getFormatString("Lv%d", static_cast<int>(fighter->m_level + 1)));
     }

@@ -7,6 +7,7 @@
 #include "Classes/app/services/KroChannelService.h"
 #include "Classes/city/CityBuildings.h"
 #include "Classes/city/CityWidgets.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/city/MainMenuLayer.h"
 #include "Classes/city/ModifyNickNamePopBox.h"
 #include "Classes/data/Tools.h"
@@ -102,8 +103,7 @@ bool GameMainCityView::init() {
     m_root->setAnchorPoint(eng::Vec2(0.5f, 0.0f));
     m_root->setPosition(eng::Vec2(getContentSize().width * 0.5f, 0.0f));
     addChild(m_root);
-    m_menu = MainMenuLayer::create(MainMenuLayer::UseCity);
-    if (m_menu) addChild(m_menu, kMenuZ);
+    m_menu = MainMenuHosts::attach(MainMenuHosts::HostCity, this);
 
     for (int i = 0; i < CityRingMotion::kRings; ++i)
         m_rings[i] = CityWidgets::seek(m_root, "level_" + std::to_string(i + 2));
@@ -137,7 +137,7 @@ bool GameMainCityView::init() {
 
 void GameMainCityView::onEnter() {
     KroScene::onEnter();
-    if (const auto& attach = GameAppHooks::get().banner.attach) attach(this);
+    GameAppHooks::attachBanner(this);
 }
 
 void GameMainCityView::onEnterTransitionDidFinish() {
@@ -257,9 +257,12 @@ void GameMainCityView::onButtonTouchEvent(const std::string& button) {
             }
             PlayerDatas* player = PlayerDatas::getInstance();
             if (player && player->checkViewOpen(b.view, true)) {
-                // The arena's view row opens its mode chooser without the enter animation.
-                app->jumpView(PlayerDatas::ViewArena, false, false);
-                openView(b.view);
+                // The building leads to the mode chooser, without the enter animation; the arena's
+                // own view (the ranked arena) opens from there.
+                if (PopBox* chooser = GameAppScreens::createPopup(GameApp::PopupArenaModes, 0)) {
+                    app->showPopBox(chooser, false);
+                    openView(b.view);
+                }
             }
             return;
         }
@@ -449,7 +452,11 @@ bool GameMainCityView::showGuideStep(GuideStep* step, bool skip) {
 
 void GameMainCityView::showNewhand(unsigned viewId, GuideStep* step) {
     if (eng::ui::Widget* button = getBuilding(viewId)) {
-        if (UiGuide* guide = UiGuide::get()) guide->showStep(step, button);
+        // The text box moves clear of the buildings that stand low on the ring.
+        float x = 0, y = 0;
+        CityBuildings::guideTextOffset(viewId, &x, &y);
+        if (UiGuide* guide = UiGuide::get())
+            guide->showStepAt(step, button, true, eng::Vec2(0, 0), eng::Vec2(x, y));
         rotateToNode(button);
     }
     initViewOpen(viewId);

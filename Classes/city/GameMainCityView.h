@@ -26,7 +26,6 @@ class GameMainCityView : public KroScene {
   public:
     static constexpr const char* kLayout = "zhujiemian.csb";
     static constexpr int kTouchLayerZ = 10000;
-    static constexpr int kMenuZ = 10;
     static constexpr int kFadeZ = 9999;
     static constexpr int kPopupZ = 800000;
     static constexpr int kPortalTag = 35847;

@@ -192,14 +192,7 @@ void ItemGetPopBox::createSkillView(int index) {
             holder->addChild(icon);
             if (TouchTip* tip = KroUI::createSkillTouchTip(holder, skill, 0)) {
                 // Beside the icon, its arrow pointing at it.
-                tip->m_shownCallback = [holder](TouchTip*, Widget* tipWidget) {
-                    if (!tipWidget) return;
-                    tipWidget->setPositionX(tipWidget->getPositionX() + kTipShift);
-                    if (Widget* arrow = seek(tipWidget, "Image_16")) {
-                        const float iconX = holder->convertToWorldSpace(centreOf(holder)).x;
-                        arrow->setPositionX(arrow->getPositionX() + iconX - tipWidget->getPositionX());
-                    }
-                };
+                KroUI::aimSkillTipArrow(tip, icon, kTipShift);
                 icon->setUserObject(tip);
             }
         }

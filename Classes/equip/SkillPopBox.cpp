@@ -11,7 +11,18 @@
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/CommonUIS.h"
+#include "Classes/ui/base/UiGuide.h"
+#include "Classes/ui/feedback/TouchTip.h"
+#include "platform/engine/actions/ActionComposite.h"
+#include "platform/engine/actions/ActionEase.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureAnimation.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/Text.h"
@@ -22,6 +33,11 @@ using eng::ui::Widget;
 
 const char kLayout[] = "playerskill.csb";
 const char kSuccessSound[] = "sound/charUpQuality.mp3";
+const char kEffectFile[] = "ui_playerskill_icon.csb";
+const char kEffectName[] = "ui_playerskill_icon";
+const char kIconName[] = "SkillIcon";
+constexpr float kTipShift = 50;
+constexpr float kFloatMargin = 30;
 constexpr int kSkillRefreshed = 10025;
 constexpr int kPlayerRefreshed = 10000;
 constexpr int kFloatZ = 1000;
@@ -61,6 +77,11 @@ SkillPopBox* SkillPopBox::create(CharacterItem* hero) {
 }
 
 SkillPopBox::~SkillPopBox() {
+    eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kEffectFile);
+    if (UiGuide* guide = UiGuide::get()) {
+        guide->doStep(kStepClose, UiGuide::kFlagAdvance);
+        guide->removeListener(this);
+    }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         bus->removeListenerByTarget(this);
         UpdateListenerEvent closed(kSkillRefreshed);
@@ -86,13 +107,58 @@ bool SkillPopBox::init(CharacterItem* hero) {
         m_skills[i] = hero->getSkill(i);
         if (m_skills[i]) updateSkillLayer(i, true);
     }
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kEffectFile);
+    m_effect = eng::Armature::create(kEffectName);
+    if (m_effect) {
+        m_effect->setVisible(false);
+        eng::Armature* effect = m_effect.get();
+        effect->getAnimation()->setMovementEventCallFunc(
+            [effect](eng::Armature*, eng::MovementEventType type, const std::string&) {
+                if (type == eng::MovementEventType::COMPLETE) effect->setVisible(false);
+            });
+        addChild(effect);
+    }
     setName("SkillPopBox");
+    UiGuide* guide = UiGuide::get();
+    if (guide && allAtLimit()) guide->doStep(kStepRaise, UiGuide::kFlagForce);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         for (int code : {static_cast<int>(tw::Kro::KroNetworkServiceEvent::EventTypeBuySkillPoint),
                          static_cast<int>(tw::Kro::KroNetworkServiceEvent::EventTypeCharacterUpgradeSkill),
                          kPlayerRefreshed, kSkillRefreshed})
             bus->addListener(this, code, [this](void* t, UpdateListenerEvent& e) { onUpdate(t, e); });
     }
+    if (guide)
+        guide->pushListener(
+            this, [](NewhandGuide*) { return false; },
+            [this](GuideStep* step, bool flag) { return doGuideStep(step, flag); });
+    return true;
+}
+
+bool SkillPopBox::allAtLimit() const {
+    for (int i = 0; i < kSkills; ++i)
+        if (m_hero->m_skillLevels[i] <
+            CharacterItem::getSkillUpgradeLimitLv(static_cast<int>(m_hero->m_level), i))
+            return false;
+    return true;
+}
+
+bool SkillPopBox::doGuideStep(GuideStep* step, bool flag) {
+    UiGuide* guide = UiGuide::get();
+    if (!guide || !step) return false;
+    const int type = guide->getStepType(step);
+    if (type != kStepRaise && type != kStepClose) return false;
+    if (flag || !m_hero) return true;
+    Widget* target = nullptr;
+    if (type == kStepClose) {
+        target = seek(m_root.get(), "Button_close");
+    } else {
+        // The first skill, in slot order, that can still be raised.
+        for (int i = 0; i < kSkills && !target; ++i)
+            if (m_hero->m_skillLevels[i] <
+                CharacterItem::getSkillUpgradeLimitLv(static_cast<int>(m_hero->m_level), i))
+                target = seek(row(i), "Button_skill_add");
+    }
+    if (target) guide->showStep(step, target);
     return true;
 }
 
@@ -139,9 +205,24 @@ void SkillPopBox::updateSkillLayer(int index, bool first) {
         if (add)
             add->addTouchEventListener([this](eng::Ref* s, Widget::TouchEventType t) {
                 if (t != Widget::TouchEventType::ENDED) return;
+                if (UiGuide* guide = UiGuide::get()) guide->doStep(kStepRaise, UiGuide::kFlagAdvance);
                 if (auto* w = dynamic_cast<Widget*>(s)) onUpgradeSkill(w->getTag());
             });
         setText(r, "Label_skill_name", m_skills[index]->m_name);
+        if (Widget* holder = seek(r, "Button_skilll_icon")) {
+            holder->removeChildByName(kIconName);
+            if (eng::Sprite* icon = eng::Sprite::create("icon/" + m_skills[index]->m_image + ".png")) {
+                icon->setName(kIconName);
+                icon->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
+                holder->addChild(icon);
+                if (!open) KroUI::setGrayWithNode(icon, true);
+                if (TouchTip* tip =
+                        KroUI::createSkillTouchTip(holder, m_skills[index].Get(), static_cast<int>(level))) {
+                    KroUI::aimSkillTipArrow(tip, icon, kTipShift);
+                    icon->setUserObject(tip);
+                }
+            }
+        }
     }
     for (const char* name : {"Button_skill_add", "Image_skill_cost_icon", "BitmapLabel_24"})
         setShown(r, name, open);
@@ -198,20 +279,46 @@ void SkillPopBox::lvUpSuccess(int index) {
         const int limit = CharacterItem::getSkillUpgradeLimitLv(static_cast<int>(m_hero->m_level), index);
         if (m_hero->m_skillLevels[index] <= limit) {
             // Written from the skill as it is: the preview never touches the live effects.
-            m_lastFloat = SkillGrowthText::levelUpText(*m_skills[index]);
+            // The hero's copy of a skill carries no level-up text: the table's row does.
+            const CSkill* table = CSkill::getSkill(static_cast<int>(m_skills[index]->m_id));
+            m_lastFloat = SkillGrowthText::levelUpText(table ? *table : *m_skills[index]);
             Widget* r = row(index);
-            Widget* anchor = seek(r, "Image_d");
-            if (r && anchor) {
-                eng::ui::Text* text = eng::ui::Text::create(m_lastFloat, "hk.TTF", 25);
-                text->setName("SkillFloat");
-                text->setPosition(anchor->getPosition());
-                r->addChild(text, kFloatZ);
-            }
+            floatGrowth(r, m_lastFloat);
+            playEffect(r);
             for (int j = 0; j < kSkills; ++j) updateSkillLayer(j, false);
             updateSkillPoints();
         }
     }
     if (SoundService* sound = SoundService::getInstance()) sound->playEffect(kSuccessSound, false);
+}
+
+void SkillPopBox::floatGrowth(Widget* r, const std::string& content) {
+    Widget* anchor = seek(r, "Image_d");
+    if (!r || !anchor) return;
+    eng::ui::Text* text = eng::ui::Text::create(content, "hk.TTF", 25);
+    text->setName("SkillFloat");
+    text->setPosition(anchor->getPosition());
+    // A long growth wraps inside the row instead of running past it.
+    const float widest = anchor->getContentSize().width - kFloatMargin;
+    if (text->getContentSize().width > widest) {
+        text->ignoreContentAdaptWithSize(false);
+        text->setTextAreaSize(eng::Size(widest, 0));
+    }
+    KroUI::setTextShadow(text, eng::Color4B(0, 0, 0, 150), eng::Size(0, -2), -2);
+    text->runAction(eng::Sequence::create(eng::EaseQuarticActionOut::create(eng::Spawn::create(
+                                              eng::MoveBy::create(kFloatSeconds, eng::Vec2(0, kFloatRise)),
+                                              eng::FadeOut::create(kFloatSeconds), nullptr)),
+                                          eng::RemoveSelf::create(), nullptr));
+    r->addChild(text, kFloatZ);
+}
+
+void SkillPopBox::playEffect(Widget* r) {
+    Widget* icon = seek(r, "Button_skilll_icon");
+    if (!m_effect || !icon) return;
+    const eng::Vec2 world = icon->getParent()->convertToWorldSpace(icon->getPosition());
+    m_effect->setPosition(convertToNodeSpace(world));
+    m_effect->setVisible(true);
+    m_effect->getAnimation()->playWithIndex(0);
 }
 
 void SkillPopBox::onUpdate(void*, UpdateListenerEvent& event) {

@@ -10,9 +10,11 @@
 #include "Classes/app/model/EnchatItem.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/EquipUpgradeData.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/CharacterItemIcon.h"
@@ -20,6 +22,10 @@
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "Classes/ui/list/FTableView.h"
 #include "Classes/ui/pickers/CharacterSelectPopBox.h"
+#include "platform/engine/actions/ActionComposite.h"
+#include "platform/engine/actions/ActionEase.h"
+#include "platform/engine/actions/ActionInstant.h"
+#include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
@@ -45,6 +51,19 @@ constexpr int kEffectMovement = 1;
 constexpr int kEffectZ = 100;
 constexpr uint8_t kOpaque = 255, kNotUpgradable = 155, kOtherSlot = 125;
 constexpr float kCellScale = 0.85f;
+// The "+exp" of a piece fed: over the equipment, rising as it fades.
+constexpr float kGainFontSize = 30;
+constexpr float kGainScale = 2.0f;
+constexpr float kGainAbove = 20;
+constexpr float kGainRise = 50;
+const eng::Color3B kGainColour(90, 221, 1);
+// The new enchant marks light one after another.
+constexpr float kMarkFirst = 0.5f;
+constexpr float kMarkStep = 0.3f;
+constexpr float kMarkGrow = 0.3f;
+constexpr uint8_t kMarkDim = 155;
+constexpr float kMarkScale = 1.4f;
+constexpr unsigned kMarks = 5;
 constexpr int kIconsPerRow = 5;
 const eng::Color3B kRed(255, 0, 0);
 const eng::Color3B kWhite(255, 255, 255);
@@ -106,6 +125,7 @@ bool SmithyView::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root.get());
+    MainMenuHosts::attach(MainMenuHosts::HostSmithy, this);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
         for (int code : {static_cast<int>(tw::Kro::KroNetworkServiceEvent::EventTypeUpgradeEquip), 10001})
             bus->addListener(this, code,
@@ -123,6 +143,11 @@ bool SmithyView::init() {
             });
     }
     return true;
+}
+
+void SmithyView::onEnter() {
+    KroScene::onEnter();
+    GameAppHooks::attachBanner(this);
 }
 
 void SmithyView::onEnterTransitionDidFinish() {
@@ -324,7 +349,7 @@ void SmithyView::onResumeItemListView() {
         icon->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         icon->setPosition(eng::Vec2(size.width / 2, size.height / 2));
         icon->addTouchEventListener([this, i](eng::Ref*, Widget::TouchEventType t) {
-            if (t == Widget::TouchEventType::ENDED) onAddEnchatItem(static_cast<int>(i), true);
+            if (t == Widget::TouchEventType::ENDED) onAddEnchatItem(static_cast<int>(i), true, true);
         });
         inner->addChild(icon);
         eng::ui::Button* remove = eng::ui::Button::create(kRemoveImage);
@@ -371,7 +396,7 @@ void SmithyView::flushItemListView() {
     m_calc.clearChoices();
 }
 
-void SmithyView::onAddEnchatItem(int index, bool add) {
+void SmithyView::onAddEnchatItem(int index, bool add, bool animate) {
     if (!m_hero || !m_equip || index < 0 || static_cast<size_t>(index) >= m_materials.size()) return;
     const SmithyMaterial m = materialAt(static_cast<size_t>(index));
     const bool changed = add ? m_calc.add(m) : m_calc.remove(m);
@@ -381,7 +406,41 @@ void SmithyView::onAddEnchatItem(int index, bool add) {
         setShown(cell, "btn", count != 0);
         if (auto* icon = dynamic_cast<EnchanningItemIcon*>(seek(cell, "icon"))) icon->setUsedCount(count);
     }
+    if (add && animate) flyPiece(index, m.exp);
     calcUpgrade();
+}
+
+void SmithyView::flyPiece(int index, uint32_t exp) {
+    Widget* cell = gridCell(static_cast<size_t>(index));
+    Widget* from = seek(cell, "icon");
+    Widget* to = seek(m_root.get(), "Image_18");
+    if (!from || !to) return;
+    eng::Node* root = m_root.get();
+    const eng::Vec2 target = root->convertToNodeSpace(to->getWorldPosition());
+    if (BagItemIconWidget* piece = BagItemIconWidget::create(m_materials[static_cast<size_t>(index)].Get())) {
+        piece->setName("FlyingPiece");
+        piece->setPosition(root->convertToNodeSpace(from->getWorldPosition()));
+        piece->runAction(eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(kFlySeconds, target),
+                                                                  eng::ScaleTo::create(kFlySeconds, 0.1f),
+                                                                  eng::FadeOut::create(kFlySeconds), nullptr),
+                                               eng::RemoveSelf::create(), nullptr));
+        root->addChild(piece, kFlyZ);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "+%u", static_cast<unsigned>(exp));
+    eng::ui::Text* gain = eng::ui::Text::create(text, "", kGainFontSize);
+    gain->setName("PieceExp");
+    gain->enableOutline(eng::Color4B(0, 0, 0, 255), 1);
+    gain->setColor(kGainColour);
+    gain->setScale(kGainScale);
+    gain->setVisible(false);
+    gain->setPosition(target + eng::Vec2(0, kGainAbove));
+    gain->runAction(eng::Sequence::create(eng::DelayTime::create(kFlySeconds), eng::Show::create(),
+                                          eng::EaseQuarticActionIn::create(eng::Spawn::create(
+                                              eng::MoveBy::create(kFlySeconds, eng::Vec2(0, kGainRise)),
+                                              eng::FadeOut::create(kFlySeconds), nullptr)),
+                                          eng::RemoveSelf::create(), nullptr));
+    root->addChild(gain, kFlyZ);
 }
 
 void SmithyView::autoSelectItems() {
@@ -512,11 +571,33 @@ void SmithyView::onEnchatSuccess() {
     onResumeItemListView();
 }
 
-void SmithyView::playEnchatAnimi(unsigned) {
+void SmithyView::playEnchatAnimi(unsigned fromLevel) {
     Widget* s = seek(m_root.get(), slotName(m_slot));
     if (!m_hero || !m_equip || !s || !m_effect) return;
     if (m_effect->getParent()) m_effect->removeFromParent();
     m_effect->setPosition(s->getWorldPosition());
     if (m_effect->getAnimation()) m_effect->getAnimation()->playWithIndex(kEffectMovement);
     addChild(m_effect.get(), kEffectZ);
+    lightLevelMarks(fromLevel);
+}
+
+void SmithyView::lightLevelMarks(unsigned fromLevel) {
+    Widget* s = seek(m_root.get(), slotName(m_slot));
+    auto* icon = s ? dynamic_cast<CharacterItemIcon*>(s->getChildByTag(kTagIcon)) : nullptr;
+    const ItemBase* item = m_equip ? m_equip->getItem() : nullptr;
+    if (!icon || !item) return;
+    const unsigned upTo = std::min<unsigned>(item->m_enchantLevel, kMarks);
+    float delay = kMarkFirst;
+    for (unsigned k = fromLevel; k < upTo; ++k) {
+        Widget* mark = icon->getStar(static_cast<int>(k));
+        if (!mark) continue;
+        mark->setVisible(false);
+        mark->setOpacity(kMarkDim);
+        mark->setScale(kMarkScale);
+        mark->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::Show::create(),
+                                              eng::Spawn::create(eng::ScaleTo::create(kMarkGrow, 1.0f),
+                                                                 eng::FadeIn::create(kMarkGrow), nullptr),
+                                              nullptr));
+        delay += kMarkStep;
+    }
 }

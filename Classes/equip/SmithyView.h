@@ -27,14 +27,18 @@ class SmithyView : public KroScene {
     static constexpr int kTagIcon = 100;
     static SmithyView* create();
     bool init() override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void update(float dt) override;
     std::string getDescription() const override { return "SmithyView"; }
 
     void onSelectedChar(CharacterItem* hero);
     void onSelectedEquip(int slot);
-    // One piece more (add) or less of the material at `index`.
-    void onAddEnchatItem(int index, bool add);
+    // One piece more (add) or less of the material at `index`; a piece added with `animate` flies
+    // from its icon to the equipment with the experience it gives.
+    void onAddEnchatItem(int index, bool add, bool animate = false);
+    static constexpr int kFlyZ = 1000;
+    static constexpr float kFlySeconds = 0.5f;
     void autoSelectItems();
 
     const SmithyCalculator& calculator() const { return m_calc; }
@@ -58,6 +62,8 @@ class SmithyView : public KroScene {
     void onUpdateItemProLayer();
     void onEnchatSuccess();
     void playEnchatAnimi(unsigned fromLevel);
+    void flyPiece(int index, uint32_t exp);
+    void lightLevelMarks(unsigned fromLevel);
     void onUpdate(void* target, UpdateListenerEvent& event);
     void sendUpgrade();
     ItemValue* slotItem(int slot) const;

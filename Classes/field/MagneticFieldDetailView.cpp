@@ -7,6 +7,7 @@
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/Formation.h"
 #include "Classes/field/FieldRules.h"
 #include "Classes/field/MagneticFieldTeamView.h"
@@ -59,6 +60,7 @@ bool MagneticFieldDetailView::init() {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);
+    MainMenuHosts::attach(MainMenuHosts::HostFieldDetail, this);
     if (Widget* close = Helper::seekWidgetByName(m_root, "Button_close")) registerBtnClose(close);
     if (Widget* content = Helper::seekWidgetByName(m_root, "Image_1")) addTouchEventListener(m_root, content);
     auto press = [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); };

@@ -7,7 +7,6 @@
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/data/Formation.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/field/FieldRules.h"
 #include "Classes/field/MagneticFieldDetailView.h"
 #include "Classes/field/MagneticFieldTeamView.h"
@@ -353,8 +352,7 @@ void MagneticFieldView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventT
     } else if (name == "Button_help1") {
         if (app) app->showPopBox(MagneticFieldTeamView::create(), true);
     } else if (name == "Button_help2") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            if (app) app->showPopBox(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        if (app) app->showPopBox(HelpTipPopBox::createForHelp(kHelpKey), true);
     } else if (name == "Button_last" || name == "Button_next") {
         if (!m_pages) return;
         const int index = static_cast<int>(m_pages->getCurrentPageIndex());

@@ -12,7 +12,6 @@
 #include "Classes/city/CityWidgets.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/data/ChapterData.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/data/Tools.h"
 #include "Classes/guild/GuildMemberListView.h"
 #include "Classes/guild/GuildNet.h"
@@ -347,8 +346,7 @@ void GuildAuctionInfoView::onButton(eng::ui::Widget* sender) {
     if (name == "Button_tankuang") {
         CityWidgets::show(GuildRecordListView::create(), true);
     } else if (name == "Button_?") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        CityWidgets::show(HelpTipPopBox::createForHelp(kHelpKey), true);
     } else if (name == "Button_feipei") {
         CityWidgets::show(GuildMemberListView::create(GuildMemberListView::StateAllot), true);
     } else if (m_pricing && selectedItem()) {

@@ -14,6 +14,7 @@
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/feedback/TouchWiget.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/base/Integer.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Sprite.h"
@@ -128,7 +129,7 @@ void GuildChapterTopListView::reload(tw::Kro::KroGuildChapterTopListEvent* event
         const tw::Kro::KroGuildPveTopInfo& g = *event->guilds[0];
         if (eng::ui::Widget* title = append("Image_first_blood")) m_list->pushBackCustomItem(title);
         if (eng::ui::Widget* row = append("Image_first_bg")) {
-            CityWidgets::setText(row, "Label_guild_name", g.guildName.c_str());
+            CityWidgets::setText(row, "Label_guild_name", ShownText::cut(g.guildName.c_str(), ShownText::kName));
             CityWidgets::setNumber(row, "Label_", g.guildLevel + 1);
             clearTime(row, g);
             m_list->pushBackCustomItem(pressable(row, g.value));
@@ -151,7 +152,7 @@ void GuildChapterTopListView::reload(tw::Kro::KroGuildChapterTopListEvent* event
         const std::string icon = "icon/skill/s" + std::to_string(g.iconId) + ".png";
         if (auto* image = dynamic_cast<eng::ui::ImageView*>(CityWidgets::seek(row, "Image_87")))
             if (eng::FileUtils::getInstance()->isFileExist(icon)) image->loadTexture(icon);
-        CityWidgets::setText(row, "Label_guild_name", g.guildName.c_str());
+        CityWidgets::setText(row, "Label_guild_name", ShownText::cut(g.guildName.c_str(), ShownText::kName));
         CityWidgets::setNumber(row, "Label_83", g.guildLevel + 1);
         clearTime(row, g);
         m_list->pushBackCustomItem(pressable(row, g.value));
@@ -251,7 +252,7 @@ void GuildChapterHurtTopListView::reLoad() {
             CityWidgets::setNumber(row, "BitmapLabel_top", static_cast<long long>(r + 1));
         }
         CityWidgets::setNumber(row, "Label_cili", p.figure2);
-        CityWidgets::setText(row, "Label_shetuan", p.guildName.c_str());
+        CityWidgets::setText(row, "Label_shetuan", ShownText::cut(p.guildName.c_str(), ShownText::kName));
         CityWidgets::setNumber(row, "Label_61", p.figure3);
         if (eng::ui::Widget* holder = CityWidgets::seek(row, "Image_head")) {
             if (eng::ui::Widget* head = KroUI::createPlayerHeadImage(static_cast<int>(p.head), 1.0f, 0)) {
@@ -261,7 +262,7 @@ void GuildChapterHurtTopListView::reLoad() {
                 holder->addChild(head, kHeadZ);
             }
         }
-        CityWidgets::setText(row, "Label_name", p.name.c_str());
+        CityWidgets::setText(row, "Label_name", ShownText::cut(p.name.c_str(), ShownText::kName));
         CityWidgets::setText(row, "Label_lv", "Lv." + std::to_string(p.level + 1));
         CityWidgets::setNumber(row, "Label_power", p.figure1);
         row->setVisible(true);

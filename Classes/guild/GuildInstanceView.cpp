@@ -8,7 +8,6 @@
 #include "Classes/campaign/SectionView.h"
 #include "Classes/city/CityWidgets.h"
 #include "Classes/data/ChapterData.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/guild/GuildAuctionInfoView.h"
 #include "Classes/guild/GuildChapterRankings.h"
 #include "Classes/guild/GuildRules.h"
@@ -129,7 +128,7 @@ bool GuildInstanceView::init() {
     }
     m_nextToBuild = -1;
     showDkp();
-    if (const auto& attach = GameAppHooks::get().banner.attach) attach(this);
+    GameAppHooks::attachBanner(this);
     return true;
 }
 
@@ -304,8 +303,7 @@ void GuildInstanceView::onButton(eng::ui::Widget* sender) {
         else
             CityWidgets::show(GuildChapterTopListView::create(chapter), true);
     } else if (name == "Button_?") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        CityWidgets::show(HelpTipPopBox::createForHelp(kHelpKey), true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/ListView.h"
@@ -92,7 +93,7 @@ void GuildMemberListView::reLoad() {
         eng::ui::Widget* row = m_template->clone();
         CityWidgets::setNumber(row, "Label_27", m.value2);
         putHead(row, m.headId);
-        CityWidgets::setText(row, "Label_name", m.name.c_str());
+        CityWidgets::setText(row, "Label_name", ShownText::cut(m.name.c_str(), ShownText::kName));
         CityWidgets::setNumber(row, "Label_29", m.level + 1);
         CityWidgets::setNumber(row, "Label_du", m.contribution);
         CityWidgets::setNumber(row, "Label_31", m.value1);
@@ -171,7 +172,7 @@ bool GuildMemberOptionView::init(tw::Kro::KroGuildMenber* member) {
     if (!m_root) return false;
     addChild(m_root);
     addTouchEventListener(m_root, CityWidgets::seek(m_root, "Image_1"));
-    CityWidgets::setText(m_root, "Label_4", member->name.c_str());
+    CityWidgets::setText(m_root, "Label_4", ShownText::cut(member->name.c_str(), ShownText::kName));
     const GuildRules::MemberButtons b = GuildRules::optionButtons(member->role);
     const struct {
         const char* name;

@@ -8,6 +8,7 @@
 #include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/feedback/ScrollBar.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -135,7 +136,7 @@ void GuildTopListPopBox::reload() {
         eng::ui::Widget* row = m_template->clone();
         row->setTouchEnabled(true);
         loadGuildIcon(row, "Image_touxiang", g.iconId);
-        CityWidgets::setText(row, "Label_name", g.name.c_str());
+        CityWidgets::setText(row, "Label_name", ShownText::cut(g.name.c_str(), ShownText::kName));
         CityWidgets::setNumber(row, "Label_dengji", g.level + 1);
         CityWidgets::setText(row, "Label_renshu", members(g.memberCount, g.memberLimit));
         CityWidgets::setText(row, "Label_gonggao", g.notice.c_str());

@@ -31,7 +31,10 @@ bool GuildRecordListView::init() {
     if (!m_root) return false;
     addChild(m_root);
     if (eng::ui::Widget* close = CityWidgets::seek(m_root, "Button_guanbi")) registerBtnClose(close);
-    if (eng::ui::Widget* row = CityWidgets::seek(m_root, "record_item")) row->setVisible(false);
+    // Found once: the list's rows are clones carrying the same name, and a later search could
+    // land on one of them just before the list frees it.
+    m_template = CityWidgets::seek(m_root, "record_item");
+    if (m_template) m_template->setVisible(false);
     if (auto* list = dynamic_cast<eng::ui::ListView*>(CityWidgets::seek(m_root, "ListView_liebiao")))
         ScrollBar::create(list);
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) {
@@ -53,7 +56,7 @@ GuildRecordListView::~GuildRecordListView() {
 
 void GuildRecordListView::reload(tw::Kro::KroGuildAuctionRecordsEvent* records) {
     auto* list = dynamic_cast<eng::ui::ListView*>(CityWidgets::seek(m_root, "ListView_liebiao"));
-    eng::ui::Widget* tmpl = CityWidgets::seek(m_root, "record_item");
+    eng::ui::Widget* tmpl = m_template;
     if (!records || !list || !tmpl) return;
     list->removeAllItems();
     for (const tw::Kro::KroAuctionItem& r : records->records) {

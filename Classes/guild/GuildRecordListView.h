@@ -25,4 +25,5 @@ class GuildRecordListView : public PopBox {
 
   private:
     eng::ui::Widget* m_root = nullptr;
+    eng::ui::Widget* m_template = nullptr;  // part of m_root's tree, outside the list
 };

@@ -9,6 +9,7 @@
 #include "Classes/social/RecordHolder.h"
 #include "Classes/social/SocialEvents.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/ListView.h"
 
@@ -107,7 +108,7 @@ void GuildRequestsView::reLoad() {
                 holder->addChild(head);
             }
         }
-        CityWidgets::setText(row, "Label_27", r->name.c_str());
+        CityWidgets::setText(row, "Label_27", ShownText::cut(r->name.c_str(), ShownText::kName));
         CityWidgets::setNumber(row, "Label_29", r->level + 1);
         CityWidgets::setNumber(row, "Label_31", r->value2);
         CityWidgets::setNumber(row, "Label_31_0", r->value1);

@@ -2,7 +2,6 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/city/CityWidgets.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/guild/GuildCreateView.h"
 #include "Classes/guild/GuildNet.h"
 #include "Classes/guild/GuildRules.h"
@@ -14,6 +13,7 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/ui/EditBox.h"
 #include "platform/engine/ui/ImageView.h"
@@ -111,7 +111,7 @@ void GuildSearchView::update(float) {
         const std::string path = "icon/skill/s" + std::to_string(guild->iconId) + ".png";
         if (eng::FileUtils::getInstance()->isFileExist(path)) icon->loadTexture(path);
     }
-    CityWidgets::setText(row, "Label_name", guild->name.c_str());
+    CityWidgets::setText(row, "Label_name", ShownText::cut(guild->name.c_str(), ShownText::kName));
     CityWidgets::setNumber(row, "Label_ji", guild->level + 1);
     CityWidgets::setText(row, "Label_count",
                          std::to_string(guild->memberCount) + "/" + std::to_string(guild->memberLimit));
@@ -154,8 +154,7 @@ void GuildSearchView::onButton(eng::ui::Widget* sender) {
     } else if (name == "Button_search") {
         searchGuild(m_edit ? m_edit->getText() : "");
     } else if (name == "Button_help") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        CityWidgets::show(HelpTipPopBox::createForHelp(kHelpKey), true);
     } else if (name == "Button_jion") {
         const int index = sender->getTag();
         if (index < 0 || index >= static_cast<int>(m_guilds.size())) return;

@@ -3,7 +3,6 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/city/CityWidgets.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/data/Tools.h"
 #include "Classes/guild/GuildNet.h"
 #include "Classes/guild/GuildRules.h"
@@ -251,8 +250,7 @@ void GuildTaskView::onButton(eng::ui::Widget* sender) {
     if (!sender) return;
     const std::string& name = sender->getName();
     if (name == "Button_?") {
-        if (HelperInfo* row = HelperInfo::getData(kHelpKey))
-            CityWidgets::show(HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()), true);
+        CityWidgets::show(HelpTipPopBox::createForHelp(kHelpKey), true);
         return;
     }
     const int index = sender->getTag();

@@ -8,6 +8,7 @@
 #include "Classes/app/model/ItemBase.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/CCharacterFragmentData.h"
 #include "Classes/data/Tools.h"
@@ -109,6 +110,7 @@ bool CharacterListView::init() {
     m_panelSize = m_panel->getContentSize();
     m_separator = child(m_root, "Image_call");
     if (m_separator) m_separator->setVisible(false);
+    MainMenuHosts::attach(MainMenuHosts::HostHeroList, m_root);
 
     m_table = FTableView::create();
     m_table->setName("FTableView_people");
@@ -155,6 +157,11 @@ bool CharacterListView::init() {
             this, [guide](NewhandGuide* g) { return guide->getGuideType(g) == kGuideType; },
             [this](GuideStep* step, bool flag) { return doGuideStep(step, flag); });
     return true;
+}
+
+void CharacterListView::onEnter() {
+    KroScene::onEnter();
+    GameAppHooks::attachBanner(this);
 }
 
 void CharacterListView::onEnterTransitionDidFinish() {

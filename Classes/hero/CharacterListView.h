@@ -31,6 +31,7 @@ class CharacterListView : public KroScene, public HeroListPause {
     static eng::Scene* createScene();
     static CharacterListView* create();
     bool init() override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     // Guide steps the scene shows and reports.
     static constexpr int kGuideType = 23;

@@ -27,9 +27,15 @@
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/UiGuide.h"
+#include "Classes/ui/icons/ItemIconWidget.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/actions/ActionComposite.h"
+#include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureAnimation.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/resources/SpriteFrameCache.h"
 #include "platform/engine/scene/Sprite.h"
@@ -48,6 +54,20 @@ const float kArrowsBackAfter = 3.0f;
 const float kGradeTextsStart = 0.6f;
 const float kTextStep = 0.3f;
 const int kRiseRandom = 30;
+const char* const kEffectFiles[] = {"ui_equip_1.csb", "ui_equip_2.csb", "ui_playerdata_ch.csb"};
+const char* const kRings = "ui_playerdata_ch";
+// The worn items' flight into the card on a grade-up.
+const float kShake = 0.1f;
+const float kShakeAngle = 2.0f;
+const float kFlight = 0.5f;
+
+eng::Armature* centredArmature(const char* name, eng::Node* parent, int z) {
+    eng::Armature* a = eng::Armature::create(name);
+    if (!a) return nullptr;
+    a->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
+    if (parent) parent->addChild(a, z);
+    return a;
+}
 
 using eng::ui::Helper;
 
@@ -102,6 +122,7 @@ bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
         m_listRef = list->asRef();
         list->setPauseRefreshList(true);
     }
+    for (const char* file : kEffectFiles) eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file);
     m_root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);
@@ -112,6 +133,11 @@ bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
         people->addChild(m_card, 2);
     }
     if (eng::ui::Widget* red = child(m_root, "Image_red")) red->setVisible(false);
+    // The card's rings: the back one and the front one.
+    if (eng::Armature* back = centredArmature(kRings, child(m_root, "Image_quan_bg"), 0))
+        back->getAnimation()->playWithIndex(1);
+    if (eng::Armature* front = centredArmature(kRings, child(m_root, "Image_quan_front"), 0))
+        front->getAnimation()->playWithIndex(0);
     auto equipTouch = [this](eng::Ref* s, eng::ui::Widget::TouchEventType t) {
         onEquipButtonTouchEvent(s, t);
     };
@@ -128,6 +154,7 @@ bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
     auto touch = [this](eng::Ref* s, eng::ui::Widget::TouchEventType t) { onButtonTouchEvent(s, t); };
     for (const char* name : kButtons)
         if (eng::ui::Widget* w = child(m_root, name)) w->addTouchEventListener(touch);
+    createEffects();
     if (Characters* roster = Characters::getInstance())
         roster->fliterItems(m_pages, [](CharacterItem* h) { return h->isHas(); });
     onUpdateCharacter(hero);
@@ -137,7 +164,8 @@ bool CharacterShowPopBox::init(CharacterItem* hero, HeroListPause* list) {
             this, [this](void*, UpdateListenerEvent& e) { onUpdate(e); },
             {static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeCharacterUpgradeGrade),
              static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeCharacterUpgradeStar),
-             kUpdateCharChanged, kUpdateSkillPopClosed, kUpdateBagChanged});
+             static_cast<int32_t>(tw::Kro::KroNetworkServiceEvent::EventTypeEquipChar), kUpdateCharChanged,
+             kUpdateSkillPopClosed, kUpdateBagChanged});
     if (UiGuide* guide = UiGuide::get()) {
         for (int slot = 0; slot < CharacterItem::kSlots; ++slot) {
             const ItemValue* worn = hero->m_wornItems[slot].Get();
@@ -167,6 +195,31 @@ CharacterShowPopBox::~CharacterShowPopBox() {
     }
     for (const std::string& plist : m_plists)
         eng::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    for (const char* file : kEffectFiles)
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
+}
+
+void CharacterShowPopBox::createEffects() {
+    // The card's glow waits hidden over the card; the slot's glow has no place until an equip.
+    m_cardEffect = centredArmature("ui_equip_2", child(m_root, "Image_people"), 3);
+    if (m_cardEffect) {
+        eng::Armature* card = m_cardEffect.get();
+        card->setVisible(false);
+        card->getAnimation()->setMovementEventCallFunc(
+            [card](eng::Armature*, eng::MovementEventType type, const std::string&) {
+                if (type == eng::MovementEventType::COMPLETE) card->setVisible(false);
+            });
+    }
+    m_equipEffect = centredArmature("ui_equip_1", nullptr, 0);
+    if (m_equipEffect) {
+        eng::Armature* card = m_cardEffect.get();
+        m_equipEffect->getAnimation()->setMovementEventCallFunc(
+            [card](eng::Armature*, eng::MovementEventType type, const std::string&) {
+                if (type != eng::MovementEventType::COMPLETE || !card) return;
+                card->setVisible(true);
+                card->getAnimation()->playWithIndex(0);
+            });
+    }
 }
 
 void CharacterShowPopBox::onUpdateCharacter(CharacterItem* hero) {
@@ -178,7 +231,9 @@ void CharacterShowPopBox::onUpdateCharacter(CharacterItem* hero) {
         if (m_pages[i].Get() == hero) m_pageIndex = static_cast<int>(i);
 
     const std::string plist = "cards/" + hero->m_image + ".plist";
-    if (eng::FileUtils::getInstance()->isFileExist(plist) &&
+    // A name from the tables in a path: a plain base name or no card picture.
+    if (tw::IsPlainBaseName(hero->m_image.c_str(), static_cast<int>(hero->m_image.size())) &&
+        eng::FileUtils::getInstance()->isFileExist(plist) &&
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist)) {
         m_plists.push_back(plist);
         if (eng::SpriteFrame* frame =
@@ -433,6 +488,11 @@ void CharacterShowPopBox::onUpdate(UpdateListenerEvent& event) {
             later(this, kArrowsBackAfter, [this] { enablePageButton(true); });
             break;
         }
+        case static_cast<int32_t>(Event::EventTypeEquipChar):
+            // The piece just put on may have filled the last slot.
+            if (m_hero && m_hero->isCanUpgradeGrade())
+                if (UiGuide* guide = UiGuide::get()) guide->jumpToStep(kStepGradeUp);
+            break;
         case static_cast<int32_t>(Event::EventTypeCharacterUpgradeStar):
             playSound("sound/charStar.mp3", false);
             playEvolutionAnimi();
@@ -455,13 +515,53 @@ void CharacterShowPopBox::onUpdate(UpdateListenerEvent& event) {
 }
 
 void CharacterShowPopBox::playEquipAnimi(unsigned slot) {
-    if (slot >= CharacterItem::kSlots || !m_slots[slot]) return;
+    if (slot >= CharacterItem::kSlots) return;
+    eng::Armature* effect = m_equipEffect.get();
+    if (effect && effect->getParent()) effect->removeFromParent();
+    eng::ui::Widget* w = m_slots[slot];
+    if (!w) return;
     m_changed = true;
+    if (!effect) return;
+    const eng::Vec2 centre(w->getContentSize().width / 2, w->getContentSize().height / 2);
+    effect->setPosition(m_root->convertToNodeSpace(w->convertToWorldSpace(centre)));
+    effect->setVisible(false);
+    m_root->addChild(effect, kEffectZ);
+    m_root->runAction(eng::Sequence::create(eng::DelayTime::create(kEquipEffectDelay),
+                                            eng::CallFunc::create([effect] {
+                                                effect->setVisible(true);
+                                                effect->getAnimation()->playWithIndex(0);
+                                            }),
+                                            nullptr));
+}
+
+void CharacterShowPopBox::flyWornItems() {
+    if (!m_card || !m_card->getParent()) return;
+    const eng::Vec2 card = m_card->getParent()->convertToWorldSpace(m_card->getPosition());
+    for (int slot = 0; slot < CharacterItem::kSlots; ++slot) {
+        eng::ui::Widget* w = m_slots[slot];
+        eng::Node* icon = w ? w->getChildByTag(kSlotIconTag) : nullptr;
+        ItemValue* worn = m_before->m_wornItems[slot].Get();
+        if (!icon || !worn) continue;
+        BagItemIconWidget* flying = BagItemIconWidget::create(worn);
+        if (!flying) continue;
+        const eng::Vec2 from = w->convertToWorldSpace(icon->getPosition());
+        flying->setName("FlyingItem");
+        flying->setPosition(m_root->convertToNodeSpace(from));
+        m_root->addChild(flying, kEffectZ);
+        flying->runAction(eng::Sequence::create(
+            eng::RotateTo::create(kShake, kShakeAngle), eng::RotateTo::create(kShake, -kShakeAngle),
+            eng::EaseIn::create(
+                eng::Spawn::create(eng::EaseIn::create(eng::MoveBy::create(kFlight, card - from), 2),
+                                   eng::EaseIn::create(eng::ScaleTo::create(kFlight, 0), 2), nullptr),
+                2),
+            eng::RemoveSelf::create(), nullptr));
+    }
 }
 
 void CharacterShowPopBox::playAdvancedAnimi() {
     if (!m_before) return;
     m_changed = true;
+    flyWornItems();
     const float d = playProChangeAnimi(kGradeTextsStart);
     later(this, d, [this] {
         if (!m_returned.empty()) {

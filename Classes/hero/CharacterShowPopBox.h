@@ -13,6 +13,9 @@
 #include "platform/engine/base/RefPtr.h"
 
 class HeroListPause;
+namespace eng {
+class Armature;
+}
 class GuideStep;
 class UpdateListenerEvent;
 
@@ -30,6 +33,9 @@ class CharacterShowPopBox : public PopBox {
     static constexpr int kStepClose = 86;
     static constexpr int kSkillGuide = 24;
     static constexpr unsigned kSkillGuideLevel = 3;
+    // The equip effect waits this long after the equip, over the filled slot.
+    static constexpr float kEquipEffectDelay = 0.1f;
+    static constexpr int kEffectZ = 100;
 
     static CharacterShowPopBox* create(CharacterItem* hero, HeroListPause* list);
     bool init(CharacterItem* hero, HeroListPause* list);
@@ -52,6 +58,9 @@ class CharacterShowPopBox : public PopBox {
     bool isChanged() const { return m_changed; }
     CharacterItem* getPreUpgradeCopy() const { return m_before.Get(); }
     const std::vector<tw::Ref<ItemValue>>& getReturnedMaterials() const { return m_returned; }
+    // The glow over a filled slot and the card's glow that follows it.
+    eng::Armature* getEquipEffect() const { return m_equipEffect.get(); }
+    eng::Armature* getCardEffect() const { return m_cardEffect.get(); }
 
     std::string getDescription() const override { return "CharacterShowPopBox"; }
 
@@ -73,6 +82,8 @@ class CharacterShowPopBox : public PopBox {
     void showPage(int step);
     void pulse(eng::ui::Widget* button, bool on);
     void openSuccess(int kind);
+    void createEffects();
+    void flyWornItems();
 
     eng::RefPtr<eng::Ref> m_listRef;  // keeps the list alive
     HeroListPause* m_list = nullptr;
@@ -88,4 +99,6 @@ class CharacterShowPopBox : public PopBox {
     Characters::List m_pages;
     std::vector<std::string> m_plists;
     bool m_changed = false;
+    eng::RefPtr<eng::Armature> m_equipEffect;
+    eng::RefPtr<eng::Armature> m_cardEffect;
 };

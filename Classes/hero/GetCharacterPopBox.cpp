@@ -15,12 +15,15 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/TouchTip.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "platform/engine/resources/SpriteFrameCache.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -79,7 +82,10 @@ bool GetCharacterPopBox::init(unsigned heroId) {
             const CSkill* skill = CSkill::getSkill(static_cast<int>(hero->m_skillIds[i]));
             if (!image || !skill) continue;
             image->loadTexture("icon/" + skill->m_image + ".png");
-            if (TouchTip* tip = KroUI::createSkillTouchTip(image, skill, 0)) image->setUserObject(tip);
+            if (TouchTip* tip = KroUI::createSkillTouchTip(image, skill, 0)) {
+                KroUI::aimSkillTipArrow(tip, image, 0);
+                image->setUserObject(tip);
+            }
         }
     }
     m_fragmentText = Helper::seekByName<eng::ui::Widget*>(m_root, "Label_fragment");
@@ -138,8 +144,26 @@ void GetCharacterPopBox::onPopboxEnterTransitionDidFinish() {
         if (event == "star") lightStars();
     });
     m_card->getAnimation()->playWithIndex(0);
+    if (hero) dressCard(hero->m_image);
     if (hero && hero->m_startStar > 1)
         if (eng::Armature* second = centred(holder, 3)) second->getAnimation()->playWithIndex(2);
+}
+
+void GetCharacterPopBox::dressCard(const std::string& image) {
+    // A name from the tables in a path: a plain base name or nothing.
+    if (!tw::IsPlainBaseName(image.c_str(), static_cast<int>(image.size()))) return;
+    const std::string sheet = "cards/" + image + ".plist";
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    if (!frames->addSpriteFramesWithFile(sheet)) return;
+    const struct {
+        const char* bone;
+        std::string frame;
+    } faces[] = {{"ui_card_b_18", image + "-1.png"},
+                 {"ui_card_b_19", image + "-11.png"},
+                 {"ui_card_b_114c", image + "-11.png"}};
+    for (const auto& face : faces) KroUI::setBoneSpriteFrame(m_card, face.bone, face.frame);
+    // The displays keep the frames they took.
+    frames->removeSpriteFramesFromFile(sheet);
 }
 
 void GetCharacterPopBox::lightStars() {

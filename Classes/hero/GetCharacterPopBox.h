@@ -41,6 +41,8 @@ class GetCharacterPopBox : public PopBox {
 
   private:
     void lightStars();
+    // The card's faces take the hero's art.
+    void dressCard(const std::string& image);
     void showOk();
 
     unsigned m_heroId = 0;

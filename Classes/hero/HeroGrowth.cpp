@@ -183,3 +183,14 @@ std::string HeroGrowth::duplicateText(int initialStar, int pieces) {
     if (!fragmentsGiven(pieces)) return "";
     return Tools::getFormatString("已拥有此角色，%d星卡牌转换为%d个召唤石", initialStar + 1, pieces);
 }
+
+std::string HeroGrowth::qualityColourEntry(const std::string& eventText, int quality) {
+    if (quality < 1) return "";
+    size_t from = 0;
+    for (int entry = 1;; ++entry) {
+        const size_t end = eventText.find(';', from);
+        if (end == std::string::npos) return "";
+        if (entry == quality) return eventText.substr(from, end - from);
+        from = end + 1;
+    }
+}

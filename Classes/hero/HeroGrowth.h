@@ -55,6 +55,10 @@ class HeroGrowth {
     // The star places a card of `initialStar` (from 0) lights, in lighting order: "Image_star_%d"
     // for an odd number of stars, "Image_star_2%d" for an even one. Empty outside 0 to 4.
     static std::vector<std::string> cardStarPlaces(int initialStar);
+    // The grade-up effect's frame events name one colour per quality, each followed by ";": the
+    // entry of the quality (from 1), or "" when the quality is below 1 or the text holds fewer
+    // finished entries.
+    static std::string qualityColourEntry(const std::string& eventText, int quality);
     // What a duplicate hero card says it became; "" when it becomes nothing (no fragments).
     static std::string duplicateText(int initialStar, int pieces);
 

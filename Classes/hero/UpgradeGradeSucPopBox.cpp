@@ -5,13 +5,19 @@
 #include "Classes/app/services/SoundService.h"
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureAnimation.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/resources/SpriteFrameCache.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -23,6 +29,28 @@ const char* const kLayout = "peopledetail.csb";
 const float kFadeIn = 0.3f;
 const float kMaterialHeight = 50;
 const float kMaterialRow = 55;
+const char kAdvanceFile[] = "ui_jinjie.csb";
+const char kAdvance[] = "ui_jinjie";
+const char kEvolutionFile[] = "ui_jinhua.csb";
+const char kEvolution[] = "ui_jinhua";
+const char kEmptyStar[] = "MianScene/equipment-empty.png";
+const float kCardScale = 1.5f;
+const float kCardDrop = 65;
+const float kStarsScale = 0.65f;
+const float kStarsDrop = 100;
+const int kStarDisplays = 3;  // the small stars' last display
+
+void showDisplay(eng::Armature* a, const char* bone, int index) {
+    if (eng::Bone* b = a->getBone(bone)) b->changeDisplayWithIndex(index, true);
+}
+
+// Every display of the bone, when it is a sprite, starts again from the picture file.
+void setBoneTexture(eng::Armature* a, const char* bone, const char* file) {
+    eng::Bone* b = a->getBone(bone);
+    for (int i = 0; b && i < static_cast<int>(b->getDisplayCount()); ++i)
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(b->getDisplay(i)))
+            sprite->setTexture(std::string(file));
+}
 
 using eng::ui::Helper;
 
@@ -50,11 +78,20 @@ bool UpgradeGradeSucPopBox::init(CharacterItem* hero, CharUpgradeType type) {
     m_root = dynamic_cast<eng::ui::Widget*>(eng::ui::LayoutReader::createNode(kLayout));
     if (!m_root) return false;
     addChild(m_root);
-    m_plist = "cards/" + hero->m_image + ".plist";
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_plist);
+    // A name from the tables in a path: a plain base name or no sheet.
+    if (tw::IsPlainBaseName(hero->m_image.c_str(), static_cast<int>(hero->m_image.size()))) {
+        m_plist = "cards/" + hero->m_image + ".plist";
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_plist);
+    }
     if (eng::ui::Widget* row = Helper::seekWidgetByName(m_root, "Panel_34")) row->setVisible(false);
     if (eng::ui::Widget* ok = Helper::seekWidgetByName(m_root, "Button_queding")) registerBtnClose(ok);
     showProInfo();
+    if (eng::ui::Widget* holder = Helper::seekWidgetByName(m_root, "Image_juese")) {
+        if (type == Advance)
+            buildAdvance(holder);
+        else
+            buildEvolution(holder);
+    }
     if (UiGuide* guide = UiGuide::get())
         guide->pushListener(
             this, [](NewhandGuide*) { return false; },
@@ -68,7 +105,88 @@ bool UpgradeGradeSucPopBox::init(CharacterItem* hero, CharUpgradeType type) {
     return true;
 }
 
+void UpgradeGradeSucPopBox::buildAdvance(eng::ui::Widget* holder) {
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kAdvanceFile);
+    eng::Armature* a = eng::Armature::create(kAdvance);
+    if (!a) return;
+    m_effect = a;
+    tw::Ref<CharacterItem> before = beforeCopy();
+    a->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
+    showDisplay(a, "ui_jinjie_andvance", static_cast<int>(before->m_grade) + 1);
+    const int grade = static_cast<int>(m_hero->m_grade);
+    // When the burst is over the new grade's badge stays, turning.
+    a->getAnimation()->setMovementEventCallFunc(
+        [holder, grade](eng::Armature*, eng::MovementEventType type, const std::string&) {
+            if (type != eng::MovementEventType::COMPLETE) return;
+            eng::Armature* loop = eng::Armature::create(kAdvance);
+            if (!loop) return;
+            loop->setNormalizedPosition(eng::Vec2(0.5f, 0.5f));
+            loop->getAnimation()->playWithIndex(1);
+            showDisplay(loop, "ui_jinjie_andvance", grade);
+            holder->addChild(loop);
+        });
+    a->getAnimation()->setFrameEventCallFunc(
+        [this](eng::Bone* bone, const std::string& text, int, int) { tintFromEvent(bone, text); });
+    a->getAnimation()->playWithIndex(0);
+    for (const char* bone : {"ui_card", "ui_card11", "ui_card11_light"})
+        showDisplay(a, bone, before->getQuality());
+    for (const char* bone : {"ui_card11a", "ui_card_02"}) showDisplay(a, bone, m_hero->getQuality() - 1);
+    KroUI::setBoneSpriteFrame(a, "ui_character", m_hero->m_image + "-1.png");
+    holder->addChild(a, 1);
+}
+
+void UpgradeGradeSucPopBox::tintFromEvent(eng::Bone* bone, const std::string& text) {
+    if (!bone || !m_effect) return;
+    const std::string entry = HeroGrowth::qualityColourEntry(text, m_hero->getQuality());
+    if (entry.empty()) return;
+    const unsigned rgb = KroUI::getStringColor(entry.c_str());
+    if (rgb > 0xFFFFFFu) return;  // no colour written there
+    const eng::Color3B colour(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                              static_cast<uint8_t>(rgb));
+    // The key frames carry it on, so the movement does not paint the bone back.
+    if (eng::MovementBoneData* frames =
+            m_effect->getMovementBoneData(m_effect->getAnimation()->getCurrentMovementID(), bone->getName()))
+        for (eng::FrameData& f : frames->frames) f.color = colour;
+    bone->setColor(colour);
+}
+
+void UpgradeGradeSucPopBox::buildEvolution(eng::ui::Widget* holder) {
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kEvolutionFile);
+    CommonUIS::addCommonCharArmature();
+    tw::Ref<CharacterItem> before = beforeCopy();
+    const eng::Size size = holder->getContentSize();
+    if (eng::Armature* card = KroUI::createCommonCharacterArm()) {
+        m_cardArm = card;
+        card->setScale(kCardScale);
+        card->getAnimation()->play("normal");
+        card->setPosition(eng::Vec2(size.width / 2, size.height / 2 - kCardDrop));
+        KroUI::updateCommonCharacterArm(card, m_hero);
+        setBoneTexture(card, "star", kEmptyStar);
+        holder->addChild(card);
+    }
+    eng::Armature* stars = eng::Armature::create(kEvolution);
+    if (!stars) return;
+    m_effect = stars;
+    eng::ui::Widget* box = eng::ui::Widget::create();
+    box->setScale(kStarsScale);
+    stars->getAnimation()->playWithIndex(0);
+    stars->setScale(1.0f);
+    const int star = before->m_star;
+    for (const char* bone : {"ui_jinhua_l1", "ui_jinhua_l", "ui_jinhua_s1", "ui_jinhua_s"})
+        showDisplay(stars, bone, star < kStarDisplays ? star : kStarDisplays);
+    for (const char* bone : {"ui_jinhua_w", "ui_jinhua_yuanshi"}) showDisplay(stars, bone, star);
+    box->addChild(stars);
+    box->setPosition(eng::Vec2(size.width / 2, size.height / 2 - kStarsDrop));
+    holder->addChild(box);
+}
+
 UpgradeGradeSucPopBox::~UpgradeGradeSucPopBox() {
+    if (m_type == Advance) {
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kAdvanceFile);
+    } else {
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kEvolutionFile);
+        CommonUIS::removeCommonCharArmature();
+    }
     if (UiGuide* guide = UiGuide::get()) {
         const auto& current = GameAppHooks::get().guide.currentGuideType;
         if (current && current() == kGrowthGuide) guide->doStep(kStepConfirm, UiGuide::kFlagAdvance);

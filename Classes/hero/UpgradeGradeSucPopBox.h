@@ -9,6 +9,11 @@
 #include "Classes/app/model/CharacterItem.h"
 #include "Classes/ui/base/PopBox.h"
 
+namespace eng {
+class Armature;
+class Bone;
+}  // namespace eng
+
 class UpgradeGradeSucPopBox : public PopBox {
   public:
     // The guide step of its OK, advanced on closing while the growth guide runs.
@@ -30,6 +35,10 @@ class UpgradeGradeSucPopBox : public PopBox {
     // The hero before the upgrade: one grade (or star) lower.
     tw::Ref<CharacterItem> beforeCopy() const;
     CharUpgradeType getType() const { return m_type; }
+    // The effect over the card: "ui_jinjie" after a grade-up, "ui_jinhua" after a star-up (with
+    // the shared card "p000" beneath it); null when the package lacks it.
+    eng::Armature* getEffect() const { return m_effect; }
+    eng::Armature* getCard() const { return m_cardArm; }
     std::string getDescription() const override { return "UpgradeGradeSucPopBox"; }
 
   protected:
@@ -37,7 +46,13 @@ class UpgradeGradeSucPopBox : public PopBox {
     ~UpgradeGradeSucPopBox() override;
 
   private:
+    void buildAdvance(eng::ui::Widget* holder);
+    void buildEvolution(eng::ui::Widget* holder);
+    void tintFromEvent(eng::Bone* bone, const std::string& text);
+
     CharacterItem* m_hero = nullptr;
+    eng::Armature* m_effect = nullptr;   // held by the layout
+    eng::Armature* m_cardArm = nullptr;  // held by the layout
     eng::ui::Widget* m_root = nullptr;
     CharUpgradeType m_type = Evolution;
     std::string m_plist;

@@ -249,8 +249,11 @@ void LoginController::OnGameServerToken(const tw::StringT<char>& address, const 
 }
 
 void LoginController::onNetCallback(uint32_t kind) {
-    // The device account that was bound goes; the handler's new account takes its place.
-    if (kind == NetAccountBound) SaveDatas::getInstance()->removeAccount(m_loginAccount->m_account);
+    // The device account that was bound goes (the one the bind started from, which need not be
+    // the one picked for the next login); the handler's new account takes its place.
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    if (kind == NetAccountBound && handler && !handler->getBindingAccount().empty())
+        SaveDatas::getInstance()->removeAccount(handler->getBindingAccount());
     saveHandlerAccount(SaveDatas::getInstance()->m_bindState);
 }
 

@@ -8,6 +8,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/app/services/SoundService.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/hero/GetCharacterPopBox.h"
 #include "Classes/protocol/KroFriendReplies.h"
@@ -90,6 +91,7 @@ bool HerosLotteryView::init(const tw::Kro::KroRouletteData* roulette) {
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kChestFile);
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kIconFile);
     m_chestImage = widget("Image_baoxiang01");
+    MainMenuHosts::attach(MainMenuHosts::HostRoulette, this);
     m_chest = onChest(m_chestImage, kChestZ);
     if (m_chest) {
         m_chest->getAnimation()->setMovementEventCallFunc(

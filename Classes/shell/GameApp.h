@@ -102,6 +102,7 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
         PopupFriend,
         PopupActivities,
         PopupArena,
+        PopupArenaModes,  // the arena building's chooser: live, ranked, the mode not open yet
         PopupTrialRoom,
         PopupTrialHero,
         PopupGuild,

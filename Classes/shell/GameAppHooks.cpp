@@ -22,3 +22,8 @@ bool GameAppHooks::activitiesViewOpen() {
     const auto& open = get().views.activitiesViewOpen;
     return open && open();
 }
+
+void GameAppHooks::attachBanner(eng::Node* scene) {
+    const auto& attach = get().banner.attach;
+    if (attach && scene) attach(scene);
+}

@@ -110,4 +110,6 @@ struct GameAppHooks {
     static bool loginControllerExists();
     static bool guideOver(int guideType);
     static bool activitiesViewOpen();
+    // Moves the broadcast banner onto a full-screen scene as it enters the stage.
+    static void attachBanner(eng::Node* scene);
 };

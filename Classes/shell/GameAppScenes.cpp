@@ -285,6 +285,12 @@ void GameApp::returnLoginView() {
 
 void GameApp::returnLoginNow() {
     m_returnLoginAction = nullptr;
+    if (!g_isGoNextScene) {
+        // A scene change was just accepted: leaving the game world now would strand the player
+        // on a dismantled scene, so the return waits (one action update at a time) for the guard.
+        returnLoginView();
+        return;
+    }
     exitGameWorld();
     // The director still holds the main city while it is the root; the login scene replaces it.
     m_mainCityScene = nullptr;

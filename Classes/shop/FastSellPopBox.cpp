@@ -1,5 +1,6 @@
 #include "Classes/shop/FastSellPopBox.h"
 
+#include <cstdint>
 #include <string>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
@@ -58,7 +59,9 @@ bool FastSellPopBox::init() {
                 icon->showCount(true);
             NamedWidgets::setText(row, "Label_5", item->getItem() ? item->getItem()->m_name : std::string());
             list->pushBackCustomItem(row);
-            m_total += item->m_count * (item->getItem() ? item->getItem()->m_sellPrice : 0);
+            // In 64 bits, and held at the top rather than wrapping: stacks can be large.
+            const uint64_t worth = uint64_t{item->m_count} * (item->getItem() ? item->getItem()->m_sellPrice : 0);
+            m_total = worth > UINT64_MAX - m_total ? UINT64_MAX : m_total + worth;
             NamedWidgets::setText(root, "BitmapLabel_8", std::to_string(m_total));
         }
     }

@@ -2,6 +2,7 @@
 // time, each after the previous answer, last entry first; the popup closes after the last answer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Classes/app/model/ItemValue.h"
@@ -17,7 +18,7 @@ class FastSellPopBox : public PopBox {
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     // The entries still to sell, in bag order.
     const std::vector<tw::Ref<ItemValue>>& getPending() const { return m_items; }
-    unsigned getTotal() const { return m_total; }
+    uint64_t getTotal() const { return m_total; }
     std::string getDescription() const override { return "FastSellPopBox"; }
 
   protected:
@@ -28,7 +29,7 @@ class FastSellPopBox : public PopBox {
     void sellLast();
     void onSold();
     std::vector<tw::Ref<ItemValue>> m_items;
-    unsigned m_total = 0;
+    uint64_t m_total = 0;
     // A sale is out and its answer not yet in: a second press sends nothing.
     bool m_selling = false;
 };

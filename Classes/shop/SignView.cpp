@@ -8,7 +8,6 @@
 #include "Classes/app/services/SoundService.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CCharacterFragmentData.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/protocol/KroMissionReplies.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/shell/GameApp.h"
@@ -20,6 +19,7 @@
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
 #include "Classes/ui/popups/ItemTipPopBox.h"
+#include "Classes/ui/popups/RewardHeroCards.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/armature/Armature.h"
@@ -91,9 +91,7 @@ bool SignView::init() {
     if (Widget* help = Helper::seekWidgetByName(m_root, "Button_shuoming"))
         help->addTouchEventListener([](eng::Ref*, Widget::TouchEventType type) {
             if (type != Widget::TouchEventType::ENDED) return;
-            const HelperInfo* row = HelperInfo::getData(kHelpKey);
-            if (!row) return;
-            if (HelpTipPopBox* box = HelpTipPopBox::create(row->m_text.c_str(), row->m_title.c_str()))
+            if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey))
                 GameApp::getInstance()->showPopBox(box, true);
         });
     if (Widget* close = Helper::seekWidgetByName(m_root, "Image_guanbi")) registerBtnClose(close);
@@ -286,6 +284,11 @@ eng::Node* SignView::createTipContent(TipMessagePopBox*, Widget* container) {
             caption->setNormalizedPosition(eng::Vec2(1.2f, 0.5f));
             icon->addChild(caption);
             layout->addChild(icon);
+            // A whole hero is revealed on its card, above this popup; an owned one turns the
+            // icon into its summon stones there.
+            if (reward->getItemMainType() == kHeroType)
+                if (RewardHeroCards* cards = RewardHeroCards::get())
+                    cards->showHeroCard(reward->getItemId(), m_heroOwned, m_heroOwned ? icon : nullptr);
             y += icon->getContentSize().height + 10;
         }
     }

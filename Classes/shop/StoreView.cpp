@@ -1,5 +1,6 @@
 #include "Classes/shop/StoreView.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
@@ -9,6 +10,7 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/app/services/SoundService.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -75,7 +77,9 @@ bool StoreItemView::init(StoreItemValue* value, Widget* cellTemplate) {
     setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
     NamedWidgets::putIcon(Helper::seekWidgetByName(this, "Image_equip"), value);
     char price[24];
-    std::snprintf(price, sizeof price, "%u", value->m_unitPrice * value->m_count);
+    // In 64 bits: a large offer's price passes 2^32 (a 16-bit count times a 32-bit price).
+    std::snprintf(price, sizeof price, "%llu",
+                  static_cast<unsigned long long>(uint64_t{value->m_unitPrice} * value->m_count));
     NamedWidgets::setText(this, "BitmapLabel_20", price);
     NamedWidgets::show(this, "Image_out", false);
     NamedWidgets::loadImage(this, "Image_68",
@@ -155,7 +159,9 @@ bool StoreView::init(StoreType kind) {
     m_shopId = row->shopId;
 
     // The shops with the menu bar show gold and diamonds there; the others their own balance.
-    if (m_balance) m_balance->setVisible(!ShopCatalog::showsMenuBar(kind));
+    const bool withBar = ShopCatalog::showsMenuBar(kind);
+    if (withBar) MainMenuHosts::attach(MainMenuHosts::HostShop, m_root);
+    if (m_balance) m_balance->setVisible(!withBar);
 
     m_hiddenShopId = ShopCatalog::hiddenShopId(kind);
     PlayerDatas* player = PlayerDatas::getInstance();

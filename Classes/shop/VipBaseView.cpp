@@ -2,6 +2,7 @@
 
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/StatisticsService.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
@@ -20,6 +21,7 @@ bool VipBaseView::init(VipTabHost* host) {
     m_level = Helper::seekWidgetByName(m_root, "AtlasLabel_cur");
     m_nextLevel = Helper::seekWidgetByName(m_root, "AtlasLabel_vip_next");
     m_toNext = Helper::seekByName<eng::ui::Text*>(m_root, "Label_recharge_d");
+    MainMenuHosts::attach(MainMenuHosts::HostVipTab, m_root);
     auto press = [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); };
     for (const char* name : {"Button_guanbi", "Button_topselect_0"})
         if (Widget* b = Helper::seekWidgetByName(m_root, name)) b->addTouchEventListener(press);
@@ -48,10 +50,19 @@ unsigned VipBaseView::playerVipExp() {
     return p ? p->vipExp : 0;
 }
 
+VipRules::Figures VipBaseView::playerFigures() {
+    return VipRules::figures(playerVipLevel(), playerVipExp(), VipRules::tableLookup());
+}
+
 VipRules::Figures VipBaseView::showHeader(const char* expLabel) {
-    const VipRules::Figures f = VipRules::figures(playerVipLevel(), playerVipExp(), VipRules::tableLookup());
+    const VipRules::Figures f = playerFigures();
     NamedWidgets::setText(m_root, "AtlasLabel_cur", std::to_string(f.level));
     NamedWidgets::setText(m_root, expLabel, VipRules::expText(f));
+    showNextLevel(f);
+    return f;
+}
+
+void VipBaseView::showNextLevel(const VipRules::Figures& f) {
     if (f.showNext) {
         NamedWidgets::setText(m_root, "AtlasLabel_vip_next", std::to_string(f.nextLevel));
         if (m_toNext) {
@@ -62,15 +73,20 @@ VipRules::Figures VipBaseView::showHeader(const char* expLabel) {
         // At the top level (or without the next level's row) nothing is missing.
         m_toNext->setVisible(false);
     }
-    return f;
 }
 
 void VipBaseView::onEnter() {
     eng::ui::Layout::onEnter();
-    if (StatisticsService* stats = StatisticsService::getInstance()) stats->viewEnter(getName());
+    StatisticsService* stats = StatisticsService::getInstance();
+    if (!stats) return;
+    if (!m_statisticsPage.empty()) stats->pushView(m_statisticsPage);
+    stats->viewEnter(getName());
 }
 
 void VipBaseView::onExit() {
-    if (StatisticsService* stats = StatisticsService::getInstance()) stats->viewExit(getName());
+    if (StatisticsService* stats = StatisticsService::getInstance()) {
+        if (!m_statisticsPage.empty()) stats->popView(m_statisticsPage);
+        stats->viewExit(getName());
+    }
     eng::ui::Layout::onExit();
 }

@@ -42,6 +42,9 @@ class VipBaseView : public eng::ui::Layout {
     // The header figures of the player's level and experience; the experience text goes to
     // `expLabel`. The bar is left to the tab.
     VipRules::Figures showHeader(const char* expLabel);
+    // The next level and what is still missing for it (hidden at the top level).
+    void showNextLevel(const VipRules::Figures& figures);
+    static VipRules::Figures playerFigures();
     static unsigned playerVipLevel();
     static unsigned playerVipExp();
 
@@ -52,4 +55,6 @@ class VipBaseView : public eng::ui::Layout {
     eng::ui::LoadingBar* m_bar = nullptr;
     VipTabHost* m_host = nullptr;
     int m_kind = KindNone;
+    // The statistics page the tab reports while it stands ("" for none).
+    std::string m_statisticsPage;
 };

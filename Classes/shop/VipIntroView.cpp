@@ -38,6 +38,7 @@ void VipIntroView::addUI() {
 bool VipIntroView::init(VipTabHost* host) {
     if (!VipBaseView::init(host)) return false;
     setName("VipIntroView");
+    m_statisticsPage = kStatisticsPage;
     m_left = Helper::seekWidgetByName(m_root, "Button_left");
     m_right = Helper::seekWidgetByName(m_root, "Button_right");
     auto press = [this](eng::Ref* s, Widget::TouchEventType t) { onIntroButtonTouchEvent(s, t); };

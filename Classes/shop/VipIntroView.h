@@ -14,6 +14,7 @@ class RichText;
 class VipIntroView : public VipBaseView {
   public:
     static constexpr const char* kLayout = "viptequan.csb";
+    static constexpr const char* kStatisticsPage = "VIP功能";
 
     static VipIntroView* create(VipTabHost* host);
     bool init(VipTabHost* host) override;

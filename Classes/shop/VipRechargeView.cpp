@@ -97,6 +97,10 @@ void VipRechargeView::reLoad() {
     if (gained >= 0) {
         const VipRules::Figures f = showHeader("BitmapLabel_5");
         runBar(gained, f.percent);
+    } else {
+        // A level lost since the last refresh keeps the level, the experience and the bar as they
+        // were; the next level and what it still needs follow the player.
+        showNextLevel(playerFigures());
     }
     buildWares();
     m_lastLevel = playerVipLevel();

@@ -13,6 +13,7 @@
 #include "Classes/social/ChatWindow.h"
 #include "Classes/social/RecordHolder.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/text/ShownText.h"
 #include "framework/core/Log.h"
 #include "platform/engine/ui/EditBox.h"
 #include "platform/engine/ui/Helper.h"
@@ -237,7 +238,7 @@ eng::ui::Widget* ChatMessageView::createItem(ChatMessageData* message) {
     if (auto* level = seek<eng::ui::Text>(row, "Label_char_lv"))
         level->setString(std::to_string(message->m_level + 1));
     if (auto* name = seek<eng::ui::Text>(row, "Label_char_name"))
-        name->setString(message->m_senderName.c_str());
+        name->setString(ShownText::cut(message->m_senderName.c_str(), ShownText::kName));
 
     float textHeight = 0;
     if (auto* content = seek<eng::ui::Text>(row, "Label_message_content")) {
@@ -249,7 +250,9 @@ eng::ui::Widget* ChatMessageView::createItem(ChatMessageData* message) {
         rich->ignoreContentAdaptWithSize(false);
         rich->setContentSize(labelSize);
         // Other players' text: the markup parser takes any bytes, and the text travels as data.
-        const std::string text(message->m_text.c_str(), static_cast<size_t>(message->m_text.Length()));
+        const std::string text = ShownText::cut(
+            std::string_view(message->m_text.c_str(), static_cast<size_t>(message->m_text.Length())),
+            ShownText::kLine, ShownText::kLineBreaks);
         KroUI::initRichText(rich, text, static_cast<unsigned>(content->getFontSize()), kMessageColour);
         rich->formatText();
         content->setString("");

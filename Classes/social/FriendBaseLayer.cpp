@@ -5,6 +5,7 @@
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ChangeButton.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/Text.h"
@@ -95,9 +96,9 @@ eng::ui::Widget* FriendBaseLayer::createItem(tw::Kro::KroFriendBaseInfo* info) {
             frame->addChild(head);
         }
     }
-    setText(item, "Label_quarnel", info->name.c_str());
+    setText(item, "Label_quarnel", ShownText::cut(info->name.c_str(), ShownText::kName));
     setText(item, "Label_gonghui",
-            info->guildName.Length() > 0 ? std::string("--") + info->guildName.c_str() : "");
+            info->guildName.Length() > 0 ? "--" + ShownText::cut(info->guildName.c_str(), ShownText::kName) : "");
     setText(item, "Label_power_0", std::to_string(info->power));
     setText(item, "Label_lv", std::to_string(info->level + 1));
     setText(item, "Label_power", std::to_string(info->figure16));

@@ -1,5 +1,6 @@
 #include "Classes/social/FriendRules.h"
 
+#include <cstdint>
 #include <utility>
 
 void FriendRules::sortByOfflineSpan(std::vector<tw::Ref<tw::Kro::KroFriendInfo>>& friends) {
@@ -10,7 +11,9 @@ void FriendRules::sortByOfflineSpan(std::vector<tw::Ref<tw::Kro::KroFriendInfo>>
 
 uint32_t FriendSearchPaging::begin(const std::string& text) {
     if (text == m_lastText) {
-        m_offset = static_cast<uint32_t>(m_results.size());
+        // The next batch starts behind the one on show (which alone is held).
+        const uint64_t next = uint64_t{m_offset} + m_results.size();
+        m_offset = next > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(next);
     } else {
         m_offset = 0;
         m_results.clear();
@@ -22,7 +25,8 @@ uint32_t FriendSearchPaging::begin(const std::string& text) {
 FriendSearchPaging::Outcome FriendSearchPaging::take(
     const std::vector<tw::Ref<tw::Kro::KroSearchFriendInfo>>& batch) {
     if (batch.empty()) return m_offset == 0 ? Outcome::NothingFound : Outcome::LastPage;
-    if (m_offset == 0) m_results.clear();
+    // A batch replaces the one on show, also on a repeated search or the next batch.
+    m_results.clear();
     for (const tw::Ref<tw::Kro::KroSearchFriendInfo>& r : batch)
         if (r) m_results.push_back(r);
     return Outcome::Shown;

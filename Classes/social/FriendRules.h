@@ -22,9 +22,10 @@ class FriendSearchPaging {
   public:
     enum class Outcome { Shown, NothingFound, LastPage };
 
-    // The offset to search `text` from; a new text drops the results held.
+    // The offset to search `text` from: the same text asks for the batch behind the one held; a
+    // new text starts over and drops the results held.
     uint32_t begin(const std::string& text);
-    // The answer to the search begun last. An empty batch leaves the results as they were.
+    // The answer to the search begun last replaces the results held; an empty batch leaves them.
     Outcome take(const std::vector<tw::Ref<tw::Kro::KroSearchFriendInfo>>& batch);
 
     const std::vector<tw::Ref<tw::Kro::KroSearchFriendInfo>>& results() const { return m_results; }

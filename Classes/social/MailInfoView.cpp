@@ -11,6 +11,7 @@
 #include "Classes/social/MailRules.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
 #include "platform/engine/ui/ListView.h"
@@ -60,14 +61,14 @@ bool MailInfoView::init() {
     if (auto* list = Helper::seekByName<eng::ui::ListView*>(root, "ListView_mail"))
         list->setItemsMargin(kMailListMargin);
     if (auto* title = Helper::seekByName<eng::ui::Text*>(root, "Label_title"))
-        title->setString(m_detail->title.c_str());
+        title->setString(ShownText::cut(m_detail->title.c_str(), ShownText::kTitle));
     if (auto* content = Helper::seekByName<eng::ui::Text*>(root, "Label_content")) {
         content->setTextAreaSize(eng::Size(content->getContentSize().width, 0));
-        content->setString(m_detail->content.c_str());
+        content->setString(ShownText::cut(m_detail->content.c_str(), ShownText::kBody, ShownText::kBodyBreaks));
     }
     if (eng::ui::Widget* close = Helper::seekWidgetByName(root, "Button_4")) registerBtnClose(close);
     if (auto* sign = Helper::seekByName<eng::ui::Text*>(root, "Label_sign"))
-        sign->setString(m_detail->sender.c_str());
+        sign->setString(ShownText::cut(m_detail->sender.c_str(), ShownText::kName));
     fillRewards(root);
     const bool rewards = MailRules::hasRewards(*m_detail);
     if (auto* caption = Helper::seekByName<eng::ui::Text*>(root, "Label_button_title"))

@@ -12,6 +12,7 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/feedback/ScrollBar.h"
 #include "Classes/ui/feedback/TouchWiget.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
@@ -128,8 +129,8 @@ void MailView::resetItem(eng::ui::Widget* row, const tw::Ref<tw::Kro::KroMailInf
         const std::string path = "icon/mission/" + std::to_string(mail->icon) + ".png";
         if (eng::FileUtils::getInstance()->isFileExist(path)) icon->loadTexture(path);
     }
-    setText(row, "Label_mail_title", mail->title.c_str());
-    setText(row, "Label_mail_name", mail->sender.c_str());
+    setText(row, "Label_mail_title", ShownText::cut(mail->title.c_str(), ShownText::kTitle));
+    setText(row, "Label_mail_name", ShownText::cut(mail->sender.c_str(), ShownText::kName));
     setText(row, "Label_mail_time", Tools::getDate(mail->time));
     const bool read = MailRules::looksRead(mail->state, mail->mailType);
     if (eng::Node* n = Helper::seekNodeByName(row, "Image_read")) n->setVisible(read);

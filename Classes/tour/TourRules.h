@@ -3,6 +3,7 @@
 // limits and confirm rules of the chance card's hero picker.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,17 +65,16 @@ Confirm confirm(unsigned kind, size_t picked, int limit);
 // Integer hp percentage; a maximum of 0 counts as 0 percent.
 int hpPercent(uint32_t hp, uint32_t maxHp);
 
-// Exchange sort on hp percentage: order 1 most hurt first, order 0 the healthiest first; equal
-// percentages keep their order.
+// Orders on hp percentage: order 1 most hurt first, order 0 the healthiest first. Equal
+// percentages keep their order (a plain exchange sort would not: {50, 50, 30} came out 30, the
+// second 50, the first 50).
 template <class T, class Percent>
 void sortByHp(std::vector<T>& list, int order, Percent percent) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        for (size_t j = i + 1; j < list.size(); ++j) {
-            const int a = percent(list[i]);
-            const int b = percent(list[j]);
-            if (order == 1 ? b < a : b > a) std::swap(list[i], list[j]);
-        }
-    }
+    std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) {
+        const int pa = percent(a);
+        const int pb = percent(b);
+        return order == 1 ? pa < pb : pa > pb;
+    });
 }
 
 }  // namespace TourRules

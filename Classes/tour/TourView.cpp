@@ -3,7 +3,6 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
@@ -193,9 +192,7 @@ void TourView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType type)
     if (name == "Button_chance") {
         if (TourCardListView* list = TourCardListView::create()) app->showPopBox(list, false);
     } else if (name == "Button_help") {
-        if (HelperInfo* help = HelperInfo::getData(kHelpKey))
-            if (HelpTipPopBox* box = HelpTipPopBox::create(help->m_title.c_str(), help->m_text.c_str()))
-                app->showPopBox(box, true);
+        if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey)) app->showPopBox(box, true);
     } else if (name == "Button_shop") {
         if (PopBox* shop = GameAppScreens::createPopup(GameApp::PopupStore, kShopType))
             app->showPopBox(shop, false);

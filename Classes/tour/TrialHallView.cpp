@@ -3,7 +3,7 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
-#include "Classes/city/MainMenuLayer.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/protocol/KroPveBattle.h"
 #include "Classes/shell/GameApp.h"
 #include "Classes/tour/TrialModeView.h"
@@ -20,7 +20,6 @@ using tw::Kro::KroNetworkServiceEvent;
 
 namespace {
 const int kToastTenths = 15;
-const int kMenuZ = 10;
 
 const tw::Kro::KroTrialInfo* trials() {
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
@@ -46,7 +45,7 @@ bool TrialHallView::init(TrialRules::Hall hall) {
     m_root = dynamic_cast<Widget*>(eng::ui::LayoutReader::createNode(info.layout));
     if (!m_root) return false;
     addChild(m_root);
-    if (MainMenuLayer* menu = MainMenuLayer::create(MainMenuLayer::UseOther)) m_root->addChild(menu, kMenuZ);
+    MainMenuHosts::attach(MainMenuHosts::HostTrialHall, m_root);
     for (size_t i = 0; i < info.buttons; ++i) {
         Widget* button = Helper::seekWidgetByName(m_root, info.buttonNames[i]);
         Widget* parent = button ? dynamic_cast<Widget*>(button->getParent()) : nullptr;

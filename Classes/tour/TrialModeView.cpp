@@ -1,7 +1,6 @@
 #include "Classes/tour/TrialModeView.h"
 
-#include <map>
-#include <tuple>
+#include <cstdlib>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
@@ -70,14 +69,11 @@ TrialModeView::~TrialModeView() {
 }
 
 const CChapterSection* TrialModeView::trialStage(unsigned stageId, unsigned trialId, unsigned difficulty) {
-    static std::map<std::tuple<unsigned, unsigned, unsigned>, tw::Ref<CChapterSection>> copies;
-    const CChapterSection* row = ChapterData::getTrialSection(stageId);
+    CChapterSection* row = ChapterData::getTrialSection(stageId);
     if (!row) return nullptr;
-    tw::Ref<CChapterSection>& copy = copies[std::make_tuple(stageId, trialId, difficulty)];
-    if (!copy) copy = new CChapterSection(*row);
-    copy->m_chapterId = trialId;
-    copy->m_index = difficulty;
-    return copy.Get();
+    row->m_chapterId = trialId;
+    row->m_index = difficulty;
+    return row;
 }
 
 void TrialModeView::reLoad() {
@@ -107,9 +103,16 @@ void TrialModeView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
     auto* button = dynamic_cast<Widget*>(sender);
     if (type != Widget::TouchEventType::ENDED || !button || button->getName().compare(0, 9, "Button_lv") != 0)
         return;
-    const auto* stage = static_cast<const CChapterSection*>(button->getUserData());
     const tw::Kro::KroTrialSection* entry = selectedTrial();
-    if (!stage || !entry) return;
+    if (!button->getUserData() || !entry) return;
+    // Looked up again: the tables may have been read anew since the buttons were filled, and a
+    // stage shared by two trials carries the one entered now.
+    const int difficulty = std::atoi(button->getName().c_str() + 9);
+    if (difficulty < 0 || difficulty >= TrialRules::kDifficulties) return;
+    const CChapterSection* stage = trialStage(entry->trialValues[difficulty], entry->sectionId,
+                                              static_cast<unsigned>(difficulty));
+    button->setUserData(const_cast<CChapterSection*>(stage));
+    if (!stage) return;
     GameApp* app = GameApp::getInstance();
     PlayerDatas* player = PlayerDatas::getInstance();
     switch (TrialRules::entry(playerLevel(), stage->m_needLevel, entry->countA,

@@ -21,8 +21,9 @@ class TrialModeView : public PopBox {
     void setLineUp(int lineUp) { m_lineUp = lineUp; }
     int getLineUp() const { return m_lineUp; }
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
-    // The stage a difficulty leads to: a copy of the table's row carrying the trial and the
-    // difficulty, kept for the process; the table's own row is never written.
+    // The stage a difficulty leads to: the trial table's own row (so that a reload of the tables
+    // is seen at once), given the trial and the difficulty it is entered with; null when the
+    // table has no such stage.
     static const CChapterSection* trialStage(unsigned stageId, unsigned trialId, unsigned difficulty);
     std::string getDescription() const override { return "TrialModeView"; }
 

@@ -16,6 +16,7 @@
 #include "Classes/tour/WorldBossRules.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -129,8 +130,8 @@ Widget* WorldBossTopListView::makeRow(size_t place, const tw::Kro::KroPvpPlayerI
     }
     row->setTouchEnabled(true);
     putHead(row, player.head);
-    NamedWidgets::setText(row, "Label_shetuan", player.guildName.c_str());
-    NamedWidgets::setText(row, "Label_name", player.name.c_str());
+    NamedWidgets::setText(row, "Label_shetuan", ShownText::cut(player.guildName.c_str(), ShownText::kName));
+    NamedWidgets::setText(row, "Label_name", ShownText::cut(player.name.c_str(), ShownText::kName));
     NamedWidgets::setText(row, "Label_lv_icon", Tools::getFormatString("Lv.%d", player.level + 1));
     NamedWidgets::setText(row, "Label_power", number(player.figure1));
     return row;

@@ -5,7 +5,6 @@
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/SoundService.h"
 #include "Classes/data/CCharacterDataBase.h"
-#include "Classes/data/HelperInfo.h"
 #include "Classes/data/Tools.h"
 #include "Classes/guild/GuildChapterRankings.h"
 #include "Classes/hero/CardsShowPopBox.h"
@@ -13,6 +12,7 @@
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/tour/WorldBossInfo.h"
 #include "Classes/tour/WorldBossPictures.h"
@@ -20,6 +20,7 @@
 #include "Classes/tour/WorldBossRules.h"
 #include "Classes/tour/WorldBossTopListView.h"
 #include "Classes/ui/popups/HelpTipPopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/widgets/NamedWidgets.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -110,6 +111,7 @@ WorldBossView::~WorldBossView() {
 
 void WorldBossView::onEnter() {
     KroScene::onEnter();
+    GameAppHooks::attachBanner(this);
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance())
         handler->SendCommand(new tw::Kro::KroGameServerWorldBossGetInfoCommand(), true, 1.0f);
 }
@@ -181,7 +183,7 @@ void WorldBossView::reLoad() {
     for (const tw::Kro::KroWorldBossTopBase& entry : state->topList) {
         Widget* row = item->clone();
         NamedWidgets::setText(row, "Label_top", Tools::getFormatString("%u.", entry.rank));
-        NamedWidgets::setText(row, "Label_name", entry.name.c_str());
+        NamedWidgets::setText(row, "Label_name", ShownText::cut(entry.name.c_str(), ShownText::kName));
         NamedWidgets::setText(row, "Label_score", Tools::getFormatString("%u", entry.score));
         list->pushBackCustomItem(row);
     }
@@ -242,9 +244,7 @@ void WorldBossView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
         return;
     }
     if (name == "Button_rule") {
-        if (const HelperInfo* help = HelperInfo::getData(kHelpKey))
-            if (HelpTipPopBox* box = HelpTipPopBox::create(help->m_text.c_str(), help->m_title.c_str()))
-                app->showPopBox(box, true);
+        if (HelpTipPopBox* box = HelpTipPopBox::createForHelp(kHelpKey)) app->showPopBox(box, true);
         return;
     }
     const tw::Kro::KroWorldBossNofifyInfo* state = notice();

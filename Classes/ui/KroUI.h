@@ -84,6 +84,9 @@ class KroUI {
     static eng::Armature* createCommonCharacterArm();
     // The card's frame, stars and art for the hero; nothing when the hero's sheet is missing.
     static void updateCommonCharacterArm(eng::Armature* armature, CCharacterData* hero);
+    // Every display of the armature's bone that is a sprite takes the sprite frame (a card's art).
+    static void setBoneSpriteFrame(eng::Armature* armature, const std::string& bone,
+                                   const std::string& frame);
     // A rotating glow behind the node, in its parent; null when the node has no parent.
     static eng::Sprite* createGetAnimate(eng::Node* node);
     // A bone that shows the node, or a child armature of that name.
@@ -126,6 +129,9 @@ class KroUI {
     // Attaches a press-and-hold tip showing the skill's tip to the widget (autoreleased: the caller
     // keeps it while the widget can be touched). The level rides along with the factory, unused.
     static TouchTip* createSkillTouchTip(eng::ui::Widget* widget, const CSkill* skill, int level);
+    // Where a shown skill tip stands: moved right by shiftX, its arrow "Image_16" then moved right by
+    // the icon's world x minus the tip's x, so that it points at the icon.
+    static void aimSkillTipArrow(TouchTip* tip, eng::Node* icon, float shiftX);
 
     // A native edit box in the text field's place (the field leaves its parent).
     static eng::ui::EditBox* createEditBox(eng::ui::TextField* field);

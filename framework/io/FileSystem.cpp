@@ -59,6 +59,13 @@ void AddProtocolProvider(IFSProtocolProvider* provider) {
         providers.push_back(provider);
 }
 
+void AddProtocolProviderFirst(IFSProtocolProvider* provider) {
+    if (!provider) return;
+    auto& providers = Registry();
+    providers.erase(std::remove(providers.begin(), providers.end(), provider), providers.end());
+    providers.insert(providers.begin(), provider);
+}
+
 void RemoveProtocolProvider(IFSProtocolProvider* provider) {
     auto& providers = Registry();
     providers.erase(std::remove(providers.begin(), providers.end(), provider), providers.end());

@@ -15,6 +15,9 @@ IFile* OpenFile(const String& url, int mode);
 // The registry holds no counts; providers are registered at start-up on the main thread.
 void AddProtocolProvider(IFSProtocolProvider* provider);
 void RemoveProtocolProvider(IFSProtocolProvider* provider);
+// Asked before every provider registered so far: an overlay that serves a few names of a scheme
+// another provider owns, for as long as it is registered.
+void AddProtocolProviderFirst(IFSProtocolProvider* provider);
 
 // One process-wide instance per kind, made and registered on the first call.
 IFSProtocolProvider* RegisterFileProtocolProvider();

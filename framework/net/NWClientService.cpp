@@ -1,5 +1,7 @@
 #include "framework/net/NWClientService.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -307,6 +309,10 @@ void NWClientService::OnConnectDone(AsyncSocket*, int result) {
     }
     m_received = 0;
     m_state = StateConnected;
+    // Requests are small frames answered one by one: without this each waits out Nagle's delay
+    // behind the server's delayed acknowledgement (about 40 ms on Linux).
+    const int one = 1;
+    m_socket.SetSockOpt(IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_socket.SetReadCallback(Callback1<void*>(this, &NWClientService::OnReadable), m_loop);
     RaiseEvent(INWClient::EventConnected, nullptr, 0);
     if (m_state != StateConnected) return;

@@ -1,6 +1,6 @@
 // The world server's shops, sign-in calendar, missions, gold and energy purchases and recharge
 // orders. The state a player changes (goods sold out, days claimed, missions collected, purchases
-// left) lives in the server for its run.
+// left, the gold, energy and diamonds they move) lives in the server for its run.
 
 #include "tools/gameserver/GsShopCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
@@ -23,10 +23,20 @@ constexpr uint32_t kRefreshCost = 20;
 
 // The calendar: reached days, and per day its VIP level and state (0 nothing claimed).
 constexpr uint32_t kSignReached = 3;
+// A day's reward: item kind, id and count; no kind means gold, 1000 a day of the month.
 struct SignDay {
-    uint32_t vip, state;
+    uint32_t vip, state, kind, id, count;
 };
-constexpr SignDay kCalendar[] = {{0, 2}, {2, 0}, {0, 0}, {0, 0}, {3, 0}};
+// The third day gives a whole hero (one the sample player owns: it comes as summon stones).
+constexpr SignDay kCalendar[] = {
+    {0, 2, 0, 0, 0}, {2, 0, 0, 0, 0}, {0, 0, 4, 1, 1}, {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};
+
+void SignReward(BodyWriter& w, const SignDay& d, uint32_t day) {
+    if (d.kind != 0)
+        Reward(w, d.kind, d.id, d.count);
+    else
+        Reward(w, 5, 0, 1000 * day);
+}
 
 // The missions of each list: id, condition, target, progress; a mission is done at its target.
 struct Mission {
@@ -115,7 +125,7 @@ void WorldServer::OnGetSignInInfo(Session& s, const Message&) {
         ++day;
         const auto state = signStates_.find(day);
         w.U16(d.vip).U8(state != signStates_.end() ? state->second : d.state).U8(0).U8(1);
-        Reward(w, 5, 0, 1000 * day);
+        SignReward(w, d, day);
     }
     s.Reply(code::kGetSignInInfoRes, w.Take());
 }
@@ -144,7 +154,7 @@ void WorldServer::OnSignInAward(Session& s, const Message& m) {
     signStates_[day] = after;
     BodyWriter w;
     w.U8(0).U8(0).U8(after).U8(0).U8(1);
-    Reward(w, 5, 0, 1000 * day);
+    SignReward(w, kCalendar[day - 1], day);
     s.Reply(code::kSignInAwardRes, w.Take());
 }
 
@@ -182,11 +192,15 @@ void WorldServer::OnMissionReceive(Session& s, const Message& m) {
 }
 
 void WorldServer::OnGoldExchange(Session& s, const Message&) {
-    if (goldExchanges_ >= kPurchasesPerDay) {
+    if (goldExchanges_ >= kPurchasesPerDay || world_.diamond < kGoldPrice) {
         s.Reply(code::kGoldExchangeRes, BodyWriter().U8(kRefused).Take());
         return;
     }
     ++goldExchanges_;
+    // The purchase is credited: the new record goes before the answer.
+    world_.diamond -= kGoldPrice;
+    world_.gold += kGoldPerExchange;
+    PushPlayerRecord(s);
     s.Reply(code::kGoldExchangeRes, BodyWriter()
                                         .U8(0)
                                         .U8(kPurchasesPerDay)
@@ -197,11 +211,14 @@ void WorldServer::OnGoldExchange(Session& s, const Message&) {
 }
 
 void WorldServer::OnBuyEnergy(Session& s, const Message&) {
-    if (energyPurchases_ >= kPurchasesPerDay) {
+    if (energyPurchases_ >= kPurchasesPerDay || world_.diamond < kEnergyPrice) {
         s.Reply(code::kBuyEnergyRes, BodyWriter().U8(kRefused).Take());
         return;
     }
     ++energyPurchases_;
+    world_.diamond -= kEnergyPrice;
+    world_.energy += kEnergyPerPurchase;
+    PushPlayerRecord(s);
     s.Reply(code::kBuyEnergyRes, BodyWriter()
                                      .U8(0)
                                      .U8(kPurchasesPerDay)

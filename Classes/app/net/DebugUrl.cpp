@@ -18,6 +18,9 @@ std::string StringMember(const rapidjson::Document& doc, const char* name) {
 DebugUrl readDebugUrl(const char* fileName) {
     DebugUrl result;
     eng::FileUtils* files = eng::FileUtils::getInstance();
+    // Read once as the network handler starts, and a developer may have just put the file there:
+    // no remembered miss of an earlier look may hide it.
+    files->purgeCachedEntries();
     if (!fileName || !files->isFileExist(fileName)) return result;
     result.present = true;
     std::string path = files->fullPathForFilename(fileName);

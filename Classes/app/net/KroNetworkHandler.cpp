@@ -15,6 +15,7 @@
 #include "Classes/protocol/KroPveBattle.h"
 #include "framework/core/Log.h"
 #include "framework/net/RunLoop.h"
+#include "platform/engine/resources/FileUtils.h"
 
 namespace {
 const char* const kIdentityText = "IWWJ77";
@@ -87,7 +88,11 @@ void KroNetworkHandler::initVersion() { m_state->m_service.SetClientDataVersion(
 
 uint32_t KroNetworkHandler::getDataVersion() const { return GameSourceDatas::getDataVersion(); }
 
-void KroNetworkHandler::setDataVersion(uint32_t version) { GameSourceDatas::setDataVersion(version); }
+void KroNetworkHandler::setDataVersion(uint32_t version) {
+    GameSourceDatas::setDataVersion(version);
+    // A new version brought new files into the searched folders: what was missing may be there now.
+    eng::FileUtils::getInstance()->purgeCachedEntries();
+}
 
 void KroNetworkHandler::setChannelID(const char* channelKey) {
     m_state->m_service.SetChannelID(channelKey ? channelKey : "");

@@ -333,6 +333,8 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
                       const std::string& channelUserId) override;
     const tw::StringT<char>& getAccount() const { return m_account; }
     const std::string& getChannelUserId() const { return m_channelUserId; }
+    // The saved account the last bind asked to turn into a named one ("" before any bind).
+    const std::string& getBindingAccount() const { return m_bindingAccount; }
     const std::vector<uint8_t>& getPasswordToken() const { return m_passwordToken; }
 
     // Channel host: what the channel service asks of the handler and the application.
@@ -390,6 +392,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     std::unique_ptr<State> m_state;
     tw::StringT<char> m_account;
     std::string m_channelUserId;
+    std::string m_bindingAccount;
     std::vector<uint8_t> m_passwordToken;
     uint32_t m_serverId = 0;
     int m_loginRequestState = 0;

@@ -144,6 +144,7 @@ void KroNetworkHandler::onClickBindAccount(const std::string& account, const uns
     tw::Kro::KroNetworkService::InitPasswordToken(newPassword.c_str(), newToken);
     setLoginData(newAccount, newToken, std::string());
     tw::Kro::KroWipe(newToken, sizeof newToken);
+    m_bindingAccount = account;
     beginLoginServerRequest();
     unsigned char current[tw::Kro::KroNetworkService::kDigestSize] = {};
     if (token16) std::memcpy(current, token16, sizeof current);

@@ -529,6 +529,7 @@ bool FightController::playCard(int offset) {
 
 void FightController::setAuto(bool on) {
     m_hintTimer = kHintSeconds;
+    hideHint();
     if (m_guide->isRunning()) m_guide->doStep(11, 1);
     // A server replay plays itself and an arena challenge is fought by hand: the box stays.
     if (m_mode == FightModeReplay || (m_mode == FightModeNormal && m_setup.pveMode == PveArena)) {

@@ -264,7 +264,8 @@ class FightController : public IFightScene {
     void setChanceCard(int kind) { m_chanceCardKind = kind; }
 
   private:
-    struct DelayedPoint {
+    // One queued block burst of gained action power: the side, the point reached and its delay.
+    struct ActionEffect {
         int side;
         int value;
         float delay;
@@ -356,7 +357,7 @@ class FightController : public IFightScene {
     std::vector<FightData> m_waveRecords[3];
     std::vector<FightData> m_record;  // every wave, in order (the own record when none is given)
     UseCardData m_cardUse;
-    std::vector<DelayedPoint> m_points;
+    std::vector<ActionEffect> m_points;
     struct Continuation {
         float left;
         std::function<void()> fn;

@@ -327,7 +327,7 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
     t.addActionPower(n);
     int gained = t.m_actionPower / 1000 - before;
     for (int i = 0; i < gained; ++i)
-        m_points.push_back(DelayedPoint{side & 1, before + i + 1, 0.2f * static_cast<float>(i)});
+        m_points.push_back(ActionEffect{side & 1, before + i + 1, 0.2f * static_cast<float>(i)});
     return gained > 0 ? gained : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "Classes/battle/popups/FightDialog.h"
 #include "Classes/battle/popups/GetCardWidget.h"
 #include "Classes/battle/popups/PauseMenuPopBox.h"
+#include "Classes/battle/popups/ResultRules.h"
 #include "Classes/battle/popups/SaoDangPopbox.h"
 #include "Classes/battle/popups/SelectPlayerView.h"
 #include "Classes/data/ChapterData.h"
@@ -53,7 +54,12 @@ void registerBattlePopups() {
         return dialogFrom(text);
     };
     popups.victory = [](FightController& battle) -> PopBox* {
-        BattleWinPopbox* box = BattleWinPopbox::create(true, &battle);
+        KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+        const CChapterSection* stage = handler ? handler->getCurrentSection() : nullptr;
+        const bool full = VictoryLayoutRule::fullLayout(
+            battle.setup().pveMode, handler ? static_cast<int>(handler->getCurrentInstanceKind()) : -1,
+            stage != nullptr, stage ? stage->m_index : 0);
+        BattleWinPopbox* box = BattleWinPopbox::create(full, &battle);
         // A next stage is offered after a stage not cleared before.
         if (box) box->showNextBtn(!battle.setup().stageCleared);
         return box;

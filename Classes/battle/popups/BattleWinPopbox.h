@@ -22,6 +22,8 @@ class BattleWinPopbox : public PopBox {
   public:
     static constexpr const char* kLayout = "resultwin.csb";
     static constexpr const char* kShortLayout = "resultwin_1.csb";
+    // The layout the popup loaded.
+    const char* layoutFile() const { return m_full ? kLayout : kShortLayout; }
     static constexpr const char* kStarArmatureFile = "effect/ui_js_start.csb";
     static constexpr const char* kBurstArmatureFile = "effect/ui_js_sanxing.csb";
     static constexpr const char* kLevelUpArmatureFile = "ui_js_shengji.csb";

@@ -27,6 +27,17 @@ struct BattleAgainRule {
     bool replayable() const { return battleKnown && sceneMode == 0 && pveMode == 0; }
 };
 
+// Which layout the victory popup of a reported battle takes: the full one (with the pass
+// conditions) after an elite stage and after every third stage of a normal chapter (index 0, 3,
+// ...); the short one after the other stages and the other battles (tour, friend fight).
+struct VictoryLayoutRule {
+    static bool fullLayout(int pveMode, int instanceKind, bool stageKnown, unsigned stageIndex) {
+        if (pveMode != 0 || !stageKnown) return false;
+        if (instanceKind == BattleAgainRule::kElite) return true;
+        return instanceKind == BattleAgainRule::kNormal && stageIndex % 3 == 0;
+    }
+};
+
 // Both sides' damage against one scale: the largest damage dealt, at least 100. Totals are read as
 // 64-bit values: a world-boss battle deals more than 32 bits hold once multiplied for a percentage.
 class DamageScale {

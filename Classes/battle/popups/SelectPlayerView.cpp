@@ -6,8 +6,14 @@
 #include "Classes/app/model/Characters.h"
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
+#include "Classes/app/services/SoundService.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/Tools.h"
+#include "framework/io/PlatformFiles.h"
+#include "platform/engine/scene/Sprite.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/resources/SpriteFrameCache.h"
+#include "platform/engine/armature/Bone.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -63,8 +69,8 @@ SelectPlayerView* SelectPlayerView::create(const CChapterSection* stage, int mod
 SelectPlayerView::~SelectPlayerView() {
     if (m_setupStage > 1) {
         eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
-        armatures->removeArmatureFileInfo(kSeatArmatureFile);
-        armatures->removeArmatureFileInfo(kLockArmatureFile);
+        for (const char* file : {kSeatArmatureFile, kGoGlowFile, kSmokeFile, kLockArmatureFile})
+            armatures->removeArmatureFileInfo(file);
     }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
@@ -86,15 +92,6 @@ bool SelectPlayerView::init(const CChapterSection* stage, int mode) {
     m_fightLabel = Helper::seekByName<eng::ui::TextBMFont*>(m_root, "BitmapLabel_fight");
     m_energyLabel = Helper::seekByName<eng::ui::TextBMFont*>(m_root, "BitmapLabel_8");
     m_go = Helper::seekWidgetByName(m_root, "Image_go");
-    if (Widget* glowParent = Helper::seekWidgetByName(m_root, "Image_go_bg")) {
-        // The glow behind the go button, shown while the line can fight.
-        eng::ui::Layout* glow = eng::ui::Layout::create();
-        glow->setName("go_glow");
-        glow->setContentSize(glowParent->getContentSize());
-        glow->setVisible(false);
-        glowParent->addChild(glow, -1);
-        m_goGlow = glow;
-    }
     m_pageFlag = Helper::seekWidgetByName(m_root, "Image_page_flag");
     for (int k = 0; k < SeatLineUp::kSeats; ++k) {
         m_seats[k] = Helper::seekWidgetByName(m_root, "Image_char_" + std::to_string(k + 1));
@@ -260,8 +257,8 @@ Widget* SelectPlayerView::createItem(int index) {
 
 void SelectPlayerView::setupSeats() {
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
-    armatures->addArmatureFileInfo(kSeatArmatureFile);
-    armatures->addArmatureFileInfo(kLockArmatureFile);
+    for (const char* file : {kSeatArmatureFile, kGoGlowFile, kSmokeFile, kLockArmatureFile})
+        armatures->addArmatureFileInfo(file);
     for (int k = 0; k < SeatLineUp::kSeats; ++k) {
         m_seatTouch[k] = Helper::seekWidgetByName(m_seats[k], "Image_touch");
         if (m_seatTouch[k]) m_seatTouch[k]->setOpacity(0);
@@ -311,17 +308,61 @@ void SelectPlayerView::updateSeatArmatures() {
         if (m_lockArmature[k] && m_lineUp->isLocked(k)) m_lockArmature[k]->setVisible(true);
         const int held = m_lineUp->seat(k);
         if (held == m_shownHero[k]) continue;
-        const int left = m_shownHero[k];
-        m_shownHero[k] = held;
-        if (m_appear[k]) m_appear[k]->setVisible(false);
-        if (m_disappear[k]) m_disappear[k]->setVisible(false);
-        if (held >= 0 && m_appear[k]) {
-            m_appear[k]->setVisible(true);
-            m_appear[k]->getAnimation()->play(kAppearMovement);
-        } else if (left >= 0 && m_disappear[k]) {
-            m_disappear[k]->setVisible(true);
-            m_disappear[k]->getAnimation()->play(kDisappearMovement);
+        // A hero replaced by another leaves without its own disappearing.
+        onUpdateSeat(k, held >= 0 ? SeatOccupied : SeatEmpty, held);
+    }
+}
+
+void SelectPlayerView::onUpdateSeat(int seat, SeatState state, int hero) {
+    if (seat < 0 || seat >= SeatLineUp::kSeats) return;
+    const int left = m_shownHero[seat];
+    if (m_appear[seat]) m_appear[seat]->setVisible(false);
+    if (m_disappear[seat]) m_disappear[seat]->setVisible(false);
+    if (state == SeatOccupied && hero >= 0) {
+        m_shownHero[seat] = hero;
+        if (m_appear[seat]) {
+            m_appear[seat]->setVisible(true);
+            m_appear[seat]->getAnimation()->play(kAppearMovement);
+            updateCharAnimi(m_appear[seat], hero, left);
         }
+    } else if (state == SeatEmpty && left >= 0) {
+        if (m_disappear[seat]) {
+            m_disappear[seat]->setVisible(true);
+            m_disappear[seat]->getAnimation()->play(kDisappearMovement);
+            updateCharAnimi(m_disappear[seat], left, -1);
+        }
+        m_shownHero[seat] = -1;
+    }
+}
+
+void SelectPlayerView::updateCharAnimi(eng::Armature* armature, int hero, int previous) {
+    CharacterItem* shown = candidate(hero);
+    if (!armature || !shown) return;
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    // Names from the tables in a path: a plain base name or nothing.
+    auto sheetOf = [](const CharacterItem* h) {
+        const std::string& image = h ? h->m_image : std::string();
+        return tw::IsPlainBaseName(image.c_str(), static_cast<int>(image.size())) ? "cards/" + image + ".plist"
+                                                                                    : std::string();
+    };
+    const CharacterItem* before = candidate(previous);
+    if (before && before != shown && !sheetOf(before).empty()) frames->removeSpriteFramesFromFile(sheetOf(before));
+    const std::string sheet = sheetOf(shown);
+    if (sheet.empty() || !files->isFileExist(sheet) || !frames->addSpriteFramesWithFile(sheet)) return;
+    const std::pair<const char*, const char*> skins[] = {{"ui_image_ch", "-1.png"}, {"ui_image_ch_11", "-11.png"}};
+    for (const auto& skin : skins) {
+        eng::Bone* bone = armature->getBone(skin.first);
+        if (!bone) continue;
+        const std::string frame = shown->m_image + skin.second;
+        if (!frames->getSpriteFrameByName(frame)) continue;
+        if (bone->getDisplayCount() == 0) {
+            if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame)) bone->addDisplay(sprite, 0);
+        } else {
+            for (int i = 0; i < static_cast<int>(bone->getDisplayCount()); ++i)
+                if (auto* sprite = dynamic_cast<eng::Sprite*>(bone->getDisplay(i))) sprite->setSpriteFrame(frame);
+        }
+        bone->changeDisplayWithIndex(0, true);
     }
 }
 
@@ -334,7 +375,28 @@ void SelectPlayerView::setupInput() {
     }
     if (Widget* close = Helper::seekWidgetByName(m_root, "Button_44")) registerBtnClose(close);
     addTouchEventListener(m_root, Helper::seekWidgetByName(m_root, "bg"));
-    if (m_goGlow) m_goGlow->setVisible(false);
+    // The glow behind the go button (shown while the line can fight) and the smoke beside it.
+    if (Widget* glowParent = Helper::seekWidgetByName(m_root, "Image_go_bg")) {
+        if ((m_goGlow = eng::Armature::create(kGoGlow))) {
+            const eng::Size size = glowParent->getContentSize();
+            m_goGlow->setName(kGoGlow);
+            m_goGlow->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+            m_goGlow->setOpacity(0);
+            m_goGlow->setScaleX(1.35f);
+            m_goGlow->setScaleY(1.2f);
+            m_goGlow->setVisible(false);
+            glowParent->addChild(m_goGlow, -1);
+        }
+    }
+    if (Widget* yan = Helper::seekWidgetByName(m_root, "Image_yan")) {
+        if (eng::Armature* smoke = eng::Armature::create(kSmoke)) {
+            const eng::Size size = yan->getContentSize();
+            smoke->setName(kSmoke);
+            smoke->setPosition(eng::Vec2(size.width * 0.5f, size.height * 0.5f));
+            yan->addChild(smoke);
+            smoke->getAnimation()->play(kSmokeMovement);
+        }
+    }
     // The saved line-up of the stage, else of the battle kind.
     if (PlayerDatas* player = PlayerDatas::getInstance()) {
         const uint32_t* row = nullptr;
@@ -343,7 +405,7 @@ void SelectPlayerView::setupInput() {
         } else if (m_mode >= 0 && m_mode < PlayerDatas::kLineUpRows) {
             row = player->m_lineUps[m_mode];
         }
-        if (row) m_lineUp->applySaved(row, [this](int candidate) { return mayFight(candidate); });
+        if (row) setDefaultSelectedCharacterIDS(row, SeatLineUp::kSeats);
     }
     refreshSeats();
     onCharacterSelectedOver();
@@ -370,6 +432,13 @@ void SelectPlayerView::setupInput() {
     }
     if (GameApp* app = GameApp::peekInstance()) app->showWaiting(false, 0.0f);
     tw::Log("case 2 time=%d", static_cast<int>(Tools::getCurrentTime() - m_startMs));
+}
+
+void SelectPlayerView::setDefaultSelectedCharacterIDS(const uint32_t* heroIds, int count) {
+    if (!m_lineUp || !heroIds || count <= 0) return;
+    uint32_t row[SeatLineUp::kSeats] = {0, 0, 0, 0};
+    for (int i = 0; i < count && i < SeatLineUp::kSeats; ++i) row[i] = heroIds[i];
+    m_lineUp->applySaved(row, [this](int candidate) { return mayFight(candidate); });
 }
 
 int SelectPlayerView::lineUpRow() const {
@@ -434,13 +503,17 @@ bool SelectPlayerView::mayFight(int index) const {
 }
 
 int SelectPlayerView::onClickCharacterItem(int index, bool select, bool playSound) {
-    (void)playSound;
     if (!m_lineUp) return -1;
     int changed = -1;
     if (!select) {
         changed = m_lineUp->unseatHero(index);
     } else if (mayFight(index)) {
         changed = m_lineUp->seatHero(index);
+        // The hero says its line as it takes the seat.
+        CharacterItem* hero = candidate(index);
+        SoundService* sound = SoundService::getInstance();
+        if (changed >= 0 && playSound && hero && sound && !hero->m_image.empty())
+            sound->playEffect("sound/" + hero->m_image + "_1.mp3", false);
     }
     refreshSeats();
     if (changed >= 0) {
@@ -495,6 +568,7 @@ void SelectPlayerView::refreshSeats() {
         if (canGo) {
             m_goGlow->setOpacity(0);
             m_goGlow->runAction(eng::FadeIn::create(1.0f));
+            m_goGlow->getAnimation()->play(kGoGlowMovement);
         }
     }
     blinkSelectedSeat();

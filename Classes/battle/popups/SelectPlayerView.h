@@ -46,6 +46,12 @@ class SelectPlayerView : public PopBox {
     static constexpr const char* kCardLayout = "CardSelected.csb";
     static constexpr const char* kSeatArmatureFile = "ui_selectplayer.csb";
     static constexpr const char* kLockArmatureFile = "ui_xuanren_jiesuo.csb";
+    static constexpr const char* kGoGlowFile = "ui_selectplayer_fx1.csb";
+    static constexpr const char* kGoGlow = "ui_selectplayer_fx1";
+    static constexpr const char* kGoGlowMovement = "ui_image_go_bg";
+    static constexpr const char* kSmokeFile = "ui_selectplayer_fx2.csb";
+    static constexpr const char* kSmoke = "ui_selectplayer_fx2";
+    static constexpr const char* kSmokeMovement = "ui_image_yan";
     static constexpr const char* kAppearMovement = "ui_image_ch";
     static constexpr const char* kDisappearMovement = "ui_image_ch_disappear";
     static constexpr int kCellWidth = 116;
@@ -71,6 +77,9 @@ class SelectPlayerView : public PopBox {
     int onClickCharacterItem(int candidate, bool select, bool playSound);
     void reqUnlock(unsigned seat, bool ask);
     void onPageTo(int page);
+    // Seats the heroes of a saved row (hero ids, 0 empty) in their seats, skipping locked seats
+    // and heroes no longer offered.
+    void setDefaultSelectedCharacterIDS(const uint32_t* heroIds, int count);
     void onUpdate(void* target, UpdateListenerEvent& event);
 
     int getFightMode() const { return m_mode; }
@@ -116,9 +125,20 @@ class SelectPlayerView : public PopBox {
     eng::ui::Widget* createItem(int candidate);
     void onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
     void onSeatTouch(int seat, eng::ui::Widget* widget, eng::ui::Widget::TouchEventType type);
+    // The seat area's touches: a press on a seat, a drag of its hero, the drop or the tap.
+    void onSelectPlayerTouchBegan(int seat, const eng::Vec2& point);
+    void onSelectPlayerTouchMoved(const eng::Vec2& point);
+    void onSelectPlayerTouchEnded();
+    void onSelectPlayerTouchCancelled();
     int seatAt(const eng::Vec2& worldPoint) const;
     // Draws what the rules hold: seats, marks, the go button, the previews.
     void refreshSeats();
+    // A seat's look: the hero appearing (occupied) or the one that was there leaving (empty).
+    enum SeatState { SeatOccupied = 1, SeatEmpty = 2 };
+    void onUpdateSeat(int seat, SeatState state, int hero);
+    // The seat armature shows the hero's card pictures (its sheet "cards/<image>.plist"); the
+    // previous hero's sheet is let go.
+    void updateCharAnimi(eng::Armature* armature, int hero, int previous);
     void updateSeatArmatures();
     void endDrag();
     void onCharacterSelectedOver();
@@ -154,7 +174,7 @@ class SelectPlayerView : public PopBox {
     eng::ui::TextBMFont* m_fightLabel = nullptr;
     eng::ui::TextBMFont* m_energyLabel = nullptr;
     eng::ui::Widget* m_go = nullptr;
-    eng::ui::Widget* m_goGlow = nullptr;
+    eng::Armature* m_goGlow = nullptr;
     eng::ui::Widget* m_pageFlag = nullptr;
     eng::ui::Widget* m_seats[SeatLineUp::kSeats] = {};
     eng::ui::Widget* m_seatTouch[SeatLineUp::kSeats] = {};

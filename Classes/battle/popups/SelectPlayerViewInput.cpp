@@ -78,68 +78,92 @@ void SelectPlayerView::onSeatTouch(int seat, Widget* widget, Widget::TouchEventT
     if (!m_lineUp) return;
     switch (type) {
         case Widget::TouchEventType::BEGAN:
-            endDrag();
-            m_dragging = false;
-            m_dragSource = seat;
-            m_touchDown = widget->getTouchBeganPosition();
-            m_touchPoint = m_touchDown;
-            if (m_lineUp->seat(seat) >= 0 && m_appear[seat]) {
-                // A copy of the seated hero follows the finger, over everything.
-                m_dragCopy = eng::Armature::create("ui_selectplayer");
-                if (m_dragCopy) {
-                    m_dragCopy->setName("drag_copy");
-                    m_dragCopy->getAnimation()->play(kAppearMovement);
-                    m_dragCopy->getAnimation()->gotoAndPause(m_dragCopy->getAnimation()->getRawDuration());
-                    m_dragCopy->setPosition(
-                        convertToNodeSpace(m_appear[seat]->convertToWorldSpace(eng::Vec2::ZERO)));
-                    m_dragCopy->setScale(1.5f);
-                    addChild(m_dragCopy.get(), 100);
-                    m_appear[seat]->setVisible(false);
-                }
-            }
+            onSelectPlayerTouchBegan(seat, widget->getTouchBeganPosition());
             return;
-        case Widget::TouchEventType::MOVED: {
-            if (m_dragSource < 0 || m_lineUp->isLocked(m_dragSource)) return;
-            const eng::Vec2 p = widget->getTouchMovePosition();
-            if (!m_dragging && SeatLineUp::dragStarts(p.x - m_touchDown.x)) m_dragging = true;
-            if (!m_dragging) return;
-            if (m_dragCopy) m_dragCopy->setPosition(m_dragCopy->getPosition() + (p - m_touchPoint));
-            m_touchPoint = p;
-            // The hero under the finger shrinks back to show where the drop goes.
-            const int under = seatAt(p);
-            for (int k = 0; k < SeatLineUp::kSeats; ++k) {
-                if (!m_appear[k]) continue;
-                const bool target = k == under && m_appear[k]->isVisible();
-                m_appear[k]->setScale(target ? 0.5f : 1.0f);
-                m_appear[k]->setOpacity(target ? 125 : 255);
-            }
+        case Widget::TouchEventType::MOVED:
+            onSelectPlayerTouchMoved(widget->getTouchMovePosition());
             return;
-        }
         case Widget::TouchEventType::ENDED:
-        case Widget::TouchEventType::CANCELED: {
-            const int source = m_dragSource;
-            const bool dragged = m_dragging;
-            endDrag();
-            if (dragged) {
-                const int target = seatAt(m_touchPoint);
-                if (target >= 0 && m_lineUp->swapSeats(source, target)) {
-                    refreshSeats();
-                    onCharacterSelectedOver();
-                }
-                return;
-            }
-            // A touch that slid off the seat without a drag is no tap.
-            if (type == Widget::TouchEventType::CANCELED || source < 0) return;
-            if (m_lineUp->isLocked(source)) {
-                reqUnlock(static_cast<unsigned>(source), true);
-                return;
-            }
-            m_lineUp->clearSeat(source);
-            onClickSelectSeat(source);
+            onSelectPlayerTouchEnded();
+            return;
+        case Widget::TouchEventType::CANCELED:
+            onSelectPlayerTouchCancelled();
+            return;
+    }
+}
+
+void SelectPlayerView::onSelectPlayerTouchBegan(int seat, const eng::Vec2& point) {
+    endDrag();
+    m_dragging = false;
+    m_dragSource = seat;
+    m_touchDown = point;
+    m_touchPoint = m_touchDown;
+    if (m_lineUp->seat(seat) >= 0 && m_appear[seat]) {
+        // A copy of the seated hero follows the finger, over everything.
+        m_dragCopy = eng::Armature::create("ui_selectplayer");
+        if (m_dragCopy) {
+            m_dragCopy->setName("drag_copy");
+            m_dragCopy->getAnimation()->play(kAppearMovement);
+            m_dragCopy->getAnimation()->gotoAndPause(m_dragCopy->getAnimation()->getRawDuration());
+            updateCharAnimi(m_dragCopy.get(), m_lineUp->seat(seat), -1);
+            m_dragCopy->setPosition(convertToNodeSpace(m_appear[seat]->convertToWorldSpace(eng::Vec2::ZERO)));
+            m_dragCopy->setScale(1.5f);
+            addChild(m_dragCopy.get(), 100);
+            m_appear[seat]->setVisible(false);
+        }
+    }
+}
+
+void SelectPlayerView::onSelectPlayerTouchMoved(const eng::Vec2& p) {
+    if (m_dragSource < 0 || m_lineUp->isLocked(m_dragSource)) return;
+    if (!m_dragging && SeatLineUp::dragStarts(p.x - m_touchDown.x)) m_dragging = true;
+    if (!m_dragging) return;
+    if (m_dragCopy) m_dragCopy->setPosition(m_dragCopy->getPosition() + (p - m_touchPoint));
+    m_touchPoint = p;
+    // The hero under the finger shrinks back to show where the drop goes.
+    const int under = seatAt(p);
+    for (int k = 0; k < SeatLineUp::kSeats; ++k) {
+        if (!m_appear[k]) continue;
+        const bool target = k == under && m_appear[k]->isVisible();
+        m_appear[k]->setScale(target ? 0.5f : 1.0f);
+        m_appear[k]->setOpacity(target ? 125 : 255);
+    }
+}
+
+void SelectPlayerView::onSelectPlayerTouchEnded() {
+    const int source = m_dragSource;
+    const bool dragged = m_dragging;
+    endDrag();
+    if (dragged) {
+        const int target = seatAt(m_touchPoint);
+        if (target >= 0 && m_lineUp->swapSeats(source, target)) {
             refreshSeats();
             onCharacterSelectedOver();
-            return;
         }
+        return;
+    }
+    if (source < 0) return;
+    if (m_lineUp->isLocked(source)) {
+        reqUnlock(static_cast<unsigned>(source), true);
+        return;
+    }
+    m_lineUp->clearSeat(source);
+    onClickSelectSeat(source);
+    refreshSeats();
+    onCharacterSelectedOver();
+}
+
+void SelectPlayerView::onSelectPlayerTouchCancelled() {
+    // The seat's own listener reports a release off the seat as cancelled: a drag in progress is
+    // dropped where the finger left it; anything else is no tap.
+    const int source = m_dragSource;
+    const bool dragged = m_dragging;
+    endDrag();
+    if (!dragged || source < 0) return;
+    const int target = seatAt(m_touchPoint);
+    if (target >= 0 && m_lineUp->swapSeats(source, target)) {
+        refreshSeats();
+        onCharacterSelectedOver();
     }
 }
 

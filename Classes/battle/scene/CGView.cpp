@@ -250,6 +250,7 @@ bool CGView::dialog(const StoryCommand& c) {
     eng::Node* box = popups.dialogBox(c.dialogId);
     if (!box) return false;
     m_root->addChild(box, kDialogZ);
+    m_seen.saw(BattleSightings::Dialogs);
     return true;
 }
 
@@ -307,6 +308,7 @@ bool CGView::showCutScene(const StoryCommand& c) {
     }
     m_cutScene = a;
     ++m_cutScenes;
+    m_seen.saw(BattleSightings::StoryPictures);
     a->getAnimation()->playWithIndex(0, -1, -1);
     return true;
 }

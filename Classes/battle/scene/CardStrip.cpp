@@ -83,7 +83,7 @@ bool CardStrip::touchBegan(float x, float y, bool playerTurn, bool resyncing) {
     return true;
 }
 
-void CardStrip::touchMoved(float x, float y) {
+void CardStrip::touchMoveDrag(float x, float y) {
     if (!m_active) return;
     if (m_lockX) x = 0;
     if (m_lockY) y = 0;
@@ -105,7 +105,7 @@ void CardStrip::touchMoved(float x, float y) {
     m_lift = lift > 0 ? lift : 0;
 }
 
-CardStrip::Release CardStrip::touchEnded() {
+CardStrip::Release CardStrip::touchUpDrag() {
     Release r = ReleaseNothing;
     if (m_horizontal) {
         if (m_offset < 0) {
@@ -157,7 +157,7 @@ void CardStrip::followDrag() {
     }
 }
 
-bool CardStrip::updatePaging() {
+bool CardStrip::updateDragPage() {
     switch (m_paging) {
         case SettleRight:
             m_offset *= kSettle;

@@ -42,8 +42,8 @@ class CardStrip {
 
     // Touches, in the strip's space. Began answers false when the strip takes no touch at all.
     bool touchBegan(float x, float y, bool playerTurn, bool resyncing);
-    void touchMoved(float x, float y);
-    Release touchEnded();
+    void touchMoveDrag(float x, float y);
+    Release touchUpDrag();
     // Guide locks: while set, touch x (horizontal) or y (vertical) reads as 0.
     void setLocks(bool horizontal, bool vertical) {
         m_lockX = horizontal;
@@ -53,7 +53,7 @@ class CardStrip {
     // Per frame: the centre moves while a swipe passes a whole step; then paging and settling. The
     // second answers true in the frame the fan snapped to rest on a centre card.
     void followDrag();
-    bool updatePaging();
+    bool updateDragPage();
 
     // An automatic roll of n cards over the controller's time: the steps actually shown (clamped to
     // the strip) and the speed in units a second (0 for a roll of no steps).

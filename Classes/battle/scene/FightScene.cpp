@@ -16,6 +16,7 @@
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/KroScene.h"
 #include "framework/core/Log.h"
@@ -232,6 +233,11 @@ void FightScene::cleanArmRes() {
     eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
     for (const std::string& f : m_armFiles) m->removeArmatureFileInfo(f);
     m_armFiles.clear();
+}
+
+void FightScene::onEnter() {
+    eng::Layer::onEnter();
+    GameAppHooks::attachBanner(this);
 }
 
 void FightScene::onEnterTransitionDidFinish() {

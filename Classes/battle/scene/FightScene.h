@@ -15,6 +15,7 @@
 #include "Classes/battle/controller/BattlePorts.h"
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/scene/BattleSightings.h"
 #include "Classes/battle/scene/CardStrip.h"
 #include "Classes/ui/feedback/TouchTip.h"
 #include "platform/engine/base/RefPtr.h"
@@ -87,12 +88,28 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     const std::vector<std::string>& armatureFiles() const { return m_armFiles; }
     // The display of a placed fighter (its main armature), or null.
     eng::Armature* armatureOf(const CCharacterData* fighter) const;
+    // The card layer's effect of the cards 3045 to 3048 ("b2027", its bones showing the card),
+    // shown as the fighter plays the card's movement; null for other cards or without its file.
+    eng::Armature* addCardLayerEffect(CCharacterData* fighter, int skillId);
+    // The fighter's card (the shared card armature "p000", a boss's "p000boss"), or null.
+    eng::Armature* cardOf(const CCharacterData* fighter) const;
+    // The slot a fighter's display stands on: its seat on its side, a boss the middle of side 1.
+    static int slotOf(const CCharacterData* fighter);
+    const eng::Vec2& slotPoint(int slot) const { return m_slots[slot < 0 || slot >= kSlots ? 0 : slot]; }
+    // Both armatures of the fighter take the z-order.
+    void setZOrder(const CCharacterData* fighter, int z);
+    // A bone of the armature shows display `index` when it has that many.
+    static void changeCardBg(eng::Armature* armature, const std::string& boneName, int index);
+    bool bossShown() const { return m_bossShown; }
     CHpProgress* hpBarOf(const CCharacterData* fighter) const;
     const std::vector<CActionCardSprite*>& cards() const { return m_cards; }
     static const char* const kHpNumberLayout;
     // A flying number over the fighter: the change with its sign ("+120", "-75", "0").
     void addHpEffect(const CCharacterData* fighter, int value, int kind);
     static std::string hpEffectText(int value);
+    // What the battle has shown so far, by kind.
+    const BattleSightings& sightings() const { return m_seen; }
+    BattleSightings& sightings() { return m_seen; }
     // The card now carrying the centre glow, or null.
     CActionCardSprite* glowingCard() const { return m_glowCard; }
 
@@ -110,6 +127,9 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void refreshStrip(int freeIndex, int centreIndex, int pages) override;
     void showCardsLeft(int count) override;
     void showActionPoint(int side, int value) override;
+    void showRoundBanner(int wave) override;
+    void showGuideHint(bool shown) override;
+    void showAutoFight(bool on) override;
     bool showDialog(const std::string& text) override;
     void showResult(bool won) override;
     void showEndPopup(EndPopup popup) override;
@@ -134,6 +154,11 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void initActionPowerView();
     void setActionPower();
     void updateActionPower();
+    // One block's burst: the block `index` (from 0) of the side's row, in the side's colour.
+    void addActionEffect(int side, int index);
+    // An armature of `name` (its file name + ".csb") on the parent that goes, with its file, when
+    // its movement ends; null without the file.
+    eng::Armature* playOnce(const std::string& name, eng::Node* parent, const eng::Vec2& at, int z);
     // The press-and-hold tip of the action-power bar: the side's power and what a round brings back.
     eng::Node* makeActionPowerTip();
     void onClickCheckBox(eng::Ref* sender, eng::ui::CheckBox::EventType event);
@@ -147,6 +172,15 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
 
     // ---- strip ----
     void initScroll(bool slideIn);
+    // The fan's geometry for a card at x: height, scale, angle (at its point) and face opacity.
+    static float getActionCardY(float x);
+    static float getActionCardScale(float x);
+    static float getActionCardAngle(const eng::Vec2& p);
+    static int getActionCardAlpha(float x);
+    // The whole action points of a side: the pages its strip may swipe.
+    static int getActionCardScrollNum(const __CBattleTeam* team);
+    // Visibility follows the layout (updateActionCardPostion); nothing more to do.
+    void updateActionCardVisible();
     bool onStripTouchBegan(const eng::Vec2& point);
     void onStripTouchMoved(const eng::Vec2& point);
     void onStripTouchEnded();
@@ -158,9 +192,30 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* addArmEffect(const CCharacterData* fighter, const std::string& name,
                                 const eng::Vec2& offset, float scale, int loop);
     // The skill's reaction and hit effect on a target (kind 0 both, 1 reaction, 2 effect).
-    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind);
+    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind) override;
+    // A frame event of a fighter's timeline: the rules hear it first, then the screen shows it.
+    void onFighterFrameEvent(CCharacterData* fighter, const std::string& payload);
     // The screen side of a fighter's frame event: hit effects, flash, shake, rotation, sounds.
     void showFrameEffects(CCharacterData* fighter, const std::string& payload);
+    // The entries of a timeline event as the screen reads them.
+    struct HitEntry {
+        std::string injury, effect, screenEffect;  // "inj", "ef", "aef"
+        eng::Vec2 effectOffset;                    // "efx", "efy"
+        float effectScale = 0;                     // "efs" / 100
+        eng::Vec2 screenAt;                        // "apx", "apy" (percent)
+        float screenScale = 1;                     // "aps" / 100, 1 when 0
+    };
+    struct FlashEntry {
+        std::string colour;  // "col"
+        int from = 0, inMs = 0, held = 0, holdMs = 0, outMs = 0, to = 0;  // "fin" "in" "tin" "wt" "out" "tout"
+    };
+    void doHit(CCharacterData* fighter, const HitEntry& hit);
+    void doFlash(CCharacterData* fighter, const FlashEntry& flash);
+    // The whole battle layer shakes; at its end it is put back in place.
+    void doShake(float seconds, float x, float y);
+    void onShakeEnd();
+    // The background swings `swings` times (1 to 4, else once), each smaller than the one before.
+    void doRotate(float angle, int swings);
     // The press-and-hold tip of a fighter: its job and one line per live buff.
     eng::Node* makeStatusTip(CCharacterData* fighter);
     // The buff icons a fighter shows, in the order they came.
@@ -171,6 +226,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // card rising and fading.
     void addCardEffect(CActionCardSprite* card);
     void onClickGetCard(eng::Node* card);
+    // The card reward popup shows the card in its "Image_card", centred.
+    void putRewardCard(eng::Node* box, int cardId);
     static const char* const kCutInLayout;
     static const char* const kStatusTipLayout;
 
@@ -179,6 +236,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     ~FightScene() override;
 
     void update(float dt) override;
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
 
     // ---- construction (FightScene.cpp) ----
@@ -202,6 +260,10 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void placeFighters();
     void removeDisplay(const CCharacterData* fighter);
     void refreshHpBars();
+    // The fighter's status tip on its slot (on), or none (off: a fallen fighter has no buffs).
+    void setTouchBuff(CCharacterData* fighter, bool on);
+    // The font kind of a change of hit points: healing, poison, or how the running skill's blow landed.
+    int hpKindOf(const CCharacterData* fighter, int delta) const;
     // The last fighter of a side fell: the final blow slows the battle and shows the KO.
     void checkFinalBlow(int side);
 
@@ -212,8 +274,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void initActionCard(int n);
     void updateScrollPage(int first, int span);
     void updateStrip(float dt);
-    void layoutCards();
-    void shadeCards();
+    void updateActionCardPostion();
+    void updateActionCardShadow();
     // The centre card's glow in its frame colour; made once after loading, moved from card to card.
     void createCardEffects();
     void playActionCardEffect(CActionCardSprite* card);
@@ -225,13 +287,15 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void addBuffArm(CCharacterData* fighter, const CSkillEffect* buff, const std::string& name, int zOrder);
     // Buffs that left their fighter take their icons and armatures with them.
     void sweepBuffs();
+    // The fighter's icons, in the order they came, one under the other below its HP bar.
+    void updateBuffIconPosition(const CCharacterData* fighter);
     void showTargetArrows(const CActionCardSprite* card);
     void clearTargetArrows();
     void addStatusTip(CCharacterData* fighter, eng::Armature* armature);
     void playSound(const std::string& path);
 
     // ---- the end (FightSceneHud.cpp) ----
-    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make);
+    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make, bool animate = true);
     // ---- the guide (FightSceneGuide.cpp) ----
     // Listens to the newbie guide's steps; the story's subclass takes its own guide.
     virtual void listenToGuide();
@@ -280,17 +344,27 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     struct Display {
         CCharacterData* fighter = nullptr;
         eng::Armature* armature = nullptr;
+        eng::Armature* card = nullptr;   // the second armature: the fighter's card
+        eng::Armature* light = nullptr;  // a boss's light
+        int slot = 0;
         CHpProgress* hpBar = nullptr;
         eng::ui::Widget* touch = nullptr;  // carries the status tip
         int shownHp = 0;                   // the hit points the bar and the numbers last showed
     };
     std::vector<Display> m_displays;
+    bool m_bossShown = false;
+    eng::Armature* m_guideHint = nullptr;  // child of the strip container, made on first use
+    // The display takes another slot (a line shuffle).
+    void moveToSlot(Display& d, int slot);
+    // The attacker's display walks up to its first target, or back to its slot.
+    void walk(CCharacterData* fighter, bool out);
     // What a live buff shows: its icon, or the bone it hangs on the fighter.
     struct ShownBuff {
         CCharacterData* fighter = nullptr;
         const CSkillEffect* buff = nullptr;
         eng::Node* icon = nullptr;
         eng::Bone* bone = nullptr;
+        eng::Bone* cardBone = nullptr;  // the same on the fighter's card
     };
     std::vector<ShownBuff> m_shownBuffs;
     std::vector<eng::RefPtr<TouchTip>> m_statusTips;
@@ -298,6 +372,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::ui::Widget* m_cutIn = nullptr;
     std::vector<eng::Node*> m_targetMarks;
     bool m_knockOutShown = false;
+    BattleSightings m_seen;
     bool m_playedByTouch = false;
     bool m_rebuildStrip = false;            // the next refresh deals the strip again from the deck
     eng::Armature* m_touchBurst = nullptr;  // child of the strip container, made on first use

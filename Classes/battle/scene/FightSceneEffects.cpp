@@ -57,6 +57,9 @@ constexpr int kGetCardZ = 9999;
 constexpr int kGetCardButtonZ = 10000;
 constexpr int kGetCardGlowZ = 9998;
 constexpr int kFlashTag = 1002;
+constexpr int kShakeTag = 10010;
+const char* const kHurtView = "ui_hurt_view";
+constexpr int kHurtViewCritical = 1, kHurtViewBlock = 2;
 constexpr int kFlashZ = 100;
 constexpr float kBannerIn = 0.2f, kBannerStay = 2.5f;
 constexpr float kTipTemplateZ = 1;
@@ -108,6 +111,10 @@ void skinBone(eng::Armature* a, const char* bone, const std::string& image) {
     }
 }
 
+// Only a fighter standing idle shows an injury: one that acts (an actor among its own targets)
+// or falls plays the movement the battle waits for.
+bool showsInjury(const CCharacterData* f) { return f->m_state == RolesActionIdle && !f->isDead(); }
+
 int intOf(const rapidjson::Value& o, const char* key) {
     auto it = o.FindMember(key);
     if (it == o.MemberEnd()) return 0;
@@ -129,6 +136,7 @@ std::string textOf(const rapidjson::Value& o, const char* key) {
 
 void FightScene::playSound(const std::string& path) {
     if (SoundService* s = SoundService::getInstance()) s->playEffect(path, false);
+    m_seen.saw(BattleSightings::Sounds);
 }
 
 eng::Armature* FightScene::addArmEffect(const std::string& name, const eng::Vec2& at, float scale, int loop,
@@ -200,6 +208,7 @@ void FightScene::showSkillBanner(CCharacterData* fighter, const CSkill* skill) {
     banner->setPosition(eng::Vec2(outside, y));
     layer->addChild(banner, kBannerZ);
     ++m_banners[slot];
+    m_seen.saw(BattleSightings::SkillBanners);
     banner->runAction(eng::Sequence::create(
         eng::MoveTo::create(kBannerIn, eng::Vec2(templ->getPositionX(), y)),
         eng::DelayTime::create(kBannerStay), eng::MoveTo::create(kBannerIn, eng::Vec2(outside, y)),
@@ -262,6 +271,7 @@ void FightScene::addBuffIcon(CCharacterData* fighter, const CSkillEffect* buff, 
     s.buff = buff;
     s.icon = icon;
     m_shownBuffs.push_back(s);
+    m_seen.saw(BattleSightings::BuffIcons);
     std::string file = std::string(kBuffIconArmature) + ".csb";
     if (!armatureFileExists(file)) return;
     eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
@@ -297,11 +307,20 @@ void FightScene::addBuffArm(CCharacterData* fighter, const CSkillEffect* buff, c
     if (auto* child = dynamic_cast<eng::Armature*>(bone->getDisplayRenderNode()))
         child->getAnimation()->playWithIndex(0, -1, 1);
     body->addBone(bone, "character");
+    // The same on the fighter's card, which shows during its card movement.
+    eng::Bone* onCard = nullptr;
+    eng::Armature* card = cardOf(fighter);
+    if (card && card->getBone("character") && (onCard = KroUI::createBone(name, zOrder))) {
+        if (auto* child = dynamic_cast<eng::Armature*>(onCard->getDisplayRenderNode()))
+            child->getAnimation()->playWithIndex(0, -1, 1);
+        card->addBone(onCard, "character");
+    }
     if (!buff) return;
     ShownBuff s;
     s.fighter = fighter;
     s.buff = buff;
     s.bone = bone;
+    s.cardBone = onCard;
     m_shownBuffs.push_back(s);
 }
 
@@ -313,9 +332,16 @@ void FightScene::sweepBuffs() {
         if (body)
             for (const tw::Ref<CSkillEffect>& b : s.fighter->getBuffs()) live = live || b.Get() == s.buff;
         if (live) continue;
+        CCharacterData* fighter = s.fighter;
+        bool hadIcon = s.icon != nullptr;
         if (s.icon) s.icon->removeFromParent();
         if (s.bone && body) body->removeBone(s.bone, true);
+        if (s.cardBone) {
+            if (eng::Armature* card = cardOf(fighter)) card->removeBone(s.cardBone, true);
+        }
         m_shownBuffs.erase(m_shownBuffs.begin() + static_cast<std::ptrdiff_t>(i));
+        // The icons left close up under the bar.
+        if (hadIcon) updateBuffIconPosition(fighter);
     }
 }
 
@@ -357,6 +383,7 @@ bool FightScene::showSuperSkillCutIn(CCharacterData* fighter) {
     a->setScaleX(fighter->m_side == 1 ? 1.0f : -1.0f);
     a->setPosition(eng::Vec2(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
     m_cutIn->setVisible(true);
+    m_seen.saw(BattleSightings::CutIns);
     showBoneDisplay(a, "s1001-21", fighter->m_side == 0 ? 1 : 0);
     char portrait[64];
     std::snprintf(portrait, sizeof portrait, "icon/bs-skill/bs-skill-p%03d.png",
@@ -406,10 +433,20 @@ void FightScene::showChanceCardEffect(CCharacterData* fighter, int kind) {
 void FightScene::playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind) {
     const CSkill* skill = attacker ? attacker->getDoingSkill() : nullptr;
     if (!target || !skill) return;
-    if (BattleEffectRules::hitShowsReaction(kind, skill->m_hitReaction))
-        play(target, skill->m_hitReaction, IFighterAnimator::LoopOwn);
-    if (BattleEffectRules::hitShowsEffect(kind, skill->m_hitEffect) && skill->m_hitEffect != "0")
-        addArmEffect(target, skill->m_hitEffect, eng::Vec2(0, 0), 1.0f, -1);
+    if (BattleEffectRules::hitShowsReaction(kind, skill->m_hitReaction) && showsInjury(target) &&
+        play(target, skill->m_hitReaction, IFighterAnimator::LoopOwn))
+        m_seen.saw(BattleSightings::Injuries);
+    if (BattleEffectRules::hitShowsEffect(kind, skill->m_hitEffect) && skill->m_hitEffect != "0" &&
+        addArmEffect(target, skill->m_hitEffect, eng::Vec2(0, 0), 1.0f, -1))
+        m_seen.saw(BattleSightings::HitEffects);
+}
+
+void FightScene::onFighterFrameEvent(CCharacterData* fighter, const std::string& payload) {
+    if (payload.empty()) return;
+    // The rules first: a hit's flags (critical, blocked) are what its marks show.
+    if (m_controller) m_controller->onFrameEvent(fighter, payload);
+    if (payload == "buff") return;
+    showFrameEffects(fighter, payload);
 }
 
 void FightScene::showFrameEffects(CCharacterData* fighter, const std::string& payload) {
@@ -423,6 +460,7 @@ void FightScene::showFrameEffects(CCharacterData* fighter, const std::string& pa
     doc.Parse(payload.c_str());
     if (doc.HasParseError() || !doc.IsObject()) return;
     std::string sound = textOf(doc, "snd");
+    // Without a fighter (an effect armature's event) only the sound plays.
     if (fighter) {
         const char* key = fighter->m_bBlowAtk && doc.HasMember("eff1") ? "eff1" : "eff";
         auto it = doc.FindMember(key);
@@ -430,93 +468,133 @@ void FightScene::showFrameEffects(CCharacterData* fighter, const std::string& pa
             for (const rapidjson::Value& e : it->value.GetArray()) {
                 if (!e.IsObject()) continue;
                 std::string type = textOf(e, "type");
-                eng::ui::Widget* layer = find("cardlayer");
                 if (type == "hit") {
-                    bool first = fighter->m_extraBytes[0] <= 1;
-                    std::string inj = textOf(e, "inj"), ef = textOf(e, "ef");
-                    for (CCharacterData* t : fighter->m_targets) {
-                        eng::Armature* body = armatureOf(t);
-                        if (!body) continue;
-                        if (first && t->m_bHit && (t->m_bCritical || t->m_bBlocked)) {
-                            bool critical = t->m_bCritical;
-                            addArmEffect("ui_hurt_view",
-                                         body->getPosition() + eng::Vec2(critical ? 80.0f : -80.0f, 150),
-                                         1.0f, -1, critical ? 1 : 2);
-                        }
-                        if (first && t->m_bBlocked) continue;
-                        if (!inj.empty()) play(t, inj, IFighterAnimator::LoopOwn);
-                        if (!ef.empty())
-                            addArmEffect(t, ef, eng::Vec2(numberOf(e, "efx"), numberOf(e, "efy")),
-                                         numberOf(e, "efs") / 100.0f, -1);
-                    }
-                    std::string aef = textOf(e, "aef");
-                    if (!aef.empty() && layer) {
-                        eng::Size size = layer->getContentSize();
-                        float scale = intOf(e, "aps") == 0 ? 1.0f : numberOf(e, "aps") / 100.0f;
-                        eng::Vec2 at(numberOf(e, "apx") * size.width / 100,
-                                     (100 - numberOf(e, "apy")) * size.height / 100);
-                        if (eng::Armature* a = addArmEffect(aef, at, scale, -1, 0)) {
-                            a->setLocalZOrder(kScreenEffectZ);
-                            if (fighter->m_side == 1) a->setScaleX(-scale);
-                        }
-                    }
+                    HitEntry hit;
+                    hit.injury = textOf(e, "inj");
+                    hit.effect = textOf(e, "ef");
+                    hit.effectOffset = eng::Vec2(numberOf(e, "efx"), numberOf(e, "efy"));
+                    hit.effectScale = numberOf(e, "efs") / 100.0f;
+                    hit.screenEffect = textOf(e, "aef");
+                    hit.screenAt = eng::Vec2(numberOf(e, "apx"), numberOf(e, "apy"));
+                    hit.screenScale = intOf(e, "aps") == 0 ? 1.0f : numberOf(e, "aps") / 100.0f;
+                    doHit(fighter, hit);
                 } else if (type == "shake") {
-                    playSound("sound/s0002.mp3");
-                    stopActionByTag(kEffectTag);
-                    eng::Action* shake = eng::Sequence::createWithTwoActions(
-                        ShakeAction::create(numberOf(e, "dt") / 1000.0f, numberOf(e, "x"), numberOf(e, "y")),
-                        eng::CallFunc::create([this] { setPosition(eng::Vec2(0, 0)); }));
-                    if (shake) {
-                        shake->setTag(kEffectTag);
-                        runAction(shake);
-                    }
+                    doShake(numberOf(e, "dt") / 1000.0f, numberOf(e, "x"), numberOf(e, "y"));
                 } else if (type == "rotate") {
-                    eng::ui::Widget* bg = find("Image_7");
-                    int n = intOf(e, "r");
-                    if (n < 1 || n > 4) n = 1;
-                    float a = numberOf(e, "a");
-                    eng::Vector<eng::FiniteTimeAction*> swings;
-                    for (int k = n; k >= 1; --k) {
-                        float angle = a * static_cast<float>(k) / static_cast<float>(n);
-                        swings.pushBack(eng::RotateTo::create(0.05f, angle));
-                        swings.pushBack(eng::RotateTo::create(0.05f, -0.8f * angle));
-                        swings.pushBack(eng::RotateTo::create(0.03f, 0));
-                    }
-                    if (bg) bg->runAction(eng::Sequence::create(swings));
-                } else if (type == "flash" && layer) {
-                    std::string colour = textOf(e, "col");
-                    if (colour.empty()) continue;
-                    unsigned rgb = KroUI::getStringColor(colour.c_str());
-                    eng::Size size = m_root->getContentSize();
-                    eng::LayerColor* flash = eng::LayerColor::create(
-                        eng::Color4B(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                     static_cast<uint8_t>(rgb), 255),
-                        size.width * 2, size.height * 2);
-                    if (!flash) continue;
-                    flash->setTag(kFlashTag);
-                    flash->setName("flash");
-                    flash->setPosition(eng::Vec2(-0.5f * layer->getContentSize().width,
-                                                 -0.5f * layer->getContentSize().height));
-                    flash->setOpacity(static_cast<uint8_t>(intOf(e, "fin")));
-                    layer->addChild(flash, kFlashZ);
-                    layer->setLocalZOrder(kFlashZ);
-                    auto seconds = [&e](const char* key, bool shortest) {
-                        int ms = intOf(e, key);
-                        return shortest && ms < 2 ? 0.001f : static_cast<float>(ms) / 1000.0f;
-                    };
-                    uint8_t tin = static_cast<uint8_t>(intOf(e, "tin")),
-                            tout = static_cast<uint8_t>(intOf(e, "tout"));
-                    flash->runAction(
-                        eng::Sequence::create(eng::FadeTo::create(seconds("in", true), tin),
-                                              eng::FadeTo::create(seconds("wt", false), tin),
-                                              eng::FadeTo::create(seconds("out", true), tout),
-                                              eng::CallFunc::create([layer] { layer->setLocalZOrder(1); }),
-                                              eng::RemoveSelf::create(), nullptr));
+                    doRotate(numberOf(e, "a"), intOf(e, "r"));
+                } else if (type == "flash") {
+                    FlashEntry flash;
+                    flash.colour = textOf(e, "col");
+                    flash.from = intOf(e, "fin");
+                    flash.inMs = intOf(e, "in");
+                    flash.held = intOf(e, "tin");
+                    flash.holdMs = intOf(e, "wt");
+                    flash.outMs = intOf(e, "out");
+                    flash.to = intOf(e, "tout");
+                    doFlash(fighter, flash);
                 }
             }
         }
     }
     if (!sound.empty()) playSound("sound/" + sound + ".mp3");
+}
+
+void FightScene::doHit(CCharacterData* fighter, const HitEntry& hit) {
+    // The rules counted this hit already: the first one has the counter at 1.
+    bool first = fighter->m_extraBytes[0] <= 1;
+    for (CCharacterData* t : fighter->m_targets) {
+        eng::Armature* body = armatureOf(t);
+        if (!body) continue;
+        if (first && t->m_bHit && (t->m_bCritical || t->m_bBlocked)) {
+            bool critical = t->m_bCritical;
+            if (eng::Armature* mark = addArmEffect(
+                    kHurtView, body->getPosition() + eng::Vec2(critical ? 80.0f : -80.0f, 150), 1.0f, -1,
+                    critical ? kHurtViewCritical : kHurtViewBlock)) {
+                mark->setLocalZOrder(kHurtViewZ);
+                m_seen.saw(critical ? BattleSightings::CriticalMarks : BattleSightings::BlockMarks);
+            }
+        }
+        // A blocked target parries the first hit (the rules played it) and shows nothing else.
+        if (first && t->m_bBlocked) continue;
+        if (!hit.injury.empty() && showsInjury(t) && play(t, hit.injury, IFighterAnimator::LoopOwn))
+            m_seen.saw(BattleSightings::Injuries);
+        if (!hit.effect.empty() && addArmEffect(t, hit.effect, hit.effectOffset, hit.effectScale, -1))
+            m_seen.saw(BattleSightings::HitEffects);
+    }
+    eng::ui::Widget* layer = find("cardlayer");
+    if (hit.screenEffect.empty() || !layer) return;
+    eng::Size size = layer->getContentSize();
+    eng::Vec2 at(hit.screenAt.x * size.width / 100, (100 - hit.screenAt.y) * size.height / 100);
+    if (eng::Armature* a = addArmEffect(hit.screenEffect, at, hit.screenScale, -1, 0)) {
+        a->setLocalZOrder(kScreenEffectZ);
+        if (fighter->m_side == 1) a->setScaleX(-hit.screenScale);
+        m_seen.saw(BattleSightings::HitEffects);
+    }
+}
+
+void FightScene::doShake(float seconds, float x, float y) {
+    playSound("sound/s0002.mp3");
+    stopActionByTag(kShakeTag);
+    eng::Action* shake = eng::Sequence::createWithTwoActions(ShakeAction::create(seconds, x, y),
+                                                             eng::CallFunc::create([this] { onShakeEnd(); }));
+    if (!shake) return;
+    shake->setTag(kShakeTag);
+    runAction(shake);
+    m_seen.saw(BattleSightings::Shakes);
+}
+
+void FightScene::onShakeEnd() { setPosition(eng::Vec2(0, 0)); }
+
+void FightScene::doRotate(float angle, int swings) {
+    eng::ui::Widget* bg = find("Image_7");
+    if (!bg) return;
+    int n = swings < 1 || swings > 4 ? 1 : swings;
+    eng::Vector<eng::FiniteTimeAction*> steps;
+    for (int k = n; k >= 1; --k) {
+        float a = angle * static_cast<float>(k) / static_cast<float>(n);
+        steps.pushBack(eng::RotateTo::create(0.05f, a));
+        steps.pushBack(eng::RotateTo::create(0.05f, -0.8f * a));
+        steps.pushBack(eng::RotateTo::create(0.03f, 0));
+    }
+    bg->runAction(eng::Sequence::create(steps));
+    m_seen.saw(BattleSightings::Rotations);
+}
+
+void FightScene::doFlash(CCharacterData* fighter, const FlashEntry& entry) {
+    eng::ui::Widget* layer = find("cardlayer");
+    if (!layer || entry.colour.empty()) return;
+    unsigned rgb = KroUI::getStringColor(entry.colour.c_str());
+    eng::Size size = m_root->getContentSize();
+    eng::LayerColor* flash = eng::LayerColor::create(
+        eng::Color4B(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb),
+                     255),
+        size.width * 2, size.height * 2);
+    if (!flash) return;
+    flash->setTag(kFlashTag);
+    flash->setName("flash");
+    flash->setPosition(eng::Vec2(-0.5f * layer->getContentSize().width, -0.5f * layer->getContentSize().height));
+    flash->setOpacity(static_cast<uint8_t>(entry.from));
+    layer->addChild(flash, kFlashZ);
+    layer->setLocalZOrder(kFlashZ);
+    // The fighter and its targets stay above the flash while it lasts.
+    std::vector<CCharacterData*> lifted(1, fighter);
+    for (CCharacterData* t : fighter->m_targets) lifted.push_back(t);
+    for (CCharacterData* f : lifted)
+        if (eng::Armature* body = armatureOf(f)) setZOrder(f, body->getLocalZOrder() % kFlashZ + kFlashZ);
+    auto seconds = [](int ms, bool shortest) {
+        return shortest && ms < 2 ? 0.001f : static_cast<float>(ms) / 1000.0f;
+    };
+    flash->runAction(eng::Sequence::create(
+        eng::FadeTo::create(seconds(entry.inMs, true), static_cast<uint8_t>(entry.held)),
+        eng::FadeTo::create(seconds(entry.holdMs, false), static_cast<uint8_t>(entry.held)),
+        eng::FadeTo::create(seconds(entry.outMs, true), static_cast<uint8_t>(entry.to)),
+        eng::CallFunc::create([this, layer, lifted] {
+            layer->setLocalZOrder(1);
+            for (CCharacterData* f : lifted)
+                if (eng::Armature* body = armatureOf(f)) setZOrder(f, body->getLocalZOrder() % kFlashZ);
+        }),
+        eng::RemoveSelf::create(), nullptr));
+    m_seen.saw(BattleSightings::Flashes);
 }
 
 void FightScene::addStatusTip(CCharacterData* fighter, eng::Armature* armature) {
@@ -678,8 +756,11 @@ void FightScene::onClickGetCard(eng::Node* card) {
                 m_controller->onCardRewardClosed();
             return;
         }
-        openPopup("card reward",
-                  [&popups, cardId](FightController& c) { return popups.cardReward(c, cardId); });
+        openPopup("card reward", [this, &popups, cardId](FightController& c) {
+            PopBox* box = popups.cardReward(c, cardId);
+            if (box) putRewardCard(box, cardId);
+            return box;
+        });
     };
     eng::Vec2 centre(m_root->getContentSize().width * 0.5f, m_root->getContentSize().height * 0.58f);
     card->runAction(eng::Sequence::create(
@@ -723,6 +804,15 @@ void FightScene::onClickGetCard(eng::Node* card) {
     burst->getAnimation()->playWithIndex(0, -1, 0);
     burst->runAction(eng::Spawn::createWithTwoActions(eng::ScaleTo::create(0.7f, 1.0f),
                                                       eng::MoveTo::create(0.7f, centre)));
+}
+
+void FightScene::putRewardCard(eng::Node* box, int cardId) {
+    eng::ui::Widget* frame = find("Image_card", box);
+    CActionCardSprite* card = frame ? CActionCardSprite::create(cardId) : nullptr;
+    if (!card) return;
+    card->setName("reward_card");
+    card->setPosition(eng::Vec2(frame->getContentSize().width / 2, frame->getContentSize().height / 2));
+    frame->addChild(card);
 }
 
 void FightScene::showTargetArrows(const CActionCardSprite* card) {

@@ -215,7 +215,6 @@ void FightScene::showCardsLeft(int count) {
     if (m_cardsLeftLabel) setText(m_cardsLeftLabel, number(count));
 }
 
-void FightScene::showActionPoint(int, int) { setActionPower(); }
 
 void FightScene::initPanels() {
     eng::ui::Widget* pve = find("pve");
@@ -291,9 +290,9 @@ void FightScene::fillPlayerBlock(eng::ui::Widget* block, unsigned level, const s
 }
 
 void FightScene::onClickCheckBox(eng::Ref*, eng::ui::CheckBox::EventType event) {
-    bool locked = m_mode == FightModeReplay || (m_mode == FightModeNormal && m_setup.pveMode == PveArena);
-    if (locked || !m_controller) {
-        // Automatic play cannot be changed here: the box shows the flag again.
+    // Where automatic play is locked the battle puts the box back (showAutoFight), after the
+    // guide's step and the hint's reset.
+    if (!m_controller) {
         if (m_autoBox) m_autoBox->setSelected(FightController::isAuto());
         return;
     }
@@ -308,7 +307,8 @@ void FightScene::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEven
     if (name == "Button_give_up") {
         showGiveUpQuery();
     } else if (name == "Button_exit") {
-        openPopup("pause menu", BattlePopups::installed().pauseMenu);
+        // The menu stands at once, without its enter animation.
+        openPopup("pause menu", BattlePopups::installed().pauseMenu, false);
     }
 }
 
@@ -333,7 +333,8 @@ void FightScene::showGiveUpQuery() {
     if (box && m_app) m_app->showPopBox(box, true);
 }
 
-void FightScene::openPopup(const char* what, const std::function<PopBox*(FightController&)>& make) {
+void FightScene::openPopup(const char* what, const std::function<PopBox*(FightController&)>& make,
+                           bool animate) {
     if (!make || !m_controller) {
         tw::Log("FightScene: no %s installed", what);
         return;
@@ -344,7 +345,7 @@ void FightScene::openPopup(const char* what, const std::function<PopBox*(FightCo
         return;
     }
     if (m_app)
-        m_app->showPopBox(box, true);
+        m_app->showPopBox(box, animate);
     else
         addChild(box, PopBox::kPopupZOrder);
 }
@@ -361,6 +362,7 @@ bool FightScene::showDialog(const std::string& text) {
     eng::Node* dialog = popups.dialogBox(static_cast<int>(id));
     if (!dialog || !m_root) return false;
     m_root->addChild(dialog, 9999999);
+    m_seen.saw(BattleSightings::Dialogs);
     return true;
 }
 

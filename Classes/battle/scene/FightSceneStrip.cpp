@@ -154,7 +154,7 @@ void FightScene::updateScrollPage(int first, int span) {
         if (m_cards[i])
             m_cards[i]->setGrayMode(m_strip.isGrayInPage(static_cast<int>(i)) ? CActionCardSprite::GrayOn
                                                                               : CActionCardSprite::GrayOff);
-    layoutCards();
+    updateActionCardPostion();
 }
 
 void FightScene::refreshStrip(int freeIndex, int centreIndex, int pages) {
@@ -173,7 +173,7 @@ void FightScene::refreshStrip(int freeIndex, int centreIndex, int pages) {
     if (freeIndex + kStripCards >= m_nextDeckIndex) initActionCard(freeIndex + kStripCards - m_nextDeckIndex);
     updateScrollPage(freeIndex, pages);
     m_strip.setCurrent(centreIndex);
-    layoutCards();
+    updateActionCardPostion();
 }
 
 void FightScene::rollStrip(int steps, float seconds) { m_strip.startRoll(steps, seconds); }
@@ -188,7 +188,7 @@ bool FightScene::onStripTouchBegan(const eng::Vec2& p) {
 void FightScene::onStripTouchMoved(const eng::Vec2& p) {
     if (!m_controller || m_controller->mainState() != StatePlayerTurn) return;
     bool swiping = m_strip.isDraggingHorizontally();
-    m_strip.touchMoved(p.x, p.y);
+    m_strip.touchMoveDrag(p.x, p.y);
     // A swipe takes the centre card's glow and arrows away until the strip settles again.
     if (!swiping && m_strip.isDraggingHorizontally()) stopActionCardEffect();
 }
@@ -196,7 +196,7 @@ void FightScene::onStripTouchMoved(const eng::Vec2& p) {
 void FightScene::onStripTouchEnded() {
     int centre = m_strip.current();
     int first = m_strip.first();
-    CardStrip::Release r = m_strip.touchEnded();
+    CardStrip::Release r = m_strip.touchUpDrag();
     CActionCardSprite* card = centre >= 0 && static_cast<size_t>(centre) < m_cards.size()
                                   ? m_cards[static_cast<size_t>(centre)]
                                   : nullptr;
@@ -213,7 +213,7 @@ void FightScene::onStripTouchEnded() {
     }
 }
 
-void FightScene::layoutCards() {
+void FightScene::updateActionCardPostion() {
     int c = m_strip.current();
     int n = static_cast<int>(m_cards.size());
     for (int i = 0; i < n; ++i) {
@@ -224,24 +224,31 @@ void FightScene::layoutCards() {
             continue;
         }
         float x = m_strip.cardX(i);
-        float y = CardStrip::cardY(x);
+        float y = getActionCardY(x);
         card->setPosition(eng::Vec2(x, y));
-        card->setScale(CardStrip::cardScale(x));
-        card->setRotation(CardStrip::cardAngle(x, y));
+        card->setScale(getActionCardScale(x));
+        card->setRotation(getActionCardAngle(eng::Vec2(x, y)));
         card->setLocalZOrder(i < c ? 11 - (c - i) : kFrontZ - (i - c));
         card->setVisible(true);
         card->setGrayMode(m_strip.isGrayInLayout(i) ? CActionCardSprite::GrayOn : CActionCardSprite::GrayOff);
     }
 }
 
-void FightScene::shadeCards() {
+float FightScene::getActionCardY(float x) { return CardStrip::cardY(x); }
+float FightScene::getActionCardScale(float x) { return CardStrip::cardScale(x); }
+float FightScene::getActionCardAngle(const eng::Vec2& p) { return CardStrip::cardAngle(p.x, p.y); }
+int FightScene::getActionCardAlpha(float x) { return CardStrip::faceOpacity(x); }
+int FightScene::getActionCardScrollNum(const __CBattleTeam* team) { return team ? team->m_actionPower / 1000 : 0; }
+void FightScene::updateActionCardVisible() {}
+
+void FightScene::updateActionCardShadow() {
     int c = m_strip.current();
     for (int i = std::max(c - 2, 0); i < static_cast<int>(m_cards.size()); ++i) {
         CActionCardSprite* card = m_cards[static_cast<size_t>(i)];
         if (!card) continue;
         card->setShadowAlpha(static_cast<unsigned char>(std::min(255, kShadowStep * std::abs(i - c))));
         if (eng::Node* face = card->face()) {
-            int opacity = CardStrip::faceOpacity(card->getPositionX());
+            int opacity = getActionCardAlpha(card->getPositionX());
             face->setOpacity(static_cast<uint8_t>(opacity));
             face->setVisible(opacity > kFaceShownAbove);
         }
@@ -256,7 +263,7 @@ void FightScene::updateStrip(float dt) {
         } else {
             m_strip.endRoll(m_controller ? m_controller->centreIndex() : m_strip.current());
         }
-        layoutCards();
+        updateActionCardPostion();
     }
     if (m_strip.isDraggingHorizontally()) {
         m_strip.followDrag();
@@ -269,13 +276,13 @@ void FightScene::updateStrip(float dt) {
                 eng::Vec2(CardStrip::kCentreX + m_strip.offset(),
                           CardStrip::cardY(CardStrip::kCentreX) + m_strip.lift()));
     } else {
-        shadeCards();
+        updateActionCardShadow();
     }
     if (m_strip.isDraggingHorizontally() || m_strip.paging() != CardStrip::PagingIdle) {
-        layoutCards();
+        updateActionCardPostion();
         updateActionPower();
     }
-    if (m_strip.updatePaging()) {
+    if (m_strip.updateDragPage()) {
         playActionCardEffect(centreCard());
         // The controller's centre follows the swipe (the guide waits for its card there).
         if (m_controller) m_controller->onStripSettled(m_strip.current());
@@ -286,7 +293,7 @@ void FightScene::updateStrip(float dt) {
 void FightScene::onStateEntered(int state) {
     if (state != StateRoll && m_strip.isRolling()) {
         m_strip.endRoll(m_controller ? m_controller->centreIndex() : m_strip.current());
-        layoutCards();
+        updateActionCardPostion();
     }
     if (state == StatePlayerTurn || state == StateAutoChoice) {
         m_timePulsing = false;

@@ -21,15 +21,6 @@ namespace {
 const char kCommonCard[] = "p000";
 const char kGlowPicture[] = "mission/mission-lingqu0.png";
 
-// Every display of the bone shows the frame (displays that are no sprites are left alone).
-void reskin(Armature* armature, const char* boneName, const std::string& frame) {
-    Bone* bone = armature->getBone(boneName);
-    if (!bone) return;
-    for (int i = 0; i < static_cast<int>(bone->getDisplayCount()); ++i) {
-        if (auto* sprite = dynamic_cast<Sprite*>(bone->getDisplay(i))) sprite->setSpriteFrame(frame);
-    }
-}
-
 void showDisplay(Armature* armature, const char* boneName, int index) {
     if (Bone* bone = armature->getBone(boneName)) bone->changeDisplayWithIndex(index, true);
 }
@@ -58,10 +49,19 @@ void KroUI::updateCommonCharacterArm(Armature* armature, CCharacterData* hero) {
     if (!frames->addSpriteFramesWithFile(sheet)) return;
     showDisplay(armature, "card", hero->getQuality());
     showDisplay(armature, "star", static_cast<int>(hero->m_startStar));
-    reskin(armature, "character", image + "-1.png");
-    reskin(armature, "character11", image + "-11.png");
+    setBoneSpriteFrame(armature, "character", image + "-1.png");
+    setBoneSpriteFrame(armature, "character11", image + "-11.png");
     // The displays keep the frames they took.
     frames->removeSpriteFramesFromFile(sheet);
+}
+
+void KroUI::setBoneSpriteFrame(Armature* armature, const std::string& boneName, const std::string& frame) {
+    Bone* bone = armature ? armature->getBone(boneName) : nullptr;
+    if (!bone) return;
+    // Displays that are no sprites are left alone.
+    for (int i = 0; i < static_cast<int>(bone->getDisplayCount()); ++i) {
+        if (auto* sprite = dynamic_cast<Sprite*>(bone->getDisplay(i))) sprite->setSpriteFrame(frame);
+    }
 }
 
 Sprite* KroUI::createGetAnimate(Node* node) {

@@ -1,5 +1,6 @@
 #include "Classes/ui/popups/HelpTipPopBox.h"
 
+#include "Classes/data/HelperInfo.h"
 #include "Classes/ui/KroUI.h"
 #include "platform/engine/scene/Layer.h"
 #include "platform/engine/ui/Helper.h"
@@ -24,6 +25,11 @@ HelpTipPopBox* HelpTipPopBox::create(const char* title, const char* text) {
     }
     box->autorelease();
     return box;
+}
+
+HelpTipPopBox* HelpTipPopBox::createForHelp(unsigned helpKey) {
+    const HelperInfo* row = HelperInfo::getData(helpKey);
+    return row ? create(row->m_title.c_str(), row->m_text.c_str()) : nullptr;
 }
 
 bool HelpTipPopBox::init(const char* title, const char* text) {

@@ -15,6 +15,9 @@ class HelpTipPopBox : public PopBox {
     static constexpr float kMargin = 20;
 
     static HelpTipPopBox* create(const char* title, const char* text);
+    // The help row of a help button's key, its title as the title and its text as the body; null
+    // when the table has no such row.
+    static HelpTipPopBox* createForHelp(unsigned helpKey);
     virtual bool init(const char* title, const char* text);
     // Without a factory the popup has no working back button.
     virtual bool init(const char* title, const ContentFactory& content);

@@ -165,6 +165,20 @@ eng::Node* KroUI::createSkillTip(const CSkill* skill) {
     return root;
 }
 
+void KroUI::aimSkillTipArrow(TouchTip* tip, eng::Node* icon, float shiftX) {
+    if (!tip || !icon) return;
+    // The icon is borrowed: the tip lives in the icon's user object or beside it.
+    tip->m_shownCallback = [icon, shiftX](TouchTip*, eng::ui::Widget* tipWidget) {
+        if (!tipWidget) return;
+        tipWidget->setPositionX(tipWidget->getPositionX() + shiftX);
+        eng::Node* parent = icon->getParent();
+        const float iconX =
+            parent ? parent->convertToWorldSpace(icon->getPosition()).x : icon->getPositionX();
+        if (auto* arrow = eng::ui::Helper::seekByName<eng::ui::Widget*>(tipWidget, "Image_16"))
+            arrow->setPositionX(arrow->getPositionX() + iconX - tipWidget->getPositionX());
+    };
+}
+
 TouchTip* KroUI::createSkillTouchTip(eng::ui::Widget* widget, const CSkill* skill, int level) {
     // The tip holds the skill row so that a table reload cannot leave it pointing at a freed one;
     // counting does not change the row.

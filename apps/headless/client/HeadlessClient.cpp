@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,6 +50,7 @@
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
+#include "apps/headless/client/PictureWatch.h"
 #include "apps/headless/client/ProtocolSteps.h"
 #include "apps/headless/client/ScreenWatch.h"
 #include "apps/headless/client/TranscriptShell.h"
@@ -60,14 +62,17 @@
 #include "framework/net/ByteArrayUtils.h"
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
+#include "platform/engine/base/Log.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/Transition.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/test/ScreenPictures.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "platform/host/picture/ScreenPicture.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace kro {
@@ -190,6 +195,26 @@ int FinishLiveRival(const HeadlessOptions& options, LiveRival* rival, int result
     return code == 0 ? result : 1;
 }
 
+// The folder pictures go to (--pictures, else "pictures" in the data folder), made when missing
+// and told in the transcript; "" (told too) when it cannot be made. The harness's "picture" step
+// draws through the host layer's picture piece.
+std::string PictureFolder(const HeadlessOptions& options, HeadlessTranscript& out) {
+    eng::test::setScreenPainter([](const std::string& path, std::string* why) {
+        return tw::platform::host::ScreenPicture::Save(path, why);
+    });
+    const std::string folder =
+        options.picturesDir.empty() ? options.dataDir + "/pictures" : options.picturesDir;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        out.Line("kro-headless: no pictures: cannot make %s: %s", folder.c_str(),
+                 error ? error.message().c_str() : "not a folder");
+        return std::string();
+    }
+    out.Line("kro-headless: pictures go to %s", folder.c_str());
+    return folder;
+}
+
 }  // namespace
 
 bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error) {
@@ -244,6 +269,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             options->clockMode = tw::platform::host::HostClockMode::Virtual;
         } else if (a == "--paced") {
             options->clockMode = tw::platform::host::HostClockMode::Paced;
+        } else if (a == "--pictures") {
+            if (!value(&options->picturesDir)) return false;
         } else if (a == "--verbose") {
             options->verbose = true;
         } else if (a == "--write-gap") {
@@ -261,8 +288,8 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
-                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --channel-password "
-                "digits, --write-gap ms, --verbose)";
+                "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --pictures dir, "
+                "--channel-password digits, --write-gap ms, --verbose)";
             return false;
         }
     }
@@ -292,6 +319,13 @@ int RunHeadless(const HeadlessOptions& options) {
                                                options.dataDir.c_str());
     }
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
+    // The engine's log lines follow the same switch as the framework's, on every way out.
+    struct EngineLogSwitch {
+        explicit EngineLogSwitch(bool quiet) {
+            if (quiet) eng::setLogSink([](const std::string&) {});
+        }
+        ~EngineLogSwitch() { eng::setLogSink(nullptr); }
+    } engineLog(!options.verbose);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
         tw::SetLogSink(previous);
@@ -450,17 +484,29 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
-                ProtocolSteps steps(out, store, sdk, channelHost, handler);
+                // Pictures of the screen: the script's steps, and with --pictures every change.
+                const std::string pictureFolder = PictureFolder(options, out);
+                std::unique_ptr<PictureWatch> pictures;
+                std::string noPictures;
+                if (!options.picturesDir.empty() && !pictureFolder.empty()) {
+                    if (tw::platform::host::ScreenPicture::Available(&noPictures)) {
+                        pictures.reset(new PictureWatch(out, screen, pictureFolder));
+                    } else {
+                        out.Line("kro-headless: %s", noPictures.c_str());
+                    }
+                }
+                ProtocolSteps steps(out, store, sdk, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 const auto frameInterval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(eng::Director::getInstance()->getAnimationInterval()));
                 auto transferPace = std::chrono::steady_clock::now();
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &steps, fast, frameInterval, &transferPace] {
+                    [&frames, &watch, &steps, &pictures, fast, frameInterval, &transferPace] {
                         frames.RunFrame();
                         watch.AfterFrame();
                         steps.AfterFrame();
+                        if (pictures) pictures->AfterFrame();
                         // While a file transfer runs (in real time, on its own thread) fast frames
                         // follow real time: the game link's time-outs on the virtual clock must
                         // not run out while the files come, and a step's frame bound stands for
@@ -474,6 +520,7 @@ int RunHeadless(const HeadlessOptions& options) {
                     },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 steps.AddTo(player);
+                player.SetPictureFolder(pictureFolder);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
                 // A lost game link that stays lost ends the run at once: no step can bring it back

@@ -56,9 +56,12 @@ struct HeadlessOptions {
     // stalled and the client's own time-outs run), and the frames the connection-lost tip may
     // stand with the game link down before the run fails naming it.
     int networkWaitMs = 10000;
+    int lostLinkFrames = 120;
     // Real time the link must be quiet after input before a fast frame moves the clock on.
     int settleMs = 30;
-    int lostLinkFrames = 120;
+    // With a folder: a picture of the screen at every change of scene or popup goes there (the
+    // script's "picture" steps too). Without one those steps save below `dataDir`, in "pictures".
+    std::string picturesDir;
     bool verbose = false;  // echo the framework log
     // The embedded server writes each frame of an answer on its own, this many milliseconds apart
     // (0: together), as a real network may split them.

@@ -329,11 +329,10 @@ class ProtocolSteps::Entered : public PlayerCommand {
 };
 
 ProtocolSteps::ProtocolSteps(HeadlessTranscript& out, AccountStore& store, HeadlessChannelSdk& sdk,
-                             HeadlessChannelHost& channelHost, KroNetworkHandler& handler)
+                             KroNetworkHandler& handler)
     : out_(out),
       store_(store),
       sdk_(sdk),
-      channelHost_(channelHost),
       handler_(handler),
       requests_(GameRequests()),
       login_(new Login(*this)),
@@ -528,14 +527,10 @@ void ProtocolSteps::EnterGame() {
     for (const auto& list : p.items) items += list.size();
     out_.Line("items: %zu (items %zu, equipment %zu, hero fragments %zu, equipment fragments %zu)", items,
               p.items[0].size(), p.items[1].size(), p.items[2].size(), p.items[3].size());
-    // After the game login the role goes to the channel, as the login controller does.
-    channelHost_.SetPlayer(&p);
-    if (KroChannelService* channel = KroChannelService::getInstance()) {
-        channel->m_serverId = serverId_;
-        channel->submitRoleInfo(false, false);
-    }
+    // The role goes to the channel from the game itself (the login controller decides when);
+    // the transcript only shows what the channel was told.
+    if (KroChannelService* channel = KroChannelService::getInstance()) channel->m_serverId = serverId_;
     for (const std::string& call : sdk_.TakeCalls()) out_.Line("channel: %s", call.c_str());
-    channelHost_.SetPlayer(nullptr);
 }
 
 }  // namespace headless

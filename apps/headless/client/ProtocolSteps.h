@@ -30,7 +30,6 @@ namespace kro {
 namespace headless {
 
 class AccountStore;
-class HeadlessChannelHost;
 class HeadlessChannelSdk;
 class HeadlessTranscript;
 struct GameRequest;
@@ -38,7 +37,7 @@ struct GameRequest;
 class ProtocolSteps {
   public:
     ProtocolSteps(HeadlessTranscript& out, AccountStore& store, HeadlessChannelSdk& sdk,
-                  HeadlessChannelHost& channelHost, KroNetworkHandler& handler);
+                  KroNetworkHandler& handler);
     ~ProtocolSteps();
     ProtocolSteps(const ProtocolSteps&) = delete;
     ProtocolSteps& operator=(const ProtocolSteps&) = delete;
@@ -70,7 +69,6 @@ class ProtocolSteps {
     HeadlessTranscript& out_;
     AccountStore& store_;
     HeadlessChannelSdk& sdk_;
-    HeadlessChannelHost& channelHost_;
     KroNetworkHandler& handler_;
     const std::vector<GameRequest>& requests_;
     std::unique_ptr<Login> login_;

@@ -1,6 +1,7 @@
 // What the screens show between the script's steps, told in the transcript after each frame: the
 // popups that open and close, the toasts (those the transcript shell told already stay out), and
-// the resource update's popup: its progress text as it changes and its retry query. It also says
+// the resource update's popup: its progress text as it changes and its retry query, and the main
+// menu bar's figures on the screen in front as they change. It also says
 // whether an update file is on its way, for frames that must not outrun the transfer.
 #pragma once
 
@@ -32,6 +33,9 @@ class ScreenWatch {
     DownloadView* OpenDownload() const;
     void TellPopups();
     void TellDownload();
+    void TellMenuBar();
+    // What the player saw of a battle, told once its result popup opens or its scene goes.
+    void TellBattle();
 
     HeadlessTranscript& out_;
     eng::test::ScreenDriver& screen_;
@@ -39,7 +43,11 @@ class ScreenWatch {
     std::vector<std::string> popupNames_;
     std::string toast_;
     std::string progress_;
+    std::string menuBar_;
     bool askedRetry_ = false;
+    const void* battle_ = nullptr;  // the battle layer being watched (compared, never used)
+    std::string battleSeen_;
+    bool battleTold_ = false;
 };
 
 }  // namespace headless

@@ -6,7 +6,11 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "framework/io/PlatformFiles.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/test/ScreenPictures.h"
 
 namespace kro {
 namespace headless {
@@ -54,9 +58,9 @@ bool Distance(const std::string& text, float* out) {
     return true;
 }
 
-const char* const kWaitKinds[] = {"scene", "popup", "gone", "toast", "shown", "bus", "frames"};
+const char* const kWaitKinds[] = {"scene", "popup", "gone", "toast", "shown", "plays", "bus", "frames"};
 // What an "if" may look at: what a wait waits for, at once.
-const char* const kConditionKinds[] = {"scene", "popup", "gone", "toast", "shown", "bus"};
+const char* const kConditionKinds[] = {"scene", "popup", "gone", "toast", "shown", "plays", "bus"};
 
 template <size_t N>
 bool OneOf(const char* const (&kinds)[N], const std::string& kind) {
@@ -102,6 +106,12 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
     if (s.verb == "type") return arity(2, "a path and a text");
     if (s.verb == "expect") return arity(2, "a path and a text");
     if (s.verb == "back") return arity(0, "nothing");
+    if (s.verb == "picture") {
+        std::string why = arity(1, "a name for the picture's file");
+        if (why.empty() && !tw::IsPlainBaseName(s.args[0].c_str(), static_cast<int>(s.args[0].size())))
+            why = "a picture's name is a plain file name, not " + Quoted(s.args[0]);
+        return why;
+    }
     if (s.verb == "drag") {
         std::string why = arity(3, "a path and a distance in x and y");
         float d;
@@ -111,7 +121,7 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
     }
     if (s.verb == "if") {
         const char* form =
-            "\"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name";
+            "\"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its name";
         if (n != 2 || !OneOf(kConditionKinds, s.args[0])) return form;
         int32_t code;
         if (s.args[0] == "bus" && !BusCodeOf(s.args[1], &code)) return Quoted(s.args[1]) + " is no bus code";
@@ -122,10 +132,11 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
     if (s.verb == "include") return "\"include\" needs a script read from its file";
     if (s.verb == "wait") {
         if (n == 0)
-            return "\"wait\" takes what to wait for (scene, popup, gone, toast, shown, bus or frames)";
+            return "\"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)";
         const std::string& kind = s.args[0];
         if (!OneOf(kWaitKinds, kind))
-            return "cannot wait for " + Quoted(kind) + " (scene, popup, gone, toast, shown, bus or frames)";
+            return "cannot wait for " + Quoted(kind) +
+                   " (scene, popup, gone, toast, shown, plays, bus or frames)";
         int frames;
         if (kind == "frames")
             return n == 2 && Count(s.args[1], &frames) ? "" : "\"wait frames\" takes a count";
@@ -186,12 +197,23 @@ void ScreenPlayer::Condition(const std::string& kind, const std::string& what, s
     } else if (kind == "shown") {
         *holds = [this, what] { return screen_.isShown(what); };
         *unmet = Quoted(what) + " not shown";
+    } else if (kind == "plays") {
+        *holds = [this, what] { return !PlayingMovement(what).empty(); };
+        *unmet = Quoted(what) + " plays no movement";
     } else {
         int32_t code = 0;
         BusCodeOf(what, &code);
         *holds = [this, code] { return std::find(seen_.begin(), seen_.end(), code) != seen_.end(); };
         *unmet = "no bus code " + BusCodeName(code);
     }
+}
+
+std::string ScreenPlayer::PlayingMovement(const std::string& path) const {
+    auto* armature = dynamic_cast<eng::Armature*>(screen_.find(path));
+    if (!armature || !eng::test::ScreenDriver::isShown(armature)) return "";
+    eng::ArmatureAnimation* animation = armature->getAnimation();
+    if (!animation || !animation->isPlaying()) return "";
+    return animation->getCurrentMovementID();
 }
 
 std::string ScreenPlayer::Wait(const PlayerStep& s) {
@@ -211,7 +233,11 @@ std::string ScreenPlayer::Wait(const PlayerStep& s) {
     std::string unmet;
     Condition(kind, s.args[1], &holds, &unmet);
     std::string halted;
-    if (RunUntil(holds, frames, &halted)) return "";
+    if (RunUntil(holds, frames, &halted)) {
+        // What played is part of what the player saw.
+        if (kind == "plays") print_("    " + s.args[1] + " plays " + Quoted(PlayingMovement(s.args[1])));
+        return "";
+    }
     if (!halted.empty()) return halted + ": " + unmet;
     return unmet + " within " + std::to_string(frames) + " frames";
 }
@@ -247,6 +273,18 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
         engine.touchUp(from + delta);
     } else if (s.verb == "back") {
         screen_.pressBack();
+    } else if (s.verb == "picture") {
+        // A picture for people: the run goes on whether it could be saved or not.
+        if (pictureFolder_.empty()) {
+            print_("    picture not saved: the run saves no pictures");
+        } else {
+            const std::string path = pictureFolder_ + "/" + s.args[0] + ".png";
+            if (eng::test::paintScreen(path, &why)) {
+                print_("    picture: " + path);
+            } else {
+                print_("    picture not saved: " + why);
+            }
+        }
     } else if (s.verb == "expect") {
         eng::test::Found f = screen_.resolve(s.args[0]);
         if (!f) return f.error;
@@ -293,7 +331,7 @@ std::string ScreenPlayer::Shown(const PlayerStep& s) const {
 void ScreenPlayer::Fail(const PlayerStep& s, int number, const std::string& why) {
     std::string target;
     if (s.verb == "tap" || s.verb == "type" || s.verb == "drag" || s.verb == "expect") target = s.args[0];
-    if (s.verb == "wait" && s.args[0] == "shown") target = s.args[1];
+    if (s.verb == "wait" && (s.args[0] == "shown" || s.args[0] == "plays")) target = s.args[1];
     failure_ = "FAILED: step " + std::to_string(number) + " (" + s.Where() + ") " + Shown(s) + ": " + why +
                "\n" + screen_.describeScreen(target);
     // One transcript line each.

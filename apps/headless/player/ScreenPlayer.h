@@ -57,6 +57,9 @@ class ScreenPlayer {
 
     // A verb of the program's own; the command is not owned and must outlive the run.
     void AddCommand(const std::string& verb, PlayerCommand* command) { commands_[verb] = command; }
+    // Where "picture NAME" saves NAME.png (through the harness's screen painter); empty, the
+    // default: the step saves nothing and says so.
+    void SetPictureFolder(const std::string& folder) { pictureFolder_ = folder; }
     // Asked before every frame: true ends the run as failed (a limit of real time).
     void SetExpired(const std::function<bool()>& expired) { expired_ = expired; }
     // Asked before every frame too: a reason ("" for none) ends the run as failed at once, the
@@ -79,6 +82,8 @@ class ScreenPlayer {
     // Plays one step; "" when it held, else why not.
     std::string Play(const PlayerStep& step);
     std::string Wait(const PlayerStep& step);
+    // The movement the armature at the path plays while it shows; "" when it plays none.
+    std::string PlayingMovement(const std::string& path) const;
     // What a wait or an "if" looks at ("popup", "shown", ...: the wait kinds but "frames"), and the
     // reason when it does not hold.
     void Condition(const std::string& kind, const std::string& what, std::function<bool()>* holds,
@@ -100,6 +105,7 @@ class ScreenPlayer {
     // Bus codes dispatched since the last step that was not a wait.
     std::vector<int32_t> seen_;
     std::string failure_;
+    std::string pictureFolder_;
     int done_ = 0;
 };
 

@@ -1,7 +1,9 @@
 // One request/reply round trip through the whole client stack (queue, body, frame, TCP client,
 // run loop, dispatch, parser, event) against the in-repo server, beside a bare blocking socket
 // ping-pong of the same frame sizes over loopback in the same run. Each runs three times; the
-// program prints the ratio of the medians (aim: at most 1.5x).
+// program prints the ratio of the medians (aim: at most 1.5x). Two requests sent in a row, then
+// both replies awaited, must cost about two round trips, not Nagle's delay of about 40 ms (aim: at
+// most 3x one client round trip). The program exits 1 when an aim is not met.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "Classes/protocol/KroGameServerCommands.h"
+#include "bench/ConsoleOptions.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
@@ -76,10 +79,12 @@ void BM_ClientRoundTrip(benchmark::State& state) {
         tw::SetLogSink(previous);
         return;
     }
+    const int inARow = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const int want = counter.replies + 1;
-        service.SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerUseItemCommand(
-            tw::Kro::KroGameServerUseItemCommand::UsageUse, 1, tw::Kro::KroPlayerItemTypeItem, 201, 1)));
+        const int want = counter.replies + inARow;
+        for (int i = 0; i < inARow; ++i)
+            service.SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerUseItemCommand(
+                tw::Kro::KroGameServerUseItemCommand::UsageUse, 1, tw::Kro::KroPlayerItemTypeItem, 201, 1)));
         while (counter.replies < want) loop->WaitAndRunPending(100);
     }
     state.counters["round_trips_per_s"] =
@@ -89,7 +94,7 @@ void BM_ClientRoundTrip(benchmark::State& state) {
     server.Stop();
     tw::SetLogSink(previous);
 }
-BENCHMARK(BM_ClientRoundTrip)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_ClientRoundTrip)->Arg(1)->Arg(2)->UseRealTime()->Repetitions(3);
 
 // The reference: one blocking write of the request's size, one blocking read of the reply's size.
 void BM_BareSocketPingPong(benchmark::State& state) {
@@ -145,10 +150,11 @@ BENCHMARK(BM_BareSocketPingPong)->UseRealTime()->Repetitions(3);
 // Keeps the real time per iteration of every repetition, by benchmark.
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
+    MedianReporter() : ConsoleReporter(benchsupport::ConsoleOptions()) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                times[r.run_name.function_name].push_back(r.real_accumulated_time /
+                times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)].push_back(r.real_accumulated_time /
                                                           static_cast<double>(r.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
@@ -167,13 +173,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double client = reporter.Median("BM_ClientRoundTrip");
+    const double client = reporter.Median("BM_ClientRoundTrip/1");
+    const double twice = reporter.Median("BM_ClientRoundTrip/2");
     const double bare = reporter.Median("BM_BareSocketPingPong");
-    if (client > 0 && bare > 0)
+    int missed = 0;
+    if (client > 0 && bare > 0) {
         std::printf(
             "client round trip / bare socket ping-pong: %.2fx (medians of three: %.1f us / %.1f us; aim at "
             "most 1.5x)\n",
             client / bare, client * 1e6, bare * 1e6);
+        missed += client / bare > 1.5;
+    }
+    if (client > 0 && twice > 0) {
+        std::printf("two requests in a row / one round trip: %.2fx (%.1f us / %.1f us; aim at most 3x)\n",
+                    twice / client, twice * 1e6, client * 1e6);
+        missed += twice / client > 3.0;
+    }
     benchmark::Shutdown();
-    return 0;
+    return missed ? 1 : 0;
 }

@@ -184,7 +184,7 @@ void G2DGraphics::SetTint(float r, float g, float b, float a) { tint_ = {r, g, b
 void G2DGraphics::SetEffectColor(float r, float g, float b, float a) { effect_ = {r, g, b, a}; }
 
 G2DGraphics::Colour G2DGraphics::Solid(const Colour& c) const {
-    return {c.r * c.a * tint_.r, c.g * c.a * tint_.g, c.b * c.a * tint_.b, c.a * tint_.a};
+    return {c.r * tint_.r, c.g * tint_.g, c.b * tint_.b, c.a * tint_.a};
 }
 
 G2DGraphics::Colour G2DGraphics::ImageColour(float alpha) const {

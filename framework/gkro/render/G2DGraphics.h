@@ -92,8 +92,9 @@ struct G2DMesh {
 };
 
 // The toolkit's immediate-mode 2D renderer over GL ES 2: each draw is one GL draw call from
-// vertices built on the stack. Colours given to it (draw colour, fill colours, tint) are straight
-// RGBA; vertices carry them premultiplied, for the default blending (one, one minus source alpha).
+// vertices built on the stack. Colours given to it (draw colour, effect colour, fill colours) are
+// premultiplied RGBA, as the default blending (one, one minus source alpha) takes them; vertices
+// carry them times the tint. A caller holding a straight colour multiplies it by its alpha first.
 // Drawing happens only between BeginDraw and EndDraw and only while the default program is linked.
 class G2DGraphics : public IFontDraw3D {
   public:
@@ -174,7 +175,7 @@ class G2DGraphics : public IFontDraw3D {
     };
     void ApplyScissor();
     void ApplyBlend();
-    // Straight colour → premultiplied × tint.
+    // A premultiplied colour × tint.
     Colour Solid(const Colour& c) const;
     Colour ImageColour(float alpha) const;
     void DrawVertices(Texture* texture, const G2DVertex* vertices, int count, GLenum mode);

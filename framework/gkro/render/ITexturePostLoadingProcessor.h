@@ -21,7 +21,8 @@ class ITexturePostLoadingProcessor {
 };
 
 // The mask of a masked picture lies in the lower half of its file: the height is halved and each
-// upper pixel's A byte becomes the R byte of the lower pixel at the same place.
+// upper pixel's A byte becomes the R byte of the lower pixel at the same place; the colour is then
+// premultiplied by that alpha.
 class MaskedTexturePostLoadingProcessor : public ITexturePostLoadingProcessor {
   public:
     bool ProcessPixels(uint8_t* pixels, int* width, int* height, int rowBytes, int format) override;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/gkro/render/ITexturePostLoadingProcessor.h"
+#include "framework/gkro/render/ImageDecoder.h"
 
 namespace tw {
 
@@ -15,6 +16,9 @@ bool MaskedTexturePostLoadingProcessor::ProcessPixels(uint8_t* pixels, int* widt
         uint8_t* upper = pixels + size_t(y) * rowBytes;
         const uint8_t* lower = pixels + size_t(y + half) * rowBytes;
         for (int x = 0; x < *width; ++x) upper[x * 4 + 3] = lower[x * 4];
+        // The colour was decoded opaque: with its new alpha it is premultiplied as every texel
+        // is, or the default blending would add the colour of a transparent texel.
+        PremultiplyPixels(upper, size_t(*width));
     }
     return true;
 }
@@ -116,6 +120,7 @@ bool MaskedG2D9PatchProcessor::ProcessPixels(uint8_t* pixels, int* width, int* h
                 std::memcpy(p, (mask & 0x80) ? kMarker : kClear, 4);
             } else {
                 p[3] = mask;
+                tw::PremultiplyPixels(p, 1);  // as for a masked picture
             }
         }
     }

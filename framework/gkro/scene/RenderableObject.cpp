@@ -23,6 +23,7 @@ RenderableObject::~RenderableObject() {
     // Actions first, while the node is whole: some put a value back on it when they go.
     m_actions.ReleaseForDyingTarget();
     ForgetTouchCapture(this);
+    ForgetTouchPresses(this);
     ClearDragOwner(this);
     if (m_layoutItem) {
         IAttachedLayoutItem* item = m_layoutItem;

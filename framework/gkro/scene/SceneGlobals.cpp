@@ -17,6 +17,7 @@ struct SceneGlobals {
     int interactionBlocks = 0;
     RenderableObject* capture = nullptr;
     RenderableObject* dragOwner = nullptr;
+    std::vector<TouchPress> presses;
     TouchInterceptor interceptor;
     ControlClickCallback controlClick;
 };
@@ -125,6 +126,31 @@ void ClearDragOwner(const RenderableObject* node) {
     if (node && G().dragOwner == node) G().dragOwner = nullptr;
 }
 
+void RecordTouchPress(int64_t id, RenderableObject* node) {
+    if (!node) return;
+    std::vector<TouchPress>& presses = G().presses;
+    for (const TouchPress& p : presses)
+        if (p.node == node) return;
+    presses.push_back(TouchPress{id, node});
+}
+
+void ForgetTouchPress(int64_t id, const RenderableObject* node) {
+    std::vector<TouchPress>& presses = G().presses;
+    for (auto it = presses.begin(); it != presses.end(); ++it) {
+        if (it->id == id && it->node == node) {
+            presses.erase(it);
+            return;
+        }
+    }
+}
+
+void ForgetTouchPresses(const RenderableObject* node) {
+    std::vector<TouchPress>& presses = G().presses;
+    for (auto it = presses.begin(); it != presses.end();) it = it->node == node ? presses.erase(it) : it + 1;
+}
+
+const std::vector<TouchPress>& GetTouchPresses() { return G().presses; }
+
 void SetTouchInterceptor(const TouchInterceptor& cb) { G().interceptor = cb; }
 const TouchInterceptor& GetTouchInterceptor() { return G().interceptor; }
 
@@ -145,6 +171,7 @@ void ResetSceneGlobals() {
     g.interactionBlocks = 0;
     g.capture = nullptr;
     g.dragOwner = nullptr;
+    g.presses.clear();
     g.interceptor.Clear();
     g.controlClick.Clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // The scene graph's process-wide state: the matrix stack of the frame being drawn, the stencil
 // clip depth, the object-id counter, the interaction block, the touch capture, the touch
 // interceptor and the control click callback. GL thread only; plain values.
@@ -46,6 +49,20 @@ bool HasTouchCapture(const RenderableObject* node);
 // Clears the capture when it is the node, without telling it (the node is going away).
 void ForgetTouchCapture(const RenderableObject* node);
 RenderableObject* GetTouchCapture();
+
+// ---- touch presses: the node each pointer began on (not counted), so that the node hears of
+// the pointer's leave and release also when the pointer is no longer inside it. One record a
+// node, the first pointer that began on it.
+struct TouchPress {
+    int64_t id;
+    RenderableObject* node;
+};
+// Nothing when the node holds a record already.
+void RecordTouchPress(int64_t id, RenderableObject* node);
+void ForgetTouchPress(int64_t id, const RenderableObject* node);
+// Drops the node's record (the node is going away).
+void ForgetTouchPresses(const RenderableObject* node);
+const std::vector<TouchPress>& GetTouchPresses();
 
 // What the touch interceptor gets: the node and its touch view; setting `handled` takes the event.
 struct TouchInterception {

@@ -79,9 +79,9 @@ void Sprite::DrawImageOver(G2DGraphics* g, const Rect& d, float alpha) const {
 }
 
 void Sprite::FillColour(G2DGraphics* g, const Rect& r, const Color4& c, float alpha) {
-    // The renderer takes straight colours and premultiplies them itself: only the coverage is
-    // scaled by the alpha here, or the colour would be darkened twice.
-    g->SetDrawColor(c.r, c.g, c.b, c.a * alpha);
+    // The renderer takes premultiplied colours: the straight colour times its coverage.
+    const float a = c.a * alpha;
+    g->SetDrawColor(c.r * a, c.g * a, c.b * a, a);
     g->FillRect(r.x0, r.y0, r.Width(), r.Height());
 }
 

@@ -1,5 +1,7 @@
 #include "framework/gkro/scene/TouchDispatch.h"
 
+#include <vector>
+
 #include "framework/core/Ref.h"
 #include "framework/gkro/scene/SceneGlobals.h"
 
@@ -41,7 +43,22 @@ bool TakesPart(RenderableObject* node) {
            node->HasFlags(RenderableObject::kFlagAcceptsTouches);
 }
 
-bool OfferToNode(RenderableObject* node, const TouchEvent& view) {
+// Who was offered which pointer during one dispatch, and in which state.
+struct Offered {
+    RenderableObject* node;
+    int64_t id;
+    TouchPointState state;
+};
+using OfferLog = std::vector<Offered>;
+
+bool OfferToNode(RenderableObject* node, const TouchEvent& view, OfferLog* log) {
+    if (log) {
+        for (int i = 0; i < view.count; ++i) {
+            log->push_back(Offered{node, view.points[i].id, view.points[i].state});
+            // The first pointer that begins on the node is its press.
+            if (view.points[i].state == kTouchBegan) RecordTouchPress(view.points[i].id, node);
+        }
+    }
     const TouchInterceptor& interceptor = GetTouchInterceptor();
     if (interceptor) {
         TouchInterception in;
@@ -61,7 +78,8 @@ bool PointerInsideContent(RenderableObject* node, const TouchEvent& view) {
     return false;
 }
 
-bool DispatchToNode(RenderableObject* node, const TouchEvent& event, IRenderableObjectFilter* filter) {
+bool DispatchToNode(RenderableObject* node, const TouchEvent& event, IRenderableObjectFilter* filter,
+                    OfferLog* log) {
     if (filter && !filter->Accept(node)) return false;
     if (!TakesPart(node)) return false;
     TouchEvent view;
@@ -77,7 +95,7 @@ bool DispatchToNode(RenderableObject* node, const TouchEvent& event, IRenderable
         Ref<RenderableObject> child(node->GetLastChild());
         while (child) {
             Ref<RenderableObject> prev(child->GetPrevSibling());
-            if (child->GetParent() == node && DispatchToNode(child.Get(), event, filter)) {
+            if (child->GetParent() == node && DispatchToNode(child.Get(), event, filter, log)) {
                 if (!node->InterceptChildTouch()) return true;
                 handled = true;
                 break;
@@ -88,23 +106,87 @@ bool DispatchToNode(RenderableObject* node, const TouchEvent& event, IRenderable
     if (!node->IsTouchable()) return handled;
     if (inside < 0) inside = BuildTouchView(node, event, false, &view);
     if (inside == 0) return handled;
-    return OfferToNode(node, view) || handled;
+    return OfferToNode(node, view, log) || handled;
+}
+
+const TouchPoint* FindPointer(const TouchEvent& event, int64_t id) {
+    const int n =
+        event.count < 0 ? 0 : (event.count > TouchEvent::kMaxPoints ? TouchEvent::kMaxPoints : event.count);
+    for (int i = 0; i < n; ++i)
+        if (event.points[i].id == id) return &event.points[i];
+    return nullptr;
+}
+
+bool Ends(TouchPointState state) { return state == kTouchEnded || state == kTouchCancelled; }
+
+// The pressed nodes that the walk (or the capture) did not tell about their pointer: a pointer
+// now outside its node is delivered as left (cancelled: the node lets go without a click), one
+// that ended inside it as it is, one gone from the events as no touches at all. Under another
+// node's capture the press is cancelled: the capture has taken the pointer over.
+bool DeliverPresses(const TouchEvent& event, IRenderableObjectFilter* filter, const OfferLog& log,
+                    RenderableObject* capture) {
+    bool handled = false;
+    const std::vector<TouchPress> presses = GetTouchPresses();  // delivering may change them
+    for (const TouchPress& press : presses) {
+        const TouchPoint* p = FindPointer(event, press.id);
+        bool told = false, heard = false, ended = false;
+        for (const Offered& o : log) {
+            if (o.node != press.node) continue;
+            told = true;
+            if (o.id != press.id) continue;
+            heard = true;
+            ended = ended || Ends(o.state);
+        }
+        // Told of the pointer, or of an event without it: the node has seen what became of it.
+        if (heard || (told && !p)) {
+            if (ended || !p) ForgetTouchPress(press.id, press.node);
+            continue;
+        }
+        // A node that went away while an earlier press was told has no record any more.
+        bool stillPressed = false;
+        for (const TouchPress& now : GetTouchPresses())
+            stillPressed = stillPressed || (now.id == press.id && now.node == press.node);
+        if (!stillPressed) continue;
+        TouchEvent view;
+        view.count = 0;
+        if (p) {
+            TouchEvent one;
+            one.count = 1;
+            one.points[0] = *p;
+            BuildTouchView(press.node, one, true, &view);
+            const TouchPoint& local = view.points[0];
+            const bool inside = press.node->ContainsLocalPoint(local.x, local.y);
+            if (capture || !inside) {
+                view.points[0].state = kTouchCancelled;
+            } else if (!Ends(p->state)) {
+                continue;  // still inside, and a node in front took the event: nothing to tell
+            }
+        }
+        ForgetTouchPress(press.id, press.node);
+        if (filter && !filter->Accept(press.node)) continue;
+        Ref<RenderableObject> keep(press.node->GetRefCount() > 0 ? press.node : nullptr);
+        handled = OfferToNode(press.node, view, nullptr) || handled;
+    }
+    return handled;
 }
 
 }  // namespace
 
 bool DispatchTouch(RenderableObject* root, const TouchEvent& event, IRenderableObjectFilter* filter) {
     if (IsUserInteractionBlocked()) return false;
+    OfferLog log;
     if (RenderableObject* capture = GetTouchCapture()) {
         // Held for the call when it is held at all (a handler may drop it from its tree).
         Ref<RenderableObject> keep(capture->GetRefCount() > 0 ? capture : nullptr);
         TouchEvent view;
         BuildTouchView(capture, event, true, &view);
         if (filter && !filter->Accept(capture)) return false;
-        return OfferToNode(capture, view);
+        const bool handled = OfferToNode(capture, view, &log);
+        return DeliverPresses(event, filter, log, capture) || handled;
     }
     if (!root) return false;
-    return DispatchToNode(root, event, filter);
+    const bool handled = DispatchToNode(root, event, filter, &log);
+    return DeliverPresses(event, filter, log, nullptr) || handled;
 }
 
 }  // namespace GKro

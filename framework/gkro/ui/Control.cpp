@@ -53,9 +53,10 @@ void Control::DrawBackground(G2DGraphics* g) {
                         true);
         g->SetTint(1, 1, 1, 1);
     } else if (m_backgroundColor.a > 0) {
-        // The renderer premultiplies straight colours itself: the alpha only scales coverage.
+        // The renderer takes premultiplied colours: the straight colour times its coverage.
         const Color4& b = m_backgroundColor;
-        g->SetDrawColor(b.r * c.r, b.g * c.g, b.b * c.b, b.a * c.a * alpha);
+        const float a = b.a * c.a * alpha;
+        g->SetDrawColor(b.r * c.r * a, b.g * c.g * a, b.b * c.b * a, a);
         g->FillRect(r.x0, r.y0, r.Width(), r.Height());
     }
 }

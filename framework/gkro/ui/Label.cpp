@@ -104,10 +104,12 @@ void Label::DrawSelf(G2DGraphics* g) {
     g->SetBlendFunc(GetSrcBlend(), GetDstBlend());
     g->SetMatrix(top);
     Color4 c = GetEffectiveColor(this);
-    // The renderer premultiplies straight colours itself: the alpha only scales coverage.
-    g->SetDrawColor(c.r, c.g, c.b, c.a * alpha);
+    // The renderer takes premultiplied colours: the straight colours times their coverage.
+    const float textAlpha = c.a * alpha;
+    g->SetDrawColor(c.r * textAlpha, c.g * textAlpha, c.b * textAlpha, textAlpha);
     const Color4& e = m_effectColor;
-    g->SetEffectColor(e.r, e.g, e.b, e.a * alpha);
+    const float effectAlpha = e.a * alpha;
+    g->SetEffectColor(e.r * effectAlpha, e.g * effectAlpha, e.b * effectAlpha, effectAlpha);
     const int length = static_cast<int>(m_text.size());
     if (!(m_labelFlags & kWordWrap)) {
         g->DrawText(m_text.c_str(), length, r.x0, r.y0, AnchorLeft | AnchorTop);

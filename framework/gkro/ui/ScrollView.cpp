@@ -328,7 +328,7 @@ void ScrollView::AfterDraw(G2DGraphics* g) {
     if (!horizontal && !vertical) return;
     g->SetBlendFunc(GetSrcBlend(), GetDstBlend());
     g->SetMatrix(GetTopMatrix());
-    g->SetDrawColor(0, 0, 0, m_indicatorAlpha);
+    g->SetDrawColor(0, 0, 0, m_indicatorAlpha);  // black: the same premultiplied
     if (horizontal) {
         Rect r = GetHorizontalIndicatorRect();
         g->FillRect(r.x0, r.y0, r.Width(), r.Height());

@@ -215,8 +215,7 @@ void UIManager::RunUITransition(RenderableObject* panel, int kind, float x, floa
             }
             background->RunAction(fade.Get());
         } else if (show) {
-            // Shown at once: the dim is there at once.
-            background->SetAlpha(m_dimAlpha);
+            // Shown without a transition the dim is not faded in: it stays clear, as made.
         } else {
             // Hidden at once: a dim left behind would cover the screen for good.
             background->RemoveFromParent();

@@ -158,8 +158,11 @@ void DrawIconAndText(G2DGraphics* g, IFont3D* font, const char* title, const Col
         DrawImageInRect(g, icon, iconRect, orientation, alpha, false);
     }
     if (!font) return;
-    g->SetDrawColor(textColor.r, textColor.g, textColor.b, textColor.a * alpha);
-    g->SetEffectColor(effectColor.r, effectColor.g, effectColor.b, effectColor.a);
+    // Premultiplied for the renderer.
+    const float textAlpha = textColor.a * alpha;
+    g->SetDrawColor(textColor.r * textAlpha, textColor.g * textAlpha, textColor.b * textAlpha, textAlpha);
+    g->SetEffectColor(effectColor.r * effectColor.a, effectColor.g * effectColor.a,
+                      effectColor.b * effectColor.a, effectColor.a);
     g->DrawText(title, static_cast<int>(std::strlen(title)), titleRect, AnchorHCenter | AnchorVCenter);
 }
 

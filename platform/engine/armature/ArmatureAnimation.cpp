@@ -57,6 +57,11 @@ FrameData poseAt(const std::vector<FrameData>& keys, double position) {
     pose.rotation = mix(pose.rotation, next.rotation, t);
     pose.opacity = static_cast<int>(
         std::lround(mix(static_cast<float>(pose.opacity), static_cast<float>(next.opacity), t)));
+    auto channel = [t](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(std::lround(mix(static_cast<float>(a), static_cast<float>(b), t)));
+    };
+    pose.color = Color3B(channel(pose.color.r, next.color.r), channel(pose.color.g, next.color.g),
+                         channel(pose.color.b, next.color.b));
     return pose;
 }
 }  // namespace
@@ -75,6 +80,8 @@ void ArmatureAnimation::applyPose() {
         // The display shown (set first: a new one takes it too) follows the bone's opacity.
         if (!bone->isCascadeOpacityEnabled()) bone->setCascadeOpacityEnabled(true);
         bone->setOpacity(static_cast<uint8_t>(pose.opacity));
+        if (!bone->isCascadeColorEnabled()) bone->setCascadeColorEnabled(true);
+        bone->setColor(pose.color);
     }
 }
 

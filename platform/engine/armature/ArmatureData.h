@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/base/Types.h"
+
 namespace eng {
 
 // What an armature description gives (see LAYOUT.md beside the UI code).
@@ -23,6 +25,7 @@ struct FrameData {
     float scaleY = 1.0f;
     float rotation = 0.0f;  // degrees, clockwise
     int opacity = 255;
+    Color3B color;         // the bone's tint, white by default
     int displayIndex = 0;  // -1 shows none
     bool tween = true;
 };

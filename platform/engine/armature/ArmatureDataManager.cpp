@@ -76,10 +76,10 @@ bool parseMovementBones(const Value& list, const ArmatureData& armature, Movemen
             const std::string fw = bw + "/frames/" + std::to_string(k);
             if (!f.IsObject() || !f.HasMember("frame") || !f["frame"].IsInt())
                 return reject(why, fw + ": a key frame needs an integer \"frame\"");
-            if (!checkKeys(
-                    f,
-                    {"frame", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "displayIndex", "tween"},
-                    fw, &bad))
+            if (!checkKeys(f,
+                           {"frame", "x", "y", "scaleX", "scaleY", "rotation", "opacity", "color",
+                            "displayIndex", "tween"},
+                           fw, &bad))
                 return reject(why, bad);
             FrameData fd;
             fd.frame = f["frame"].GetInt();
@@ -96,6 +96,16 @@ bool parseMovementBones(const Value& list, const ArmatureData& armature, Movemen
                 if (!f["opacity"].IsInt() || f["opacity"].GetInt() < 0 || f["opacity"].GetInt() > 255)
                     return reject(why, fw + ": \"opacity\" must be an integer from 0 to 255");
                 fd.opacity = f["opacity"].GetInt();
+            }
+            if (f.HasMember("color")) {
+                const Value& c = f["color"];
+                bool sound = c.IsArray() && c.Size() == 3;
+                for (rapidjson::SizeType i = 0; sound && i < 3; ++i)
+                    sound = c[i].IsInt() && c[i].GetInt() >= 0 && c[i].GetInt() <= 255;
+                if (!sound)
+                    return reject(why, fw + ": \"color\" must be [r, g, b] of integers from 0 to 255");
+                fd.color = Color3B(static_cast<uint8_t>(c[0].GetInt()), static_cast<uint8_t>(c[1].GetInt()),
+                                   static_cast<uint8_t>(c[2].GetInt()));
             }
             if (f.HasMember("displayIndex")) {
                 if (!f["displayIndex"].IsInt() || f["displayIndex"].GetInt() < -1)

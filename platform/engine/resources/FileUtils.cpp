@@ -12,11 +12,6 @@ namespace eng {
 namespace {
 FileUtils* s_fileUtils = nullptr;
 
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string withSlash(const std::string& p) { return p.empty() || p.back() == '/' ? p : p + "/"; }
 }  // namespace
 
@@ -32,9 +27,28 @@ void FileUtils::destroyInstance() {
 
 FileUtils::FileUtils() { _searchPaths.push_back(_root); }
 
+bool FileUtils::isRegularFile(const std::string& path) const {
+    ++_counts.fileChecks;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void FileUtils::lookupsChanged() {
+    _lookups.clear();
+    ++_generation;
+}
+
+void FileUtils::purgeCachedEntries() { lookupsChanged(); }
+
+uint64_t FileUtils::lookupGeneration() const {
+    // Either change makes a new value: the manifest's generations are unique and only grow.
+    return _generation * 1000003u + _manifest.generation();
+}
+
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     _root = withSlash(path);
     _searchPaths.assign(1, _root);
+    lookupsChanged();
 }
 
 std::string FileUtils::toFullFolder(const std::string& path) const {
@@ -52,6 +66,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& given) {
             full = withSlash(p);
         _searchPaths.push_back(full);
     }
+    lookupsChanged();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -63,6 +78,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         _searchPaths.push_back(full);
     }
+    lookupsChanged();
 }
 
 void FileUtils::setWritablePath(const std::string& path) { _writablePath = withSlash(path); }
@@ -92,19 +108,33 @@ bool FileUtils::resolve(const std::string& filename, std::string* fullPath, std:
         }
         return false;
     }
-    for (const std::string& folder : _searchPaths) {
-        std::string candidate = folder + filename;
-        std::string rel;
-        const bool pkg = inPackage(folder, &rel);
-        const bool listed = pkg && _manifest.contains(rel + filename);
-        const bool real = (isAbsolutePath(candidate) || !_root.empty()) && isRegularFile(candidate);
-        if (listed || real) {
-            if (fullPath) *fullPath = candidate;
-            if (manifestKey) *manifestKey = listed ? rel + filename : std::string();
-            return true;
-        }
+    if (_lookupsManifest != _manifest.generation()) {
+        _lookups.clear();
+        _lookupsManifest = _manifest.generation();
     }
-    return false;
+    auto kept = _lookups.find(filename);
+    if (kept == _lookups.end()) {
+        Found found;
+        for (const std::string& folder : _searchPaths) {
+            std::string candidate = folder + filename;
+            std::string rel;
+            const bool pkg = inPackage(folder, &rel);
+            const bool listed = pkg && _manifest.contains(rel + filename);
+            if (listed || ((isAbsolutePath(candidate) || !_root.empty()) && isRegularFile(candidate))) {
+                found.exists = true;
+                found.fullPath = candidate;
+                if (listed) found.manifestKey = rel + filename;
+                break;
+            }
+        }
+        kept = _lookups.emplace(filename, std::move(found)).first;
+    } else {
+        ++_counts.remembered;
+    }
+    if (!kept->second.exists) return false;
+    if (fullPath) *fullPath = kept->second.fullPath;
+    if (manifestKey) *manifestKey = kept->second.manifestKey;
+    return true;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const { return resolve(filename, nullptr, nullptr); }
@@ -127,14 +157,19 @@ bool FileUtils::createDirectory(const std::string& dirPath) {
         std::string part = path.substr(0, pos);
         if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
+    lookupsChanged();
     return isDirectoryExist(dirPath);
 }
 
-bool FileUtils::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) {
+    lookupsChanged();
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool FileUtils::getContents(const std::string& filename, std::string* out) const {
     std::string full = isAbsolutePath(filename) ? filename : fullPathForFilename(filename);
     if (full.empty() || !isRegularFile(full)) return false;
+    ++_counts.reads;
     std::ifstream f(full, std::ios::binary);
     if (!f) return false;
     std::ostringstream all;
@@ -163,6 +198,7 @@ long FileUtils::getFileSize(const std::string& filename) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) {
+    lookupsChanged();
     std::FILE* f = std::fopen(fullPath.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();

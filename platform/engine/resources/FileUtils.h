@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/resources/ResourceManifest.h"
@@ -45,6 +47,23 @@ class FileUtils {
     // The same, with the file's manifest key when the package has it ("" otherwise).
     bool resolve(const std::string& filename, std::string* fullPath, std::string* manifestKey) const;
 
+    // What a look-up of a relative name found, or that it found nothing, is remembered, so that a
+    // picture asked for every frame does not probe every search path again. It is forgotten when
+    // the search paths, the package root or the manifest change, when the file utilities write or
+    // remove a file, and on this call, which whoever writes into a searched folder by other means
+    // makes (the resource update when the new version is stored).
+    void purgeCachedEntries();
+    // Differs after each of those changes, for caches built on what look-ups found.
+    uint64_t lookupGeneration() const;
+
+    // What the look-ups cost, for the benchmarks.
+    struct Counts {
+        uint64_t fileChecks = 0;    // stat calls made for look-ups
+        uint64_t remembered = 0;    // look-ups answered from what earlier ones found
+        uint64_t reads = 0;         // whole-file reads
+    };
+    const Counts& counts() const { return _counts; }
+
     // Whole-file reads of real files; a missing or unreadable file gives false / empty.
     bool getContents(const std::string& filename, std::string* out) const;
     std::string getStringFromFile(const std::string& filename) const;
@@ -56,11 +75,22 @@ class FileUtils {
     FileUtils();
     std::string toFullFolder(const std::string& path) const;
     bool inPackage(const std::string& folder, std::string* relative) const;
+    bool isRegularFile(const std::string& path) const;
+    void lookupsChanged();
 
     std::string _root;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     ResourceManifest _manifest;
+    struct Found {
+        bool exists = false;
+        std::string fullPath;
+        std::string manifestKey;
+    };
+    mutable std::unordered_map<std::string, Found> _lookups;
+    mutable uint64_t _lookupsManifest = 0;  // the manifest's generation the look-ups hold for
+    uint64_t _generation = 0;
+    mutable Counts _counts;
 };
 
 }  // namespace eng

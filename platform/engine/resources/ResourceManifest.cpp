@@ -70,7 +70,13 @@ bool ResourceManifest::loadFromString(const std::string& text, std::string* erro
         }
     }
     _entries.swap(parsed._entries);
+    changed();
     return true;
+}
+
+void ResourceManifest::changed() {
+    static uint64_t counter = 0;  // engine thread only, like the file utilities that read it
+    _generation = ++counter;
 }
 
 bool ResourceManifest::loadFromFile(const std::string& path, std::string* error) {
@@ -89,6 +95,7 @@ void ResourceManifest::addImage(const std::string& path, const Size& size) {
     e.kind = Kind::IMAGE;
     e.size = size;
     _entries[path] = e;
+    changed();
 }
 
 void ResourceManifest::addSheet(const std::string& plist, const std::string& texture, const Size& textureSize,
@@ -101,11 +108,21 @@ void ResourceManifest::addSheet(const std::string& plist, const std::string& tex
     _entries[plist] = e;
     // The sheet's texture is an image of the package too.
     if (!_entries.count(texture)) addImage(texture, textureSize);
+    changed();
 }
 
-void ResourceManifest::addSound(const std::string& path) { _entries[path].kind = Kind::SOUND; }
-void ResourceManifest::addFont(const std::string& path) { _entries[path].kind = Kind::FONT; }
-void ResourceManifest::addFile(const std::string& path) { _entries[path].kind = Kind::FILE; }
+void ResourceManifest::addSound(const std::string& path) {
+    _entries[path].kind = Kind::SOUND;
+    changed();
+}
+void ResourceManifest::addFont(const std::string& path) {
+    _entries[path].kind = Kind::FONT;
+    changed();
+}
+void ResourceManifest::addFile(const std::string& path) {
+    _entries[path].kind = Kind::FILE;
+    changed();
+}
 
 const ResourceManifest::Entry* ResourceManifest::find(const std::string& path) const {
     auto it = _entries.find(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,7 +45,23 @@ class ResourceManifest {
     void addSound(const std::string& path);
     void addFont(const std::string& path);
     void addFile(const std::string& path);
-    void clear() { _entries.clear(); }
+    void clear() {
+        _entries.clear();
+        changed();
+    }
+
+    ResourceManifest() = default;
+    ResourceManifest(const ResourceManifest& other) : _entries(other._entries) {}
+    // An assigned manifest is a changed one: its generation is new, not the other's.
+    ResourceManifest& operator=(const ResourceManifest& other) {
+        _entries = other._entries;
+        changed();
+        return *this;
+    }
+
+    // Differs after every change of the contents (unique across manifests), for caches of what
+    // look-ups found.
+    uint64_t generation() const { return _generation; }
 
     const Entry* find(const std::string& path) const;
     // The frame of that name in any sheet (and the sheet's plist path), or null.
@@ -53,7 +70,10 @@ class ResourceManifest {
     size_t size() const { return _entries.size(); }
 
   private:
+    void changed();
+
     std::map<std::string, Entry> _entries;
+    uint64_t _generation = 0;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/engine/test/EngineTest.h"
 #include "platform/engine/test/Golden.h"
 #include "platform/engine/test/ScreenDriver.h"
+#include "platform/engine/test/ScreenPictures.h"
 #include "platform/engine/ui/LayoutDiagnostics.h"
 #include "platform/engine/ui/LayoutReader.h"
 
@@ -20,7 +22,9 @@ namespace test {
 
 // Screen tests: a fresh engine per test (EngineTest: leaks and unexpected layout diagnostics fail
 // the test at teardown) played through a ScreenDriver; these wrappers turn its answers into test
-// failures. Paths are the driver's ("popup_shop/list/2/btn_buy").
+// failures. Paths are the driver's ("popup_shop/list/2/btn_buy"). A test saves a picture of its
+// screen with saveScreen; a failed one leaves its tree dump and its picture in the screen folder
+// (ScreenPictures.h), named after the test.
 class ScreenTest : public EngineTest {
   public:
     static const int POPUP_Z = ScreenDriver::POPUP_Z;
@@ -33,6 +37,7 @@ class ScreenTest : public EngineTest {
         screen = std::make_unique<ScreenDriver>(*engine);
     }
     void TearDown() override {
+        if (HasFailure()) saveFailedScreen();
         screen.reset();
         EngineTest::TearDown();
     }
@@ -146,6 +151,18 @@ class ScreenTest : public EngineTest {
         return ::testing::AssertionSuccess();
     }
 
+    // What the screen shows now as "<name>.png" in the screen folder; the message names the file
+    // (`path` gets it too). Fails where the program cannot draw pictures (a build without GL).
+    ::testing::AssertionResult saveScreen(const std::string& name, std::string* path = nullptr) {
+        std::string why;
+        const std::string folder = screenFolder(&why);
+        if (folder.empty()) return ::testing::AssertionFailure() << why;
+        const std::string file = folder + "/" + screenFileName(name) + ".png";
+        if (path) *path = file;
+        if (!paintScreen(file, &why)) return ::testing::AssertionFailure() << file << ": " << why;
+        return ::testing::AssertionSuccess() << file;
+    }
+
     void setPopupMatcher(const std::function<bool(Node*)>& matcher) { screen->setPopupMatcher(matcher); }
     void setToastZ(int z) { screen->setToastZ(z); }
 
@@ -154,6 +171,32 @@ class ScreenTest : public EngineTest {
     std::unique_ptr<ScreenDriver> screen;
 
   private:
+    // The failed test's screen: what it holds and its whole tree as "<Suite>.<Test>.txt", and its
+    // picture beside it where the program can draw.
+    void saveFailedScreen() {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (!info || !screen) return;
+        std::string why;
+        const std::string folder = screenFolder(&why);
+        if (folder.empty()) {
+            std::printf("the failed screen is not saved: %s\n", why.c_str());
+            return;
+        }
+        const std::string base =
+            folder + "/" + screenFileName(std::string(info->test_suite_name()) + "." + info->name());
+        const std::string text = screen->describeScreen() + "\nthe whole tree:\n" + engine->dumpTree();
+        if (FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+        if (engine->runningScene() && paintScreen(base + ".png", &why)) {
+            std::printf("the failed screen: %s.txt and %s.png\n", base.c_str(), base.c_str());
+        } else {
+            std::printf("the failed screen: %s.txt (no picture: %s)\n", base.c_str(),
+                        engine->runningScene() ? why.c_str() : "no scene runs");
+        }
+    }
+
     static ::testing::AssertionResult tookIt(const std::string& what, Node* target, const TapResult& r) {
         if (r.tookIt(target)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the tap on \"" << what << "\" at (" << r.point.x << ", "

@@ -27,10 +27,24 @@ bool findDescription(const std::string& csbName, std::string* text) {
         *text = it->second;
         return true;
     }
+    // A screen that builds the same layout again (a row per list item, a popup reopened) reads its
+    // file once, until the look-ups change.
+    static std::map<std::string, std::string> read;
+    static uint64_t readGeneration = 0;
     FileUtils* fu = FileUtils::getInstance();
+    if (readGeneration != fu->lookupGeneration()) {
+        read.clear();
+        readGeneration = fu->lookupGeneration();
+    }
+    auto kept = read.find(csbName);
+    if (kept != read.end()) {
+        *text = kept->second;
+        return true;
+    }
     std::string file = LayoutReader::descriptionFileName(csbName);
     if (!fu->isFileExist(file)) return false;
     *text = fu->getStringFromFile(file);
+    read.emplace(csbName, *text);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroPvpRecords.h"
 #include "Classes/shell/GameAppHooks.h"
+#include "Classes/shell/GameAppScreens.h"
 #include "platform/engine/ui/Helper.h"
 #include "tests/Classes/arena/ArenaScreenTest.h"
 
@@ -54,15 +55,33 @@ class PvpScreensTest : public ArenaScreenTest {
     }
 };
 
-TEST_F(PvpScreensTest, TheChooserLeadsToTheLobbyTheRankedArenaOrAToast) {
+TEST_F(PvpScreensTest, TheArenaJumpOpensTheRankedArenaAndTheChoosersRankedButtonGoesThroughIt) {
     enterMainCity();
+    // The arena's view is the ranked arena itself, not the chooser.
     ASSERT_TRUE(app->jumpView(PlayerDatas::ViewArena, false, false));
+    ArenaView* arena = standing<ArenaView>();
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(popup<ArenaModeSelectPopBox>(), nullptr);
+    arena->close(true);
+    engine->step(2);
+
+    show(GameAppScreens::createPopup(GameApp::PopupArenaModes, 0), false);
     auto* chooser = standing<ArenaModeSelectPopBox>();
     ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(tapNode(find(chooser, "Button_83")));
     EXPECT_EQ(toast(), ArenaModeSelectPopBox::kClosedModeText);
     ASSERT_TRUE(tapNode(find(chooser, "Button_82")));
-    EXPECT_NE(standing<ArenaView>(), nullptr);
+    arena = standing<ArenaView>();
+    ASSERT_NE(arena, nullptr);
+    arena->close(true);
+    engine->step(2);
+
+    // Below the arena's level the ranked button meets the jump's gate: its message, no arena.
+    handler->getKroPlayerInfo()->level = 1;
+    player->resume();
+    ASSERT_TRUE(tapNode(find(chooser, "Button_82")));
+    EXPECT_EQ(toast(), "竞技场将在12级开放");
+    EXPECT_EQ(popup<ArenaView>(), nullptr);
 }
 
 TEST_F(PvpScreensTest, TheLobbyGrowsOnItsRecordAndShowsItsRows) {

@@ -8,6 +8,7 @@
 #include "Classes/protocol/KroStoryBattle.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/ImageView.h"
 #include "tests/Classes/campaign/CampaignFixture.h"
 
 namespace campaigntest {
@@ -164,6 +165,25 @@ TEST_F(SectionViewTest, AStageWithoutStarsHidesItsSweepPanel) {
     EXPECT_NE(find("SectionView/frame_prize/img_equip01"), nullptr);
     EXPECT_EQ(textOf("SectionView/Label_info"), "初出茅庐·山门：击败守关的对手。");
     EXPECT_EQ(textOf("SectionView/BitmapLabel_num_tlxh"), "6");
+}
+
+TEST_F(SectionViewTest, TheEnemiesShowTheirJobsPicture) {
+    showScreen(eng::Scene::create());
+    reach(0, 1);
+    SectionView* view = open(kStage);
+    ASSERT_NE(view, nullptr);
+    // Stage 1's enemies are heroes 4 (job 4, kind 1) and 5 (job 1, kind 4).
+    const struct {
+        const char* slot;
+        const char* picture;
+    } cases[] = {{"SectionView/Image_job1/Image_job", "touxiang/job-s4.png"},
+                 {"SectionView/Image_job2/Image_job", "touxiang/job-s1.png"}};
+    for (const auto& c : cases) {
+        auto* badge = find<eng::ui::ImageView*>(c.slot);
+        ASSERT_NE(badge, nullptr) << c.slot;
+        EXPECT_EQ(badge->getTextureFile(), c.picture) << c.slot;
+    }
+    EXPECT_FALSE(isShown("SectionView/Image_job3")) << "no third enemy";
 }
 
 TEST_F(SectionViewTest, GoingOpensTeamSelectionForTheStage) {

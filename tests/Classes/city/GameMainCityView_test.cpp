@@ -87,7 +87,7 @@ TEST_F(CityScreenTest, EachBuildingOpensItsFeature) {
         {"Button_mail", GameApp::PopupMail, 0, "", 7},
         {"Button_xunlian", GameApp::PopupTrialRoom, 0, "", 15},
         {"Button_field", GameApp::PopupMagneticField, 0, "", 23},
-        {"Button_jingjichan", GameApp::PopupArena, 0, "", 14},
+        {"Button_jingjichan", GameApp::PopupArenaModes, 0, "", 14},
         {"Button_gonghui", GameApp::PopupGuildSearch, 0, "", 18},
         {"Button_jiuba", GameApp::PopupHerosBar, 0, "", 0},  // open from level 1: not tracked
         {"Button_fuben", -1, 0, "scene 3", 0},
@@ -280,7 +280,12 @@ class RecordingGuide : public UiGuide {
     bool isGuideWithStep(int, int) const override { return false; }
     int getStepType(const GuideStep*) const override { return stepType; }
     void showStep(GuideStep*, eng::Node* node) override { shownOn.push_back(node ? node->getName() : ""); }
+    void showStepAt(GuideStep* s, eng::Node* node, bool, eng::Vec2, eng::Vec2 textOffset) override {
+        showStep(s, node);
+        textOffsets.push_back(textOffset);
+    }
     StepCallback step;
+    std::vector<eng::Vec2> textOffsets;
     int stepType = 0;
     std::vector<std::pair<int, int>> reported;
     std::vector<std::string> shownOn;
@@ -333,6 +338,26 @@ TEST_F(CityGuideTest, BuildingStepsTurnTheTownAndMenuStepsUnfoldTheBarFirst) {
     guide.stepType = 42;
     EXPECT_TRUE(guide.step(reinterpret_cast<GuideStep*>(&guide), true));
     EXPECT_EQ(guide.shownOn.size(), 2u);
+}
+
+TEST_F(CityGuideTest, TheGuideTextStandsClearOfTheHeroBarAndTheMagneticField) {
+    GameMainCityView* city = enterCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_TRUE(guide.step);
+    const struct {
+        int step;
+        std::string building;
+        eng::Vec2 text;
+    } cases[] = {{1, CityBuildings::getViewButtonName(PlayerDatas::ViewHeroBar), eng::Vec2(0, 100)},
+                 {70, CityBuildings::getViewButtonName(PlayerDatas::ViewMagneticField), eng::Vec2(0, 300)},
+                 {42, "Button_shop", eng::Vec2(0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(offer(c.step));
+        ASSERT_FALSE(guide.textOffsets.empty());
+        EXPECT_EQ(guide.shownOn.back(), c.building);
+        EXPECT_EQ(guide.textOffsets.back(), c.text);
+    }
 }
 
 TEST_F(CityGuideTest, ANewMenuFeatureFliesInAndItsButtonShakesUntilOpened) {

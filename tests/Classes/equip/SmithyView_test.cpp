@@ -12,6 +12,9 @@
 #include "Classes/equip/EquipScreens.h"
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "Classes/ui/base/CommonUIS.h"
+#include "Classes/ui/icons/CharacterItemIcon.h"
+#include "platform/engine/ui/Text.h"
 #include "tests/Classes/shell/ShellScreenTest.h"
 
 namespace {
@@ -25,6 +28,9 @@ class SmithyViewTest : public shelltest::ShellScreenTest {
     void SetUp() override {
         ShellScreenTest::SetUp();
         GameSourceDatas::loadSourceDatas();
+        // The icon templates, as the entering of the game world loads them.
+        if (CommonUIS* common = CommonUIS::getInstance())
+            if (!common->isLoaded()) common->loadRes();
         registerEquipScreens();
         handler->setCommandObserver(
             [this](const tw::Ref<tw::Kro::KroGameServerCommand>& c, bool, float) { commands.push_back(c); });
@@ -168,6 +174,72 @@ TEST_F(SmithyViewTest, TheServersAnswerReloadsThePieceAndTheMaterials) {
     EXPECT_EQ(view->calculator().startLevel(), 1u);
     EXPECT_TRUE(view->calculator().choices().empty());
     ASSERT_EQ(view->materialCount(), 1u);
+}
+
+TEST_F(SmithyViewTest, APieceTappedFliesToTheEquipmentWithItsExperienceAndNewMarksLightAfterTheAnswer) {
+    hold(kGloves, 3);
+    CharacterItem* hero = wear(0, 0);
+    SmithyView* view = open();
+    ASSERT_NE(view, nullptr);
+    view->onSelectedChar(hero);
+    EXPECT_TRUE(tap("SmithyView/Image_empty_1"));
+    eng::Node* root = find("SmithyView/factory");
+    ASSERT_NE(root, nullptr);
+    engine->step(2);
+    EXPECT_TRUE(tap("SmithyView/Panel_48/0/icon"));
+    EXPECT_EQ(view->calculator().choices().size(), 1u);
+    eng::RefPtr<eng::Node> piece(find("SmithyView/factory/FlyingPiece"));
+    eng::RefPtr<eng::Node> gain(find("SmithyView/factory/PieceExp"));
+    ASSERT_NE(piece.get(), nullptr);
+    ASSERT_NE(gain.get(), nullptr);
+    EXPECT_EQ(piece->getLocalZOrder(), SmithyView::kFlyZ);
+    EXPECT_EQ(textOf("SmithyView/factory/PieceExp"), "+10");
+    auto* text = dynamic_cast<eng::ui::Text*>(gain.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getColor(), eng::Color3B(90, 221, 1));
+    EXPECT_TRUE(text->isOutlineEnabled());
+    EXPECT_FLOAT_EQ(text->getScale(), 2.0f);
+    EXPECT_FALSE(text->isVisible()) << "the experience waits for the piece to arrive";
+    auto* mark = find<eng::ui::Widget*>("SmithyView/Image_18");
+    const eng::Vec2 target = mark->getWorldPosition();
+    EXPECT_EQ(root->convertToWorldSpace(gain->getPosition()), target + eng::Vec2(0, 20));
+    engine->advance(0.45f);
+    EXPECT_LT(root->convertToWorldSpace(piece->getPosition()).distance(target), 40.0f);
+    EXPECT_LT(piece->getOpacity(), 40);
+    engine->advance(0.1f);
+    EXPECT_EQ(piece->getParent(), nullptr) << "gone on arrival";
+    EXPECT_TRUE(text->isVisible());
+    engine->advance(0.5f);
+    EXPECT_EQ(gain->getParent(), nullptr);
+    // The automatic choice adds its pieces without flights.
+    view->autoSelectItems();
+    EXPECT_EQ(find("SmithyView/factory/FlyingPiece"), nullptr);
+
+    // The server raised the piece two levels: its two new marks light one after the other.
+    wear(2, 0);
+    tw::Kro::KroNetworkServiceEvent answer;
+    answer.type = tw::Kro::KroNetworkServiceEvent::EventTypeUpgradeEquip;
+    UpdateTypeNetworkEventHandValue value(answer.type, &answer);
+    SystemUpdateDispatcher::getInstance()->dispatchListener(value);
+    auto* slotIcon = dynamic_cast<CharacterItemIcon*>(find("SmithyView/Image_empty_1")->getChildByTag(100));
+    ASSERT_NE(slotIcon, nullptr);
+    eng::ui::Widget* first = slotIcon->getStar(0);
+    eng::ui::Widget* second = slotIcon->getStar(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (eng::ui::Widget* m : {first, second}) {
+        EXPECT_FALSE(m->isVisible());
+        EXPECT_FLOAT_EQ(m->getScale(), 1.4f);
+        EXPECT_EQ(m->getOpacity(), 155);
+    }
+    EXPECT_EQ(slotIcon->getStar(2)->getNumberOfRunningActions(), 0) << "no third level";
+    engine->advance(0.55f);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    engine->advance(0.6f);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FLOAT_EQ(first->getScale(), 1.0f);
+    EXPECT_EQ(second->getOpacity(), 255);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Classes/guild/GuildAuctionInfoView.h"
+#include "Classes/guild/GuildRecordListView.h"
 
 #include <vector>
 
@@ -181,6 +182,46 @@ TEST_F(GuildAuctionInfoViewTest, AnEmptyHouseClosesAndAnAllotmentTakesTheItemOff
     deliver(empty);
     EXPECT_EQ(toast().text, GuildAuctionInfoView::kEmpty);
     EXPECT_TRUE(closed(held.get()));
+}
+
+// The records opened from the house: every answer rebuilds the list from the hidden row, also the
+// second one, when the list already holds rows carrying the row's name.
+TEST_F(GuildAuctionInfoViewTest, EachRecordsAnswerRebuildsTheList) {
+    GuildAuctionInfoView* house = openHouse();
+    ASSERT_NE(house, nullptr);
+    answer({parcel({item(501, 30)}, 600000)});
+    ASSERT_TRUE(tap("GuildAuctionInfoView/Button_tankuang"));
+    engine->step(30);
+    auto* records = popup<GuildRecordListView>();
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(sent(tw::Kro::CODE_GUILD_AUCTION_RECORDS_REQ), 1);
+    auto* list = find<eng::ui::ListView*>("ListView_liebiao", records);
+    ASSERT_NE(list, nullptr);
+    auto record = [](const char* who, uint8_t how) {
+        tw::Kro::KroAuctionItem r = item(1, 0);
+        r.playerName = who;
+        r.recordType = how;
+        r.time = 1700000000000ull;
+        return r;
+    };
+    const std::vector<std::vector<tw::Kro::KroAuctionItem>> answers = {
+        {record("甲", 0), record("乙", 1)},
+        {record("丙", 1), record("丁", 0), record("戊", 1)},
+        {record("己", 0)},
+    };
+    for (const auto& rows : answers) {
+        tw::Kro::KroGuildAuctionRecordsEvent event;
+        event.records = rows;
+        deliver(event);
+        engine->step(2);
+        ASSERT_EQ(list->getItems().size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            eng::ui::Widget* row = list->getItems().at(i);
+            EXPECT_EQ(textOf("Label_name", row), rows[i].playerName.c_str());
+            EXPECT_EQ(textOf("Label_duizhang", row),
+                      rows[i].recordType == 0 ? GuildRecordListView::kAllotted : GuildRecordListView::kWon);
+        }
+    }
 }
 
 }  // namespace

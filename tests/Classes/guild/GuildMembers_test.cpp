@@ -10,6 +10,7 @@
 #include "Classes/guild/GuildSet.h"
 #include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/protocol/KroMessageCodes.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/ui/EditBox.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/guild/GuildScreenTest.h"
@@ -207,6 +208,43 @@ TEST_F(GuildMembersTest, RankingTabsAndPresidency) {
     ASSERT_TRUE(tap("GuildBuyPresidentPopBox/Button_queding"));
     EXPECT_EQ(sent(tw::Kro::CODE_GUILD_INHERIT_REQ), 1);
     EXPECT_TRUE(closed(buy));
+}
+
+// Other players' names at 60,000 bytes in the member list and the guild ranking: shown cut with
+// the ellipsis, within their rows; the records keep them whole.
+TEST_F(GuildMembersTest, HugeNamesAreCutInTheMemberListAndTheRanking) {
+    const std::string huge(60000, 'n');
+    auto cut = [](const std::string& shown) {
+        const std::string e = ShownText::kEllipsis;
+        return shown.size() >= e.size() && shown.compare(shown.size() - e.size(), e.size(), e) == 0 &&
+               ShownText::columnsOf(shown) <= ShownText::kName;
+    };
+    GuildNet::setOwnGuild(detail(4));
+    GuildMemberListView* v = show(GuildMemberListView::create());
+    ASSERT_NE(v, nullptr);
+    tw::Kro::KroGuildMemberListEvent list;
+    list.members = {member(kSelf, 4), member(5, 1)};
+    list.members[1]->name = huge.c_str();
+    deliver(list);
+    ASSERT_EQ(v->getList()->getItems().size(), 2u);
+    eng::Node* row = v->getList()->getItem(1);
+    EXPECT_TRUE(cut(textOf("Label_name", row))) << textOf("Label_name", row);
+    EXPECT_LT(find<eng::ui::Text*>("Label_name", row)->getContentSize().width, row->getContentSize().width);
+    EXPECT_EQ(std::string(list.members[1]->name.c_str()), huge);
+    v->close(true);
+    ASSERT_TRUE(closed(v));
+
+    GuildTopListPopBox* ranking = show(GuildTopListPopBox::create());
+    ASSERT_NE(ranking, nullptr);
+    tw::Kro::KroGuildToplistEvent top;
+    tw::Ref<tw::Kro::KroGuildInfo> g(new tw::Kro::KroGuildInfo());
+    g->name = huge.c_str();
+    top.guilds = {g};
+    deliver(top);
+    ASSERT_EQ(ranking->getList()->getItems().size(), 1u);
+    eng::Node* first = ranking->getList()->getItem(0);
+    EXPECT_TRUE(cut(textOf("Label_name", first))) << textOf("Label_name", first);
+    EXPECT_LT(find<eng::ui::Text*>("Label_name", first)->getContentSize().width, first->getContentSize().width);
 }
 
 }  // namespace

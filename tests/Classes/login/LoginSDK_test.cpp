@@ -198,4 +198,22 @@ TEST_P(RegisteredTest, TheAccountIsSavedAndUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegisteredTest, ::testing::ValuesIn(kRegistrations));
 
+// The device account was bound while another saved account was picked for the next login: the
+// bound one leaves the saves, the picked one stays, the new name comes first.
+TEST_F(StartScreenTest, ABindRemovesTheBoundAccountNotThePickedOne) {
+    open(true, true);
+    saveAccount("guest77", "guest-pass", 0);
+    ASSERT_EQ(controller()->getLoginAccount().m_account, "demo01");
+    unsigned char guest[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("guest-pass", guest);
+    KroNetworkHandler* handler = KroNetworkHandler::getInstance();
+    handler->onClickBindAccount("guest77", guest, "named01", "named-pass");
+    unsigned char named[16];
+    tw::Kro::KroNetworkService::InitPasswordToken("named-pass", named);
+    handler->OnAccoundBound("named01", named);
+    std::vector<std::string> names;
+    for (AccountData* a : SaveDatas::getInstance()->m_accounts) names.push_back(a->m_account);
+    EXPECT_EQ(names, (std::vector<std::string>{"named01", "demo01"}));
+}
+
 }  // namespace

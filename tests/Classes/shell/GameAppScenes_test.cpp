@@ -240,6 +240,30 @@ TEST_F(ReturnLoginTest, AReturnDroppedWithItsSceneDoesNotBlockTheNext) {
     EXPECT_EQ(sceneIds(), (std::vector<int>{1}));
 }
 
+// Asked right after a scene change (an update answer or the channel's logout coming in as the
+// main city opens): the return still reaches the login scene, and leaves the game world once.
+TEST_F(ReturnLoginTest, AReturnInsideTheGuardReachesTheLoginSceneWithOneLogout) {
+    app->gotoScene(SCENE_LOGIN, true, false);
+    waitForGuard();
+    app->gotoScene(SCENE_MAIN_CITY, true, false);
+    ASSERT_FALSE(GameApp::isGoNextScene());
+    requests.clear();
+    app->returnLoginView();
+    engine->step(1);
+    EXPECT_EQ(sceneIds(), (std::vector<int>{2})) << "nothing left while the guard is down";
+    EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 0);
+    app->returnLoginView();  // asked again meanwhile (the tip's button): still one return
+    ASSERT_TRUE(runUntil([&] { return runningName() == "scene 1"; }, 120));
+    EXPECT_EQ(sceneIds(), (std::vector<int>{1}));
+    EXPECT_EQ(depth(), 1u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"barrage", "chapters", "guide"}));
+    EXPECT_EQ(app->getMainCityScene(), nullptr);
+    app->returnLoginView();
+    engine->step(60);
+    EXPECT_EQ(sent(tw::Kro::LOGOUT_NOTIFY), 1);
+    EXPECT_EQ(runningName(), "scene 1");
+}
+
 // One row of the view table: the popup it opens or the scene it changes to.
 enum class Anim { AsAsked, Never, Always };
 struct ViewCase {

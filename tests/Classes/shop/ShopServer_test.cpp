@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/app/services/KroChannelSdk.h"
+#include "Classes/hero/HeroScreens.h"
 #include "Classes/shop/ItemBuyPopBox.h"
 #include "Classes/shop/MissionListPopBox.h"
 #include "Classes/shop/ShopScreens.h"
@@ -28,7 +29,8 @@ const char* kWorld = R"({
   "player": {"id": 42, "name": "Tester", "level": 10, "gold": 5000, "diamond": 300, "vipLevel": 1, "vipExp": 60,
              "coins": [1, 2, 3, 4, 5, 6, 7, 8], "energy": 30, "energyMax": 60,
              "itemListVersion": 3, "charListVersion": 2},
-  "heroes": [], "items": []
+  "heroes": [{"id": 1, "level": 12, "grade": 2, "star": 2, "exp": 0, "expMax": 900, "skills": [0, 0, 0, 0]}],
+  "items": []
 })";
 
 class PaySdk : public KroChannelSdk {
@@ -50,14 +52,19 @@ class ShopServerTest : public shelltest::ServerScreenTest {
         KroChannelService::setSdk(nullptr);
     }
     // Logs in on a main city of four buttons: the shop building and the menu bar's recharge, daily
-    // missions and sign-in; the channel's pay calls go to the test's SDK.
+    // missions and sign-in (whose hero day shows the hero screens' card); the channel's pay calls
+    // go to the test's SDK.
     bool logIn() {
         KroChannelService::setSdk(&sdk_);
         return ServerScreenTest::logIn({viewButton("Button_shop", PlayerDatas::ViewShop),
                                         viewButton("Button_recharge", PlayerDatas::ViewVip2),
                                         viewButton("Button_day", PlayerDatas::ViewMission2),
                                         viewButton("Button_sign", PlayerDatas::ViewSign)},
-                                       registerShopScreens, 7);
+                                       [] {
+                                           registerShopScreens();
+                                           registerHeroScreens();
+                                       },
+                                       7);
     }
 
     PaySdk sdk_;

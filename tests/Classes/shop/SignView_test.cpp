@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/app/model/Characters.h"
 #include "Classes/protocol/KroMissionReplies.h"
+#include "Classes/protocol/KroPlayerCharacter.h"
 #include "Classes/protocol/KroSignInRecords.h"
 #include "Classes/ui/popups/ItemTipPopBox.h"
+#include "Classes/ui/popups/RewardHeroCards.h"
 #include "Classes/ui/popups/TipMessagePopBox.h"
 #include "tests/Classes/shop/ShopScreenTest.h"
 
@@ -26,8 +29,9 @@ class SignViewTest : public ShopScreenTest {
         noAnswer();
         return view;
     }
-    // `reached` sign-ins of the month; each day's reward is 100 x day of gold.
-    void sendCalendar(uint8_t reached, const std::vector<Day>& days) {
+    // `reached` sign-ins of the month; each day's reward is 100 x day of gold, or the hero.
+    void sendCalendar(uint8_t reached, const std::vector<Day>& days, uint32_t heroOnDay = 0,
+                      uint32_t hero = 0) {
         tw::Kro::KroGetSignInInfoList e;
         e.year = 2026;
         e.month = 12;
@@ -37,7 +41,11 @@ class SignViewTest : public ShopScreenTest {
             tw::Ref<tw::Kro::KroGetSignInInfoOneDay> day(new tw::Kro::KroGetSignInInfoOneDay());
             day->dayState = d.state;
             day->vipLevel = d.vip;
-            day->rewards = {{tw::Kro::KroPlayerItemTypeGold, 0, 100 * ++n}};
+            ++n;
+            if (n == heroOnDay)
+                day->rewards = {{tw::Kro::KroPlayerItemTypeHeroCard, hero, 1}};
+            else
+                day->rewards = {{tw::Kro::KroPlayerItemTypeGold, 0, 100 * n}};
             e.days.push_back(day);
         }
         answer(e);
@@ -127,6 +135,72 @@ TEST_F(SignViewTest, AVipDayIsClaimedInTwoParts) {
     EXPECT_TRUE(day->m_bDone);
     EXPECT_TRUE(isShown("Image_yinying", view->cellAt(1)));
     EXPECT_FALSE(isShown("Image_vip", view->cellAt(1)));
+}
+
+// Records the hero cards asked for in place of the hero screens.
+class RecordedCards : public RewardHeroCards {
+  public:
+    RecordedCards() { m_previous = RewardHeroCards::set(this); }
+    ~RecordedCards() override { RewardHeroCards::set(m_previous); }
+    bool isHeroOwned(unsigned) override { return false; }
+    void showHeroCard(unsigned heroId, bool owned, eng::Node* rowIcon) override {
+        shown.push_back({heroId, owned, rowIcon});
+    }
+    struct Card {
+        unsigned heroId;
+        bool owned;
+        eng::Node* icon;
+    };
+    std::vector<Card> shown;
+
+  private:
+    RewardHeroCards* m_previous = nullptr;
+};
+
+TEST_F(SignViewTest, AHeroDayClaimedRevealsTheHeroOnItsCardAndAnOwnedOneAsStones) {
+    RecordedCards cards;
+    Characters::create();
+    struct Case {
+        bool owned;
+        const char* caption;
+    } cases[] = {{false, "x1"}, {true, " ×36"}};  // hero 2 starts at two stars: 36 stones
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owned);
+        cards.shown.clear();
+        if (c.owned) {
+            tw::Ref<tw::Kro::KroPlayerCharacter> r(new tw::Kro::KroPlayerCharacter());
+            r->characterId = 2;
+            r->star = 2;
+            Characters::getInstance()->updateCharacter(r);
+        }
+        SignView* view = open();
+        ASSERT_NE(view, nullptr);
+        sendCalendar(3, {{2, 0}, {0, 0}, {0, 0}}, 3, 2);
+        engine->step(5);
+        ASSERT_TRUE(pressDay(view, 2));
+        claimAnswer(2);
+        TipMessagePopBox* reward = popup<TipMessagePopBox>();
+        ASSERT_NE(reward, nullptr);
+        engine->step(2);
+        ASSERT_EQ(cards.shown.size(), 1u);
+        EXPECT_EQ(cards.shown[0].heroId, 2u);
+        EXPECT_EQ(cards.shown[0].owned, c.owned);
+        eng::Node* caption = find("reward_text", reward);
+        ASSERT_NE(caption, nullptr);
+        std::string shownText;
+        std::string why;
+        ASSERT_TRUE(eng::test::ScreenDriver::textOf(caption, &shownText, &why)) << why;
+        EXPECT_NE(shownText.find(c.caption), std::string::npos) << shownText;
+        // An owned hero's stones go onto the reward's own icon.
+        EXPECT_EQ(cards.shown[0].icon != nullptr, c.owned);
+        if (c.owned) {
+            EXPECT_EQ(cards.shown[0].icon, caption->getParent());
+        }
+        reward->close(true);
+        view->close(true);
+        engine->step(30);
+    }
+    Characters::destroy();
 }
 
 TEST_F(SignViewTest, ABadgePastTheTableShowsNone) {

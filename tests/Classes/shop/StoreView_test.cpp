@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Classes/protocol/KroShopReplies.h"
 #include "Classes/shop/FastSellPopBox.h"
 #include "Classes/shop/ItemBuyPopBox.h"
@@ -224,6 +226,46 @@ TEST_F(StoreViewTest, TheBulkSaleSellsEveryEntryOneAnswerAtATime) {
     answer(used, last<tw::Kro::KroGameServerUseItemCommand>());
     EXPECT_TRUE(runUntil([&] { return popup<FastSellPopBox>() == nullptr; }, 120));
     EXPECT_EQ(count<tw::Kro::KroGameServerUseItemCommand>(), 2);
+}
+
+// Prices past 2^32: a cell's price (a 16-bit count times a 32-bit price), the buy popup's cost and
+// the bulk sale's total are shown whole, as the C library prints the 64-bit product.
+TEST_F(StoreViewTest, LargePricesAndTotalsAreShownWhole) {
+    auto printed = [](uint64_t a, uint64_t b) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(a * b));
+        return std::string(text);
+    };
+    BagItems* bag = BagItems::getInstance();
+    tw::Ref<ItemBase> base(new ItemBase());
+    base->m_id = 903;
+    base->m_mainType = 0;
+    base->m_subType = 2;
+    base->m_name = "杂物903";
+    base->m_sellPrice = 4000000000u;
+    tw::Ref<ItemValue> junk = ItemValue::create(base.Get());
+    junk->m_count = 3000000000u;
+    bag->addItem(junk.Get());
+    StoreView* view = open(PlayerDatas::ViewShop);
+    ASSERT_NE(view, nullptr);
+    FastSellPopBox* sale = standing<FastSellPopBox>();
+    ASSERT_NE(sale, nullptr);
+    EXPECT_EQ(text(sale, "BitmapLabel_8"), printed(3000000000u, 4000000000u));
+    EXPECT_EQ(sale->getTotal(), 12000000000000000000ull);
+    sale->close(false);
+    engine->step(30);
+
+    tw::Kro::KroGetShopInfoEvent e;
+    e.shop = new tw::Kro::ShopInfo();
+    e.shop->shopId = 1;
+    e.shop->items = {offer(7, 0, 201, 65535, 0, 4000000000u)};
+    answer(e);
+    ASSERT_EQ(view->getGrid()->getItems().size(), 1u);
+    EXPECT_EQ(text(cell(view, 0), "BitmapLabel_20"), printed(65535, 4000000000u));
+    ASSERT_TRUE(tapNode(cell(view, 0)));
+    ItemBuyPopBox* buy = standing<ItemBuyPopBox>();
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(text(buy, "BitmapLabel_cost"), printed(65535, 4000000000u));
 }
 
 }  // namespace

@@ -195,6 +195,39 @@ TEST_F(VipViewTest, TheRechargeRoadFromTheWareToThePayCallAndBack) {
     EXPECT_FLOAT_EQ(bar->getPercent(), 75);
 }
 
+TEST_F(VipViewTest, ALevelLostBetweenRefreshesKeepsTheHeaderButMovesTheNextLevelFigures) {
+    info->vipLevel = 5;
+    info->vipExp = 1500;
+    VipView* box = open();
+    ASSERT_NE(box, nullptr);
+    VipBaseView* recharge = box->getTab(VipView::TabRecharge);
+    engine->advance(1.0f);
+    auto* bar = dynamic_cast<eng::ui::LoadingBar*>(find("ProgressBar_jingyan", recharge));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 75);
+    EXPECT_EQ(text(recharge, "AtlasLabel_vip_next"), "6");
+    EXPECT_EQ(text(recharge, "Label_recharge_d"), "500");
+
+    // Level 3 with 350 of the 500 that level 4 needs: level, experience and bar stay as shown.
+    info->vipLevel = 3;
+    info->vipExp = 350;
+    sendWares({ware(62, 600, "pack 2", "gems.png", 0)});
+    engine->advance(1.0f);
+    EXPECT_EQ(text(recharge, "AtlasLabel_cur"), "5");
+    EXPECT_EQ(text(recharge, "BitmapLabel_5"), "1500/2000");
+    EXPECT_FLOAT_EQ(bar->getPercent(), 75);
+    EXPECT_EQ(text(recharge, "AtlasLabel_vip_next"), "4");
+    EXPECT_EQ(text(recharge, "Label_recharge_d"), "150");
+    EXPECT_TRUE(isShown("Label_recharge_d", recharge));
+
+    // The next refresh at that level shows it whole.
+    sendWares({ware(62, 600, "pack 2", "gems.png", 0)});
+    engine->advance(1.0f);
+    EXPECT_EQ(text(recharge, "AtlasLabel_cur"), "3");
+    EXPECT_EQ(text(recharge, "BitmapLabel_5"), "350/500");
+    EXPECT_FLOAT_EQ(bar->getPercent(), 70);
+}
+
 TEST_F(VipViewTest, ARowOfAReplacedListRechargesNothing) {
     VipView* box = open();
     ASSERT_NE(box, nullptr);

@@ -9,6 +9,7 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/social/ChatMessageView.h"
 #include "Classes/social/RecordHolder.h"
+#include "Classes/ui/text/ShownText.h"
 #include "framework/core/Time.h"
 #include "platform/engine/ui/ListView.h"
 #include "platform/engine/ui/RichText.h"
@@ -237,7 +238,12 @@ TEST_F(ChatViewTest, HostileLinesAreShownSafely) {
         const std::string sentText(m->m_text.c_str(), static_cast<size_t>(m->m_text.Length()));
         for (eng::ui::RichElement* e : rich->getElements()) {
             if (e->getType() != eng::ui::RichElement::Type::TEXT) continue;
-            const std::string& piece = static_cast<eng::ui::RichElementText*>(e)->getText();
+            std::string piece = static_cast<eng::ui::RichElementText*>(e)->getText();
+            // A line too long for its row ends in the ellipsis of its cut.
+            const std::string ellipsis = ShownText::kEllipsis;
+            if (piece.size() >= ellipsis.size() &&
+                piece.compare(piece.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+                piece.resize(piece.size() - ellipsis.size());
             EXPECT_NE(sentText.find(piece), std::string::npos) << "a piece that was not sent";
         }
         EXPECT_GT(item->getContentSize().height, 0.0f);
@@ -281,6 +287,39 @@ TEST_F(ChatViewTest, AFloodOfLinesKeepsTheListAndEachFrameBounded) {
     UpdateListenerEvent changed(kUpdateChatView10007);
     SystemUpdateDispatcher::getInstance()->dispatchListener(changed);
     EXPECT_TRUE(find<eng::Node*>("Image_mianfei")->isVisible());
+}
+
+// A line of 60,000 bytes and a sender name of 5,000 characters: the row stays about as tall as a
+// few lines of text, the name within the row, and what was received is kept whole.
+TEST_F(ChatViewTest, AHugeLineAndNameAreCutToTheRow) {
+    ChatView* view = openChat();
+    ASSERT_NE(view, nullptr);
+    std::string name;
+    for (int i = 0; i < 5000; ++i) name += "名";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {{"a long line", std::string(60000, 'w')},
+                 {"a long wide line", name},
+                 {"a line of breaks", std::string(3000, '\n')},
+                 {"a long colour span", "[\\c00FF00" + std::string(60000, 'g') + "\\]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tw::Ref<ChatMessageData> m = message(0, c.text);
+        m->m_senderName = tw::String(name.data(), static_cast<int>(name.size()));
+        arrive(m);
+        eng::ui::Widget* item = list(0)->getItems().at(0);
+        EXPECT_LT(item->getContentSize().height, 400.0f) << "one line is 102 px tall";
+        auto* label = find<eng::ui::Text*>("Label_char_name", item);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LT(label->getContentSize().width, 320.0f) << "the row is 580 px wide";
+        EXPECT_LE(ShownText::columnsOf(label->getString()), ShownText::kName);
+        EXPECT_GE(ShownText::columnsOf(label->getString()), ShownText::kName - 1) << "cut, not dropped";
+        EXPECT_EQ(lineText(item), c.text) << "the received line is kept whole";
+        ChatMessageData* kept = RecordHolder<ChatMessageData>::of(item);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(std::string(kept->m_senderName.c_str()), name);
+    }
 }
 
 TEST_F(ChatViewTest, ARedBonusLineHasItsPictureAndFixedHeight) {

@@ -46,7 +46,7 @@ std::vector<tw::Ref<tw::Kro::KroSearchFriendInfo>> batch(uint32_t first, uint32_
     return out;
 }
 
-TEST(FriendRules, TheSearchAsksForTheNextBatchOfTheSameTextAndAppendsIt) {
+TEST(FriendRules, TheSearchAsksForTheNextBatchOfTheSameTextAndShowsItInstead) {
     using Outcome = FriendSearchPaging::Outcome;
     FriendSearchPaging paging;
     const struct {
@@ -58,8 +58,10 @@ TEST(FriendRules, TheSearchAsksForTheNextBatchOfTheSameTextAndAppendsIt) {
     } steps[] = {
         {"", 0, 0, 0, Outcome::NothingFound, 0},  // the suggestions, none
         {"", 0, 100, 3, Outcome::Shown, 3},       // asked again: still from 0 (nothing held)
-        {"", 3, 103, 2, Outcome::Shown, 5},       // the next batch goes behind the first
-        {"", 5, 0, 0, Outcome::LastPage, 5},      // the last page: the earlier ones stay
+        {"", 3, 103, 2, Outcome::Shown, 2},       // the next batch takes the first one's place
+        {"", 5, 105, 3, Outcome::Shown, 3},       // and the one after it
+        {"", 8, 0, 0, Outcome::LastPage, 3},      // the last page: the batch on show stays
+        {"", 11, 0, 0, Outcome::LastPage, 3},     // asked again: still the last page
         {"lin", 0, 200, 1, Outcome::Shown, 1},    // a new text starts over
         {"lin", 1, 0, 0, Outcome::LastPage, 1},  {"wu", 0, 0, 0, Outcome::NothingFound, 0},
     };
@@ -67,7 +69,10 @@ TEST(FriendRules, TheSearchAsksForTheNextBatchOfTheSameTextAndAppendsIt) {
         SCOPED_TRACE(testing::Message() << "\"" << s.text << "\" from " << s.offset);
         EXPECT_EQ(paging.begin(s.text), s.offset);
         EXPECT_EQ(paging.take(batch(s.first, s.count)), s.outcome);
-        EXPECT_EQ(paging.results().size(), s.held);
+        ASSERT_EQ(paging.results().size(), s.held);
+        if (s.count > 0) {
+            EXPECT_EQ(paging.results().front()->playerId, s.first) << "the answer's batch";
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Classes/social/FriendInviteLayer.h"
 #include "Classes/social/FriendListLayer.h"
 #include "Classes/social/FriendSearchListLayer.h"
+#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "platform/engine/ui/ListView.h"
@@ -128,6 +129,28 @@ TEST_F(FriendViewTest, TheListIsAskedForOnceSortedAndShowsWhatEachFriendOffers) 
     EXPECT_EQ(sent(K::GET_FRIEND_LIST_REQ), 2);
 }
 
+// A friend whose name and guild name run to 5,000 characters: the row shows them cut, within the
+// row, and the friend record keeps them whole.
+TEST_F(FriendViewTest, HugeNamesAreCutToTheRow) {
+    std::string name;
+    for (int i = 0; i < 5000; ++i) name += "长";
+    tw::Ref<K::KroFriendInfo> f = friendOf(4, 0, 0, false);
+    f->name = name.c_str();
+    f->guildName = name.c_str();
+    ASSERT_NE(openFriends(), nullptr);
+    friendsArrive(3, {f});
+    eng::ui::Widget* item = row(listPage()->getList(), 0);
+    ASSERT_NE(item, nullptr);
+    for (const char* label : {"Label_quarnel", "Label_gonghui"}) {
+        SCOPED_TRACE(label);
+        auto* text = find<eng::ui::Text*>(label, item);
+        ASSERT_NE(text, nullptr);
+        EXPECT_LT(text->getContentSize().width, item->getContentSize().width);
+        EXPECT_LE(ShownText::columnsOf(text->getString()), ShownText::kName + 2);  // "--" before a guild
+    }
+    EXPECT_EQ(std::string(listPage()->getFriends()[0]->name.c_str()), name);
+}
+
 TEST_F(FriendViewTest, EditModeShowsOnlyTheDeleteButtonsAndADeleteAsksFirst) {
     ASSERT_NE(openFriends(), nullptr);
     friendsArrive(1, {friendOf(1, 0, 1, false), friendOf(2, 10, 0, false)});
@@ -230,11 +253,21 @@ TEST_F(FriendViewTest, TheSearchPagesThroughBatchesAndMarksARequestedPlayer) {
     answer({31, 32});
     FriendSearchListLayer* page = searchPage();
     ASSERT_EQ(page->getList()->getItems().size(), 2u);
+    // "换一批": the next batch replaces the one on show.
     ASSERT_TRUE(tapOnPage("Button_change"));
     EXPECT_EQ(page->getPaging().offset(), 2u);
+    answer({41, 42, 43});
+    ASSERT_EQ(page->getList()->getItems().size(), 3u);
+    EXPECT_EQ(textOf("Label_quarnel", row(page->getList(), 0)), "player 41");
+    ASSERT_TRUE(tapOnPage("Button_dosearch"));
+    EXPECT_EQ(page->getPaging().offset(), 5u);
+    answer({51, 52});
+    ASSERT_EQ(page->getList()->getItems().size(), 2u);
+    EXPECT_EQ(textOf("Label_quarnel", row(page->getList(), 1)), "player 52");
+    ASSERT_TRUE(tapOnPage("Button_change"));
     answer({});
     EXPECT_EQ(toast().text, FriendSearchListLayer::kLastPageText);
-    EXPECT_EQ(page->getList()->getItems().size(), 2u) << "the earlier results stay";
+    EXPECT_EQ(page->getList()->getItems().size(), 2u) << "the batch on show stays";
 
     eng::ui::Widget* second = row(page->getList(), 1);
     EXPECT_FALSE(isShown("Label_invited", second));

@@ -147,6 +147,54 @@ TEST_F(MailViewTest, AMailIsAskedForOnceAndAMailWithoutRewardsJustCloses) {
     EXPECT_NE(detailPopup(), nullptr);
 }
 
+// A mail with a 60,000-byte title, sender and text: the row and the page show them cut to what
+// their labels hold, and the mail itself keeps them whole.
+TEST_F(MailViewTest, HugeTitlesSendersAndTextsAreCutToTheirLabels) {
+    const std::string huge(60000, 'm');
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "line\n";
+    tw::Ref<tw::Kro::KroMailInfo> mail = addMail(9, 0, 0);
+    mail->title = huge.c_str();
+    mail->sender = huge.c_str();
+    MailView* view = openMailbox();
+    ASSERT_NE(view, nullptr);
+    listArrives();
+    eng::Node* row = view->getList()->getItem(0);
+    ASSERT_NE(row, nullptr);
+    const float rowWidth = row->getContentSize().width;
+    for (const char* label : {"Label_mail_title", "Label_mail_name"}) {
+        SCOPED_TRACE(label);
+        auto* text = find<eng::ui::Text*>(label, row);
+        ASSERT_NE(text, nullptr);
+        EXPECT_LT(text->getContentSize().width, rowWidth);
+    }
+    EXPECT_EQ(std::string(mail->title.c_str()), huge) << "the mail keeps its title";
+    for (const std::string& body : {huge, lines}) {
+        handler->setMailDetail(nullptr);
+        ASSERT_TRUE(choose(0));
+        tw::Kro::KroReadMailEvent event;
+        event.mail = new tw::Kro::KroMailDetail();
+        event.mail->mailId = 9;
+        event.mail->title = huge.c_str();
+        event.mail->content = body.c_str();
+        deliver(event);
+        engine->step(2);
+        MailInfoView* detail = detailPopup();
+        ASSERT_NE(detail, nullptr);
+        auto* title = find<eng::ui::Text*>("Label_title", detail);
+        auto* content = find<eng::ui::Text*>("Label_content", detail);
+        auto* sign = find<eng::ui::Text*>("Label_sign", detail);
+        ASSERT_TRUE(title && content && sign);
+        EXPECT_LT(title->getContentSize().width, 640.0f);
+        EXPECT_LT(sign->getContentSize().width, 640.0f);
+        EXPECT_LE(content->getContentSize().width, 500.0f);
+        EXPECT_LT(content->getContentSize().height, 3000.0f) << "a page of text, not a tower";
+        EXPECT_EQ(std::string(handler->getMailDetail()->content.c_str()), body) << "kept whole";
+        detail->close(false);
+        engine->step(30);
+    }
+}
+
 TEST_F(MailViewTest, TheRewardFrameShowsOnlyWhatTheMailHolds) {
     const struct {
         const char* what;

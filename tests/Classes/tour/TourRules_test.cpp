@@ -130,7 +130,7 @@ TEST(TourRulesTest, ConfirmSendsAsksOrRefusesByTheHeroesPicked) {
         EXPECT_EQ(TourRules::confirm(c.kind, c.picked, c.limit), c.expected) << c.kind << " " << c.picked;
 }
 
-TEST(TourRulesTest, TheMostHurtComeFirstAndEqualsKeepTheirOrder) {
+TEST(TourRulesTest, TheMostHurtComeFirstAndEqualPercentagesKeepTheirOrder) {
     struct Hero {
         int id;
         uint32_t hp, maxHp;
@@ -143,13 +143,20 @@ TEST(TourRulesTest, TheMostHurtComeFirstAndEqualsKeepTheirOrder) {
         for (const Hero& h : list) out.push_back(h.id);
         return out;
     };
+    // Heroes 1 and 3 are both at 50 %, 2 and 6 both at 10 %: each pair keeps its order either way.
     std::vector<Hero> hurt = heroes;
     TourRules::sortByHp(hurt, 1, percent);
     EXPECT_EQ(ids(hurt), (std::vector<int>{5, 2, 6, 1, 3, 4}));
     std::vector<Hero> healthy = heroes;
     TourRules::sortByHp(healthy, 0, percent);
-    EXPECT_EQ(healthy.front().id, 4);
-    EXPECT_EQ(healthy.back().id, 5);
+    EXPECT_EQ(ids(healthy), (std::vector<int>{4, 1, 3, 2, 6, 5}));
+    // Two equals ahead of a more hurt one: the exchange sort's trap.
+    std::vector<Hero> pair = {{7, 50, 100}, {8, 50, 100}, {9, 30, 100}};
+    TourRules::sortByHp(pair, 1, percent);
+    EXPECT_EQ(ids(pair), (std::vector<int>{9, 7, 8}));
+    pair = {{7, 30, 100}, {8, 30, 100}, {9, 50, 100}};
+    TourRules::sortByHp(pair, 0, percent);
+    EXPECT_EQ(ids(pair), (std::vector<int>{9, 7, 8}));
     EXPECT_EQ(TourRules::hpPercent(3, 0), 0);
     EXPECT_EQ(TourRules::hpPercent(4000000000u, 4000000000u), 100);  // no overflow on large hp
 }

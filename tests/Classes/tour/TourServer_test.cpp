@@ -133,9 +133,8 @@ TEST_F(TourServerTest, TheTrainingHallLeadsAnOpenDifficultyIntoItsStagePopup) {
     EXPECT_EQ(section->m_chapterId, 1u);
     EXPECT_EQ(section->m_index, 1u);
     EXPECT_EQ(stage->getItem()->m_trial, 1u);
-    // The table's own row keeps its values.
-    EXPECT_EQ(ChapterData::getTrialSection(8008)->m_chapterId, 0u);
-    EXPECT_EQ(ChapterData::getTrialSection(8008)->m_index, 7u);
+    // The table's own row as it stands (read anew after a resource update), entered from here.
+    EXPECT_EQ(section, ChapterData::getTrialSection(8008));
 }
 
 TEST_F(TourServerTest, TheScriptFragmentPlaysFromTheMainCity) {

@@ -137,5 +137,38 @@ TEST_F(TrialHallViewTest, AfterATrialBattleTheHallAsksAgainAndThePickerFollows) 
     EXPECT_EQ(handler->getCurrentInstanceKind(), 254);
 }
 
+// The stages come from the trial table as it stands: after the tables were read anew (a resource
+// update), the picker shows and enters the new stage, whichever trial it was entered from before.
+TEST_F(TrialHallViewTest, ThePickerReadsTheStagesFromTheTableAsItStands) {
+    player->m_level = 18;
+    TrialHallView* hall = open(PlayerDatas::ViewTrialRoom);
+    ASSERT_NE(hall, nullptr);
+    sendTrials({{1, 3}, {1, 3}});
+    TrialModeView* picker = pickerOf(hall, 0);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(isShown("Button_lv2/Image_mode", picker));
+    picker->close(false);
+    engine->step(30);
+
+    CChapterSection* row = ChapterData::getTrialSection(8001);
+    ASSERT_NE(row, nullptr);
+    const unsigned level = row->m_needLevel;
+    row->m_needLevel = 30;  // as a new trial.dat would have it
+    picker = pickerOf(hall, 1);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(isShown("Button_lv2/Image_not_open", picker));
+    ASSERT_TRUE(tap("Button_lv2"));
+    EXPECT_EQ(toast(), "战队等级达到31级可进入");
+    row->m_needLevel = level;
+    picker->reLoad();
+    EXPECT_TRUE(isShown("Button_lv2/Image_mode", picker));
+    ASSERT_TRUE(tap("Button_lv2"));
+    SectionView* stage = standing<SectionView>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->getItem()->m_section, row) << "the table's row";
+    EXPECT_EQ(stage->getItem()->m_section->m_chapterId, 2u) << "entered from the second trial";
+    EXPECT_EQ(stage->getItem()->m_section->m_index, 2u);
+}
+
 }  // namespace
 }  // namespace tourtest

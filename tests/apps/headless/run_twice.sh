@@ -1,9 +1,10 @@
 #!/bin/sh
-# The headless client against its embedded server: the first run (paced, the default) registers
-# through the quick-registration popup and plays the resource update; the second (fast) takes the
-# saved account from the account list and gets no update (the version is stored). Both play the
-# default script through the player (the login scene, then the main city, social, shop and campaign
-# screens, a battle and a sweep) and must succeed.
+# The headless client against its embedded server: the first run registers through the
+# quick-registration popup and plays the resource update; the second takes the saved account from
+# the account list and gets no update (the version is stored). Both play the default script through
+# the player (the login scene, then the main city, social, shop and campaign screens, a battle and
+# a sweep) on the virtual clock and must succeed; a third plays the login in real time (paced, the
+# program's default).
 # Usage: run_twice.sh kro-headless update|no-update (no-update: a build that cannot fetch).
 set -e
 exe=$1
@@ -47,6 +48,17 @@ requests() {
   grep -q "^channel: pay " "$1"
   grep -q "^    answer: MISSION_RECEIVE_RES$" "$1"
   grep -q "^    answer: SIGN_IN_AWARD_RES$" "$1"
+  # The sign-in's third day is a hero the player owns: its card is revealed, as summon stones.
+  grep -q '^    GetCharacterPopBox/ui_huode_ch plays "show"$' "$1"
+  grep -q '^\[[0-9]*\] expect GetCharacterPopBox/Label_fragment "已拥有此角色，2星卡牌转换为18个召唤石"$' "$1"
+  # The heroes: the detail's rings, its glows after a piece put on, the skill's effect and growth,
+  # the growth popups' effects; the smithy's upgrade effect.
+  grep -q '^    CharacterShowPopBox/Image_quan_front/ui_playerdata_ch plays "front"$' "$1"
+  grep -q '^    CharacterShowPopBox/Image_people/ui_equip_2 plays "play"$' "$1"
+  grep -q '^    SkillPopBox/ui_playerskill_icon plays "play"$' "$1"
+  grep -q '^    UpgradeGradeSucPopBox/ui_jinjie plays "jinjie"$' "$1"
+  grep -q '^    UpgradeGradeSucPopBox/ui_jinhua plays "jinhua"$' "$1"
+  grep -q '^    SmithyView/ui_equip_1 plays "enchant"$' "$1"
   # The campaign map, a stage's popup, and back to the main city at the end.
   grep -q "^\[[0-9]*\] wait scene GameInstanceView$" "$1"
   grep -q "^    popup: SectionView$" "$1"
@@ -63,9 +75,10 @@ requests() {
   # The ranked arena: the cool-down reset, a challenge fought to its result popup.
   grep -q "^    answer: PVP_RANKING_RESET_CD_RES$" "$1"
   grep -q "^    popup: ArenaWinView$" "$1"
-  # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero.
+  # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero (after
+  # the sign-in's).
   [ "$(grep -c "^    answer: PLAY_ROULETTE_RES$" "$1")" = 3 ]
-  [ "$(grep -c "^    popup: GetCharacterPopBox$" "$1")" = 2 ]
+  [ "$(grep -c "^    popup: GetCharacterPopBox$" "$1")" = 3 ]
   grep -q "^    popup: HerosMapRecruitment$" "$1"
   # The tour and a training-hall difficulty; the guild founded, its headquarters and its adventure.
   grep -q "^    popup: TourView$" "$1"
@@ -78,6 +91,15 @@ requests() {
   grep -q "^    answer: WORLD_BOSS_TOP_LIST_RES$" "$1"
   grep -q "^    answer: WORLD_BOSS_CLEAN_CD_RES$" "$1"
   grep -q "^    popup: WorldBossWinPopBox$" "$1"
+  # The main menu bar shows the player's figures on every screen the script visits that carries it.
+  for host in GameMainCityView 杂货铺 VipView CharacterListView SmithyView BagListView SectionView \
+      ArenaModeSelectPopBox HerosLotteryView TrialRoomView MagneticFieldDetailView; do
+    grep -q "^    menu bar on $host: gold [0-9]*, diamonds [0-9]*, energy [0-9]*/[0-9]*$" "$1"
+  done
+  grep -q "^    menu bar on GameMainCityView: gold 52000, diamonds 380, energy 88/120$" "$1"
+  # Gold bought from the shop's bar: the server's new record on it, then on the city's.
+  grep -A4 "^    sent: GOLD_EXCHANGE_REQ$" "$1" | grep -q "^    menu bar on 杂货铺: gold 58000, diamonds 410, energy 88/120$"
+  grep -q "^    menu bar on GameMainCityView: gold 58000, diamonds 410, energy 88/120$" "$1"
   # Every request a screen sent was answered: as many answers as requests that await one.
   [ "$(grep -c "^    answer: " "$1")" -ge 20 ]
   # The notice sent with the server list opened over the start screen and was closed; the start
@@ -94,7 +116,21 @@ requests() {
   grep -q "^done: [0-9]* steps, [0-9]* game requests answered" "$1"
   absent "FAILED" "$1"
 }
-run "$dir/first.txt"
+# The default run's pictures: the login scene, the main city, a popup, a battle and its result,
+# under the data folder (or the folder --pictures names), each named in the transcript as a real
+# PNG file; a build without GL says that pictures are not available, and plays on.
+pictures() {  # transcript, folder
+  for p in login main-city popup-profile battle battle-result; do
+    if grep -q "^    picture: $2/$p.png$" "$1"; then
+      [ "$(head -c 8 "$2/$p.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
+    else
+      grep -q "^    picture not saved: pictures are not available in this build (it has no GL)$" "$1"
+    fi
+  done
+}
+run "$dir/first.txt" --fast
+grep -q "^kro-headless: pictures go to $dir/data/pictures$" "$dir/first.txt"
+pictures "$dir/first.txt" "$dir/data/pictures"
 # No account yet: the quick registration's popup, its yellow button, the device account saved.
 grep -q "^    popup: QuickRegisterView$" "$dir/first.txt"
 grep -q "^\[8\]   tap Button_huang$" "$dir/first.txt"
@@ -119,7 +155,17 @@ if [ "$update" = update ]; then
 else
   absent "download" "$dir/first.txt"
 fi
-run "$dir/second.txt" --fast
+run "$dir/second.txt" --fast --pictures "$dir/every" 2> "$dir/second.err"
+# Without --verbose neither the framework nor the engine prints a line of its own.
+if [ -s "$dir/second.err" ]; then echo "stray lines:" >&2; head -n 20 "$dir/second.err" >&2; exit 1; fi
+# With --pictures a picture at every change of scene or popup too, numbered in order.
+pictures "$dir/second.txt" "$dir/every"
+if ! grep -q "^kro-headless: pictures are not available in this build (it has no GL)$" "$dir/second.txt"; then
+  grep -q "^    picture: $dir/every/[0-9][0-9][0-9]-LoginController.png$" "$dir/second.txt"
+  grep -q "^    picture: $dir/every/[0-9][0-9][0-9]-GameMainCityView-TeamDetailPopBox.png$" "$dir/second.txt"
+  grep -q "^    picture: $dir/every/[0-9][0-9][0-9]-FightScene.png$" "$dir/second.txt"
+  [ "$(ls "$dir/every"/[0-9][0-9][0-9]-*.png | wc -l)" -ge 20 ]
+fi
 # The saved account from the account list's green button; no registration, no update.
 absent "^    popup: QuickRegisterView" "$dir/second.txt"
 grep -q '^    no popup "QuickRegisterView": on after the "else" of login.txt line [0-9]*$' "$dir/second.txt"
@@ -135,17 +181,25 @@ run "$dir/split.txt" --fast --write-gap 5
 requests "$dir/split.txt"
 # The server registered one account over both runs.
 [ "$(grep -o '"guest[0-9]*"' "$dir/server/accounts.json" | wc -l)" = "1" ]
-# After the login the role goes to the channel SDK, which the transcript shows (the first server).
+# After the login the role goes to the channel SDK, which the transcript shows (the first server),
+# once: the game's own report, nothing added by the program.
 grep -q "channel: submitRoleInfo server 1, player [0-9]*, level [0-9]*, name .*, created false, level up false" \
   "$dir/second.txt"
+[ "$(grep -c "^channel: submitRoleInfo .*, created false, level up false$" "$dir/second.txt")" = 1 ]
 # The waiting layer shows only with --verbose.
 absent "waiting layer" "$dir/second.txt"
-# Another frame table on both ends still logs in; a malformed one is refused at the command line.
-run "$dir/table.txt" --paced --verbose --frame-table 00112233445566778899aabbccddeeff 2> "$dir/table.log"
+# Another frame table on both ends still logs in, in real time; a malformed one is refused at the
+# command line.
+login_script=$(dirname "$0")/../../../apps/headless/scripts/login.txt
+run "$dir/table.txt" --paced --verbose --frame-table 00112233445566778899aabbccddeeff \
+  --script "$login_script" 2> "$dir/table.log"
 grep -q "player: " "$dir/table.txt"
 grep -q "(waiting layer after 1.0 s)" "$dir/table.txt"
 grep -q "GET_MAIL_LIST_REQ" "$dir/table.log"
-requests "$dir/table.txt"
+grep -q "^    entered the game (50 steps)$" "$dir/table.txt"
+grep -q "^    the login scene opens scene 2 (the main city)$" "$dir/table.txt"
+grep -q "^done: [0-9]* steps" "$dir/table.txt"
+absent "FAILED" "$dir/table.txt"
 # The stored account's key (as the server keeps it, in hex) shows nowhere, even in the framework's log.
 key=$(sed 's/.*"guest[0-9]*", "digest": "\([0-9a-f]*\)".*/\1/' "$dir/server/accounts.json")
 [ ${#key} = 32 ]

@@ -309,6 +309,21 @@ TEST_F(FileSystemTest, FirstClaimerAnswers) {
     EXPECT_FALSE(Ref<IFile>(OpenFile(static_cast<const char*>(nullptr), FileModeRead)));
 }
 
+TEST_F(FileSystemTest, AnOverlayIsAskedBeforeTheProviderThatOwnsTheScheme) {
+    FakeProvider owner("fake://", false), overlay("fake://", true);
+    AddProtocolProvider(&owner);
+    AddProtocolProviderFirst(&overlay);
+    EXPECT_TRUE(Ref<IFile>(OpenFile("fake://x", FileModeRead)));
+    EXPECT_EQ(owner.asked, 0);
+    // Registered again it stays one entry; once it goes, the owner answers again.
+    AddProtocolProviderFirst(&overlay);
+    RemoveProtocolProvider(&overlay);
+    EXPECT_FALSE(Ref<IFile>(OpenFile("fake://x", FileModeRead)));
+    EXPECT_EQ(owner.opened, 1);
+    EXPECT_EQ(overlay.opened, 1);
+    RemoveProtocolProvider(&owner);
+}
+
 TEST_F(FileSystemTest, RegisteringAKindTwiceKeepsOneInstance) {
     IFSProtocolProvider* first = RegisterFileProtocolProvider();
     EXPECT_EQ(RegisterFileProtocolProvider(), first);

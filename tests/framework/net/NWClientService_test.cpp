@@ -3,8 +3,14 @@
 
 #include "framework/net/NWClientService.h"
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -175,6 +181,38 @@ INSTANTIATE_TEST_SUITE_P(Loopback, NWClientServiceFamilies,
                          [](const testing::TestParamInfo<LoopbackPeer::Family>& info) {
                              return info.param == LoopbackPeer::Family::kIPv6 ? "IPv6" : "IPv4";
                          });
+
+// The process's TCP sockets connected to the given port, as the kernel reports them.
+std::vector<int> SocketsConnectedTo(uint16_t port) {
+    std::vector<int> out;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return out;
+    while (dirent* e = readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2 || fd == dirfd(dir)) continue;
+        sockaddr_storage peer{};
+        socklen_t len = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) continue;
+        const uint16_t p = peer.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port)
+                                                      : ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
+        if (p == port) out.push_back(fd);
+    }
+    closedir(dir);
+    return out;
+}
+
+TEST_F(NWClientServiceTest, TheConnectedSocketSendsSmallFramesAtOnce) {
+    // Small requests must not wait for the server's delayed acknowledgement (Nagle's algorithm).
+    ASSERT_TRUE(peer_.Start());
+    ConnectTo(peer_);
+    ASSERT_TRUE(peer_.WaitForConnections(1));
+    const std::vector<int> fds = SocketsConnectedTo(peer_.Port());
+    ASSERT_EQ(1u, fds.size());
+    int value = 0;
+    socklen_t len = sizeof value;
+    ASSERT_EQ(0, getsockopt(fds[0], IPPROTO_TCP, TCP_NODELAY, &value, &len));
+    EXPECT_NE(0, value);
+}
 
 TEST_F(NWClientServiceTest, SeveralFramesInOneWriteGiveOneEventEachInOrder) {
     ASSERT_TRUE(peer_.Start());

@@ -115,6 +115,36 @@ TEST_F(BoneFramesTest, AnArmaturesOwnKeyFramesMayChangeWithoutTouchingTheRegiste
     EXPECT_EQ(glow->getPosition(), Vec2(7, 7));
 }
 
+// A tint rides the key frames like the opacity: interpolated, shown by the display, and a colour
+// written into an armature's own key frames shows from the next update.
+TEST_F(BoneFramesTest, KeyFramesTintTheBoneAndItsDisplay) {
+    const char* tinted =
+        R"({"armatures": [{"name": "tinted", "bones": [{"name": "glow", "displays": ["g.png"]}],
+        "movements": [{"name": "m", "frames": 20, "bones": [{"name": "glow", "frames": [
+          {"frame": 0, "color": [0, 0, 0]}, {"frame": 20, "color": [200, 100, 50]}]}]}]}]})";
+    std::string error;
+    ASSERT_TRUE(
+        ArmatureDataManager::getInstance()->addArmatureFileInfoFromString("fx/tinted.csb", tinted, &error))
+        << error;
+    Armature* a = Armature::create("tinted");
+    scene->addChild(a);
+    a->getAnimation()->play("m");
+    engine->step(10);
+    Bone* glow = a->getBone("glow");
+    EXPECT_EQ(glow->getColor(), Color3B(100, 50, 25));
+    EXPECT_EQ(glow->getDisplayRenderNode()->getDisplayedColor(), Color3B(100, 50, 25));
+    for (FrameData& f : a->getMovementBoneData("m", "glow")->frames) f.color = Color3B(0, 255, 0);
+    engine->step(1);
+    EXPECT_EQ(glow->getColor(), Color3B(0, 255, 0));
+    // Bones of a movement without key frames keep the colour given them.
+    Armature* plain = effect();
+    plain->getBone("base")->setColor(Color3B(1, 2, 3));
+    plain->getAnimation()->play("light");
+    engine->step(5);
+    EXPECT_EQ(plain->getBone("base")->getColor(), Color3B(1, 2, 3));
+    EXPECT_EQ(plain->getBone("glow")->getColor(), Color3B(255, 255, 255));
+}
+
 TEST_F(BoneFramesTest, UnsoundKeyFramesRejectTheFileWithTheirPlaceNamed) {
     const struct {
         const char* bones;
@@ -128,6 +158,8 @@ TEST_F(BoneFramesTest, UnsoundKeyFramesRejectTheFileWithTheirPlaceNamed) {
         {R"([{"name": "glow", "frames": [{"frame": 0, "opacity": 300}]}])",
          "\"opacity\" must be an integer from 0"},
         {R"([{"name": "glow", "frames": [{"frame": 0, "displayIndex": -2}]}])", "\"displayIndex\" must be"},
+        {R"([{"name": "glow", "frames": [{"frame": 0, "color": [255, 0]}]}])", "\"color\" must be [r, g, b]"},
+        {R"([{"name": "glow", "frames": [{"frame": 0, "color": [0, 256, 0]}]}])", "\"color\" must be"},
         {R"([{"name": "glow", "frames": [{"frame": 0, "x": "left"}]}])", "must be numbers"},
         {R"([{"name": "glow", "frames": [{"frame": 0, "skew": 1}]}])", "unknown key \"skew\""},
         {R"([{"name": "glow", "frames": [{"frame": 0}]}, {"name": "glow", "frames": []}])", "listed twice"},

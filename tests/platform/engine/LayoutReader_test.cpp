@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -153,6 +155,33 @@ TEST_F(LayoutReaderTest, ReadsDescriptionFilesThroughTheSearchPaths) {
     std::string error;
     EXPECT_EQ(ui::LayoutReader::createNode("nowhere.csb", &error), nullptr);
     EXPECT_EQ(error, "nowhere.csb.json: no description of the layout \"nowhere.csb\"");
+}
+
+TEST_F(LayoutReaderTest, ALayoutBuiltAgainIsReadOnceUntilTheFilesChange) {
+    char tmpl[] = "/tmp/eng_layout_XXXXXX";
+    const std::string folder = mkdtemp(tmpl);
+    auto writeRow = [&](const char* name) {
+        std::ofstream(folder + "/row.csb.json")
+            << R"({"root": {"type": "Layout", "name": ")" << name << R"(", "size": [100, 40]}})";
+    };
+    writeRow("first");
+    FileUtils* fu = FileUtils::getInstance();
+    fu->addSearchPath(folder);
+    const uint64_t reads = fu->counts().reads;
+    for (int row = 0; row < 20; ++row) {
+        Node* n = ui::LayoutReader::createNode("row.csb");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->getName(), "first");
+    }
+    EXPECT_EQ(reads + 1, fu->counts().reads);
+    // A resource update rewrote it: after the purge that comes with the new version, the new text.
+    writeRow("second");
+    fu->purgeCachedEntries();
+    Node* n = ui::LayoutReader::createNode("row.csb");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->getName(), "second");
+    std::remove((folder + "/row.csb.json").c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(LayoutReaderTest, RejectsMalformedDescriptionsWithTheFileNamed) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,58 @@ TEST_F(ResourcesTest, SearchPathsPutDownloadedFilesFirst) {
     EXPECT_EQ(fu()->getFileSize("dat/a.dat"), 10);
     EXPECT_TRUE(fu()->createDirectory(w + "x/y/z"));
     EXPECT_TRUE(fu()->isDirectoryExist(w + "x/y/z"));
+}
+
+TEST_F(ResourcesTest, ALookUpIsRememberedUntilSomethingCouldChangeItsAnswer) {
+    const std::string w = fu()->getWritablePath();
+    fu()->addSearchPath(w + "Resources", true);
+    fu()->addSearchPath("publish");
+    // Each way a missing file may come into being, and what makes the file utilities forget.
+    struct Case {
+        const char* how;
+        std::function<void(const std::string& name)> appear;
+    };
+    const std::vector<Case> cases = {
+        {"written into a searched folder by others, then the cache purged",
+         [&](const std::string& n) {
+             dir.write("rw/Resources/" + n, "new");
+             fu()->purgeCachedEntries();
+         }},
+        {"written through the file utilities", [&](const std::string& n) { fu()->writeStringToFile("x", w + "Resources/" + n); }},
+        {"listed in the manifest", [&](const std::string& n) { fu()->getManifest().addFile(n); }},
+        {"the manifest replaced", [&](const std::string& n) {
+             ResourceManifest m = fu()->getManifest();
+             m.addFile(n);
+             fu()->getManifest() = m;
+         }},
+        {"in a folder added to the search paths", [&](const std::string& n) {
+             dir.write("rw/extra/" + n, "extra");
+             fu()->addSearchPath(w + "extra");
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].how);
+        const std::string name = "late" + std::to_string(i) + ".png";
+        EXPECT_FALSE(fu()->isFileExist(name));
+        const FileUtils::Counts before = fu()->counts();
+        for (int again = 0; again < 100; ++again) EXPECT_FALSE(fu()->isFileExist(name));
+        // Asked a hundred times, the folders were not probed again.
+        EXPECT_EQ(before.fileChecks, fu()->counts().fileChecks);
+        EXPECT_EQ(before.remembered + 100, fu()->counts().remembered);
+        cases[i].appear(name);
+        EXPECT_TRUE(fu()->isFileExist(name));
+    }
+    // A file found is remembered where it was found; a newer copy in an earlier search path (the
+    // resource update's folder) wins once the update says so.
+    dir.write("assets/icon.png", "package");
+    fu()->purgeCachedEntries();
+    EXPECT_EQ(fu()->fullPathForFilename("icon.png"), dir.path + "/assets/icon.png");
+    const uint64_t checks = fu()->counts().fileChecks;
+    EXPECT_EQ(fu()->getStringFromFile("icon.png"), "package");
+    EXPECT_EQ(checks + 1, fu()->counts().fileChecks);  // the read's own check of the file it opens
+    dir.write("rw/Resources/icon.png", "updated");
+    fu()->purgeCachedEntries();
+    EXPECT_EQ(fu()->getStringFromFile("icon.png"), "updated");
 }
 
 TEST_F(ResourcesTest, ManifestTextAndItsErrors) {

@@ -74,6 +74,9 @@ void SkillEffectTable::finalDoSkill(FightController& battle, CCharacterData* fig
             case EffectImmuneFist:
             case EffectImmuneLeg:
             case EffectDamageStun:
+                battle.addBuffAndEffect(fighter, e);
+                battle.view().playHitEffect(fighter, fighter, IBattleView::HitEffectOnly);
+                break;
             case EffectBlock:
                 battle.addBuffAndEffect(fighter, e);
                 break;
@@ -82,6 +85,7 @@ void SkillEffectTable::finalDoSkill(FightController& battle, CCharacterData* fig
                 fighter->addHp(-mulDiv(fighter->m_maxHp, e->m_chance, 10000));
                 if (fighter->getCurHp() < 1) fighter->setCurHp(1);
                 battle.addBuffAndEffect(fighter, e);
+                battle.view().playHitEffect(fighter, fighter, IBattleView::HitEffectOnly);
                 break;
             case EffectReborn:
                 for (CCharacterData* t : targets) {
@@ -117,5 +121,7 @@ void SkillEffectTable::finalDoSkill(FightController& battle, CCharacterData* fig
                 break;
         }
     }
+    // The skill's hit effect on each target it reached.
+    for (CCharacterData* t : targets) battle.view().playHitEffect(t, fighter, IBattleView::HitEffectOnly);
     battle.view().refreshActionPower();
 }

@@ -15,6 +15,9 @@
 #include "Classes/protocol/KroWorldBossReplies.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/Bone.h"
+#include "platform/engine/resources/SpriteFrame.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Widget.h"
 #include "tests/Classes/battle/popups/PopupsFixture.h"
 #include "tests/Classes/ui/base/FakeGuide.h"
@@ -70,6 +73,68 @@ class SelectPlayerViewTest : public PopupsTest {
         return r;
     }
 };
+
+TEST_F(SelectPlayerViewTest, TheGoGlowFadesInWithTheFirstFighterAndTheSmokeRisesBesideIt) {
+    ASSERT_TRUE(logIn());
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    auto* smoke = dynamic_cast<eng::Armature*>(find("Image_yan/ui_selectplayer_fx2", view));
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_EQ(smoke->getAnimation()->getCurrentMovementID(), "ui_image_yan");
+    auto* glow = dynamic_cast<eng::Armature*>(find("Image_go_bg/ui_selectplayer_fx1", view));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FLOAT_EQ(glow->getScaleX(), 1.35f);
+    EXPECT_FLOAT_EQ(glow->getScaleY(), 1.2f);
+    // Empty the line, then seat one hero by its card: the glow fades in playing its movement.
+    for (int s = 0; s < SeatLineUp::kSeats; ++s)
+        if (view->lineUp()->seat(s) >= 0) view->onClickCharacterItem(view->lineUp()->seat(s), false, false);
+    runFrames(1);
+    EXPECT_FALSE(glow->isVisible());
+    view->onClickSelectSeat(0);
+    ASSERT_TRUE(tapCard(view, view->lineUp()->heroId(0)));
+    EXPECT_TRUE(glow->isVisible());
+    EXPECT_EQ(glow->getAnimation()->getCurrentMovementID(), "ui_image_go_bg");
+    runFrames(70);
+    EXPECT_EQ(glow->getOpacity(), 255);
+}
+
+TEST_F(SelectPlayerViewTest, ASeatedHeroAppearsInItsCardPicturesAndLeavesInThem) {
+    ASSERT_TRUE(logIn(worldWith(1, 0x3)));  // hero 4, whose card sheet is in the package
+    for (uint32_t& id : player->m_stageLineUps[0]) id = 0;
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(tapCard(view, 4));
+    auto* appear = dynamic_cast<eng::Armature*>(find("Image_char_1/Image_touying/appear", view));
+    ASSERT_NE(appear, nullptr);
+    EXPECT_TRUE(appear->isVisible());
+    EXPECT_EQ(appear->getAnimation()->getCurrentMovementID(), SelectPlayerView::kAppearMovement);
+    auto* picture = dynamic_cast<eng::Sprite*>(appear->getBone("ui_image_ch")->getDisplayRenderNode());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->getSpriteFrame(), nullptr);
+    EXPECT_EQ(picture->getSpriteFrame()->getName(), "hero04-1.png");
+    // Taken off again: the disappearing armature plays, in the same pictures.
+    ASSERT_TRUE(tapCard(view, 4));
+    auto* disappear = dynamic_cast<eng::Armature*>(find("Image_char_1/Image_touying/disappear", view));
+    ASSERT_NE(disappear, nullptr);
+    EXPECT_TRUE(disappear->isVisible());
+    EXPECT_FALSE(appear->isVisible());
+    EXPECT_EQ(disappear->getAnimation()->getCurrentMovementID(), SelectPlayerView::kDisappearMovement);
+    auto* leaving = dynamic_cast<eng::Sprite*>(disappear->getBone("ui_image_ch")->getDisplayRenderNode());
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_EQ(leaving->getSpriteFrame()->getName(), "hero04-1.png");
+}
+
+TEST_F(SelectPlayerViewTest, ADefaultRowSeatsItsHeroesInTheirSeats) {
+    ASSERT_TRUE(logIn());
+    SelectPlayerView* view = open();
+    ASSERT_NE(view, nullptr);
+    for (int s = 0; s < SeatLineUp::kSeats; ++s)
+        if (view->lineUp()->seat(s) >= 0) view->onClickCharacterItem(view->lineUp()->seat(s), false, false);
+    const uint32_t second = view->lineUp()->heroId(1);
+    const uint32_t row[4] = {0, second, 0, 0};
+    view->setDefaultSelectedCharacterIDS(row, 4);
+    EXPECT_EQ(seatedIds(view), (std::vector<uint32_t>{0, second, 0, 0}));
+}
 
 TEST_F(SelectPlayerViewTest, GoSavesTheLineUpAndTheServerAnswersWithTheBattleButNeverWithTheSubstituteAlone) {
     ASSERT_TRUE(logIn());

@@ -26,7 +26,7 @@ void swipe(CardStrip& s, float dx) {
     while (std::fabs(target - x) > 0.001f) {
         float d = target - x;
         x += std::fabs(d) > 5 ? (d > 0 ? 5 : -5) : d;
-        s.touchMoved(x, 100);
+        s.touchMoveDrag(x, 100);
         s.followDrag();
     }
 }
@@ -34,7 +34,7 @@ void swipe(CardStrip& s, float dx) {
 // Frames until the strip rests; the number of frames, -1 when it never does.
 int settle(CardStrip& s, int frames = 200) {
     for (int i = 0; i < frames; ++i)
-        if (s.updatePaging()) return i;
+        if (s.updateDragPage()) return i;
     return s.paging() == CardStrip::PagingIdle ? 0 : -1;
 }
 
@@ -77,7 +77,7 @@ TEST(CardStripSwipe, PagesFromHalfAStepAndSettlesBackBelowIt) {
         }
         if (c.dx == -kStep * 1.5f) s.setCurrent(2);
         swipe(s, c.dx);
-        s.touchEnded();
+        s.touchUpDrag();
         EXPECT_GE(settle(s), 0) << c.dx;
         EXPECT_EQ(s.current(), c.centre) << "swipe of " << c.dx;
         EXPECT_FLOAT_EQ(s.offset(), 0.0f);
@@ -91,14 +91,14 @@ TEST(CardStripSwipe, StopsAtTheLastAffordableCardAndTheFirstFreeOne) {
     swipe(s, -kStep * 12);
     EXPECT_EQ(s.current(), 5);
     EXPECT_FLOAT_EQ(s.offset(), -kStep);
-    s.touchEnded();
+    s.touchUpDrag();
     EXPECT_GE(settle(s), 0);
     EXPECT_EQ(s.current(), 5);
     // Back to the right: never before the free card.
     CardStrip t = turnStrip();
     t.updatePage(3, 2);
     swipe(t, kStep * 4);
-    t.touchEnded();
+    t.touchUpDrag();
     EXPECT_GE(settle(t), 0);
     EXPECT_EQ(t.current(), 3);
     // Cards before the free one and past the affordable end are gray.
@@ -117,18 +117,18 @@ TEST(CardStripLift, PlaysFromTwentyUnitsAndSpringsBackBelow) {
         CardStrip s = turnStrip();
         ASSERT_TRUE(s.touchBegan(110, 100, true, false));
         // The first move decides a vertical drag (more than 20 up); the last sets the lift.
-        s.touchMoved(110, 100 + 21);
+        s.touchMoveDrag(110, 100 + 21);
         ASSERT_TRUE(s.isDraggingVertically());
-        s.touchMoved(110, 100 + c.lift);
-        EXPECT_EQ(s.touchEnded(), c.release) << c.lift;
+        s.touchMoveDrag(110, 100 + c.lift);
+        EXPECT_EQ(s.touchUpDrag(), c.release) << c.lift;
         EXPECT_FLOAT_EQ(s.lift(), 0.0f);
         EXPECT_FALSE(s.isDraggingVertically());
     }
     // Above half the card's height the lift is damped.
     CardStrip s = turnStrip();
     s.touchBegan(110, 0, true, false);
-    s.touchMoved(110, 25);
-    s.touchMoved(110, 105 + 16);
+    s.touchMoveDrag(110, 25);
+    s.touchMoveDrag(110, 105 + 16);
     EXPECT_NEAR(s.lift(), 105 + 8, 1e-3);
 }
 
@@ -149,8 +149,8 @@ TEST(CardStripTouch, IgnoresTouchesAboveTheStripOutsideTheTurnAndWhileResyncing)
         CardStrip s = turnStrip();
         EXPECT_EQ(s.touchBegan(110, c.y, c.turn, c.resync), c.began) << c.y;
         EXPECT_EQ(s.isActive(), c.active) << c.y;
-        s.touchMoved(110, c.y + 200);
-        EXPECT_EQ(s.touchEnded(), c.active ? CardStrip::ReleasePlay : CardStrip::ReleaseNothing) << c.y;
+        s.touchMoveDrag(110, c.y + 200);
+        EXPECT_EQ(s.touchUpDrag(), c.active ? CardStrip::ReleasePlay : CardStrip::ReleaseNothing) << c.y;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/battle/model/TargetSelector.h"
+#include "Classes/battle/popups/GetCardWidget.h"
 #include "Classes/battle/scene/BattleEffectRules.h"
 #include "Classes/battle/scene/CActionCardSprite.h"
 #include "Classes/battle/scene/CHpProgress.h"
@@ -145,6 +146,13 @@ TEST_F(FightSceneEffectsTest, HoldingAFighterShowsItsJobAndALinePerBuff) {
     EXPECT_EQ(find("line2", tip), nullptr);
     EXPECT_EQ(find("Image_zhuangtai", tip), nullptr);
     engine->touchUp(at);
+    // A fallen fighter offers no tip; one brought back does again.
+    f->addHp(-f->getCurHp());
+    engine->step(2);
+    EXPECT_EQ(find("cardlayer/touch3"), nullptr);
+    f->addHp(10);
+    engine->step(1);
+    EXPECT_NE(find("cardlayer/touch3"), nullptr);
 }
 
 TEST_F(FightSceneEffectsTest, TheSuperSkillCutInShowsThePortraitAndHandsTheSkillBackAtItsEnd) {
@@ -367,6 +375,28 @@ TEST_F(FightSceneEffectsTest, ACollectedCardOpensItsRewardAndTheBattleGoesOnToIt
     EXPECT_NE(c->mainState(), StateCardUnlock);
     ASSERT_TRUE(runUntil([&] { return c->hasEndReport(); }, 60 * 60));
     EXPECT_EQ(rewards.size(), 1u);
+}
+
+TEST_F(FightSceneEffectsTest, TheCardRewardPopupShowsTheCollectedCardInItsFrame) {
+    BattlePopups::installed().cardReward = [](FightController&, int cardId) -> PopBox* {
+        return GetCardWidget::create(cardId);
+    };
+    campaignStage(2, {4}, 40);
+    FightController::setAutoFlag(true);
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    battle->setup().unlockedCard = 3004;
+    ASSERT_TRUE(runUntil([&] { return find("Button_getCard") != nullptr; }, 60 * 600));
+    ASSERT_TRUE(tap("Button_getCard"));
+    ASSERT_TRUE(runUntil([&] { return find("Image_card") != nullptr; }, 120));
+    eng::Node* frame = find("Image_card");
+    auto* card = dynamic_cast<CActionCardSprite*>(find("reward_card", frame));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->cardId(), 3004);
+    EXPECT_EQ(card->getPosition(),
+              eng::Vec2(frame->getContentSize().width / 2, frame->getContentSize().height / 2));
+    ASSERT_TRUE(tap("Button_ok"));
+    ASSERT_TRUE(runUntil([&] { return battle->controller()->hasEndReport(); }, 60 * 60));
 }
 
 }  // namespace

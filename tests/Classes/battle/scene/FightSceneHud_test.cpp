@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "Classes/battle/popups/PauseMenuPopBox.h"
 #include "Classes/shell/GameAppScreens.h"
+#include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
 #include "platform/engine/ui/CheckBox.h"
 #include "platform/engine/ui/ImageView.h"
@@ -205,6 +207,31 @@ TEST_F(FightSceneHudTest, OnlyALiveBattleOffersToGiveUp) {
     EXPECT_TRUE(tap("pvp/Button_exit"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "pause");
+}
+
+TEST_F(FightSceneHudTest, ThePauseMenuStandsAtOnceAndFreezesTheBattleUntilItGoesOn) {
+    BattlePopups::installed().pauseMenu = [](FightController&) -> PopBox* { return PauseMenuPopBox::create(false); };
+    campaignStage(2, {4}, 40);
+    app->initPve();
+    app->getFightSetup().pveMode = PveFriend;
+    app->gotoFight(FightModeNormal);
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    eng::Scheduler* clock = eng::Director::getInstance()->getScheduler();
+    const float speed = clock->getTimeScale();
+    EXPECT_TRUE(tap("pvp/Button_exit"));
+    engine->step(1);
+    auto* menu = dynamic_cast<PauseMenuPopBox*>(find("video")->getParent());
+    ASSERT_NE(menu, nullptr);
+    // No enter animation: the popup stands at full size and the battle is frozen.
+    EXPECT_FLOAT_EQ(menu->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(clock->getTimeScale(), 0.0f);
+    // A friend fight lists no star conditions.
+    EXPECT_FALSE(isShown("Panel_12"));
+    EXPECT_TRUE(tap("Button_jixu"));
+    engine->step(2);
+    EXPECT_FLOAT_EQ(clock->getTimeScale(), speed);
+    EXPECT_EQ(find("video"), nullptr);
 }
 
 }  // namespace

@@ -38,6 +38,47 @@ class FightSceneStripTest : public BattleSceneTest {
     const eng::Vec2 centre{CardStrip::kCentreX, 120};
 };
 
+// Mid-swipe every card takes the fan's geometry of its x: height, scale and angle, its face
+// fading with the distance from the centre (hidden at 5 or less) and its shadow by its place.
+TEST_F(FightSceneStripTest, EachCardTakesTheFansGeometryOfItsOffsetWhileSwiping) {
+    FightScene* battle = playerTurn();
+    ASSERT_NE(battle, nullptr);
+    engine->touchDown(centre);
+    engine->step(1);
+    engine->touchMove(centre + eng::Vec2(-15, 0));
+    engine->step(1);
+    engine->touchMove(centre + eng::Vec2(-40, 0));
+    // The faces follow the layout a frame later (shading runs before the cards move).
+    engine->step(2);
+    ASSERT_TRUE(battle->strip().isDraggingHorizontally());
+    const int c = battle->strip().current();
+    int checked = 0;
+    for (size_t i = 0; i < battle->cards().size(); ++i) {
+        CActionCardSprite* card = battle->cards()[i];
+        if (!card->isVisible()) continue;
+        SCOPED_TRACE(i);
+        const float x = card->getPositionX();
+        EXPECT_FLOAT_EQ(x, battle->strip().cardX(static_cast<int>(i)));
+        EXPECT_FLOAT_EQ(card->getPositionY(), FightScene::getActionCardY(x));
+        EXPECT_FLOAT_EQ(card->getScale(), FightScene::getActionCardScale(x));
+        EXPECT_FLOAT_EQ(card->getRotation(), FightScene::getActionCardAngle(card->getPosition()));
+        if (card->face()) {
+            const int alpha = FightScene::getActionCardAlpha(x);
+            EXPECT_EQ(card->face()->getOpacity(), alpha);
+            EXPECT_EQ(card->face()->isVisible(), alpha > 5);
+        }
+        EXPECT_EQ(card->shadow()->getOpacity(), std::min(255, 25 * std::abs(static_cast<int>(i) - c)));
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    // 40 of a 94.5 step: less than half, so the fan settles back on the same card.
+    engine->touchUp(centre + eng::Vec2(-40, 0));
+    ASSERT_TRUE(runUntil([&] { return battle->strip().paging() == CardStrip::PagingIdle; }, 120));
+    EXPECT_EQ(battle->strip().current(), c);
+    EXPECT_EQ(FightScene::getActionCardScrollNum(&battle->controller()->team(0)),
+              battle->controller()->team(0).m_actionPower / 1000);
+}
+
 TEST_F(FightSceneStripTest, ACardDraggedUpTwentyUnitsIsPlayedAndLessSpringsBack) {
     FightScene* battle = playerTurn();
     ASSERT_NE(battle, nullptr);

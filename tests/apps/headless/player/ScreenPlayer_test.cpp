@@ -9,6 +9,7 @@
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "platform/engine/eng.h"
+#include "platform/engine/test/ScreenPictures.h"
 #include "platform/engine/test/ScreenTest.h"
 
 namespace kro {
@@ -226,22 +227,29 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"\n\nfly away", "line 3: unknown step \"fly\""},
         {"type tf_account", "line 1: \"type\" takes a path and a text"},
         {"drag list up down", "line 1: a drag's distance is two numbers"},
-        {"wait", "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, bus or frames)"},
+        {"wait",
+         "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)"},
         {"wait sunrise x",
-         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, bus or frames)"},
+         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, plays, bus or frames)"},
         {"wait frames -3", "line 1: \"wait frames\" takes a count"},
         {"wait shown x soon", "line 1: \"soon\" is not a count of frames"},
         {"wait bus kUpdateNothing", "line 1: \"kUpdateNothing\" is no bus code"},
         {"wait bus 30000", "line 1: \"30000\" is no bus code"},
         {"if popup\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if frames 3\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if popup a b\nend",
-         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown or bus) and its name"},
+         "line 1: \"if\" takes what to look for (scene, popup, gone, toast, shown, plays or bus) and its "
+         "name"},
         {"if bus kUpdateNothing\nend", "line 1: \"kUpdateNothing\" is no bus code"},
         {"if popup p\n  tap\nend", "line 2: \"tap\" takes a path"},
         {"include more.txt", "line 1: \"include\" needs a script read from its file"},
+        {"picture", "line 1: \"picture\" takes a name for the picture's file"},
+        {"picture ../shop", "line 1: a picture's name is a plain file name, not \"../shop\""},
+        {"picture .hidden", "line 1: a picture's name is a plain file name, not \".hidden\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -254,6 +262,37 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
                    expected.substr(expected.find(':'));
         EXPECT_EQ(player->FailureReport(), expected);
     }
+}
+
+// An effect that starts a moment after the login button, plays once and hides: the wait sees it
+// playing and the transcript says which movement it played.
+TEST_F(ScreenPlayerTest, AWaitForAnArmatureSaysTheMovementItPlays) {
+    ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
+        "fx/glow.csb", R"({"armatures": [{"name": "glow", "bones": [{"name": "b"}],
+          "movements": [{"name": "idle", "frames": 10}, {"name": "burst", "frames": 30}]}]})"));
+    eng::Armature* glow = eng::Armature::create("glow");
+    glow->setVisible(false);
+    engine->runningScene()->addChild(glow);
+    find<eng::ui::Button*>("btn_login")->addClickEventListener([glow](eng::Ref*) {
+        glow->runAction(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create([glow] {
+                                                  glow->setVisible(true);
+                                                  glow->getAnimation()->play("burst");
+                                              }),
+                                              nullptr));
+    });
+    EXPECT_FALSE(Run("wait plays glow 3")) << "hidden and still";
+    EXPECT_NE(player->FailureReport().find("wait plays glow 3: \"glow\" plays no movement within 3 frames"),
+              std::string::npos)
+        << player->FailureReport();
+    lines.clear();
+    ASSERT_TRUE(
+        Run("tap btn_login\nwait plays glow 20\nif plays glow\n  wait frames 40\nend\nif plays glow\n  tap "
+            "btn_never\nend\n"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "[2] wait plays glow 20");
+    EXPECT_EQ(lines[2], "    glow plays \"burst\"");
+    EXPECT_EQ(lines.back(), "    \"glow\" plays no movement: on after the \"end\" of line 8")
+        << "over once played";
 }
 
 TEST_F(ScreenPlayerTest, AnIfPlaysItsBlockOnlyWhenItHolds) {
@@ -347,6 +386,36 @@ TEST_F(ScreenPlayerTest, CommandsOfTheProgramRunOverFrames) {
     EXPECT_FALSE(Run("count 50"));
     EXPECT_NE(player->FailureReport().find("count 50: not done within 10 frames"), std::string::npos);
     EXPECT_EQ(count.started, 4);
+}
+
+TEST_F(ScreenPlayerTest, APictureStepSavesThroughTheHarnessPainterAndTheRunGoesOnEitherWay) {
+    std::vector<std::string> painted;
+    bool paints = true;
+    eng::test::setScreenPainter([&](const std::string& path, std::string* why) {
+        painted.push_back(path);
+        if (!paints) *why = "pictures are not available in this build (it has no GL)";
+        return paints;
+    });
+    // The painter's captures end with the test: it goes before any failure's own picture.
+    struct Uninstall {
+        ~Uninstall() { eng::test::setScreenPainter(nullptr); }
+    } uninstall;
+    // No folder: nothing is painted, and the run says so.
+    EXPECT_TRUE(Run("tap btn_login\nwait popup popup_shop\npicture shop\n"));
+    EXPECT_TRUE(painted.empty());
+    EXPECT_EQ(lines.back(), "    picture not saved: the run saves no pictures");
+    lines.clear();
+    player->SetPictureFolder("/pictures");
+    EXPECT_TRUE(Run("picture shop\nexpect txt_bought \"\""));
+    EXPECT_EQ(painted, std::vector<std::string>{"/pictures/shop.png"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"[1] picture shop", "    picture: /pictures/shop.png",
+                                               "[2] expect txt_bought \"\""}));
+    // A picture that cannot be drawn is told; the run goes on.
+    lines.clear();
+    paints = false;
+    EXPECT_TRUE(Run("picture shop\nexpect txt_bought \"\""));
+    EXPECT_EQ(lines[1], "    picture not saved: pictures are not available in this build (it has no GL)");
+    EXPECT_EQ(player->StepsDone(), 2);
 }
 
 TEST(ScreenPlayerBusCodes, NamesAndNumbers) {

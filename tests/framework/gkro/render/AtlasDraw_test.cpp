@@ -67,6 +67,35 @@ TEST_F(AtlasDrawTest, ASubImageOfAnAtlasPictureDrawsOnlyItsOwnPixels) {
     EXPECT_TRUE(Region(0, 0, 32, 32, kBackground));
 }
 
+// A masked picture (an opaque colour picture over its mask, as ".2.jpg" files are) over a grey
+// background: where the mask is 0 the grey shows untouched, where it is full the colour, and half
+// way the two blend. Unpremultiplied texels would add their colour where they are transparent.
+TEST_F(AtlasDrawTest, AMaskedPictureIsTransparentWhereItsMaskIsClear) {
+    G2DAtlas atlas;
+    const Rgba kGrey{128, 128, 128, 255};
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            if (y < 4) {
+                px.insert(px.end(), {255, 200, 0, 255});  // the picture: opaque orange
+            } else {
+                const uint8_t mask = x < 4 ? 0 : (y < 6 ? 255 : 128);
+                px.insert(px.end(), {mask, mask, mask, 255});
+            }
+        }
+    PictureFile f = PixelPicture(8, 8, px);
+    Ref<G2DBitmap> b = atlas.LoadMaskedBitmap(f.data(), f.size(), 0);
+    ASSERT_TRUE(b);
+    b->GetPage()->GetTexture()->GetTexture()->SetFilter(0, 0);
+    Clear(kGrey);
+    g_->DrawImage(b->GetPiece(), RectF(0, 0, 8, 4), 0, 0, 1, 0);
+    EXPECT_TRUE(Region(0, 0, 4, 4, kGrey)) << "a clear mask shows the background";
+    EXPECT_TRUE(Region(4, 0, 8, 2, Rgba{255, 200, 0, 255}));
+    // 128/255 of the colour over 127/255 of the grey.
+    EXPECT_TRUE(Region(4, 2, 8, 4, Rgba{192, 164, 64, 255}));
+    EXPECT_TRUE(Region(8, 0, 32, 32, kGrey));
+}
+
 TEST_F(AtlasDrawTest, ANinePatchFromItsMarkerFrameKeepsItsCornersAtEverySize) {
     // 8 x 8 with a marker frame: stretch runs at 3-4 of the top row and left column give insets
     // of 2 around a 6 x 6 picture of nine 2 x 2 cells (corners red, edges green, centre white).

@@ -48,9 +48,17 @@ TEST_F(RendererTest, PremultipliedBlendingOverTheBackground) {
         {"an opaque texel at alpha 0.25",
          [&](G2DGraphics& g) { g.DrawTexture(white.get(), RectF(0, 0, 2, 2), 0, 0, 8, 8, 0.25f, 0); },
          {0.25f, 0.25f, 0.25f, 0.25f}},
-        {"a fill of straight red at alpha 0.5",
-         [&](G2DGraphics& g) { g.FillRect(0, 0, 8, 8, PackRGBA(255, 0, 0, 128)); },
-         {128 / 255.0f * 1.0f, 0, 0, 128 / 255.0f}},
+        // Fills take premultiplied colours as they are: red at half coverage is (128, 0, 0, 128),
+        // and it is not darkened a second time.
+        {"a fill of premultiplied red at half coverage",
+         [&](G2DGraphics& g) { g.FillRect(0, 0, 8, 8, PackRGBA(128, 0, 0, 128)); },
+         {128 / 255.0f, 0, 0, 128 / 255.0f}},
+        {"the draw colour, premultiplied grey at a quarter",
+         [&](G2DGraphics& g) {
+             g.SetDrawColor(0.125f, 0.125f, 0.125f, 0.25f);
+             g.FillRect(0, 0, 8, 8);
+         },
+         {0.125f, 0.125f, 0.125f, 0.25f}},
         {"the draw colour tinted to half",
          [&](G2DGraphics& g) {
              g.SetDrawColor(0, 1, 0, 1);

@@ -153,9 +153,12 @@ TEST(MaskedPictureTest, TheLowerHalfBecomesTheUpperHalfsAlpha) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
             const uint8_t* v = t->Texel(b->GetRect().x1 + x, b->GetRect().y1 + y);
-            EXPECT_EQ(v[0], 10 + x);
-            EXPECT_EQ(v[1], 20 + y);
-            EXPECT_EQ(v[3], mask(x, y)) << x << "," << y;
+            // Premultiplied by the mask's alpha, rounded to nearest.
+            const int a = mask(x, y);
+            EXPECT_EQ(v[0], ((10 + x) * a + 127) / 255) << x << "," << y;
+            EXPECT_EQ(v[1], ((20 + y) * a + 127) / 255) << x << "," << y;
+            EXPECT_EQ(v[2], (30 * a + 127) / 255) << x << "," << y;
+            EXPECT_EQ(v[3], a) << x << "," << y;
         }
     tw::test::PictureFile one = PixelPicture(3, 1, std::vector<uint8_t>(12, 255));
     EXPECT_FALSE(atlas.LoadMaskedBitmap(one.data(), one.size(), 0)) << "no row is left of a 1-row picture";
@@ -183,8 +186,12 @@ TEST(MaskedPictureTest, AMaskedNinePatchTakesItsMarkersFromTheMasksHighBit) {
     const G2DRect16& r = np->GetBitmap()->GetRect();
     const MemoryAtlasTexture* t = PageTexture(np->GetBitmap()->GetPage());
     for (int y = 1; y < 3; ++y)
-        for (int x = 1; x < 5; ++x)
-            EXPECT_EQ(t->Texel(r.x1 + x - 1, r.y1 + y - 1)[3], mask(x, y)) << x << "," << y;
+        for (int x = 1; x < 5; ++x) {
+            const uint8_t* v = t->Texel(r.x1 + x - 1, r.y1 + y - 1);
+            const int a = mask(x, y);
+            EXPECT_EQ(v[3], a) << x << "," << y;
+            EXPECT_EQ(v[0], ((10 + x) * a + 127) / 255) << "premultiplied at " << x << "," << y;
+        }
 }
 
 TEST(PostProcessorTest, GreyScaleSparesBlackAndWhite) {

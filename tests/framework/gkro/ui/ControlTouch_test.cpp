@@ -9,6 +9,7 @@
 #include "framework/gkro/scene/SceneGlobals.h"
 #include "framework/gkro/scene/SceneManager.h"
 #include "framework/gkro/scene/TouchDispatch.h"
+#include "framework/gkro/ui/ContentControls.h"
 #include "framework/gkro/ui/Control.h"
 #include "framework/gkro/ui/PushButton.h"
 
@@ -94,17 +95,25 @@ const std::vector<TouchCase>& TouchCases() {
          1,
          "PP-",
          1},
+        // Without the capture a finger that leaves the control lets it go (the leave reaches the
+        // control the press began on); coming back does not press it again.
         {"drag out and back, release inside",
          {{{7, B, 30, 30}}, {{7, M, 80, 80}}, {{7, M, 30, 30}}, {{7, E, 30, 30}}},
-         "PPP-",
-         1,
+         "P---",
+         0,
          "PPP-",
          1},
         {"drag out, release outside",
          {{{7, B, 30, 30}}, {{7, M, 80, 80}}, {{7, E, 80, 80}}},
-         "PP?",
+         "P--",
          0,
          "PP-",
+         1},
+        {"a jump out in one step, released outside",
+         {{{7, B, 30, 30}}, {{7, E, 90, 90}}},
+         "P-",
+         0,
+         "P-",
          1},
         {"cancelled", {{{7, B, 30, 30}}, {{7, C, 30, 30}}}, "P-", 0, "P-", 0},
         {"a touch that begins outside and slides in",
@@ -175,6 +184,44 @@ TEST_F(ControlTouchTest, PressReleaseAndDragCasesForControlAndButton) {
                 control->RemoveFromParent();
             }
         }
+    }
+}
+
+// The press that slid off and ended outside leaves the button as it was: the next tap clicks,
+// also when the control sits in a content control that the finger left as well.
+TEST_F(ControlTouchTest, AfterAPressReleasedOutsideTheNextTapClicks) {
+    for (bool inContent : {false, true}) {
+        SCOPED_TRACE(inContent ? "inside a content control" : "on the scene");
+        ResetSceneGlobals();
+        last_.clear();
+        clicks_ = 0;
+        Ref<PushButton> button(static_cast<PushButton*>(PushButton::s_classInfo.CreateObject()));
+        Ref<ControlWithContent> box;
+        if (inContent) {
+            box = new ControlWithContent();
+            box->SetPosition(10, 10);
+            box->SetSize(60, 60);
+            box->SetTouchEnabled(true);
+            scene_->AddChild(box.Get());
+            button->SetPosition(10, 10);
+            button->SetSize(40, 40);
+            button->SetClickHandler([this](const Ref<Control>&) { ++clicks_; });
+            box->AddChild(button.Get());
+        } else {
+            Place(button.Get());
+        }
+        Send({{7, B, 30, 30}});
+        ASSERT_TRUE(button->IsPressed());
+        Send({{7, M, 95, 95}});
+        Send({{7, E, 95, 95}});
+        EXPECT_FALSE(button->IsPressed());
+        EXPECT_EQ(clicks_, 0);
+        Send({{8, B, 30, 30}});
+        Send({{8, E, 30, 30}});
+        EXPECT_EQ(clicks_, 1);
+        EXPECT_TRUE(GetTouchPresses().empty()) << "nothing kept once the fingers are up";
+        if (box) box->RemoveFromParent();
+        button->RemoveFromParent();
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(LabelPixelsTest, ADefaultFontDrawsAndAClippingParentCutsTheText) {
 }
 
 // A half-transparent label draws its text at half strength over the background, not darker: the
-// renderer takes straight colours, so only the coverage is scaled.
+// label hands the renderer its colour premultiplied once, by the coverage.
 TEST_F(LabelPixelsTest, HalfAlphaHalvesTheTextsInk) {
     Ref<Label> label = MakeLabel("IIII", 0);
     label->SetPosition(2, 2);

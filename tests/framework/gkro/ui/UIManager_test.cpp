@@ -192,7 +192,8 @@ struct HookLog {
 };
 
 // A kind without animation runs the caller's action and the hook on the next frame, blocks
-// nothing, and shows (or takes away) the dim at once instead of leaving it in place.
+// nothing, leaves the dim clear (it fades in only with a transition) and takes it away on hiding
+// rather than leaving it over the screen.
 TEST_F(UIManagerTest, AKindWithoutAnimationStillRunsTheActionAndTheHook) {
     HookLog log;
     ui_->SetShowUIHook(ShowUIHook(&HookLog::On, &log));
@@ -204,8 +205,10 @@ TEST_F(UIManagerTest, AKindWithoutAnimationStillRunsTheActionAndTheHook) {
     EXPECT_FALSE(ui_->IsModalActive());
     EXPECT_TRUE(ui_->HasModalUI());
     Ref<RenderableObject> dim(Background(0));
-    EXPECT_FLOAT_EQ(dim->GetAlpha(), 0.35f);
+    ASSERT_TRUE(dim);
+    EXPECT_EQ(dim->GetAlpha(), 0.0f);
     Frames(1, 0);
+    EXPECT_EQ(dim->GetAlpha(), 0.0f) << "not faded in later either";
     EXPECT_EQ(log.text, "action p shown ");
     ui_->HideModalUI(p.Get(), kTransitionNone, 0, 0, nullptr);
     EXPECT_EQ(dim->GetParent(), nullptr) << "no dim is left over the screen";
