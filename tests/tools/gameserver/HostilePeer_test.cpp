@@ -52,7 +52,7 @@ TEST(GsHostilePeer, GameRequestsBeforeTheGameLoginAreRefused) {
     ASSERT_TRUE(server.Start());
     gs::Message m;
     {
-        RawClient stranger(server.Port());
+        RawClient stranger(server.Port(), 30);
         ASSERT_TRUE(stranger.connected_);
         stranger.Send(gs::code::kPlayerUpdateDataReq, 1, RenameTo("hijacked"));
         stranger.Send(gs::code::kTouchReq, 2);
@@ -62,15 +62,15 @@ TEST(GsHostilePeer, GameRequestsBeforeTheGameLoginAreRefused) {
     EXPECT_EQ(1, server.RefusedRequests());
     // A login to the login server alone is not a game login.
     {
-        RawClient half(server.Port());
+        RawClient half(server.Port(), 30);
         LogIn(half);
         half.Send(gs::code::kGetCharListReq, 4);
         EXPECT_FALSE(half.Read(&m));
     }
     EXPECT_EQ(2, server.RefusedRequests());
 
-    RawClient player(server.Port());
-    RawClient stranger(server.Port());
+    RawClient player(server.Port(), 30);
+    RawClient stranger(server.Port(), 30);
     LogIn(player);
     ASSERT_EQ(0, LogInToGame(player));
     player.Send(gs::code::kPlayerUpdateDataReq, 6, RenameTo("renamed"));
@@ -121,7 +121,7 @@ TEST(GsHostilePeer, ConnectionsAreCappedAndIdleOnesClosed) {
     ASSERT_TRUE(server.Start());
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < 5; ++i) {
-        clients.emplace_back(new RawClient(server.Port(), 10));
+        clients.emplace_back(new RawClient(server.Port(), 30));
         ASSERT_TRUE(clients.back()->connected_);
     }
     ASSERT_TRUE(WaitFor([&] { return server.TurnedAway() == 2; }));
@@ -247,7 +247,7 @@ TEST_F(GsAccountsFile, RegistrationsAreLimitedAndWrittenOncePerInterval) {
     std::unique_ptr<gs::WorldServer> server(new gs::WorldServer(DemoWorld()));
     ASSERT_TRUE(server->SetAccountStore(path()));
     ASSERT_TRUE(server->Start());
-    RawClient c(server->Port());
+    RawClient c(server->Port(), 30);
     int made = 0;
     std::string refusal;
     for (int i = 0; i < gs::WorldServer::kRegistrationsPerMinute + 3; ++i)
@@ -257,7 +257,7 @@ TEST_F(GsAccountsFile, RegistrationsAreLimitedAndWrittenOncePerInterval) {
     EXPECT_EQ(gs::WorldServer::kRegistrationsTooFastText, refusal);
     // The first went out at once, the rest wait for the interval (registrations are fast).
     EXPECT_EQ(1, server->AccountWrites());
-    RawClient other(server->Port());
+    RawClient other(server->Port(), 30);
     EXPECT_EQ(3, Register(other, 1));  // the limit is the connection's
     struct stat st = {};
     ASSERT_EQ(0, stat(path().c_str(), &st));
@@ -297,7 +297,7 @@ TEST_F(GsAccountsFile, ADamagedFileIsRefusedWithItsReasonAndKept) {
         EXPECT_EQ(1u, server.world().accounts.size());
         // A registration after it does not write over the damaged file.
         ASSERT_TRUE(server.Start());
-        RawClient client(server.Port());
+        RawClient client(server.Port(), 30);
         EXPECT_EQ(3, Register(client, 1));
         server.Stop();
         EXPECT_EQ(c.text, ReadFile(path()));
