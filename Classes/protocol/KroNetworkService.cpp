@@ -85,6 +85,10 @@ bool KroParseServerAddress(const char* address, tw::String* host, uint16_t* port
 }
 
 void KroNetworkService::Raise(KroNetworkServiceEvent& event) {
+    if (m_parsing && m_parsing->HasError() && event.result == KroResultOk) {
+        tw::Log("KroNetworkService: a reply cut short (event %d): reported as not parsed", event.type);
+        event.result = KroResultBadReply;
+    }
     if (m_handler) m_handler->HandleServiceEvent(event);
 }
 

@@ -227,6 +227,8 @@ class KroNetworkService : public tw::INWClient {
     void WriteClientInfo(tw::PacketWriter& writer) { m_clientInfo.Write(writer); }
     // Frames and queues the body; false (nothing sent) when it overflowed or is too long.
     bool SendBody(tw::PacketWriter* writer, void* tag, bool secret);
+    // An event raised while a reply is parsed whose reader ran past the body's end reports the
+    // failed parse (KroResultBadReply) instead of a success.
     void Raise(KroNetworkServiceEvent& event);
     void RaiseSimple(KroNetworkServiceEvent::EventType type, int32_t result,
                      const tw::String& message = tw::String(), KroGameServerCommand* payload = nullptr);
@@ -264,6 +266,21 @@ class KroNetworkService : public tw::INWClient {
     uint32_t m_listRefreshFlags = 0;
     int m_loginState = LoginStateIdle;
     int m_gameLink = GameLinkNone;
+    tw::PacketReader* m_parsing = nullptr;  // the reply being parsed, while it is
+    // Names the reply being parsed for its span, then the one before (a parse may nest).
+    class ParsingScope {
+      public:
+        ParsingScope(tw::PacketReader*& slot, tw::PacketReader& reader) : m_slot(slot), m_before(slot) {
+            slot = &reader;
+        }
+        ~ParsingScope() { m_slot = m_before; }
+        ParsingScope(const ParsingScope&) = delete;
+        ParsingScope& operator=(const ParsingScope&) = delete;
+
+      private:
+        tw::PacketReader*& m_slot;
+        tw::PacketReader* m_before;
+    };
     uint32_t m_offeredResourceVersion = 0;
     std::vector<KroDownloadInfo> m_downloadList;
     KroFriendList m_friendList;

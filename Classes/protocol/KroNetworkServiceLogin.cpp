@@ -11,6 +11,7 @@ namespace Kro {
 
 void KroNetworkService::OnLoginServerNotify(uint16_t code, uint16_t sequence, tw::PacketReader& reader) {
     tw::Log("===== KroNetworkService::OnLoginServerNotify res cmd: %s [%x]", getCmdName(code), code);
+    ParsingScope parsing(m_parsing, reader);
     switch (code) {
         case PRE_LOGIN_RES: OnPreLoginRes(reader); break;
         case LOGIN_RES: OnLoginRes(sequence, reader); break;

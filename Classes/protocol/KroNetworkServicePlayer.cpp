@@ -157,7 +157,19 @@ void KroNetworkService::OnLoginGameRes(uint16_t, uint16_t, tw::PacketReader& r) 
     if (result == 0) {
         const uint32_t oldItems = m_playerInfo.itemListVersion;
         const uint32_t oldChars = m_playerInfo.charListVersion;
+        const KroPlayerInfo kept = m_playerInfo;
         ReadPlayerInfo(r);
+        if (r.HasError()) {
+            // A record cut short (or no result byte at all) is no login; the player held stays.
+            m_playerInfo = kept;
+            m_loginState = LoginStateIdle;
+            m_gameLink = GameLinkNone;
+            ClearAllSecrets();
+            RaiseSimple(reconnecting ? KroNetworkServiceEvent::EventTypeConnection
+                                     : KroNetworkServiceEvent::EventTypeLogin,
+                        KroResultBadReply);
+            return;
+        }
         m_loginState = LoginStateInGame;
         if (!reconnecting) m_gameLink = GameLinkFirstLogin;
         if (oldItems == 0 || oldItems != m_playerInfo.itemListVersion) m_listRefreshFlags |= kRefreshItemList;
@@ -274,19 +286,24 @@ void KroNetworkService::OnGetCharListRes(uint16_t, uint16_t, tw::PacketReader& r
     event.payload = command;
     uint8_t result = r.ReadU8();
     if (result == 0) {
-        m_playerInfo.charListVersion = r.ReadU32();
+        const uint32_t version = r.ReadU32();
         r.ReadU32();
         r.ReadU32();
         uint32_t n = r.ReadU32();
-        m_playerInfo.characters.clear();
+        std::vector<tw::Ref<KroPlayerCharacter>> heroes;
         // A hero is at least 4 + 14 + 2 + 4 bytes.
-        m_playerInfo.characters.reserve(r.Bounded(n, 24));
+        heroes.reserve(r.Bounded(n, 24));
         for (uint32_t left = n; r.Next(left);) {
             tw::Ref<KroPlayerCharacter> hero(new KroPlayerCharacter());
             hero->characterId = r.ReadU32();
             ReadCharacter(r, *hero);
             if (r.HasError()) break;
-            m_playerInfo.characters.push_back(hero);
+            heroes.push_back(hero);
+        }
+        // A list cut short is no list: the heroes held stay.
+        if (!r.HasError()) {
+            m_playerInfo.charListVersion = version;
+            m_playerInfo.characters.swap(heroes);
         }
     }
     FinishListReply(event, result, r, kRefreshCharList);
@@ -294,6 +311,17 @@ void KroNetworkService::OnGetCharListRes(uint16_t, uint16_t, tw::PacketReader& r
 
 void KroNetworkService::FinishListReply(KroNetworkServiceEvent& event, uint8_t result, tw::PacketReader& r,
                                         uint32_t refreshFlag) {
+    if (r.HasError()) {
+        // Its counts ask for more than the body holds.
+        if (InGameLoginSequence()) {
+            m_listRefreshFlags &= ~refreshFlag;
+            EndGameLogin(KroNetworkServiceEvent::EventTypeConnection, KroResultBadReply, tw::String());
+        } else {
+            event.result = KroResultBadReply;
+            Raise(event);
+        }
+        return;
+    }
     // 1 is "unchanged"; any other refusal carries the server's text.
     if (result != 0 && result != 1) {
         r.ReadString(event.message, kPrefix);
@@ -319,22 +347,27 @@ void KroNetworkService::OnGetItemListRes(uint16_t, uint16_t, tw::PacketReader& r
     uint8_t result = r.ReadU8();
     if (result == 0) {
         tw::Log("OnGetItemListRes");
-        m_playerInfo.itemListVersion = r.ReadU32();
+        const uint32_t version = r.ReadU32();
         r.ReadU32();
         uint32_t kinds = r.ReadU8();
-        for (auto& list : m_playerInfo.items) list.clear();
+        decltype(m_playerInfo.items) lists;
         for (uint32_t t = 0, kindsLeft = kinds; r.Next(kindsLeft); ++t) {
             uint32_t n = r.ReadU32();
             const bool kept = t < static_cast<uint32_t>(kKroItemListCount);
-            if (kept) m_playerInfo.items[t].reserve(r.Bounded(n, 12));
+            if (kept) lists[t].reserve(r.Bounded(n, 12));
             for (uint32_t left = n; r.Next(left);) {
                 uint32_t id = r.ReadU32();
                 uint32_t count = r.ReadU32();
                 uint32_t param = r.ReadU32();
                 if (r.HasError()) break;
                 // Kinds past the four lists are read so later fields stay aligned, and dropped.
-                if (kept) m_playerInfo.items[t].push_back(tw::Ref<KroPlayerItem>(new KroPlayerItem(t, id, count, param)));
+                if (kept) lists[t].push_back(tw::Ref<KroPlayerItem>(new KroPlayerItem(t, id, count, param)));
             }
+        }
+        // A list cut short is no list: the items held stay.
+        if (!r.HasError()) {
+            m_playerInfo.itemListVersion = version;
+            for (int t = 0; t < kKroItemListCount; ++t) m_playerInfo.items[t].swap(lists[t]);
         }
     }
     FinishListReply(event, result, r, kRefreshItemList);

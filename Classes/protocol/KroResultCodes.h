@@ -20,6 +20,7 @@ enum KroResultCode : int32_t {
     KroResultVipTooLow = -23,
     KroResultIdleLinkLost = -25,  // the game link was lost while nothing was in flight
     KroResultVipCountUsedUp = -26,
+    KroResultBadReply = -27,  // the reply's counts or lengths ask for more than its body holds
 };
 
 // The bare result-byte convention: 0 success, 1 -11, 2 -10, any other byte -1 (with the server's text).

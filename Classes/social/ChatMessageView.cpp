@@ -67,6 +67,7 @@ bool ChatMessageView::init(ChatWindow* window) {
     m_panel = seek<eng::ui::Layout>(window->getRoot(), "Panel_chat");
     if (!m_panel) return false;
     m_freeLabel = seek<eng::ui::Text>(m_panel, "Label_mianfei");
+    m_freeImage = Helper::seekNodeByName(m_panel, "Image_mianfei");
     m_freeTimes = seek<eng::ui::Text>(m_panel, "Label_chat_times");
     m_diamondIcon = seek<eng::ui::ImageView>(m_panel, "Image_diamond_icon");
     m_diamondCount = Helper::seekWidgetByName(m_panel, "AtlasLabel_diamond_count");
@@ -93,6 +94,7 @@ void ChatMessageView::detach() {
     m_panel = nullptr;
     m_input = nullptr;
     m_freeLabel = nullptr;
+    m_freeImage = nullptr;
     m_freeTimes = nullptr;
     m_diamondIcon = nullptr;
     m_diamondCount = nullptr;
@@ -157,7 +159,7 @@ eng::ui::ListView* ChatMessageView::getList(int channel) const {
 int ChatMessageView::channel() const { return m_window ? m_window->getChatChannel() : 0; }
 
 void ChatMessageView::selectType(int channel) {
-    if (eng::Node* free = Helper::seekNodeByName(m_panel, "Image_mianfei")) free->setVisible(false);
+    if (m_freeImage) m_freeImage->setVisible(false);
     if (m_diamondIcon) m_diamondIcon->setVisible(false);
     if (channel == ChatMessageData::ChannelWorld) updateFree();
     for (int i = 0; i < kChannelCount; ++i) {
@@ -172,7 +174,7 @@ void ChatMessageView::selectType(int channel) {
 
 void ChatMessageView::updateFree() {
     const int32_t freeCount = ChatMessages::getInstance()->m_freeCount;
-    eng::Node* freeImage = Helper::seekNodeByName(m_panel, "Image_mianfei");
+    eng::Node* freeImage = m_freeImage;
     if (freeCount < 1) {
         KroChannelService* channelService = KroChannelService::getInstance();
         const bool ownChannel =
@@ -209,6 +211,7 @@ void ChatMessageView::pushChatMessage(ChatMessageData* message) {
     eng::ui::Widget* item = createItem(message);
     if (!item) return;
     list->insertCustomItem(item, 0);
+    while (list->getItems().size() > kMaxShownLines) list->removeLastItem();
     KroUI::listFreshInsertItem(list);
 }
 

@@ -26,6 +26,9 @@ class UpdateListenerEvent;
 class ChatMessageView : public eng::Ref {
   public:
     static constexpr int kChannelCount = 3;
+    // Lines a channel's list shows at most while the window is open; past them the oldest goes,
+    // so a flood of lines costs each frame the same.
+    static constexpr size_t kMaxShownLines = 200;
     static constexpr float kItemMargin = 5;
     // Room the line keeps beside its text, and the heights around it.
     static constexpr float kTextInset = 100;
@@ -72,6 +75,7 @@ class ChatMessageView : public eng::Ref {
     eng::ui::ListView* m_lists[kChannelCount] = {};
     eng::ui::Layout* m_panel = nullptr;
     eng::ui::Text* m_freeLabel = nullptr;
+    eng::Node* m_freeImage = nullptr;  // found once: the lists below the panel grow
     eng::ui::Text* m_freeTimes = nullptr;
     eng::ui::ImageView* m_diamondIcon = nullptr;
     eng::ui::Widget* m_diamondCount = nullptr;

@@ -143,7 +143,8 @@ class KroUI {
     // A tab bar: the button at the index selected, every other one not.
     static void checkInButton(int index, const std::vector<eng::ui::Widget*>& buttons);
 
-    // Lays the list out again a moment later (after a row was appended).
+    // Lays the list out again a moment later (after a row was appended); one such refresh waits at
+    // a time.
     static void listFreshInsertItem(eng::ui::ListView* list);
     // Appends a touchable 30-point row holding the empty text "loadName"; its index.
     static uint16_t listPushBackLoadingItem(eng::ui::ListView* list,

@@ -356,6 +356,7 @@ void NWClientService::Receive(ReadFn read, void* source) {
         const int n = read(source, m_receiveBuffer + m_received, room);
         if (n > 0) {
             m_received += n;
+            m_bytesReceived += static_cast<uint64_t>(n);
             if (!DeliverFrames()) return;
             // A short read took all there was: the poller reports what comes next, so the read
             // that would only answer "would block" is saved.

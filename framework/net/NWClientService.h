@@ -53,6 +53,10 @@ class NWClientService : public RefCountedImpl<INWClientService> {
     const String& GetSecondServerHost() const { return m_secondHost; }
     uint16_t GetSecondServerPort() const { return m_secondPort; }
     int GetQueuedCount() const { return m_queueCount; }
+    // Bytes read from the link so far (grows with every delivery), and whether the start of a
+    // frame is held whose rest has not come yet.
+    uint64_t GetBytesReceived() const { return m_bytesReceived; }
+    bool HoldsPartialFrame() const { return m_received > 0; }
     bool HasConnectTimer() const { return static_cast<bool>(m_connectTimer); }
     bool HasDataTimer() const { return static_cast<bool>(m_dataTimer); }
     // The earlier of the armed connect and data time-outs (steady milliseconds), -1 for none.
@@ -106,6 +110,7 @@ class NWClientService : public RefCountedImpl<INWClientService> {
     int m_decodeBufferSize;
     uint8_t* m_receiveBuffer;
     int m_received;
+    uint64_t m_bytesReceived = 0;
     int m_receiveBufferSize;
     uint8_t* m_sendBuffer;
     int m_sendBufferSize;

@@ -1,5 +1,6 @@
 #include "platform/host/HostFrameDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -72,6 +73,7 @@ void HostFrameDriver::OnFrame() {
     if (m_clock) {
         const int64_t step = StepTo(m_director->getTotalTime());
         AwaitReply();
+        AwaitSettled();
         AwaitNetworkUntil(GetSteadyMillis() + step);
         const int64_t elapsed = m_elapsed + step;
         m_elapsed = elapsed;
@@ -82,9 +84,43 @@ void HostFrameDriver::OnFrame() {
 }
 
 void HostFrameDriver::AwaitReply() {
-    if (!m_awaiting || !m_awaiting()) return;
+    if (!m_awaiting || !m_awaiting()) {
+        m_stalled = false;
+        return;
+    }
+    if (m_stalled) return;
     ++m_networkWaits;
-    HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
+    // Nothing ran and the limit was spent (give or take the clock's rounding): nothing came.
+    const auto start = std::chrono::steady_clock::now();
+    const int ran = HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
+    if (ran == 0 &&
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs * 9 / 10)) {
+        ++m_stalls;
+        m_stalled = true;
+    }
+}
+
+void HostFrameDriver::AwaitSettled() {
+    if (!m_input || m_settleMs <= 0) return;
+    uint64_t seen = m_input();
+    if (seen == m_inputSeen) return;
+    m_inputSeen = seen;
+    ++m_networkWaits;
+    HostRunLoop* loop = HostRunLoop::GetMainLoop();
+    const auto settle = std::chrono::milliseconds(m_settleMs);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitLimitMs);
+    auto quietUntil = std::chrono::steady_clock::now() + settle;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto end = std::min(quietUntil, limit);
+        if (now >= end) break;
+        loop->WaitAndRunPending(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1);
+        seen = m_input();
+        if (seen != m_inputSeen) {
+            m_inputSeen = seen;
+            quietUntil = std::chrono::steady_clock::now() + settle;
+        }
+    }
 }
 
 void HostFrameDriver::AwaitNetworkUntil(int64_t target) {

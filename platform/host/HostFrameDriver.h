@@ -75,10 +75,23 @@ class HostFrameDriver {
     // bound) would spend them long before that; so while this answers true, a Virtual frame first
     // waits on the poller, up to the network wait limit of real time, and goes on at the first
     // thing delivered. Asked once a frame, inside it; none by default. Clear it (nullptr) before
-    // what it reads goes.
+    // what it reads goes. A wait that spends the whole limit with nothing delivered finds the
+    // other end stalled: frames then stop waiting for it (the clock runs on to the client's own
+    // time-outs) until the program awaits nothing.
     void SetAwaiting(std::function<bool()> awaiting) { m_awaiting = std::move(awaiting); }
+    // Lets the link settle in Virtual mode: once input has arrived (`input` answers a count that
+    // grows with every delivery), a frame waits on the poller until none has come for `quietMs` of
+    // real time (at most the network wait limit) before the clock moves on. So an answer and the
+    // pushes the server sent after it, apart, are all in before the program looks at what they
+    // brought, whatever the read boundaries. Clear it (nullptr) before what it reads goes.
+    void SetSettle(int64_t quietMs, std::function<uint64_t()> input) {
+        m_settleMs = quietMs;
+        m_input = std::move(input);
+    }
     // Frames that waited for the network so far.
     uint64_t GetNetworkWaits() const { return m_networkWaits; }
+    // Waits that spent the whole limit with nothing delivered.
+    uint64_t GetStalls() const { return m_stalls; }
 
   private:
     void OnFrame();
@@ -88,6 +101,8 @@ class HostFrameDriver {
     void AwaitReply();
     // Waits on the main loop while a network deadline is at or before `target` (steady ms).
     void AwaitNetworkUntil(int64_t target);
+    // Waits while input came within the settle time.
+    void AwaitSettled();
 
     const HostClockMode m_mode;
     eng::Director* m_director;
@@ -100,6 +115,11 @@ class HostFrameDriver {
     int64_t m_waitLimitMs = kDefaultNetworkWaitLimitMs;
     std::function<bool()> m_awaiting;
     uint64_t m_networkWaits = 0;
+    uint64_t m_stalls = 0;
+    int64_t m_settleMs = 0;
+    std::function<uint64_t()> m_input;
+    uint64_t m_inputSeen = 0;
+    bool m_stalled = false;  // the awaited reply did not come within the limit
     std::chrono::steady_clock::time_point m_nextDue;
     bool m_paced = false;  // a paced frame has run
 };

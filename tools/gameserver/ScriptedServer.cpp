@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -36,6 +37,7 @@ struct ScriptedServer::Connection {
     Bytes out;  // waiting to be written, from outSent on
     size_t outSent = 0;
     int64_t deadline = 0;  // while closing
+    int64_t lastInput = 0;
     FrameCodec codec;
     size_t Pending() const { return out.size() - outSent; }
     Connection(const FrameCodec::Table& table, int seed) : codec(table, 4, seed) {}
@@ -58,7 +60,8 @@ ScriptedServer::~ScriptedServer() { Stop(); }
 
 bool ScriptedServer::Start(uint16_t port) {
     if (running_) return false;
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: the loop accepts until the queue is empty.
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd_ < 0) return false;
     int one = 1;
     setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -67,7 +70,8 @@ bool ScriptedServer::Start(uint16_t port) {
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listenFd_, 16) != 0 ||
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(listenFd_, kListenBacklog) != 0 ||
         getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
         pipe2(wakeFds_, O_CLOEXEC) != 0) {
         close(listenFd_);
@@ -90,6 +94,7 @@ void ScriptedServer::Stop() {
     for (auto& c : closing_) close(c->fd);
     open_.clear();
     closing_.clear();
+    closedIds_.clear();
     timers_.clear();
     close(listenFd_);
     close(wakeFds_[0]);
@@ -180,12 +185,22 @@ bool ScriptedServer::Flush(Connection& c) {
 }
 
 void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, const Bytes& payload) {
+    Sent(connection, code, payload);
     bool waiting = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = std::find_if(open_.begin(), open_.end(),
                                [connection](const auto& c) { return c->id == connection; });
         if (it == open_.end()) return;
+        if (connection == holding_ && writeGapMs_ > 0 && heldFrames_++ > 0) {
+            // Later than the frame before it, each in its own write.
+            const int delay = writeGapMs_ * (heldFrames_ - 1);
+            timers_.push_back(
+                Timer{NowMs() + delay, timerOrder_++, [this, connection, code, sequence, payload] {
+                          SendOn(connection, code, sequence, payload);
+                      }});
+            return;
+        }
         Connection& c = **it;
         Message m;
         m.code = code;
@@ -211,7 +226,7 @@ bool ScriptedServer::FlushOrDrop(std::vector<std::unique_ptr<Connection>>::itera
     if (failed) {
         linger l{1, 0};
         setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        close(c.fd);
+        Forget(c.fd, c.id);
         open_.erase(it);
         return false;
     }
@@ -224,6 +239,7 @@ void ScriptedServer::CloseConnection(int connection, bool reset) {
         if ((*it)->id != connection) continue;
         std::unique_ptr<Connection> c = std::move(*it);
         open_.erase(it);
+        closedIds_.push_back(c->id);
         if (reset) {
             // What was sent before the reset still goes out first (a handler's output waits).
             Flush(*c);
@@ -242,39 +258,92 @@ void ScriptedServer::CloseConnection(int connection, bool reset) {
 
 std::vector<Message> ScriptedServer::Received() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    return std::vector<Message>(received_.begin(), received_.end());
 }
 
 int ScriptedServer::Count(uint16_t code) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(std::count_if(received_.begin(), received_.end(),
-                                          [code](const Message& m) { return m.code == code; }));
+    auto it = counts_.find(code);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void ScriptedServer::Record(const Message& m) {
+    ++counts_[m.code];
+    received_.push_back(m);
+    receivedBytes_ += m.payload.size();
+    while (received_.size() > kKeptMessages || (receivedBytes_ > kKeptBytes && received_.size() > 1)) {
+        receivedBytes_ -= received_.front().payload.size();
+        received_.pop_front();
+    }
+}
+
+void ScriptedServer::Forget(int fd, int id) {
+    close(fd);
+    closedIds_.push_back(id);
 }
 
 void ScriptedServer::Accept() {
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (refuse_) {
-        linger l{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        close(fd);
-        return;
+    // Until the queue is empty: a burst of connects is taken in one turn.
+    for (;;) {
+        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The queue stays readable: without a pause the loop would spin on it.
+                acceptPausedUntil_ = NowMs() + kAcceptBackoffMs;
+                ++acceptPauses_;
+            }
+            return;
+        }
+        bool turnAway = refuse_;
+        if (!turnAway) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            turnAway = static_cast<int>(open_.size() + closing_.size()) >= connectionLimit_;
+            if (turnAway) ++turnedAway_;
+        }
+        if (turnAway) {
+            linger l{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            close(fd);
+            continue;
+        }
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        int id = ++connections_;
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto c = std::make_unique<Connection>(frameTable_, 0x5EED + id);
+        c->fd = fd;
+        c->id = id;
+        c->lastInput = NowMs();
+        open_.push_back(std::move(c));
     }
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    int id = ++connections_;
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto c = std::make_unique<Connection>(frameTable_, 0x5EED + id);
-    c->fd = fd;
-    c->id = id;
-    open_.push_back(std::move(c));
+}
+
+void ScriptedServer::CloseIdle(int64_t now) {
+    std::vector<int> idle;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& c : open_)
+            if (now - c->lastInput >= idleMs_) idle.push_back(c->id);
+    }
+    for (int id : idle) {
+        ++idleClosed_;
+        CloseConnection(id, false);
+    }
 }
 
 void ScriptedServer::Dispatch(Connection& c, const Message& m) {
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        received_.push_back(m);
+        Record(m);
+    }
+    if (!Admits(m)) {
+        CloseConnection(c.id, true);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         auto e = expected_.find(m.code);
         if (e != expected_.end() && !e->second.empty()) {
             handler = std::move(e->second.front());
@@ -292,6 +361,7 @@ void ScriptedServer::Dispatch(Connection& c, const Message& m) {
         // client that stops waiting at the answer does not miss the push that follows it.
         std::lock_guard<std::mutex> lock(mutex_);
         holding_ = id;
+        heldFrames_ = 0;
     }
     Session s(*this, id, m.sequence);
     handler(s, m);
@@ -309,6 +379,7 @@ void ScriptedServer::Read(Connection& c) {
         return;
     }
     if (n < 0) return;
+    c.lastInput = NowMs();
     c.stream.insert(c.stream.end(), buffer, buffer + n);
     const int id = c.id;
     for (;;) {
@@ -332,10 +403,15 @@ void ScriptedServer::Read(Connection& c) {
 
 void ScriptedServer::Run() {
     while (running_) {
-        std::vector<pollfd> fds{{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        ++loopTurns_;
+        int64_t start = NowMs();
+        // While accepting pauses the queue is not watched (a negative descriptor is skipped).
+        const bool accepting = start >= acceptPausedUntil_;
+        std::vector<pollfd> fds{{accepting ? listenFd_ : -1, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
         std::vector<int> ids;
         size_t lingering = 0;
         int timeout = 200;
+        if (!accepting) timeout = static_cast<int>(std::min<int64_t>(timeout, acceptPausedUntil_ - start));
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (auto& c : open_) {
@@ -347,6 +423,8 @@ void ScriptedServer::Run() {
             const int64_t now = NowMs();
             for (const Timer& t : timers_)
                 timeout = std::max(0, std::min<int>(timeout, static_cast<int>(t.due - now)));
+            for (auto& c : open_)
+                timeout = std::max(0, std::min<int>(timeout, static_cast<int>(c->lastInput + idleMs_ - now)));
         }
         poll(fds.data(), fds.size(), timeout);
         if (!running_) break;
@@ -365,7 +443,7 @@ void ScriptedServer::Run() {
                                        [&](const auto& o) { return o->id == ids[i - 2]; });
                 if (it == open_.end() || (*it)->Pending() == 0) continue;
                 if (!Flush(**it)) {
-                    close((*it)->fd);
+                    Forget((*it)->fd, (*it)->id);
                     open_.erase(it);
                 }
             }
@@ -412,6 +490,13 @@ void ScriptedServer::Run() {
             if (c) Read(*c);
         }
         if (fds[0].revents & POLLIN) Accept();
+        CloseIdle(NowMs());
+        std::vector<int> closed;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed.swap(closedIds_);
+        }
+        for (int id : closed) Closed(id);
     }
 }
 

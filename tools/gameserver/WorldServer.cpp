@@ -1,8 +1,13 @@
 #include "tools/gameserver/WorldServer.h"
 
+#include <fcntl.h>
 #include <rapidjson/document.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,15 +18,14 @@
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/GsBattlePopupsCodes.h"
 #include "tools/gameserver/GsCampaignCodes.h"
-#include "tools/gameserver/GsEquipCodes.h"
-#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsCityCodes.h"
 #include "tools/gameserver/GsCodes.h"
+#include "tools/gameserver/GsEquipCodes.h"
 #include "tools/gameserver/GsFieldCodes.h"
-#include "tools/gameserver/GsRecruitCodes.h"
-
 #include "tools/gameserver/GsGuildCodes.h"
+#include "tools/gameserver/GsRecruitCodes.h"
 #include "tools/gameserver/GsShopCodes.h"
+#include "tools/gameserver/GsSocialCodes.h"
 #include "tools/gameserver/GsTourCodes.h"
 #include "tools/gameserver/GsWorldBossCodes.h"
 
@@ -186,6 +190,59 @@ WorldServer::WorldServer(World world) : world_(std::move(world)), random_(std::r
     }
 }
 
+// The thread is joined before the members its handlers use go.
+WorldServer::~WorldServer() { Stop(); }
+
+void WorldServer::Stop() {
+    ScriptedServer::Stop();
+    if (accountsDirty_) WriteAccounts();
+}
+
+namespace {
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What a connection may send before its game login: the login server's dialogue and the game
+// login itself.
+bool BeforeGameLogin(uint16_t code) {
+    switch (code) {
+        case code::kTouchReq:
+        case code::kRegisterReq:
+        case code::kChangePasswordReq:
+        case code::kCheckDeviceRegReq:
+        case code::kPreLoginReq:
+        case code::kLoginReq:
+        case code::kLoginGameReq:
+        case code::kLogoutNotify:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool WorldServer::Admits(const Message& m) {
+    if (BeforeGameLogin(m.code) || inGame_.count(m.connection)) return true;
+    ++refusedRequests_;
+    return false;
+}
+
+// A game login answered with success (by the world's rule or a test's) lets the connection in.
+void WorldServer::Sent(int connection, uint16_t code, const Bytes& payload) {
+    if (code == code::kLoginGameRes && !payload.empty() && payload[0] == 0) inGame_.insert(connection);
+}
+
+void WorldServer::Closed(int connection) {
+    inGame_.erase(connection);
+    challenges_.erase(connection);
+    registrations_.erase(connection);
+}
+
 std::array<uint8_t, 16> WorldServer::RandomBlock() {
     std::array<uint8_t, 16> b;
     for (auto& x : b) x = static_cast<uint8_t>(random_());
@@ -198,39 +255,106 @@ WorldAccount* WorldServer::Find(const std::string& name) {
     return nullptr;
 }
 
-void WorldServer::SetAccountStore(const std::string& path) {
+bool WorldServer::SetAccountStore(const std::string& path, std::string* error) {
     storePath_ = path;
-    LoadAccounts();
+    std::string why;
+    if (LoadAccounts(&why)) return true;
+    // Not written over: the file stays as it was for whoever mends it.
+    storePath_.clear();
+    if (error) *error = path + ": " + why;
+    return false;
 }
 
-void WorldServer::LoadAccounts() {
-    std::ifstream in(storePath_);
-    if (!in) return;
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The line of a byte offset in a text (1 first).
+size_t LineOf(const std::string& text, size_t offset) {
+    return 1 +
+           static_cast<size_t>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
+}
+
+}  // namespace
+
+bool WorldServer::LoadAccounts(std::string* error) {
+    std::ifstream in(storePath_, std::ios::binary);
+    if (!in) return true;  // none yet
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
     rapidjson::Document d;
-    d.Parse(ss.str().c_str());
-    if (d.HasParseError() || !d.IsObject() || !d.HasMember("accounts") || !d["accounts"].IsArray()) return;
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError()) {
+        *error = "line " + std::to_string(LineOf(text, d.GetErrorOffset())) + ": not a JSON document";
+        return false;
+    }
+    if (!d.IsObject() || !d.HasMember("accounts") || !d["accounts"].IsArray()) {
+        *error = "no \"accounts\" list";
+        return false;
+    }
+    std::vector<WorldAccount> read;
+    size_t index = 0;
     for (auto& a : d["accounts"].GetArray()) {
+        ++index;
+        const std::string entry = "account " + std::to_string(index);
         if (!a.IsObject() || !a.HasMember("name") || !a["name"].IsString() || !a.HasMember("digest") ||
-            !a["digest"].IsString())
-            continue;
-        std::string hex = a["digest"].GetString();
-        if (hex.size() != 32) continue;
+            !a["digest"].IsString()) {
+            *error = entry + ": needs a \"name\" and a \"digest\" text";
+            return false;
+        }
+        const std::string hex(a["digest"].GetString(), a["digest"].GetStringLength());
         WorldAccount acc;
-        acc.name = a["name"].GetString();
-        for (int i = 0; i < 16; ++i)
-            acc.digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(i * 2, 2), nullptr, 16));
+        acc.name.assign(a["name"].GetString(), a["name"].GetStringLength());
+        bool digits = hex.size() == 2 * acc.digest.size();
+        for (size_t i = 0; digits && i < acc.digest.size(); ++i) {
+            const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
+            digits = high >= 0 && low >= 0;
+            acc.digest[i] = static_cast<uint8_t>(high * 16 + low);
+        }
+        if (!digits) {
+            *error = entry + " (" + acc.name + "): the digest is not 32 hex digits";
+            return false;
+        }
+        read.push_back(acc);
+    }
+    for (const WorldAccount& acc : read) {
         if (WorldAccount* old = Find(acc.name)) {
             *old = acc;
         } else {
             world_.accounts.push_back(acc);
         }
     }
+    return true;
 }
 
 void WorldServer::SaveAccounts() {
     if (storePath_.empty()) return;
+    accountsDirty_ = true;
+    if (accountWriteDue_) return;
+    const int64_t wait = lastAccountWrite_ + kAccountWriteIntervalMs - SteadyMs();
+    if (wait <= 0) {
+        WriteAccounts();
+        return;
+    }
+    accountWriteDue_ = true;
+    Post(
+        [this] {
+            accountWriteDue_ = false;
+            if (accountsDirty_) WriteAccounts();
+        },
+        static_cast<int>(wait));
+}
+
+void WorldServer::WriteAccounts() {
+    accountsDirty_ = false;
+    lastAccountWrite_ = SteadyMs();
+    ++accountWrites_;
     std::string text = "{\"accounts\": [";
     for (size_t i = 0; i < world_.accounts.size(); ++i) {
         const WorldAccount& a = world_.accounts[i];
@@ -241,15 +365,21 @@ void WorldServer::SaveAccounts() {
                 Hex(a.digest.data(), a.digest.size()) + "\"}";
     }
     text += "]}\n";
-    // Written beside the target and renamed over it, so a failed write keeps the old file.
+    // Written beside the target and renamed over it, so a failed write keeps the old file; owner
+    // only whatever the umask, since the digests log in.
     const std::string temp = storePath_ + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) return;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    bool ok = fchmod(fd, 0600) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
     }
-    std::rename(temp.c_str(), storePath_.c_str());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), storePath_.c_str()) != 0) unlink(temp.c_str());
 }
 
 void WorldServer::OnTouch(Session& s, const Message&) {
@@ -276,6 +406,15 @@ void WorldServer::OnRegister(Session& s, const Message& m) {
         s.Reply(code::kRegisterRes, w.U8(255).Str("请求无效").Take());
         return;
     }
+    // A connection registering without end would fill the accounts file.
+    std::deque<int64_t>& recent = registrations_[s.connection()];
+    const int64_t now = SteadyMs();
+    while (!recent.empty() && now - recent.front() >= 60000) recent.pop_front();
+    if (static_cast<int>(recent.size()) >= kRegistrationsPerMinute) {
+        s.Reply(code::kRegisterRes, w.U8(1).Str(kRegistrationsTooFastText).Take());
+        return;
+    }
+    recent.push_back(now);
     if (mode == 0) {
         WorldAccount acc;
         do {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <random>
 #include <set>
@@ -21,8 +22,22 @@ namespace gs {
 class WorldServer : public ScriptedServer {
   public:
     explicit WorldServer(World world);
-    // Registered accounts are kept in this file (created when missing) so that a later run knows them.
-    void SetAccountStore(const std::string& path);
+    ~WorldServer() override;
+    // Registered accounts are kept in this file (created when missing, mode 0600: it holds the
+    // digests that log in) so that a later run knows them. False, with the reason, for a file that
+    // cannot be read as accounts: nothing of it is taken and it is not written over.
+    bool SetAccountStore(const std::string& path, std::string* error = nullptr);
+    // Stops serving and writes registrations still waiting for their interval.
+    void Stop();
+    // The accounts file is written at most once in this interval; registrations in between wait.
+    static constexpr int kAccountWriteIntervalMs = 1000;
+    // Registrations one connection may make in a minute; past them it is refused.
+    static constexpr int kRegistrationsPerMinute = 10;
+    static constexpr const char* kRegistrationsTooFastText = "注册过于频繁，请稍后再试";
+    // Times the accounts file was written.
+    int AccountWrites() const { return accountWrites_.load(); }
+    // Game requests refused for coming on a connection that did not log in to the game.
+    int RefusedRequests() const { return refusedRequests_.load(); }
     const World& world() const { return world_; }
     // Where the world's resource update is fetched: the HTTP address of a folder (ending in "/")
     // and the folder itself, whose files give the sizes (and the names when the world lists none).
@@ -251,8 +266,21 @@ class WorldServer : public ScriptedServer {
     void OnFieldFill(Session& s, const Message& m);
     std::array<uint8_t, 16> RandomBlock();
     WorldAccount* Find(const std::string& name);
+    // Writes the accounts now, or at the end of the interval since the last write.
     void SaveAccounts();
-    void LoadAccounts();
+    void WriteAccounts();
+    bool LoadAccounts(std::string* error);
+    bool Admits(const Message& m) override;
+    void Sent(int connection, uint16_t code, const Bytes& payload) override;
+    void Closed(int connection) override;
+    // Server thread only.
+    std::set<int> inGame_;                              // connections whose game login went through
+    std::map<int, std::deque<int64_t>> registrations_;  // by connection: when, within the last minute
+    bool accountsDirty_ = false;
+    bool accountWriteDue_ = false;  // a write waits for its interval
+    int64_t lastAccountWrite_ = -kAccountWriteIntervalMs;
+    std::atomic<int> accountWrites_{0};
+    std::atomic<int> refusedRequests_{0};
 
     World world_;
     std::string storePath_;

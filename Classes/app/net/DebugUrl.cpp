@@ -33,5 +33,6 @@ DebugUrl readDebugUrl(const char* fileName) {
     result.url = StringMember(doc, "url");
     result.channel = StringMember(doc, "channel");
     result.frameTable = StringMember(doc, "frameTable");
+    result.channelPassword = StringMember(doc, "channelPassword");
     return result;
 }

@@ -1,5 +1,6 @@
 // The developer's override file "debugUrl.json" ({"url": "host:port", "channel": "...",
-// "frameTable": "<32 hex digits>"}), found along the engine's search paths. The network handler reads it once at start-up.
+// "frameTable": "<32 hex digits>", "channelPassword": "<digits>"}), found along the engine's search paths.
+// The network handler reads it once at start-up.
 #pragma once
 
 #include <string>
@@ -15,6 +16,9 @@ struct DebugUrl {
     // The frame scrambler's table as 32 hex digits, for servers that use another one than the
     // built-in; checked by its user.
     std::string frameTable;
+    // The channel accounts' game password, for servers set up with another one than the built-in;
+    // checked by its user.
+    std::string channelPassword;
 
     // The override login server: the url when it is at least 5 bytes long, else "".
     std::string loginServer() const { return url.size() >= 5 ? url : std::string(); }

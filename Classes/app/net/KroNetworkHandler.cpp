@@ -117,6 +117,9 @@ void KroNetworkHandler::readDebugUrl() {
     if (!d.url.empty()) s_overrideUrl = d.url;
     if (!d.channel.empty()) s_overrideChannel = d.channel;
     if (!d.frameTable.empty()) s_overrideFrameTable = d.frameTable;
+    // The value stays out of the log, refused or not.
+    if (!d.channelPassword.empty() && !KroChannelService::setChannelPassword(d.channelPassword))
+        tw::Log("debugUrl.json: channelPassword is not digits; the built-in one stays");
 }
 
 void KroNetworkHandler::resetDebugUrl() {
@@ -124,6 +127,7 @@ void KroNetworkHandler::resetDebugUrl() {
     s_overrideChannel.clear();
     s_overrideFrameTable.clear();
     s_frameTableSetting.clear();
+    KroChannelService::setChannelPassword(KroChannelService::kDefaultChannelPassword);
     s_debugUrl = false;
 }
 

@@ -29,7 +29,13 @@ void KroChannelService::setSdk(KroChannelSdk* sdk) { g_sdk = sdk ? sdk : &g_defa
 KroChannelSdk* KroChannelService::getSdk() { return g_sdk; }
 
 const std::string& KroChannelService::getChannelPassword() { return ChannelPassword(); }
-void KroChannelService::setChannelPassword(const std::string& password) { ChannelPassword() = password; }
+bool KroChannelService::setChannelPassword(const std::string& password) {
+    if (password.empty() || password.size() > kMaxChannelPasswordLength) return false;
+    for (char c : password)
+        if (c < '0' || c > '9') return false;
+    ChannelPassword() = password;
+    return true;
+}
 
 KroChannelService::~KroChannelService() { eng::safeRelease(m_pAccount); }
 

@@ -27,10 +27,13 @@ class KroChannelService : public eng::Ref {
     static void setSdk(KroChannelSdk* sdk);
     static KroChannelSdk* getSdk();
 
-    // The password every channel account logs in to the game server with: a setting of six
-    // ASCII digits, kDefaultChannelPassword until configured. Never logged.
+    // The password every channel account logs in to the game server with: a setting of ASCII
+    // digits (six by default, at most kMaxChannelPasswordLength), kDefaultChannelPassword until
+    // configured (the override file's "channelPassword", kro-headless --channel-password). Never
+    // logged. Anything but digits is refused (false) and the setting stays.
     static const std::string& getChannelPassword();
-    static void setChannelPassword(const std::string& password);
+    static bool setChannelPassword(const std::string& password);
+    static constexpr size_t kMaxChannelPasswordLength = 32;
     static const char* const kDefaultChannelPassword;
 
     ~KroChannelService() override;

@@ -36,6 +36,7 @@ class ScrollBar : public eng::Layer {
 
     // Autoreleased; null without a view or when the view has no parent (the bar stands beside it).
     static ScrollBar* create(eng::ui::ScrollView* view);
+    using eng::Layer::init;
     bool init(eng::ui::ScrollView* view, bool masks);
 
     void setDirection(eng::ui::ScrollView::Direction direction);

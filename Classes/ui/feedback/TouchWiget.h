@@ -13,6 +13,7 @@ class TouchWiget : public eng::ui::Widget {
 
     // Autoreleased; null without an inner widget.
     static TouchWiget* create(eng::ui::Widget* inner);
+    using eng::ui::Widget::init;
     bool init(eng::ui::Widget* inner, float strength);
 
     float getStrength() const { return m_strength; }

@@ -40,6 +40,7 @@ class TextEditBox : public eng::Layer, public eng::ui::EditBoxDelegate {
 
   protected:
     TextEditBox() = default;
+    using eng::Layer::init;
     bool init(eng::ui::Widget* parent, const std::string& normal, const std::string& pressed,
               const std::string& disabled);
 

@@ -23,6 +23,8 @@ const char* const kEditBoxBackground = "MianScene/equipment-empty.png";
 const char* const kLoadingRowText = "loadName";
 const float kLoadingRowHeight = 30.0f;
 const float kListRefreshDelay = 0.01f;
+// The tag of a waiting refresh on its list.
+const int kListRefreshTag = 0x4C52;
 
 }  // namespace
 
@@ -92,12 +94,17 @@ void KroUI::checkInButton(int index, const std::vector<eng::ui::Widget*>& button
 
 void KroUI::listFreshInsertItem(eng::ui::ListView* list) {
     if (!list) return;
+    // One refresh waiting lays out every row inserted before it: a burst of rows adds no more.
+    if (list->getActionByTag(kListRefreshTag)) return;
     auto* relayout = eng::CallFunc::create([list]() {
         list->requestDoLayout();
         list->requestRefreshView();
         list->refreshView();
     });
-    list->runAction(eng::Sequence::create(eng::DelayTime::create(kListRefreshDelay), relayout, nullptr));
+    eng::Action* refresh =
+        eng::Sequence::create(eng::DelayTime::create(kListRefreshDelay), relayout, nullptr);
+    refresh->setTag(kListRefreshTag);
+    list->runAction(refresh);
 }
 
 uint16_t KroUI::listPushBackLoadingItem(eng::ui::ListView* list,

@@ -1,6 +1,7 @@
 #include "apps/headless/client/AccountStore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -32,6 +33,15 @@ bool MakeDirs(const std::string& path, mode_t mode) {
 
 }  // namespace
 
+bool PrepareOwnFolder(const std::string& path) {
+    if (path.empty()) return true;  // nothing to make
+    if (!MakeDirs(path, 0700)) return false;
+    struct stat st = {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & 077) != 0 && st.st_uid == geteuid()) return chmod(path.c_str(), 0700) == 0;
+    return true;
+}
+
 AccountStore::AccountStore(std::string dataDir, std::string keyDir)
     : dataDir_(std::move(dataDir)), keyDir_(std::move(keyDir)) {}
 
@@ -44,7 +54,7 @@ AccountStore::~AccountStore() {
 }
 
 bool AccountStore::PrepareDataDir() {
-    if (!MakeDirs(dataDir_, 0700) || !MakeDirs(keyDir_, 0700)) return false;
+    if (!PrepareOwnFolder(dataDir_) || !PrepareOwnFolder(keyDir_)) return false;
     tw::platform::host::HostPlatform::Init("", "", dataDir_.c_str(), "");
     tw::RegisterDefaultProtocolProviders();
     keyStore_.reset(new FileTokenKeyStore(keyDir_ + "/token.key"));

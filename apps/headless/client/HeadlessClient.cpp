@@ -1,7 +1,10 @@
 #include "apps/headless/client/HeadlessClient.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -60,6 +64,7 @@
 #include "framework/net/HostRunLoop.h"
 #include "platform/engine/base/AutoreleasePool.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/core/Director.h"
 #include "platform/engine/resources/FileUtils.h"
 #include "platform/engine/scene/Scene.h"
 #include "platform/engine/scene/Transition.h"
@@ -78,9 +83,46 @@ namespace {
 
 void QuietSink(int, const char*, const char*) {}
 
-const int64_t kFastNetworkWaitLimitMs = 10000;
 // At most this many frames finish a scene change before the program ends (a fade takes one second).
 const int kTransitionFrames = 300;
+
+const char* const kRunFolderPrefix = "kro-headless-";
+const char* const kDebugUrlFile = "/debugUrl.json";
+// Held locked while the run lives: a folder whose lock is free was left by a run that is gone.
+const char* const kRunLockFile = "/run.lock";
+
+std::string TempRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Takes away the run folders killed runs left in the temporary folder: only this user's, only
+// those whose lock no process holds, and only the files a run puts there.
+void RemoveStaleRunFolders() {
+    const std::string root = TempRoot();
+    DIR* d = opendir(root.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.compare(0, std::strlen(kRunFolderPrefix), kRunFolderPrefix) != 0 ||
+            name.size() != std::strlen(kRunFolderPrefix) + 6)
+            continue;
+        const std::string dir = root + "/" + name;
+        struct stat st = {};
+        if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+        const int fd = open((dir + kRunLockFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;  // no lock: not ours to judge
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(dir);
+        close(fd);
+    }
+    closedir(d);
+    for (const std::string& dir : stale) {
+        unlink((dir + kDebugUrlFile).c_str());
+        unlink((dir + kRunLockFile).c_str());
+        rmdir(dir.c_str());
+    }
+}
 
 // The override file that points the network handler at the server, in a folder of its own on
 // the engine's search paths for the run.
@@ -88,16 +130,20 @@ class DebugUrlFolder {
   public:
     ~DebugUrlFolder() {
         if (dir_.empty()) return;
-        unlink((dir_ + "/debugUrl.json").c_str());
+        unlink((dir_ + kDebugUrlFile).c_str());
+        unlink((dir_ + kRunLockFile).c_str());
+        if (lock_ >= 0) close(lock_);
         rmdir(dir_.c_str());
     }
     bool Make(const std::string& address) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kro-headless-XXXXXX";
+        RemoveStaleRunFolders();
+        std::string pattern = TempRoot() + "/" + kRunFolderPrefix + "XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (!mkdtemp(name.data())) return false;
         dir_ = name.data();
+        lock_ = open((dir_ + kRunLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) return false;
         // Written by a JSON writer: the address (from the command line) cannot change the document.
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> w(text);
@@ -105,7 +151,7 @@ class DebugUrlFolder {
         w.Key("url");
         w.String(address.c_str(), static_cast<rapidjson::SizeType>(address.size()));
         w.EndObject();
-        const std::string path = dir_ + "/debugUrl.json";
+        const std::string path = dir_ + kDebugUrlFile;
         FILE* f = std::fopen(path.c_str(), "wb");
         if (!f) return false;
         const bool written = std::fwrite(text.GetString(), 1, text.GetSize(), f) == text.GetSize();
@@ -116,6 +162,7 @@ class DebugUrlFolder {
 
   private:
     std::string dir_;
+    int lock_ = -1;
 };
 
 // Under --live-rival: the server pairs waiting players with each other, and the rival starts
@@ -199,6 +246,15 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 *error = "--frame-table needs 32 hex digits";
                 return false;
             }
+        } else if (a == "--channel-password") {
+            if (!value(&options->channelPassword)) return false;
+            const std::string kept = KroChannelService::getChannelPassword();
+            const bool digits = KroChannelService::setChannelPassword(options->channelPassword);
+            KroChannelService::setChannelPassword(kept);
+            if (!digits) {
+                *error = "--channel-password needs digits";
+                return false;
+            }
         } else if (a == "--update-dir") {
             if (!value(&options->updateDir)) return false;
         } else if (a == "--script") {
@@ -218,13 +274,23 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             if (!value(&options->picturesDir)) return false;
         } else if (a == "--verbose") {
             options->verbose = true;
+        } else if (a == "--write-gap") {
+            std::string ms;
+            if (!value(&ms)) return false;
+            char* end = nullptr;
+            const long gap = std::strtol(ms.c_str(), &end, 10);
+            if (ms.empty() || *end != '\0' || gap < 0 || gap > 1000) {
+                *error = "--write-gap needs milliseconds (0 to 1000)";
+                return false;
+            }
+            options->serverWriteGapMs = static_cast<int>(gap);
         } else {
             *error =
                 "unknown option " + a +
                 " (options: --script file, --new-player, --fast, --paced, --server host:port, --world file, "
                 "--live-rival, --data-dir dir, "
                 "--key-dir dir, --server-dir dir, --update-dir dir, --frame-table hex, --pictures dir, "
-                "--verbose)";
+                "--channel-password digits, --write-gap ms, --verbose)";
             return false;
         }
     }
@@ -279,6 +345,7 @@ int RunHeadless(const HeadlessOptions& options) {
             return 1;
         }
         server.reset(new gs::WorldServer(world));
+        server->SetWriteGap(options.serverWriteGapMs);
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
         if (!options.frameTable.empty() &&
             tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
@@ -287,8 +354,15 @@ int RunHeadless(const HeadlessOptions& options) {
             server->SetFrameTable(serverTable);
         }
         if (!options.serverDir.empty()) {
-            mkdir(options.serverDir.c_str(), 0700);
-            server->SetAccountStore(options.serverDir + "/accounts.json");
+            std::string storeError;
+            if (!PrepareOwnFolder(options.serverDir) ||
+                !server->SetAccountStore(options.serverDir + "/accounts.json", &storeError)) {
+                std::fprintf(
+                    options.out, "FAILED: the server's accounts: %s\n",
+                    storeError.empty() ? ("cannot make " + options.serverDir).c_str() : storeError.c_str());
+                tw::SetLogSink(previous);
+                return 1;
+            }
         }
         if (!options.updateDir.empty()) {
             files.reset(new UpdateFileServer(options.updateDir));
@@ -341,12 +415,13 @@ int RunHeadless(const HeadlessOptions& options) {
         KroChannelService::setSdk(&sdk);
         KroChannelService::setHost(&channelHost);
         KroNetworkHandler::setFrameTableSetting(options.frameTable);
+        if (!options.channelPassword.empty()) KroChannelService::setChannelPassword(options.channelPassword);
         // The host layer's frames: the main run loop drained in each, under the chosen clock.
         tw::platform::host::HostFrameDriver frames(options.clockMode);
         // On a busy machine a loopback reply can take longer than the driver's default second of
         // real time; the virtual clock must not time out a reply that is on its way. (A silent
         // server still ends with the client's time-out, this much later.)
-        frames.SetNetworkWaitLimit(kFastNetworkWaitLimitMs);
+        frames.SetNetworkWaitLimit(options.networkWaitMs);
         // The game writes below its data folder; its screens so far: the login scene, with the
         // resource update's popup and the broadcast banner, the main city, the campaign with the
         // newbie guide, the social screens, the shops and the activities, the heroes, the smithy,
@@ -392,9 +467,19 @@ int RunHeadless(const HeadlessOptions& options) {
             // server list it then asks for), which the handler does not count as a login: else the
             // start screen's intro could end before the list, and its notice, arrived.
             tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
+            // Nothing comes over a game link that is lost.
+            // Part of a frame held means the rest is on its way.
             frames.SetAwaiting([&handler, service] {
+                if (service->GetGameLink() == tw::Kro::KroNetworkService::GameLinkLost) return false;
+                tw::NWClientService* client = service->GetClient();
                 return handler.getLoginRequestState() != 0 || service->isHasCommand() ||
-                       service->IsInServerListDialogue();
+                       service->IsInServerListDialogue() || (client && client->HoldsPartialFrame());
+            });
+            // An answer's pushes may come apart from it (a real network splits writes): the clock
+            // waits until the link has been quiet a moment.
+            frames.SetSettle(options.settleMs, [service]() -> uint64_t {
+                tw::NWClientService* client = service->GetClient();
+                return client ? client->GetBytesReceived() : 0;
             });
             frames.RunFrame();
             {
@@ -414,24 +499,47 @@ int RunHeadless(const HeadlessOptions& options) {
                 BattleReplayWatch replays(out);
                 ProtocolSteps steps(out, store, sdk, handler);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
+                const auto frameInterval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(eng::Director::getInstance()->getAnimationInterval()));
+                auto transferPace = std::chrono::steady_clock::now();
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &replays, &steps, &pictures, fast] {
+                    [&frames, &watch, &replays, &steps, &pictures, fast, frameInterval, &transferPace] {
                         frames.RunFrame();
                         watch.AfterFrame();
                         replays.AfterFrame();
                         steps.AfterFrame();
                         if (pictures) pictures->AfterFrame();
-                        // A fast frame gives a running file transfer (on its own thread) a moment,
-                        // so that a step's frame bound stands for some real time.
-                        if (fast && watch.Fetching())
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        // While a file transfer runs (in real time, on its own thread) fast frames
+                        // follow real time: the game link's time-outs on the virtual clock must
+                        // not run out while the files come, and a step's frame bound stands for
+                        // the real time it says.
+                        if (fast && watch.Fetching()) {
+                            transferPace += frameInterval;
+                            const auto now = std::chrono::steady_clock::now();
+                            if (transferPace < now - frameInterval) transferPace = now;
+                            std::this_thread::sleep_until(transferPace);
+                        }
                     },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 steps.AddTo(player);
                 player.SetPictureFolder(pictureFolder);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
+                // A lost game link that stays lost ends the run at once: no step can bring it back
+                // (a script may still take the tip's retry within the grace).
+                int framesLost = 0;
+                player.SetAbort([&shell, service, &options, &framesLost]() -> std::string {
+                    if (shell.LinkLostAt() < 0) return "";
+                    if (service->IsConnectedToGameServer() &&
+                        service->GetGameLink() != tw::Kro::KroNetworkService::GameLinkLost) {
+                        shell.LinkIsUp();
+                        framesLost = 0;
+                        return "";
+                    }
+                    if (++framesLost <= options.lostLinkFrames) return "";
+                    return "the link to the game server is lost (the connection-lost tip shows)";
+                });
                 if (player.Run(script)) {
                     out.Line("done: %d steps, %d game requests answered", player.StepsDone(),
                              steps.RequestsAnswered());
@@ -461,6 +569,7 @@ int RunHeadless(const HeadlessOptions& options) {
             // Closing items of the client drain before it goes.
             tw::HostRunLoop::GetMainLoop()->RunPending();
             frames.SetAwaiting(nullptr);
+            frames.SetSettle(0, nullptr);
         }
         // The game's services go before the engine they run on; so do the campaign's progress and
         // the newbie guide that the entered game world made (as leaving the game world takes them).

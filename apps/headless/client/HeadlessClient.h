@@ -52,10 +52,22 @@ struct HeadlessOptions {
     static constexpr int kRunLimitMs =
         tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 180000;
     int timeoutMs = kRunLimitMs;
+    // Real time a fast frame waits at most for an awaited reply (past it the server counts as
+    // stalled and the client's own time-outs run), and the frames the connection-lost tip may
+    // stand with the game link down before the run fails naming it.
+    int networkWaitMs = 10000;
+    int lostLinkFrames = 120;
+    // Real time the link must be quiet after input before a fast frame moves the clock on.
+    int settleMs = 30;
     // With a folder: a picture of the screen at every change of scene or popup goes there (the
     // script's "picture" steps too). Without one those steps save below `dataDir`, in "pictures".
     std::string picturesDir;
     bool verbose = false;  // echo the framework log
+    // The embedded server writes each frame of an answer on its own, this many milliseconds apart
+    // (0: together), as a real network may split them.
+    int serverWriteGapMs = 0;
+    // The channel accounts' game password (digits); empty: the built-in one.
+    std::string channelPassword;
     // The frame scrambler's table (32 hex digits) of the embedded server and the client; empty:
     // the built-in one.
     std::string frameTable;

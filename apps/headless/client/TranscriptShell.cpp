@@ -4,6 +4,7 @@
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/shell/GameApp.h"
+#include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/core/Director.h"
@@ -108,6 +109,7 @@ void TranscriptShell::tipKickOff(const std::string& text) {
 
 void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
     Tip(keepCommands ? "the connection was lost (retry keeps the requests)" : "the connection was lost", "");
+    if (linkLostAt_ < 0) linkLostAt_ = tw::SystemMonotonicMillis();
     app_.tipNetworkReconnection(keepCommands);
 }
 

@@ -4,6 +4,7 @@
 // Installed between the handler and GameApp (and as the model's shell) for the run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,14 @@ class TranscriptShell : public GameAppFacade, public AppShell {
                         const std::vector<tw::Kro::KroMailAttachment>& rewards) override;
     void setStatisticsPlayerData(PlayerDatas* player) override;
 
+    // When (real monotonic milliseconds) the connection-lost tip first showed since the link was
+    // last up; -1 while it has not shown.
+    int64_t LinkLostAt() const { return linkLostAt_; }
+    void LinkIsUp() { linkLostAt_ = -1; }
+
   private:
     void Tip(const char* what, const std::string& text);
+    int64_t linkLostAt_ = -1;
 
     HeadlessTranscript& out_;
     GameApp& app_;

@@ -128,6 +128,15 @@ void UpdateFileServer::Serve(int fd) {
         if (file >= 0) close(file);
         return SendStatus(fd, "404 Not Found");
     }
+    if (delayMs_ > 0) {
+        // Stop wakes this wait too.
+        pollfd p = {wakeFds_[0], POLLIN, 0};
+        poll(&p, 1, delayMs_);
+        if (!running_) {
+            close(file);
+            return;
+        }
+    }
     char top[160];
     const int n = std::snprintf(top, sizeof top,
                                 "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"

@@ -24,6 +24,8 @@ class UpdateFileServer {
     void Stop();
     // "http://127.0.0.1:<port>/": the address of the folder, for the game server's update list.
     std::string BaseUrl() const;
+    // Each answer waits this long before it starts (a slow server; default none).
+    void SetDelay(int ms) { delayMs_ = ms; }
     // Files sent whole so far.
     int Served() const { return served_; }
 
@@ -41,6 +43,7 @@ class UpdateFileServer {
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<int> served_{0};
+    std::atomic<int> delayMs_{0};
 };
 
 }  // namespace headless

@@ -160,14 +160,17 @@ std::string ScreenPlayer::Check(const PlayerScript& script) const {
     return "";
 }
 
-bool ScreenPlayer::RunUntil(const std::function<bool()>& condition, int frames, bool* expired) {
-    *expired = false;
+std::string ScreenPlayer::Halted() const {
+    if (expired_ && expired_()) return "the run's time is up";
+    return abort_ ? abort_() : std::string();
+}
+
+bool ScreenPlayer::RunUntil(const std::function<bool()>& condition, int frames, std::string* halted) {
+    halted->clear();
     for (int i = 0; i < frames; ++i) {
         if (condition()) return true;
-        if (expired_ && expired_()) {
-            *expired = true;
-            return false;
-        }
+        *halted = Halted();
+        if (!halted->empty()) return false;
         runFrame_();
     }
     return condition();
@@ -219,7 +222,8 @@ std::string ScreenPlayer::Wait(const PlayerStep& s) {
     if (kind == "frames") {
         Count(s.args[1], &frames);
         for (int i = 0; i < frames; ++i) {
-            if (expired_ && expired_()) return "the run's time is up";
+            std::string halted = Halted();
+            if (!halted.empty()) return halted;
             runFrame_();
         }
         return "";
@@ -228,13 +232,13 @@ std::string ScreenPlayer::Wait(const PlayerStep& s) {
     std::function<bool()> holds;
     std::string unmet;
     Condition(kind, s.args[1], &holds, &unmet);
-    bool expired = false;
-    if (RunUntil(holds, frames, &expired)) {
+    std::string halted;
+    if (RunUntil(holds, frames, &halted)) {
         // What played is part of what the player saw.
         if (kind == "plays") print_("    " + s.args[1] + " plays " + Quoted(PlayingMovement(s.args[1])));
         return "";
     }
-    if (expired) return "the run's time is up: " + unmet;
+    if (!halted.empty()) return halted + ": " + unmet;
     return unmet + " within " + std::to_string(frames) + " frames";
 }
 
@@ -294,7 +298,8 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
         command->Start(s.args);
         const int frames = command->MaxFrames();
         for (int i = 0; i < frames; ++i) {
-            if (expired_ && expired_()) return "the run's time is up";
+            std::string halted = Halted();
+            if (!halted.empty()) return halted;
             runFrame_();
             switch (command->Poll(&why)) {
                 case StepStatus::Done:

@@ -62,6 +62,9 @@ class ScreenPlayer {
     void SetPictureFolder(const std::string& folder) { pictureFolder_ = folder; }
     // Asked before every frame: true ends the run as failed (a limit of real time).
     void SetExpired(const std::function<bool()>& expired) { expired_ = expired; }
+    // Asked before every frame too: a reason ("" for none) ends the run as failed at once, the
+    // step failing with it (a lost link that no step can bring back).
+    void SetAbort(const std::function<std::string()>& abort) { abort_ = abort; }
 
     // "" when every step is known and has the right arguments, else "line N: why".
     std::string Check(const PlayerScript& script) const;
@@ -86,7 +89,9 @@ class ScreenPlayer {
     void Condition(const std::string& kind, const std::string& what, std::function<bool()>* holds,
                    std::string* unmet) const;
     // Runs frames until `condition` holds (asked before each frame); false after `frames`.
-    bool RunUntil(const std::function<bool()>& condition, int frames, bool* expired);
+    bool RunUntil(const std::function<bool()>& condition, int frames, std::string* halted);
+    // Why no further frame may run ("" when one may): the run's time is up, or the abort's reason.
+    std::string Halted() const;
     void Fail(const PlayerStep& step, int number, const std::string& why);
     // The step as the transcript shows it.
     std::string Shown(const PlayerStep& step) const;
@@ -95,6 +100,7 @@ class ScreenPlayer {
     FrameRunner runFrame_;
     Printer print_;
     std::function<bool()> expired_;
+    std::function<std::string()> abort_;
     std::map<std::string, PlayerCommand*> commands_;
     // Bus codes dispatched since the last step that was not a wait.
     std::vector<int32_t> seen_;

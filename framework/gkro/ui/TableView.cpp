@@ -16,7 +16,6 @@ TW_DEFINE_CLASS_NO_FACTORY(RemoveOrRecycleSelfAction, ActionWithDuration,
                            "tw::GKro::RemoveOrRecycleSelfAction")
 
 namespace {
-constexpr float kEasing = 0.3f;
 using FrameXIn = UIAnimator<float, RenderableObjectFrameXPropertySetter, InterpolationIn>;
 using FrameXOut = UIAnimator<float, RenderableObjectFrameXPropertySetter, InterpolationOut>;
 using FrameYIn = UIAnimator<float, RenderableObjectFrameYPropertySetter, InterpolationIn>;
@@ -159,6 +158,7 @@ void TableView::EndUpdates() {
 }
 
 void TableView::AnimateRow(TableViewItem& row, int index, int mode, int animation) {
+    const float kEasing = 0.3f;
     RenderableObject* item = row.item;
     if (!item) return;
     float w = m_band.Width();

@@ -52,6 +52,31 @@ TEST_F(ServiceTest, FirstLoginFetchesListsInOrderThenRaisesLogin) {
     EXPECT_TRUE(service_.IsConnectedToGameServer());
 }
 
+// Replies cut short on the wire: a game login without its record is no login, and a list reply
+// whose count asks for more than its body holds is a failed parse that keeps the list held.
+TEST_F(ServiceTest, ACutReplyOnTheWireIsAFailedParse) {
+    server_->Expect(code::kLoginGameReq,
+                    [](gs::Session& s, const gs::Message&) { s.Reply(code::kLoginGameRes, gs::Bytes{}); });
+    ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
+    EXPECT_EQ(tw::Kro::KroResultBadReply, recorder_.Last(E::EventTypeLogin)->result);
+    EXPECT_FALSE(service_.IsConnectedToGameServer());
+    EXPECT_EQ(0u, service_.GetPlayerInfo()->playerId);
+
+    // The next login (the server's own answer) goes through.
+    ASSERT_TRUE(service_.Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 2; }));
+    ASSERT_EQ(0, recorder_.Last(E::EventTypeLogin)->result);
+    ASSERT_EQ(2u, service_.GetPlayerInfo()->characters.size());
+    server_->Expect(code::kGetCharListReq, [](gs::Session& s, const gs::Message&) {
+        s.Reply(code::kGetCharListRes, gs::BodyWriter().U8(0).U32(7).U32(0).U32(0).U32(3).U32(1).Take());
+    });
+    service_.SendCommand(tw::Ref<KroGameServerCommand>(new tw::Kro::KroGameServerGetCharListCommand(0)));
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeGetCharList) == 1; }));
+    EXPECT_EQ(tw::Kro::KroResultBadReply, recorder_.Last(E::EventTypeGetCharList)->result);
+    EXPECT_EQ(2u, service_.GetPlayerInfo()->characters.size());
+}
+
 TEST_F(ServiceTest, WrongPasswordIsRefusedWithTheServersText) {
     ASSERT_TRUE(service_.Login(0, "demo", "wrong"));
     ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));

@@ -3,6 +3,7 @@
 
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPlayerUpdateEvents.h"
+#include "Classes/protocol/KroResultCodes.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
 
 namespace kro_test {
@@ -51,24 +52,53 @@ TEST_F(ParserTest, HeroWithSurplusSlotsAndSkillsKeepsLaterFieldsAligned) {
     EXPECT_EQ(9u, service_.GetPlayerInfo()->charListVersion);
 }
 
-// Counts far beyond the body: nothing is reserved by the count and the loop stops at the error flag.
-TEST_F(ParserTest, LyingCountsStopAtTheEndOfTheBody) {
-    gs::BodyWriter w;
-    w.U8(0).U32(9).U32(0).U32(0).U32(0xFFFFFFFFu);
-    WriteHero(w, 1, 0, 0, 5);
-    body_ = w.Take();
-    tw::PacketReader r = Reader();
-    service_.OnGetCharListRes(0, 0, r, nullptr);
-    EXPECT_EQ(1u, service_.GetPlayerInfo()->characters.size());
+// Counts far beyond the body (or a body cut short): nothing is reserved by the count, the loop
+// stops at the error flag, and the reply is a failed parse that leaves the lists held as they were.
+TEST_F(ParserTest, ACutListReplyIsAFailedParseAndKeepsTheListsHeld) {
+    gs::BodyWriter whole;
+    whole.U8(0).U32(9).U32(0).U32(0).U32(2);
+    WriteHero(whole, 1, 1, 1, 77);
+    WriteHero(whole, 2, 1, 1, 88);
+    const gs::Bytes list = whole.Take();
+    body_ = list;
+    tw::PacketReader held = Reader();
+    service_.OnGetCharListRes(0, 0, held, nullptr);
+    ASSERT_EQ(2u, service_.GetPlayerInfo()->characters.size());
+
+    gs::BodyWriter lying;
+    lying.U8(0).U32(10).U32(0).U32(0).U32(0xFFFFFFFFu);
+    WriteHero(lying, 5, 0, 0, 5);
+    const gs::Bytes cutShort(list.begin(), list.end() - 6);  // the last hero loses its tail
+    gs::BodyWriter noHeroes;
+    noHeroes.U8(0).U32(10).U32(0);  // cut inside the header
+    for (const gs::Bytes& bad : {lying.Take(), cutShort, noHeroes.Take()}) {
+        body_ = bad;
+        tw::PacketReader r = Reader();
+        service_.OnGetCharListRes(0, 0, r, nullptr);
+        EXPECT_TRUE(r.HasError());
+        const auto& heroes = service_.GetPlayerInfo()->characters;
+        ASSERT_EQ(2u, heroes.size());
+        EXPECT_EQ(88u, heroes[1]->godWeaponLevel);
+        EXPECT_EQ(9u, service_.GetPlayerInfo()->charListVersion);
+        EXPECT_EQ(tw::Kro::KroResultBadReply, recorder_.Last(E::EventTypeGetCharList)->result);
+    }
 
     gs::BodyWriter items;
-    items.U8(0).U32(4).U32(0).U8(255).U32(0xFFFFFFF0u).U32(201).U32(3).U32(0);
+    items.U8(0).U32(4).U32(0).U8(1).U32(1).U32(201).U32(3).U32(0);
     body_ = items.Take();
+    tw::PacketReader r1 = Reader();
+    service_.OnGetItemListRes(0, 0, r1, nullptr);
+    ASSERT_EQ(1u, service_.GetPlayerInfo()->items[0].size());
+    gs::BodyWriter lyingItems;
+    lyingItems.U8(0).U32(5).U32(0).U8(255).U32(0xFFFFFFF0u).U32(202).U32(7).U32(0);
+    body_ = lyingItems.Take();
     tw::PacketReader r2 = Reader();
     service_.OnGetItemListRes(0, 0, r2, nullptr);
-    ASSERT_EQ(1u, service_.GetPlayerInfo()->items[0].size());
-    EXPECT_EQ(3u, service_.GetPlayerInfo()->items[0][0]->count);
     EXPECT_TRUE(r2.HasError());
+    ASSERT_EQ(1u, service_.GetPlayerInfo()->items[0].size());
+    EXPECT_EQ(201u, service_.GetPlayerInfo()->items[0][0]->id);
+    EXPECT_EQ(4u, service_.GetPlayerInfo()->itemListVersion);
+    EXPECT_EQ(tw::Kro::KroResultBadReply, recorder_.Last(E::EventTypeGetItemList)->result);
 }
 
 TEST_F(ParserTest, ItemListWithMoreKindsThanListsDropsTheSurplus) {

@@ -254,6 +254,41 @@ TEST_F(ChatViewTest, HostileLinesAreShownSafely) {
     engine->step(3);
 }
 
+size_t nodesBelow(const eng::Node* node) {
+    size_t n = 1;
+    for (const eng::Node* child : node->getChildren()) n += nodesBelow(child);
+    return n;
+}
+
+// A flood of pushed lines while the window is open: the list keeps the newest lines up to its
+// bound, one refresh waits at a time, and the window's tree (what each frame visits) stops growing.
+TEST_F(ChatViewTest, AFloodOfLinesKeepsTheListAndEachFrameBounded) {
+    ChatView* view = openChat();
+    ASSERT_NE(view, nullptr);
+    const int lines = 20000;
+    size_t nodesEarly = 0;
+    for (int i = 1; i <= lines; ++i) {
+        arrive(message(0, "line " + std::to_string(i)));
+        if (i % 250 == 0) engine->step(1);
+        if (i % 1000 == 0) {
+            ASSERT_LE(list(0)->getItems().size(), ChatMessageView::kMaxShownLines) << "after " << i;
+            ASSERT_LE(list(0)->getNumberOfRunningActions(), 1) << "after " << i;
+            if (i == 1000) nodesEarly = nodesBelow(view);
+        }
+    }
+    engine->step(2);
+    EXPECT_EQ(nodesBelow(view), nodesEarly);
+    ASSERT_EQ(list(0)->getItems().size(), ChatMessageView::kMaxShownLines);
+    EXPECT_EQ(lineText(list(0)->getItem(0)), "line 20000");
+    EXPECT_EQ(lineText(list(0)->getItems().back()), "line " + std::to_string(lines - 199));
+    EXPECT_LE(ChatMessages::getInstance()->m_world.size(), ChatMessages::kMaxMessages);
+    // The free-line display still answers.
+    ChatMessages::getInstance()->m_freeCount = 3;
+    UpdateListenerEvent changed(kUpdateChatView10007);
+    SystemUpdateDispatcher::getInstance()->dispatchListener(changed);
+    EXPECT_TRUE(find<eng::Node*>("Image_mianfei")->isVisible());
+}
+
 // A line of 60,000 bytes and a sender name of 5,000 characters: the row stays about as tall as a
 // few lines of text, the name within the row, and what was received is kept whole.
 TEST_F(ChatViewTest, AHugeLineAndNameAreCutToTheRow) {

@@ -11,7 +11,7 @@ exe=$1
 update=$2
 dir=$(mktemp -d)
 # On a failure the transcripts so far are shown, so that a failed check names what the player saw.
-trap 'rc=$?; if [ $rc -ne 0 ]; then for f in "$dir"/first.txt "$dir"/second.txt; do [ -f "$f" ] && { echo "== $f" >&2; cat "$f" >&2; }; done; fi; rm -rf "$dir"' EXIT
+trap 'rc=$?; if [ $rc -ne 0 ]; then for f in "$dir"/first.txt "$dir"/second.txt "$dir"/split.txt; do [ -f "$f" ] && { echo "== $f" >&2; cat "$f" >&2; }; done; fi; rm -rf "$dir"' EXIT
 # The override file for the network handler lives in a folder of the run under TMPDIR.
 mkdir "$dir/tmp"
 export TMPDIR="$dir/tmp"
@@ -175,6 +175,10 @@ absent "registered" "$dir/second.txt"
 absent "download" "$dir/second.txt"
 grep -q "player: " "$dir/second.txt"
 requests "$dir/second.txt"
+# A server that writes an answer and the pushes it brings apart (5 ms), as a real network may
+# deliver them: the fast clock waits for them all the same.
+run "$dir/split.txt" --fast --write-gap 5
+requests "$dir/split.txt"
 # The server registered one account over both runs.
 [ "$(grep -o '"guest[0-9]*"' "$dir/server/accounts.json" | wc -l)" = "1" ]
 # After the login the role goes to the channel SDK, which the transcript shows (the first server),

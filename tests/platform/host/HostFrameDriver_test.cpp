@@ -143,14 +143,23 @@ TEST_F(FrameDriverTest, WhileTheProgramAwaitsAReplyAFrameWaitsForTheFirstDeliver
     EXPECT_EQ(reply.at, before);
     EXPECT_EQ(GetSteadyMillis(), before + 17);
 
-    // Nothing comes: the limit ends the wait, once a frame.
+    // Nothing comes: the limit ends the wait, and the other end counts as stalled: later frames
+    // do not wait for it (the clock runs on to the client's own time-outs) until nothing is
+    // awaited any more.
     awaiting = true;
     frames.SetNetworkWaitLimit(20);
     const auto silentStart = std::chrono::steady_clock::now();
     frames.RunFrame();
+    EXPECT_GE(std::chrono::steady_clock::now() - silentStart, std::chrono::milliseconds(19));
+    for (int i = 0; i < 50; ++i) frames.RunFrame();
+    EXPECT_EQ(frames.GetNetworkWaits(), 2u);
+    EXPECT_EQ(frames.GetStalls(), 1u);
+    awaiting = false;
     frames.RunFrame();
-    EXPECT_GE(std::chrono::steady_clock::now() - silentStart, std::chrono::milliseconds(38));
+    awaiting = true;
+    frames.RunFrame();
     EXPECT_EQ(frames.GetNetworkWaits(), 3u);
+    EXPECT_EQ(frames.GetStalls(), 2u);
     frames.SetAwaiting(nullptr);
     frames.RunFrame();
     EXPECT_EQ(frames.GetNetworkWaits(), 3u);

@@ -1,8 +1,7 @@
 // The in-repo server's own pieces: its frame code against the client's frame plug-in, the world
 // description's errors, and the script rules' order.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,9 +13,14 @@
 #include <thread>
 
 #include "framework/net/XorVB1NWPacketSerialization.h"
+#include "tests/tools/gameserver/RawClient.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace {
+
+using gstest::LogIn;
+using gstest::RawClient;
+using gstest::WaitFor;
 
 TEST(GsFrameCodec, ReadsTheClientsFramesAndTheClientReadsItsFrames) {
     tw::XorVB1NWPacketSerialization client(4, 1234);
@@ -87,51 +91,6 @@ TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
     EXPECT_EQ(1u, world.heroes.size());
 }
 
-// A raw client: sends one framed body and reads one frame back.
-class RawClient {
-  public:
-    explicit RawClient(uint16_t port, int readTimeoutSeconds = 5) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        timeval tv{readTimeoutSeconds, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    }
-    ~RawClient() { close(fd_); }
-    void Send(uint16_t code, uint16_t seq, const gs::Bytes& payload = {}) {
-        gs::Message m;
-        m.code = code;
-        m.sequence = seq;
-        m.payload = payload;
-        gs::Bytes f = codec_.Encode(m.ToBody());
-        ASSERT_EQ(static_cast<ssize_t>(f.size()), send(fd_, f.data(), f.size(), MSG_NOSIGNAL));
-    }
-    bool Read(gs::Message* m) {
-        gs::Bytes frame, body;
-        for (;;) {
-            if (gs::FrameCodec::TakeFrame(&stream_, &frame, 70000) == 1)
-                return codec_.Decode(frame.data(), frame.size(), &body) && gs::Message::FromBody(body, m);
-            uint8_t b[4096];
-            ssize_t n = recv(fd_, b, sizeof b, 0);
-            if (n <= 0) {
-                timedOut_ = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-                return false;
-            }
-            stream_.insert(stream_.end(), b, b + n);
-        }
-    }
-    bool connected_ = false;
-    bool timedOut_ = false;  // the last failed read ran out of time (rather than the link ending)
-
-  private:
-    int fd_;
-    gs::FrameCodec codec_{4, 5};
-    gs::Bytes stream_;
-};
-
 TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
     gs::ScriptedServer server;
     server.On(0x100, [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(1).Take()); });
@@ -155,41 +114,6 @@ TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
     server.DropLink();
     EXPECT_FALSE(c.Read(&m));
     server.Stop();
-}
-
-// Waits (bounded, generously for a loaded machine) until the condition holds.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// The challenge login of the demo account, as a client writes it.
-void LogIn(RawClient& c) {
-    gs::Message m;
-    c.Send(0x001, 1);
-    ASSERT_TRUE(c.Read(&m));
-    ASSERT_EQ(0x002, m.code);
-    gs::BodyReader r(m.payload);
-    ASSERT_EQ(0u, r.U8());
-    gs::Bytes challenge = r.Block();
-    ASSERT_EQ(16u, challenge.size());
-    const std::string password = "demo-pass";
-    auto digest = gs::Md5Of(reinterpret_cast<const uint8_t*>(password.data()), password.size());
-    uint8_t both[32];
-    std::copy(digest.begin(), digest.end(), both);
-    std::copy(challenge.begin(), challenge.end(), both + 16);
-    auto proof = gs::Md5Of(both, sizeof both);
-    gs::BodyWriter w;
-    w.U32(1).U32(2).U32(3).Str("dev").Str("os").Str("ch").Str("v");
-    w.Str("").U32(0).Str("demo").Block(proof.data(), proof.size());
-    c.Send(0x003, 2, w.Take());
-    ASSERT_TRUE(c.Read(&m));
-    ASSERT_EQ(0x004, m.code);
-    ASSERT_EQ(gs::Bytes{0}, gs::Bytes(m.payload.begin(), m.payload.begin() + 1));
 }
 
 TEST(GsScriptedServer, AClientThatStopsReadingHoldsUpNoOtherAndIsResetPastTheLimit) {

@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     gs::WorldServer server(world);
-    if (!accounts.empty()) server.SetAccountStore(accounts);
+    if (!accounts.empty() && !server.SetAccountStore(accounts, &error)) {
+        std::fprintf(stderr, "kro-gameserver: the accounts file %s\n", error.c_str());
+        return 1;
+    }
     server.SetFrameTable(frameTable);
     if (port < 0 || port > 65535 || !server.Start(static_cast<uint16_t>(port))) {
         std::fprintf(stderr, "kro-gameserver: cannot listen\n");

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Classes/app/services/KroChannelService.h"
 #include "Classes/data/GameSourceDatas.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroGameServerCommands.h"
@@ -241,6 +242,36 @@ TEST_F(HandlerTest, FrameTableFromTheOverrideFileOrTheSetting) {
         EXPECT_EQ(log.find(other), std::string::npos) << r.name;
         handler_.reset();
     }
+}
+
+// The channel accounts' password is a setting read with the server address; one that is not
+// digits leaves the built-in one, and neither reaches the log.
+TEST_F(HandlerTest, ChannelPasswordFromTheOverrideFile) {
+    const struct {
+        const char* name;
+        const char* content;
+        const char* password;
+    } rows[] = {
+        {"absent", R"({"url":"127.0.0.1:7611"})", KroChannelService::kDefaultChannelPassword},
+        {"digits", R"({"channelPassword":"918273"})", "918273"},
+        {"letters", R"({"channelPassword":"91827x"})", KroChannelService::kDefaultChannelPassword},
+        {"too long", R"({"channelPassword":"123456789012345678901234567890123"})",
+         KroChannelService::kDefaultChannelPassword},
+        {"not a string", R"({"channelPassword":918273})", KroChannelService::kDefaultChannelPassword},
+    };
+    for (const auto& r : rows) {
+        KroNetworkHandler::resetDebugUrl();
+        tw::test::TempDir::WriteFile(root_ / "debugUrl.json", r.content);
+        tw::platform::host::LogCapture capture(false);
+        Make();
+        EXPECT_EQ(KroChannelService::getChannelPassword(), r.password) << r.name;
+        const tw::String text = capture.GetText();
+        const std::string log(text.c_str(), text.Length());
+        EXPECT_EQ(log.find("91827"), std::string::npos) << r.name;
+        handler_.reset();
+    }
+    KroNetworkHandler::resetDebugUrl();
+    EXPECT_EQ(KroChannelService::getChannelPassword(), KroChannelService::kDefaultChannelPassword);
 }
 
 TEST_F(HandlerTest, GameServerTokenGoesToTheLoginControllerUnchanged) {

@@ -174,7 +174,11 @@ TEST_F(ChannelTest, LoginCallBackTokenIsTheConfiguredPasswordsDigest) {
     EXPECT_EQ(account->m_channelUserId, "u1");
     EXPECT_EQ(RecordingChannelHost::Hex(account->m_token, 16), Md5Hex("570382"));
 
-    KroChannelService::setChannelPassword("918273");
+    // Only digits are taken; anything else leaves the setting as it was.
+    for (const char* refused : {"", "91827x", " 918273", "１２３４５６", "123456789012345678901234567890123"})
+        EXPECT_FALSE(KroChannelService::setChannelPassword(refused)) << refused;
+    EXPECT_EQ(KroChannelService::getChannelPassword(), KroChannelService::kDefaultChannelPassword);
+    EXPECT_TRUE(KroChannelService::setChannelPassword("918273"));
     channel_->onSDKLoginCallBack("u2", "ghijkl");
     EXPECT_EQ(RecordingChannelHost::Hex(account->m_token, 16), Md5Hex("918273"));
     EXPECT_EQ(account->m_channelUserId, "u2");

@@ -1,12 +1,21 @@
 #include "apps/headless/client/HeadlessClient.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "apps/headless/client/UpdateFileServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/GsCodes.h"
 #include "tools/gameserver/GsSocialCodes.h"
@@ -53,6 +62,14 @@ class HeadlessRunTest : public ::testing::Test {
         options.dataDir = dir_ / "data";
         options.keyDir = dir_ / "keys";
         options.timeoutMs = timeoutMs_;
+        options.networkWaitMs = networkWaitMs_;
+        options.serverDir = serverDir_;
+        if (!serverDir_.empty()) {
+            // The program's own server, on the test's world.
+            tw::test::TempDir::WriteFile(dir_ / "world.json", kWorld);
+            options.serverAddress.clear();
+            options.worldFile = dir_ / "world.json";
+        }
         FILE* out = std::tmpfile();
         EXPECT_NE(out, nullptr);
         if (!out) return -1;
@@ -72,6 +89,8 @@ class HeadlessRunTest : public ::testing::Test {
 
     bool started_ = false;
     int timeoutMs_ = 10000;
+    int networkWaitMs_ = 10000;
+    std::string serverDir_;
     std::string script_ = KRO_HEADLESS_SCRIPT;
     // The login scene's screens from the sample package (else a script of protocol steps).
     bool withScreens_ = false;
@@ -216,6 +235,129 @@ TEST_F(HeadlessRunTest, ARefusedScreenLoginEndsTheAnsweredStep) {
         << t;
     EXPECT_TRUE(Has(t, "\nlast toast: \"账号或密码错误[-2]\"\n")) << t;
     EXPECT_EQ(server_->Count(gs::code::kLoginGameReq), 0);
+}
+
+// A server that stops answering, and one that drops the link: a fast run fails soon after, naming
+// the lost link, instead of waiting out the run's limit a frame's network wait at a time.
+TEST_F(HeadlessRunTest, AStalledServerOrALostLinkFailsTheFastRunNamingTheLink) {
+    // Waits of real time made short for the test; the run's limit far past what the old way took.
+    networkWaitMs_ = 200;
+    timeoutMs_ = 120000;
+    struct Case {
+        const char* what;
+        std::function<void(gs::Session&)> shop;
+    } const cases[] = {
+        {"stalled", [](gs::Session&) {}},
+        {"dropped", [](gs::Session& s) { s.Drop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::function<void(gs::Session&)> shop = c.shop;
+        server_->On(gs::code::kGetShopInfoReq, [shop](gs::Session& s, const gs::Message&) { shop(s); });
+        std::string t;
+        EXPECT_EQ(Run(&t), 1);
+        EXPECT_TRUE(Has(t, "tip: the connection was lost")) << t;
+        EXPECT_TRUE(Has(t,
+                        "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: the link to the game server is "
+                        "lost (the connection-lost tip shows)\n"))
+            << t;
+        EXPECT_FALSE(Has(t, "the run's time is up")) << t;
+    }
+}
+
+// Run folders that killed runs left in TMPDIR go at the next start: only those whose lock is free.
+TEST_F(HeadlessRunTest, StaleRunFoldersOfGoneRunsAreRemovedAtStart) {
+    const std::string tmp = dir_ / "tmp";
+    const std::string stale = tmp + "/kro-headless-AAAAAA", live = tmp + "/kro-headless-BBBBBB",
+                      foreign = tmp + "/kro-headless-CCCCCC";
+    tw::test::TempDir::WriteFile(stale + "/debugUrl.json", "{}");
+    tw::test::TempDir::WriteFile(stale + "/run.lock", "");
+    tw::test::TempDir::WriteFile(live + "/debugUrl.json", "{}");
+    tw::test::TempDir::WriteFile(live + "/run.lock", "");
+    tw::test::TempDir::WriteFile(foreign + "/notes.txt", "x");
+    // A run that still lives holds its lock.
+    const int held = open((live + "/run.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, flock(held, LOCK_EX | LOCK_NB));
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    std::string t;
+    const int rc = Run(&t);
+    if (old) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    close(held);
+    EXPECT_EQ(rc, 0) << t;
+    struct stat st = {};
+    EXPECT_NE(0, stat(stale.c_str(), &st));
+    EXPECT_EQ(0, stat(live.c_str(), &st));
+    EXPECT_EQ(0, stat(foreign.c_str(), &st));
+    // The run took its own away again: only the two kept ones are left.
+    int left = 0;
+    if (DIR* d = opendir(tmp.c_str())) {
+        while (dirent* e = readdir(d)) left += e->d_name[0] != '.';
+        closedir(d);
+    }
+    EXPECT_EQ(2, left);
+}
+
+// A damaged accounts file of the embedded server is a clear failure at start, the file kept; the
+// run's folders found open to others are tightened to the owner.
+TEST_F(HeadlessRunTest, ADamagedServerAccountsFileFailsTheStartAndIsKept) {
+    serverDir_ = dir_ / "server";
+    const std::string bad = R"({"accounts": [{"name": "a", "digest": "zz0102030405060708090a0b0c0d0e0f"}]})";
+    tw::test::TempDir::WriteFile(serverDir_ + "/accounts.json", bad);
+    ASSERT_EQ(0, chmod(serverDir_.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((dir_ / "data").c_str(), 0777));
+    ASSERT_EQ(0, chmod((dir_ / "data").c_str(), 0777));
+    std::string t;
+    EXPECT_EQ(Run(&t), 1);
+    EXPECT_TRUE(Has(t, "FAILED: the server's accounts: " + serverDir_ +
+                           "/accounts.json: account 1 (a): the digest is not 32 hex digits\n"))
+        << t;
+    struct stat st = {};
+    ASSERT_EQ(0, stat(serverDir_.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    ASSERT_EQ(0, stat((dir_ / "data").c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    std::ifstream in(serverDir_ + "/accounts.json");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bad, kept);
+}
+
+// A resource update whose files take seconds of real time to come: the fast frames follow real
+// time while it runs, so the idle game link's time-out on the virtual clock does not run out.
+TEST_F(HeadlessRunTest, ASlowUpdateKeepsTheGameLinkInAFastRun) {
+#ifndef KRO_HEADLESS_UPDATE
+    GTEST_SKIP() << "no libcurl for this word size: no update to fetch";
+#endif
+    gs::World world;
+    std::string error;
+    std::string text = kWorld;
+    text.replace(text.find("\"accounts\""), 0, "\"resourceUpdate\": {\"version\": 100}, ");
+    text.replace(text.find("\"notice\": \"\""), 12, "\"notice\": \"公告\"");
+    // The login fragment expects the sample world's first server.
+    text.replace(text.find("alpha"), 5, "一区 青龙");
+    ASSERT_TRUE(world.LoadText(text, &error)) << error;
+    server_.reset(new gs::WorldServer(world));
+    const std::string files = dir_ / "update";
+    tw::test::TempDir::WriteFile(files + "/notes.txt", "an update's file");
+    kro::headless::UpdateFileServer http(files);
+    http.SetDelay(3000);
+    ASSERT_TRUE(http.Start());
+    server_->SetUpdateSource(http.BaseUrl(), files);
+    script_ = KRO_HEADLESS_LOGIN_SCRIPT;
+    withScreens_ = true;
+    timeoutMs_ = 120000;
+    std::string t;
+    EXPECT_EQ(Run(&t), 0) << t;
+    EXPECT_TRUE(Has(t, "    popup closed: DownloadView\n")) << t;
+    EXPECT_FALSE(Has(t, "tip: the connection was lost")) << t;
+    EXPECT_EQ(1, http.Served());
+    http.Stop();
 }
 
 }  // namespace
