@@ -34,6 +34,7 @@ float TextMetric::advance(unsigned codePoint, float fontSize) {
 
 std::vector<unsigned> TextMetric::codePoints(const std::string& utf8) {
     std::vector<unsigned> out;
+    out.reserve(utf8.size());  // at most one per byte
     for (size_t i = 0; i < utf8.size();) {
         unsigned cp = 0;
         i += sequenceLength(utf8, i, &cp);
@@ -42,9 +43,20 @@ std::vector<unsigned> TextMetric::codePoints(const std::string& utf8) {
     return out;
 }
 
+size_t TextMetric::codePointCount(const std::string& utf8) {
+    size_t count = 0;
+    unsigned cp = 0;
+    for (size_t i = 0; i < utf8.size(); ++count) i += sequenceLength(utf8, i, &cp);
+    return count;
+}
+
 float TextMetric::width(const std::string& utf8, float fontSize) {
     float w = 0.0f;
-    for (unsigned cp : codePoints(utf8)) w += advance(cp, fontSize);
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned cp = 0;
+        i += sequenceLength(utf8, i, &cp);
+        w += advance(cp, fontSize);
+    }
     return w;
 }
 
