@@ -19,6 +19,8 @@ struct TextMetric {
     static std::vector<unsigned> codePoints(const std::string& utf8);
     // How many there are, without listing them.
     static size_t codePointCount(const std::string& utf8);
+    // The first of them (0 for an empty text).
+    static unsigned firstCodePoint(const std::string& utf8);
     static float width(const std::string& utf8, float fontSize);
     // Lines of the text, wrapped at maxWidth when it is above 0.
     static std::vector<std::string> lines(const std::string& utf8, float fontSize, float maxWidth);
