@@ -15,30 +15,28 @@ const unsigned kGradeRowBytes = 4 * 19;
 bool CCharacterDataBase::loadCharacterData(const std::string& name) {
     return loadList(name, s_heroes, kMinHeroBytes, [](TableReader& r, CCharacterDataBase& d) {
         d.m_heroId = r.u32();
-        d.m_name = r.str();
+        r.str(d.m_name);
         d.m_role = static_cast<int8_t>(r.u32());
         d.m_attackKind = static_cast<int8_t>(r.u32());
         d.m_defValue = r.u32();
-        std::string desc = r.str();
-        size_t semi = desc.find(';');
-        if (semi == std::string::npos) {
-            d.m_desc = desc;
-        } else {
-            d.m_desc = desc.substr(0, semi);
-            d.m_desc2 = desc.substr(semi + 1);
+        r.str(d.m_desc);  // "first;second": split in place
+        size_t semi = d.m_desc.find(';');
+        if (semi != std::string::npos) {
+            d.m_desc2.assign(d.m_desc, semi + 1, std::string::npos);
+            d.m_desc.resize(semi);
         }
         r.u32s(d.m_attrs);
         d.m_startStar = r.u32();
         d.m_style = r.u8();
         d.m_jobClass = r.u32();
         r.u32s(d.m_skillIds);
-        d.m_image = r.str();
-        for (std::string& t : d.m_texts) t = r.str();
+        r.str(d.m_image);
+        for (std::string& t : d.m_texts) r.str(t);
         d.m_defByte = r.u8();
         d.m_gradeCount = r.count32(kGradeRowBytes);
         d.m_grades.reserve(r.reservable(d.m_gradeCount));
         for (uint32_t g = 0; g < d.m_gradeCount && r.ok(); ++g) {
-            tw::Ref<CCharacterGradeData> row(new CCharacterGradeData());
+            tw::Ref<CCharacterGradeData> row(newRecord<CCharacterGradeData>());
             r.u32s(row->m_attrs);
             r.u32s(row->m_equipIds);
             if (r.ok()) d.m_grades.push_back(row);

@@ -10,11 +10,11 @@ DataList<CCharacterFragmentData> s_datas;
 bool CCharacterFragmentData::load(const std::string& name) {
     return loadList(name, s_datas, 4 * 9 + 2 + 2 * 2, [](TableReader& r, CCharacterFragmentData& d) {
         d.m_id = r.u32();
-        d.m_name = r.str();
+        r.str(d.m_name);
         d.m_sellPrice = r.u32();
         d.m_u16Value = r.u16();
         d.m_u32Value = r.u32();
-        d.m_desc = r.str();
+        r.str(d.m_desc);
         d.m_heroId = r.u32();
         d.m_pieceCount = r.u32();
         d.m_extraValue = r.u32();

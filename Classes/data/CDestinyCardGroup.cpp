@@ -10,7 +10,7 @@ bool CDestinyCardGroup::loadDestinyCardBase(const std::string& name) {
     return loadList(name, s_groups, 14, [](TableReader& r, CDestinyCardGroup& g) {
         g.m_groupId = r.u32();
         r.u32();
-        r.str();
+        r.skipStr();
         g.m_entryCount = r.count32(16);
         g.m_cards.reserve(r.reservable(g.m_entryCount));
         for (unsigned i = 0; i < g.m_entryCount && r.ok(); ++i) {

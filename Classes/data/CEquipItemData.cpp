@@ -15,7 +15,7 @@ bool CEquipItemData::load(const std::string& name) {
         r.u32s(d.m_baseAttrs);
         d.m_needLevel = r.u32();
         r.u32s(d.m_growAttrs);
-        d.m_icon = r.str();
+        r.str(d.m_icon);
         d.m_expValue = r.u32();
         r.u32s(d.m_sources);
         d.m_spare = r.u32();

@@ -9,11 +9,11 @@ DataList<CRewardGroup> s_groups;
 bool CRewardGroup::loadRewardGroups(const std::string& name) {
     return loadList(name, s_groups, 10, [](TableReader& r, CRewardGroup& g) {
         g.m_id = r.u32();
-        r.str();
+        r.skipStr();
         g.m_rewardCount = r.count32(12);
         g.m_rewards.reserve(r.reservable(g.m_rewardCount));
         for (uint32_t i = 0; i < g.m_rewardCount && r.ok(); ++i) {
-            tw::Ref<CReward> w(new CReward());
+            tw::Ref<CReward> w(newRecord<CReward>());
             w->m_kind = r.u8();
             w->m_id = r.u32();
             w->m_count = r.u32();

@@ -12,7 +12,7 @@ bool CRoleData::loadRoleData(const std::string& name) {
         uint32_t n = r.count32(4 * 14);
         d.m_levels.reserve(r.reservable(n));
         for (uint32_t k = 0; k < n && r.ok(); ++k) {
-            tw::Ref<CRoleLevelData> row(new CRoleLevelData());
+            tw::Ref<CRoleLevelData> row(newRecord<CRoleLevelData>());
             r.u32s(row->m_attrs);
             row->m_exp = r.u32();
             if (r.ok()) d.m_levels.push_back(row);

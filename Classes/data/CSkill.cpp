@@ -10,7 +10,7 @@ DataList<CSkill> s_skills;
 bool CSkill::loadSkills(const std::string& name) {
     return loadList(name, s_skills, 4 * 5 + 2 * 2 + 1 + 2 * 9, [](TableReader& r, CSkill& d) {
         d.m_id = r.u32();
-        d.m_name = r.str();
+        r.str(d.m_name);
         d.m_kind = r.u32();
         d.m_targetType = r.u32();
         d.m_hurtChance = r.u32();
@@ -18,19 +18,19 @@ bool CSkill::loadSkills(const std::string& name) {
         d.m_linkCount = r.count16(4);
         d.m_links.reserve(r.reservable(d.m_linkCount));
         for (unsigned i = 0; i < d.m_linkCount && r.ok(); ++i) d.m_links.push_back(r.i32());
-        d.m_image = r.str();
-        d.m_action = r.str();
-        d.m_effectArmature = r.str();
-        d.m_hitReaction = r.str();
-        d.m_hitEffect = r.str();
-        d.m_cardName = r.str();
-        d.m_descTemplate = r.str();
+        r.str(d.m_image);
+        r.str(d.m_action);
+        r.str(d.m_effectArmature);
+        r.str(d.m_hitReaction);
+        r.str(d.m_hitEffect);
+        r.str(d.m_cardName);
+        r.str(d.m_descTemplate);
         d.m_targetMarker = r.u8();
-        d.m_text = r.str();
+        r.str(d.m_text);
         d.m_effectCount = r.count32(4 * 8);
         d.m_effects.reserve(r.reservable(d.m_effectCount));
         for (unsigned i = 0; i < d.m_effectCount && r.ok(); ++i) {
-            tw::Ref<CSkillEffect> e(new CSkillEffect());
+            tw::Ref<CSkillEffect> e(newRecord<CSkillEffect>());
             e->m_type = r.u32();
             e->m_trigger = r.u32();
             e->m_chance = r.i32();

@@ -10,8 +10,8 @@ bool ChanceCardData::load(const std::string& name) {
     return loadList(name, s_datas, 16, [](TableReader& r, ChanceCardData& d) {
         d.m_id = r.u32();
         d.m_type = r.u32();
-        d.m_name = r.str();
-        d.m_desc = r.str();
+        r.str(d.m_name);
+        r.str(d.m_desc);
         d.m_value = r.u32();
     });
 }

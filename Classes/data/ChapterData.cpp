@@ -21,12 +21,12 @@ void readBattles(TableReader& r, CChapterSection& s) {
     s.m_battleCount = r.count32(kMinBattleBytes);
     s.m_battles.reserve(r.reservable(s.m_battleCount));
     for (uint32_t b = 0; b < s.m_battleCount && r.ok(); ++b) {
-        tw::Ref<CBattle> battle(new CBattle());
+        tw::Ref<CBattle> battle(newRecord<CBattle>());
         battle->m_id = r.u32();
-        battle->m_name = r.str();
+        r.str(battle->m_name);
         battle->m_a = r.u32();
-        battle->m_text2 = r.str();
-        battle->m_text3 = r.str();
+        r.str(battle->m_text2);
+        r.str(battle->m_text3);
         battle->m_cardCount = r.u32();
         uint32_t e = r.count32(4);
         for (uint32_t k = 0; k < e && r.ok(); ++k) {
@@ -43,13 +43,13 @@ void readSectionHead(TableReader& r, CChapterSection& s, bool trial) {
     unsigned second = r.u32();
     if (trial) s.m_index = second;
     s.m_needLevel = r.u32();
-    s.m_name = r.str();
-    s.m_info = r.str();
-    s.m_text3 = r.str();
-    s.m_text4 = r.str();
+    r.str(s.m_name);
+    r.str(s.m_info);
+    r.str(s.m_text3);
+    r.str(s.m_text4);
     s.m_kind = r.u32();
     s.m_energy = r.u32();
-    s.m_text5 = r.str();
+    r.str(s.m_text5);
     r.u32();
     s.m_rewardId = r.u32();
     r.u32();
@@ -87,12 +87,12 @@ bool ChapterData::loadChapters(const std::string& name) {
     bool good = readTableFile(name, 4 * 10 + 2 * 3, [&](TableReader& r, uint32_t n) {
         chapters.reserve(r.reservable(n));
         for (uint32_t row = 0; row < n && r.ok(); ++row) {
-            tw::Ref<ChapterData> ch(new ChapterData());
+            tw::Ref<ChapterData> ch(newRecord<ChapterData>());
             ch->m_id = r.u32();
-            ch->m_name = r.str();
-            ch->m_text2 = r.str();
+            r.str(ch->m_name);
+            r.str(ch->m_text2);
             ch->m_a = r.u32();
-            ch->m_text3 = r.str();
+            r.str(ch->m_text3);
             r.u32();
             ch->m_index = row;
             for (int list = 0; list < ListCount && r.ok(); ++list) {
@@ -100,7 +100,7 @@ bool ChapterData::loadChapters(const std::string& name) {
                 if (list == NormalList) ch->m_sectionCount = count;
                 ch->m_sections[list].reserve(r.reservable(count));
                 for (uint32_t j = 0; j < count && r.ok(); ++j) {
-                    tw::Ref<CChapterSection> s(new CChapterSection());
+                    tw::Ref<CChapterSection> s(newRecord<CChapterSection>());
                     s->m_chapterId = ch->m_id;
                     readSectionHead(r, *s, false);
                     s->m_index = j;
@@ -132,7 +132,7 @@ bool ChapterData::loadTrialSection(const std::string& name) {
 bool ChapterData::loadPassConditionsInfo(const std::string& name) {
     return loadList(name, s_passInfos, 6, [](TableReader& r, SectionPassInfo& p) {
         p.m_type = r.u32();
-        p.m_format = r.str();
+        r.str(p.m_format);
     });
 }
 

@@ -20,7 +20,7 @@ bool EquipUpgradeData::load(const std::string& name) {
             if (!r.ok()) break;
             // rows of one grade are consecutive; a grade seen again later opens a second record
             if (grade != current || !rec) {
-                tw::Ref<EquipUpgradeData> g(new EquipUpgradeData());
+                tw::Ref<EquipUpgradeData> g(newRecord<EquipUpgradeData>());
                 g->m_gradeId = grade;
                 g->m_name = gradeName;
                 grades.push_back(g);

@@ -10,8 +10,8 @@ bool HelperInfo::load(const std::string& name) {
     return loadList(name, s_datas, 12, [](TableReader& r, HelperInfo& d) {
         d.m_id = r.u32();
         d.m_key = r.u32();
-        d.m_title = r.str();
-        d.m_text = r.str();
+        r.str(d.m_title);
+        r.str(d.m_text);
     });
 }
 

@@ -13,7 +13,7 @@ bool ItemData::load(const std::string& name) {
         d.m_quality = r.u32();
         d.m_subType = r.u32();
         d.m_expValue = r.u32();
-        d.m_icon = r.str();
+        r.str(d.m_icon);
     });
 }
 

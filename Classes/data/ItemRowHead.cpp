@@ -4,9 +4,9 @@
 
 void ItemRowHead::readHead(TableReader& r) {
     m_id = r.u32();
-    m_name = r.str();
+    r.str(m_name);
     m_sellPrice = r.u32();
-    m_desc = r.str();
+    r.str(m_desc);
     m_u16Value = r.u16();
     m_u32Value = r.u32();
 }

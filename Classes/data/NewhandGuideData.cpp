@@ -1,5 +1,7 @@
 #include "Classes/data/NewhandGuideData.h"
 
+#include <algorithm>
+
 #include "Classes/data/TableReader.h"
 
 namespace {
@@ -8,10 +10,11 @@ DataList<NewhandGuideData> s_datas;
 
 std::vector<std::string> NewhandGuideData::splitSteps(const std::string& text) {
     std::vector<std::string> steps;
+    steps.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
     size_t start = 0;
     for (size_t semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1)
-        steps.push_back(text.substr(start, semi - start));
-    if (start < text.size()) steps.push_back(text.substr(start));
+        steps.emplace_back(text, start, semi - start);
+    if (start < text.size()) steps.emplace_back(text, start, std::string::npos);
     return steps;
 }
 
@@ -19,7 +22,7 @@ bool NewhandGuideData::load(const std::string& name) {
     return loadList(name, s_datas, 8, [](TableReader& r, NewhandGuideData& d) {
         d.m_id = r.u32();
         d.m_steps = splitSteps(r.str());
-        r.str();
+        r.skipStr();
     });
 }
 

@@ -44,25 +44,50 @@ uint64_t TableReader::u64() {
 }
 
 std::string TableReader::str() {
+    std::string s;
+    str(s);
+    return s;
+}
+
+void TableReader::str(std::string& out) {
     uint16_t n = u16();
-    if (m_failed || n == 0) return std::string();
+    if (m_failed || n == 0) return out.clear();
     if (m_remaining >= 0 && m_remaining < n) {
         m_failed = true;
-        return std::string();
+        return out.clear();
     }
     if (m_data) {
-        std::string s(m_data, strnlen(m_data, n));  // up to the first zero byte
+        out.assign(m_data, strnlen(m_data, n));  // up to the first zero byte
         m_data += n;
         m_remaining -= n;
-        return s;
+        return;
     }
-    std::string s = Tools::ReadStringBytes(m_stream, n);
+    out = Tools::ReadStringBytes(m_stream, n);
     if (m_stream->HasError()) {
         m_failed = true;
-        return std::string();
+        return out.clear();
     }
     if (m_remaining >= 0) m_remaining -= n;
-    return s;
+}
+
+void TableReader::skipStr() {
+    uint16_t n = u16();
+    if (m_failed || n == 0) return;
+    if (m_remaining >= 0 && m_remaining < n) {
+        m_failed = true;
+        return;
+    }
+    if (m_data) {
+        m_data += n;
+        m_remaining -= n;
+        return;
+    }
+    Tools::ReadStringBytes(m_stream, n);
+    if (m_stream->HasError()) {
+        m_failed = true;
+        return;
+    }
+    if (m_remaining >= 0) m_remaining -= n;
 }
 
 uint32_t TableReader::count(uint32_t n, unsigned minBytes) {

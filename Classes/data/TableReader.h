@@ -8,6 +8,7 @@
 
 #include "Classes/data/DataHead.h"
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RecordArena.h"
 #include "framework/io/FileStream.h"
 
 class TableReader {
@@ -45,6 +46,9 @@ class TableReader {
     uint64_t u64();
     int32_t i32() { return static_cast<int32_t>(u32()); }
     std::string str();
+    // The next string into out, reusing its room (out is emptied on failure); skipStr passes one.
+    void str(std::string& out);
+    void skipStr();
     template <class T, size_t N>
     void u32s(T (&out)[N]) {
         for (size_t i = 0; i < N; ++i) out[i] = static_cast<T>(u32());
@@ -113,7 +117,8 @@ class TableFile {
     bool m_shared = false;
 };
 
-// Opens the table file, reads the header and hands the rows to readRows(reader, rowCount).
+// Opens the table file, reads the header and hands the rows to readRows(reader, rowCount); the
+// records it makes with newRecord share a few blocks.
 // False when the header is refused or anything failed; the caller swaps its temporary table in
 // only on true.
 template <class ReadRows>
@@ -122,19 +127,21 @@ bool readTableFile(const std::string& name, unsigned minRowBytes, ReadRows readR
     if (!file.open(name)) return false;
     TableReader reader = file.rows();
     uint32_t n = reader.count(file.rowCount(), minRowBytes);
+    RecordArenaScope records;
     if (reader.ok()) readRows(reader, n);
     return file.close(reader);
 }
 
-// The usual table: one record per row into a list. readRow fills a fresh record. The list is
-// reserved from the row count, which the file's bytes bound.
+// The usual table: one record per row into a list. readRow fills a fresh record. The list and the
+// records' first block are reserved from the row count, which the file's bytes bound.
 template <class T, class ReadRow>
 bool loadList(const std::string& name, DataList<T>& table, unsigned minRowBytes, ReadRow readRow) {
     DataList<T> rows;
     bool good = readTableFile(name, minRowBytes, [&](TableReader& r, uint32_t n) {
         rows.reserve(r.reservable(n));
+        RecordArenaScope::expect(r.reservable(n) * sizeof(ArenaRecord<T>));
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
-            tw::Ref<T> rec(new T());
+            tw::Ref<T> rec(newRecord<T>());
             readRow(r, *rec);
             if (r.ok()) rows.push_back(rec);
         }

@@ -16,8 +16,8 @@ bool ViewOpenData::load(const std::string& name) {
             d.m_viewId = r.u32();
             d.m_openLevel = r.u32();
             d.m_openVipLevel = r.u32();
-            d.m_lockedMsg = r.str();
-            d.m_text2 = r.str();
+            r.str(d.m_lockedMsg);
+            r.str(d.m_text2);
             if (r.ok()) rows.emplace(d.m_viewId, d);  // keeps the first row of an id
         }
     });

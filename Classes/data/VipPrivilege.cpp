@@ -11,7 +11,7 @@ bool VipPrivilege::load(const std::string& name) {
         d.m_level = r.u32();
         d.m_recharge = r.u32();
         r.u32s(d.m_privileges);
-        d.m_desc = r.str();
+        r.str(d.m_desc);
     });
 }
 

@@ -61,11 +61,9 @@ int ByteArrayUtils::EncodeXorVB1(void* out, const void* payload, int n, int K, R
     const int draws = 2 + K + 2;
     for (int i = 0; i < draws; ++i) o[1 + i] = generator.PeekByte(1 + i);
     uint8_t* key = o + 1 + junk;
-    uint8_t working[kXorVB1MaxKeyLength];
-    for (int i = 0; i < K + 2; ++i) working[i] = key[i];
     generator.Skip(junk + keyLength);
-    XorVB1Transform::Forward(key + keyLength, static_cast<const uint8_t*>(payload), n, working, keyLength, h,
-                             table);
+    XorVB1Transform::ForwardFrame(key + keyLength, static_cast<const uint8_t*>(payload), n, key, keyLength, h,
+                                  table);
     return 1 + junk + keyLength + n;
 }
 
@@ -84,10 +82,8 @@ int ByteArrayUtils::DecodeXorVB1(void* out, int outSize, const void* body, int L
     const uint8_t h = b[0];
     const int junk = JunkLength(h);
     const int keyLength = K + ExtraKeyLength(h);
-    uint8_t working[kXorVB1MaxKeyLength];
-    std::memcpy(working, b + 1 + junk, keyLength);
-    XorVB1Transform::Reverse(static_cast<uint8_t*>(out), b + 1 + junk + keyLength, n, working, keyLength, h,
-                             table);
+    XorVB1Transform::ReverseFrame(static_cast<uint8_t*>(out), b + 1 + junk + keyLength, n, b + 1 + junk,
+                                  keyLength, h, table);
     return n;
 }
 

@@ -254,9 +254,11 @@ inline int TransformPasses(uint8_t* TW_RESTRICT out, const uint8_t* TW_RESTRICT 
     return j == 0 ? p.length : j;
 }
 
+// storeKey: where the working key is left as the byte rule leaves it, or null for a frame's key,
+// which is thrown away after it (it may be key itself).
 template <bool kReverse>
-inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
-                const uint8_t* table) {
+inline void Run(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, uint8_t* storeKey, int keyLength,
+                uint8_t h, const uint8_t* table) {
     Pattern p;
     Build<kReverse>(p, n, key, keyLength, h, table);
     int end;
@@ -266,15 +268,16 @@ inline void Run(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLen
         if (out != in) std::memmove(out, in, static_cast<size_t>(n));  // overlapping: then in place
         end = TransformPasses<kReverse, true>(out, nullptr, n, p);
     }
-    StoreKey(p, n, end, key, keyLength);
+    if (storeKey) StoreKey(p, n, end, storeKey, keyLength);
 }
 
 #ifdef TW_XORVB1_AVX2
 template <bool kReverse>
 // Everything inlined into it, so that all of it is built for AVX2.
-__attribute__((target("avx2"), flatten)) void RunAvx2(uint8_t* out, const uint8_t* in, int n, uint8_t* key,
-                                                      int keyLength, uint8_t h, const uint8_t* table) {
-    Run<kReverse>(out, in, n, key, keyLength, h, table);
+__attribute__((target("avx2"), flatten)) void RunAvx2(uint8_t* out, const uint8_t* in, int n, const uint8_t* key,
+                                                      uint8_t* storeKey, int keyLength, uint8_t h,
+                                                      const uint8_t* table) {
+    Run<kReverse>(out, in, n, key, storeKey, keyLength, h, table);
 }
 
 bool HasAvx2() {
@@ -284,25 +287,35 @@ bool HasAvx2() {
 #endif
 
 template <bool kReverse>
-void Transform(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
-               const uint8_t* table) {
+void Transform(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, uint8_t* storeKey, int keyLength,
+               uint8_t h, const uint8_t* table) {
     if (keyLength < 1 || keyLength > ByteArrayUtils::kXorVB1MaxKeyLength || n <= 0) return;
 #ifdef TW_XORVB1_AVX2
-    if (HasAvx2()) return RunAvx2<kReverse>(out, in, n, key, keyLength, h, table);
+    if (HasAvx2()) return RunAvx2<kReverse>(out, in, n, key, storeKey, keyLength, h, table);
 #endif
-    Run<kReverse>(out, in, n, key, keyLength, h, table);
+    Run<kReverse>(out, in, n, key, storeKey, keyLength, h, table);
 }
 
 }  // namespace
 
 void XorVB1Transform::Forward(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
                               const uint8_t* table) {
-    Transform<false>(out, in, n, key, keyLength, h, table);
+    Transform<false>(out, in, n, key, key, keyLength, h, table);
 }
 
 void XorVB1Transform::Reverse(uint8_t* out, const uint8_t* in, int n, uint8_t* key, int keyLength, uint8_t h,
                               const uint8_t* table) {
-    Transform<true>(out, in, n, key, keyLength, h, table);
+    Transform<true>(out, in, n, key, key, keyLength, h, table);
+}
+
+void XorVB1Transform::ForwardFrame(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, int keyLength,
+                                   uint8_t h, const uint8_t* table) {
+    Transform<false>(out, in, n, key, nullptr, keyLength, h, table);
+}
+
+void XorVB1Transform::ReverseFrame(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, int keyLength,
+                                   uint8_t h, const uint8_t* table) {
+    Transform<true>(out, in, n, key, nullptr, keyLength, h, table);
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Classes/data/CCharacterDataBase.h"
+#include "Classes/data/DataRecord.h"
 
 bool isPlayableHero(const CCharacterDataBase& hero) { return hero.m_defByte == 1; }
 
@@ -49,10 +50,16 @@ void EquipItem::copyPros(ItemBase* target) const {
     t->m_equipExtra = m_equipExtra;
     std::copy(std::begin(m_baseAttrs), std::end(m_baseAttrs), t->m_baseAttrs);
     std::copy(std::begin(m_growAttrs), std::end(m_growAttrs), t->m_growAttrs);
-    t->initWornHeros();
+    if (m_wornAtLoad != 0 && m_wornAtLoad == tableLoads() + 1) {
+        t->m_wornHeroes = m_wornHeroes;  // the entries never change
+        t->m_wornAtLoad = m_wornAtLoad;
+    } else {
+        t->initWornHeros();
+    }
 }
 
 void EquipItem::initWornHeros() {
+    m_wornAtLoad = tableLoads() + 1;
     m_wornHeroes.clear();
     for (const tw::Ref<CCharacterDataBase>& hero : CCharacterDataBase::getAllRoles()) {
         if (!isPlayableHero(*hero)) continue;

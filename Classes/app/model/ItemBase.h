@@ -76,6 +76,11 @@ class EquipItem : public ItemBase {
     uint32_t m_equipExtra = 0;
     uint32_t m_baseAttrs[kAttrCount] = {};
     uint32_t m_growAttrs[kAttrCount] = {};
+
+  private:
+    // The table load m_wornHeroes was found at (0: not yet): a copy made while the tables stay
+    // shares the list instead of searching every hero's grades again.
+    uint32_t m_wornAtLoad = 0;
 };
 
 // The playable-hero mark of a hero definition (the roster holds only these heroes).

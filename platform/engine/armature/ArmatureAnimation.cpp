@@ -135,11 +135,11 @@ void ArmatureAnimation::update(float dt) {
         const FrameEventData* data;
     };
     std::vector<FrameEv> frames;
-    std::vector<MovementEventType> moves;
-    if (_startPending) {
-        _startPending = false;
-        moves.push_back(MovementEventType::START);
-    }
+    // The movement events of this update come in this order: a start, loops, a completion.
+    const bool started = _startPending;
+    _startPending = false;
+    int loops = 0;
+    bool completed = false;
     const MovementData* m = _movement;
     const double total = m->frames;
     _position += static_cast<double>(dt) * _armature->getArmatureData()->frameRate * _speedScale * m->speed;
@@ -154,7 +154,7 @@ void ArmatureAnimation::update(float dt) {
             _position -= total;
             if (_position < 0) _position = 0;
             _firedUpTo = -1;
-            moves.push_back(MovementEventType::LOOP_COMPLETE);
+            ++loops;
             continue;
         }
         if (_loop) {
@@ -165,11 +165,12 @@ void ArmatureAnimation::update(float dt) {
         _position = total;
         _playing = false;
         _complete = true;
-        moves.push_back(MovementEventType::COMPLETE);
+        completed = true;
         break;
     }
     applyPose();
-    if (frames.empty() && moves.empty()) return;
+    const int moves = (started ? 1 : 0) + loops + (completed ? 1 : 0);
+    if (frames.empty() && moves == 0) return;
 
     // The callbacks may stop us, play something else or remove the armature; keep both alive and
     // send nothing more once that happened.
@@ -184,8 +185,11 @@ void ArmatureAnimation::update(float dt) {
         FrameCallback cb = _frameCallback;
         if (cb) cb(armature->getBone(f.data->bone), f.data->name, f.data->frame, getCurrentFrameIndex());
     }
-    for (MovementEventType t : moves) {
+    for (int k = 0; k < moves; ++k) {
         if (!stillOurs()) break;
+        const MovementEventType t = started && k == 0                ? MovementEventType::START
+                                    : completed && k == moves - 1 ? MovementEventType::COMPLETE
+                                                                  : MovementEventType::LOOP_COMPLETE;
         MovementCallback cb = _movementCallback;
         if (cb) cb(armature, t, id);
     }

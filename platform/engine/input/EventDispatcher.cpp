@@ -174,9 +174,11 @@ void EventDispatcher::collect(EventListener::Type type, const std::string* liste
     };
     std::sort(below.begin(), below.end(), byPriority);
     std::sort(above.begin(), above.end(), byPriority);
+    out.reserve(out.size() + _listeners.size());  // every listener at most once: one allocation
     out.insert(out.end(), below.begin(), below.end());
     if (Scene* scene = Director::getInstance()->getRunningScene()) {
         std::vector<Node*> nodes;
+        nodes.reserve(_nodeListeners.size());
         collectSceneGraph(scene, type, listenerId, nodes);
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
             for (EventListener* l : _nodeListeners[*it])

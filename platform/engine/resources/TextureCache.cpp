@@ -44,7 +44,7 @@ TextureCache::~TextureCache() {
 Texture2D* TextureCache::load(const std::string& path, const char* op) {
     FileUtils* fu = FileUtils::getInstance();
     std::string full, key;
-    if (!fu->resolve(path, &full, &key)) {
+    if (!fu->resolve(path, &full, nullptr)) {
         record(op, path, false);
         return nullptr;
     }
@@ -52,6 +52,7 @@ Texture2D* TextureCache::load(const std::string& path, const char* op) {
         record(op, path, true);
         return t;
     }
+    fu->resolve(path, nullptr, &key);  // the manifest's key only for a new texture (a remembered look-up)
     Size size;
     const ResourceManifest::Entry* e = key.empty() ? nullptr : fu->getManifest().find(key);
     if (e && (e->kind == ResourceManifest::Kind::IMAGE || e->kind == ResourceManifest::Kind::SHEET)) {

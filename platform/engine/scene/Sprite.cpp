@@ -89,8 +89,9 @@ int Sprite::getAlphaAt(const Vec2& nodePoint) const {
 
 bool Sprite::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    setGLProgram(
-        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    // The key made once: a string built from it for every sprite would be allocated each time.
+    static const std::string kProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(kProgram));
     return true;
 }
 

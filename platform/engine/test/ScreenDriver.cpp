@@ -50,6 +50,7 @@ bool isRowNumber(const std::string& step) {
 
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> steps;
+    steps.reserve(static_cast<size_t>(std::count(path.begin(), path.end(), '/')) + 1);
     size_t start = 0;
     while (true) {
         size_t slash = path.find('/', start);
@@ -65,25 +66,28 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 // Depth first below `root` (itself included unless `below`): the first node of that name whose
 // chain up to `root` is visible, else the first of that name. A screen kept hidden in the tree
 // behind the one on show (two maps from one layout) does not take the shown one's names.
+// The depth-first walk of seekByName (a plain function: a std::function holding the walk would be
+// allocated on every look-up, and scripts look names up every frame).
+Node* seekWalk(Node* n, const std::string& name, bool shown, Node** first) {
+    shown = shown && n->isVisible();
+    if (n->getName() == name) {
+        if (shown) return n;
+        if (!*first) *first = n;
+    }
+    for (Node* c : n->getChildren()) {
+        if (Node* hit = seekWalk(c, name, shown, first)) return hit;
+    }
+    return nullptr;
+}
+
 Node* seekByName(Node* root, const std::string& name, bool below) {
     Node* first = nullptr;
-    std::function<Node*(Node*, bool)> walk = [&](Node* n, bool shown) -> Node* {
-        shown = shown && n->isVisible();
-        if (n->getName() == name) {
-            if (shown) return n;
-            if (!first) first = n;
-        }
-        for (Node* c : n->getChildren()) {
-            if (Node* hit = walk(c, shown)) return hit;
-        }
-        return nullptr;
-    };
     Node* hit = nullptr;
     if (!below) {
-        hit = walk(root, true);
+        hit = seekWalk(root, name, true, &first);
     } else {
         for (Node* c : root->getChildren()) {
-            if ((hit = walk(c, true))) break;
+            if ((hit = seekWalk(c, name, true, &first))) break;
         }
     }
     return hit ? hit : first;
@@ -226,7 +230,8 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
     f.reached = at;
     std::string walked;
     for (const std::string& step : splitPath(path)) {
-        const std::string where = walked.empty() ? Engine::describe(at) : quoted(walked);
+        // Said only in an error: scripts resolve paths every frame.
+        auto where = [&]() { return walked.empty() ? Engine::describe(at) : quoted(walked); };
         if (step.empty()) {
             f.error = "the path " + quoted(path) + " has an empty step";
             return f;
@@ -254,7 +259,7 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
                 // Several nodes of one name (the cells of a grid): the index-th of them.
                 std::vector<Node*> all = allByName(at, name, !walked.empty());
                 if (static_cast<size_t>(index) >= all.size()) {
-                    f.error = "no node " + quoted(step) + " in " + where + " (" + std::to_string(all.size()) +
+                    f.error = "no node " + quoted(step) + " in " + where() + " (" + std::to_string(all.size()) +
                               (all.size() == 1 ? " node" : " nodes") + " named " + quoted(name) + ")";
                     return f;
                 }
@@ -263,13 +268,14 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
                 n = seekByName(at, step, !walked.empty());
             }
             if (!n) {
-                f.error = "no node named " + quoted(step) + " in " + where;
+                f.error = "no node named " + quoted(step) + " in " + where();
                 return f;
             }
             at = n;
         }
         f.reached = at;
-        walked += (walked.empty() ? "" : "/") + step;
+        if (!walked.empty()) walked += '/';
+        walked += step;
     }
     f.node = at;
     return f;
@@ -370,7 +376,9 @@ std::vector<Node*> ScreenDriver::popupNodes() const {
     const auto& kids = scene->getChildren();
     for (size_t i = kids.size(); i-- > 0;) {
         Node* n = kids.at(i);
-        if (n->isVisible() && _popupMatcher && _popupMatcher(n)) out.push_back(n);
+        if (!n->isVisible() || !_popupMatcher || !_popupMatcher(n)) continue;
+        if (out.empty()) out.reserve(i + 1);  // no more than the children left: one allocation
+        out.push_back(n);
     }
     return out;
 }

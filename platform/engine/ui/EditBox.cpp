@@ -67,7 +67,7 @@ void EditBox::insertText(const std::string& text) {
 
 void EditBox::deleteBackward() {
     if (!_editing || _text.empty()) return;
-    changeText(limitCodePoints(_text, static_cast<int>(TextMetric::codePoints(_text).size()) - 1));
+    changeText(limitCodePoints(_text, static_cast<int>(TextMetric::codePointCount(_text)) - 1));
 }
 
 void EditBox::releaseUpEvent() {
@@ -85,7 +85,7 @@ void EditBox::onExit() {
 
 std::string EditBox::getDescriptionDetails() const {
     if (_inputFlag == InputFlag::PASSWORD)
-        return "\"" + std::string(TextMetric::codePoints(_text).size(), '*') + "\"";
+        return "\"" + std::string(TextMetric::codePointCount(_text), '*') + "\"";
     return "\"" + _text + "\"";
 }
 

@@ -91,7 +91,15 @@ Node* Builder::buildNode(const Value& v, const std::string& where, int depth) {
     if (typeName.empty()) return failNull<Node>(where + ": \"type\" is missing");
     std::string name;
     if (!readString(_sink, v, "name", where, &name)) return nullptr;
-    std::string at = where + (name.empty() ? "" : " (\"" + name + "\")");
+    // Where errors point: built in one piece (a layout builds one per node).
+    std::string at;
+    at.reserve(where.size() + name.size() + 4);
+    at += where;
+    if (!name.empty()) {
+        at += " (\"";
+        at += name;
+        at += "\")";
+    }
 
     const NodeType* type = findNodeType(typeName);
     if (!type) return failNull<Node>(at + ": unknown type \"" + typeName + "\"");
@@ -121,7 +129,12 @@ bool Builder::addChildren(Node* node, const Value& v, const std::string& at, int
     const Value& kids = v["children"];
     if (!kids.IsArray()) return _sink.fail(at + ": \"children\" must be an array");
     for (rapidjson::SizeType i = 0; i < kids.Size(); ++i) {
-        Node* c = buildNode(kids[i], at + "/children/" + std::to_string(i), depth + 1);
+        std::string where;
+        where.reserve(at.size() + 20);
+        where += at;
+        where += "/children/";
+        where += std::to_string(i);
+        Node* c = buildNode(kids[i], where, depth + 1);
         if (!c) return false;
         // A list view's widget children are its items, a page view's its pages.
         if (auto* lv = dynamic_cast<ListView*>(node); lv && dynamic_cast<Widget*>(c)) {

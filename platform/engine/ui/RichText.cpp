@@ -146,8 +146,7 @@ void RichText::formatText() {
                     unsigned char c = static_cast<unsigned char>(s[i]);
                     size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
                     if (i + n > s.size()) n = 1;
-                    std::vector<unsigned> cp = TextMetric::codePoints(s.substr(i, n));
-                    unsigned code = cp.empty() ? c : cp[0];
+                    const unsigned code = TextMetric::firstCodePoint(s.substr(i, n));  // a short string
                     if (code == '\n') {
                         flush();
                         newLine();

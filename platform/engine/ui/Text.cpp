@@ -31,7 +31,7 @@ void Text::setString(const std::string& text) {
     textChanged();
 }
 
-ssize_t Text::getStringLength() const { return static_cast<ssize_t>(TextMetric::codePoints(_text).size()); }
+ssize_t Text::getStringLength() const { return static_cast<ssize_t>(TextMetric::codePointCount(_text)); }
 
 void Text::setFontSize(float size) {
     _fontSize = size;

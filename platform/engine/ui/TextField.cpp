@@ -84,7 +84,7 @@ void TextField::releaseUpEvent() {
 }
 
 std::string TextField::getDescriptionDetails() const {
-    return "\"" + (_passwordEnabled ? std::string(TextMetric::codePoints(_text).size(), '*') : _text) + "\"";
+    return "\"" + (_passwordEnabled ? std::string(TextMetric::codePointCount(_text), '*') : _text) + "\"";
 }
 
 void TextField::copySpecialProperties(Widget* model) {

@@ -34,6 +34,7 @@ float TextMetric::advance(unsigned codePoint, float fontSize) {
 
 std::vector<unsigned> TextMetric::codePoints(const std::string& utf8) {
     std::vector<unsigned> out;
+    out.reserve(utf8.size());  // at most one per byte
     for (size_t i = 0; i < utf8.size();) {
         unsigned cp = 0;
         i += sequenceLength(utf8, i, &cp);
@@ -42,9 +43,26 @@ std::vector<unsigned> TextMetric::codePoints(const std::string& utf8) {
     return out;
 }
 
+size_t TextMetric::codePointCount(const std::string& utf8) {
+    size_t count = 0;
+    unsigned cp = 0;
+    for (size_t i = 0; i < utf8.size(); ++count) i += sequenceLength(utf8, i, &cp);
+    return count;
+}
+
+unsigned TextMetric::firstCodePoint(const std::string& utf8) {
+    unsigned cp = 0;
+    if (!utf8.empty()) sequenceLength(utf8, 0, &cp);
+    return cp;
+}
+
 float TextMetric::width(const std::string& utf8, float fontSize) {
     float w = 0.0f;
-    for (unsigned cp : codePoints(utf8)) w += advance(cp, fontSize);
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned cp = 0;
+        i += sequenceLength(utf8, i, &cp);
+        w += advance(cp, fontSize);
+    }
     return w;
 }
 
@@ -73,10 +91,26 @@ std::vector<std::string> TextMetric::lines(const std::string& utf8, float fontSi
 
 Size TextMetric::measure(const std::string& utf8, float fontSize, float maxWidth) {
     if (utf8.empty()) return Size(0.0f, 0.0f);
-    std::vector<std::string> ls = lines(utf8, fontSize, maxWidth);
-    float w = 0.0f;
-    for (const std::string& l : ls) w = std::max(w, width(l, fontSize));
-    return Size(w, lineHeight(fontSize) * static_cast<float>(ls.size()));
+    // The lines of lines() walked in place: texts are measured at every change.
+    size_t count = 1;
+    float widest = 0.0f, w = 0.0f;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned cp = 0;
+        i += sequenceLength(utf8, i, &cp);
+        if (cp == '\n') {
+            ++count;
+            w = 0.0f;
+            continue;
+        }
+        const float a = advance(cp, fontSize);
+        if (maxWidth > 0.0f && w > 0.0f && w + a > maxWidth) {
+            ++count;
+            w = 0.0f;
+        }
+        w += a;
+        widest = std::max(widest, w);
+    }
+    return Size(widest, lineHeight(fontSize) * static_cast<float>(count));
 }
 
 }  // namespace ui

@@ -17,6 +17,10 @@ struct TextMetric {
     static float lineHeight(float fontSize) { return fontSize; }
     // The text's code points (invalid UTF-8 bytes count as one code point each).
     static std::vector<unsigned> codePoints(const std::string& utf8);
+    // How many there are, without listing them.
+    static size_t codePointCount(const std::string& utf8);
+    // The first of them (0 for an empty text).
+    static unsigned firstCodePoint(const std::string& utf8);
     static float width(const std::string& utf8, float fontSize);
     // Lines of the text, wrapped at maxWidth when it is above 0.
     static std::vector<std::string> lines(const std::string& utf8, float fontSize, float maxWidth);

@@ -1,5 +1,6 @@
 // The many-bytes-at-a-time transform against the byte-at-a-time rule it replaces, over every key
-// length, lengths around the pattern's periods, random tables, keys and header bytes.
+// length, lengths around the pattern's periods, random tables, keys and header bytes; with and
+// without the working key kept.
 #include "framework/net/XorVB1Transform.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ TEST(XorVB1Transform, EveryKeyLengthAndLengthGivesTheByteRule) {
                 k = key;
                 run(shifted.data(), shifted.data() + 3, k.data());
                 ASSERT_EQ(expected, Bytes(shifted.begin(), shifted.begin() + n));
+                // A frame's variant: the same bytes, the key only read.
+                Bytes frameOut(payload.size());
+                const Bytes frameKey = key;
+                auto frame = reverse ? tw::XorVB1Transform::ReverseFrame : tw::XorVB1Transform::ForwardFrame;
+                frame(frameOut.data(), payload.data(), n, frameKey.data(), keyLength, h, table.data());
+                ASSERT_EQ(expected, frameOut);
+                ASSERT_EQ(key, frameKey);
             }
         }
     }

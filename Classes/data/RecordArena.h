@@ -1,0 +1,86 @@
+// The records of one table load, placed in a few large blocks instead of one allocation each.
+// Every record counts as a holder of its arena, so a record kept past a reload (a fighter's rows,
+// a battle's copy of a list) keeps its block alive; the block is freed with its last record.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "Classes/data/DataRecord.h"
+
+class RecordArena {
+  public:
+    RecordArena(const RecordArena&) = delete;
+    RecordArena& operator=(const RecordArena&) = delete;
+
+    // A new arena held once by the caller; the first block takes firstBytes (0: a small default).
+    static RecordArena* create(size_t firstBytes);
+    void retain() { m_holders.fetch_add(1, std::memory_order_relaxed); }
+    void release();
+
+    // Room for one object (align at most max_align_t); a new block when the current one is full.
+    void* allocate(size_t size, size_t align);
+
+  private:
+    struct Block {
+        Block* next;
+        size_t size;
+    };
+    explicit RecordArena(size_t firstBytes) : m_nextBytes(firstBytes) {}
+    ~RecordArena();
+    void addBlock(size_t atLeast);
+
+    std::atomic<int> m_holders{1};
+    Block* m_blocks = nullptr;
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+    size_t m_nextBytes;
+};
+
+// A record of type T living in an arena: its last release runs its destructor and lets go of the
+// arena instead of deleting it.
+template <class T>
+class ArenaRecord final : public T {
+  public:
+    explicit ArenaRecord(RecordArena* arena) : m_arena(arena) { arena->retain(); }
+    void Destroy(tw::BaseRefObject*) override {
+        RecordArena* arena = m_arena;
+        this->~ArenaRecord();
+        arena->release();
+    }
+
+  private:
+    ~ArenaRecord() override = default;
+    RecordArena* m_arena;
+};
+
+// While one lives, the records the loaders make (newRecord) go into its arena; the table readers
+// open one per file. Nested scopes each keep their own.
+class RecordArenaScope {
+  public:
+    explicit RecordArenaScope(size_t firstBytes = 0);
+    ~RecordArenaScope();
+    RecordArenaScope(const RecordArenaScope&) = delete;
+    RecordArenaScope& operator=(const RecordArenaScope&) = delete;
+
+    // Sizes the open scope's first block while nothing is placed yet: rows counted from the file
+    // (a count the file's size bounds).
+    static void expect(size_t bytes);
+    static RecordArena* current();
+
+  private:
+    RecordArena* m_arena = nullptr;
+    RecordArenaScope* m_outer;
+    size_t m_firstBytes;
+};
+
+// A fresh record for a table: in the open scope's arena, else on its own.
+template <class T>
+T* newRecord() {
+    static_assert(alignof(ArenaRecord<T>) <= alignof(std::max_align_t), "records align normally");
+    if (RecordArena* arena = RecordArenaScope::current())
+        return new (arena->allocate(sizeof(ArenaRecord<T>), alignof(ArenaRecord<T>))) ArenaRecord<T>(arena);
+    return new T();
+}

@@ -1,0 +1,79 @@
+// Table records share a few blocks per load: a record kept past a reload stays whole (the sanitizer
+// build sees any use after free), a failed load frees what it made, and records made outside a
+// load are ordinary ones.
+#include "Classes/data/RecordArena.h"
+
+#include <string>
+#include <vector>
+
+#include "Classes/data/CSkill.h"
+#include "Classes/data/ItemData.h"
+#include "tests/Classes/data/DataFixture.h"
+
+namespace datatest {
+namespace {
+
+class RecordBlocks : public DataTest {};
+
+TEST_F(RecordBlocks, RecordsKeptPastReloadsStayWholeUntilTheirLastHolderGoes) {
+    writeTable(R"({"table": "skill", "rows": [
+        {"id": 1, "name": "第一个很长的技能名字", "effects": [{"type": 3, "value": 70}, {"type": 4}]},
+        {"id": 2, "name": "b"}]})");
+    ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    tw::Ref<CSkill> kept(CSkill::getSkill(1));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->m_effects.size(), 2u);
+    tw::Ref<CSkillEffect> effect = kept->m_effects[0];
+
+    // reloads of other rows, a damaged file, then an empty table: the kept rows are untouched
+    for (int round = 0; round < 3; ++round) {
+        writeTable(R"({"table": "skill", "rows": [{"id": 9, "name": "另一个同样很长的技能名字"}]})");
+        ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+        ASSERT_EQ(CSkill::getSkill(1), nullptr);
+    }
+    std::string cut = tableBytes(R"({"table": "skill", "rows": [{"id": 5, "name": "被截断的长长的名字啊"}]})");
+    writeRes("dat/skill.dat", cut.substr(0, cut.size() - 3));
+    EXPECT_FALSE(CSkill::loadSkills("dat/skill.dat"));
+    writeTable(R"({"table": "skill", "rows": []})");
+    ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    EXPECT_TRUE(CSkill::getDatas().empty());
+
+    EXPECT_EQ(kept->m_name, "第一个很长的技能名字");
+    EXPECT_EQ(effect->m_type, 3u);
+    EXPECT_EQ(effect->m_value, 70);
+    EXPECT_EQ(kept->m_effects[1]->m_type, 4u);
+    kept = nullptr;  // the effect still holds the first load's block
+    EXPECT_EQ(effect->m_value, 70);
+}
+
+TEST_F(RecordBlocks, ManyRowsSpanSeveralBlocksAndOutsideALoadRecordsStandAlone) {
+    std::string rows;
+    for (int i = 1; i <= 600; ++i)
+        rows += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
+                R"(, "name": "名字名字名字名字)" + std::to_string(i) + R"("})";
+    writeTable(R"({"table": "item", "rows": [)" + rows + "]}");
+    ASSERT_TRUE(ItemData::load("dat/item.dat"));
+    ASSERT_EQ(ItemData::getDatas().size(), 600u);
+    EXPECT_EQ(ItemData::getData(600)->m_name, "名字名字名字名字600");
+
+    // nested scopes place into their own arenas; a record outlives its scope
+    tw::Ref<ItemData> outer, inner;
+    {
+        RecordArenaScope a;
+        outer = newRecord<ItemData>();
+        {
+            RecordArenaScope b;
+            std::vector<tw::Ref<ItemData>> many;
+            for (int i = 0; i < 200; ++i) many.emplace_back(newRecord<ItemData>());
+            inner = many.back();
+        }
+    }
+    outer->m_name = "外";
+    inner->m_name = "内";
+    EXPECT_EQ(outer->m_name + inner->m_name, "外内");
+    tw::Ref<ItemData> alone(newRecord<ItemData>());  // no scope: an ordinary record
+    EXPECT_EQ(alone->GetRefCount(), 1);
+}
+
+}  // namespace
+}  // namespace datatest
