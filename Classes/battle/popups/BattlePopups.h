@@ -27,6 +27,8 @@ struct BattlePopups {
     // The same box from a dialog text (an object whose "dd" lists the lines); a text that is not
     // one still gives a box, which ends at once and tells the bus.
     std::function<eng::Node*(const std::string& json)> dialogText;
+    // Whether a text is a dialog the box accepts (a wave whose text is none shows no box).
+    std::function<bool(const std::string& json)> isDialogText;
     // The result of a world-boss battle, whatever its end; without it the victory popup shows.
     std::function<PopBox*(FightController&)> worldBoss;
 

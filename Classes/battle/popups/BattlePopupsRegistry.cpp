@@ -6,6 +6,7 @@
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/popups/BattleResultDataPopbox.h"
 #include "Classes/battle/popups/BattleWinPopbox.h"
+#include "Classes/battle/popups/DialogLines.h"
 #include "Classes/battle/popups/FightDialog.h"
 #include "Classes/battle/popups/GetCardWidget.h"
 #include "Classes/battle/popups/PauseMenuPopBox.h"
@@ -41,6 +42,7 @@ void registerBattlePopups() {
     };
     popups.cardReward = [](FightController&, int cardId) -> PopBox* { return GetCardWidget::create(cardId); };
     popups.dialogText = [](const std::string& json) -> eng::Node* { return dialogFrom(json); };
+    popups.isDialogText = [](const std::string& json) { return DialogLines().parse(json); };
     // The dialog of a wave of the running stage, from the story-begin record; a wave without one
     // (or no record) gives a box that ends at once.
     popups.dialogBox = [](int wave) -> eng::Node* {

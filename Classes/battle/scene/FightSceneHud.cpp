@@ -352,15 +352,19 @@ void FightScene::openPopup(const char* what, const std::function<PopBox*(FightCo
 
 bool FightScene::showDialog(const std::string& text) {
     const BattlePopups& popups = BattlePopups::installed();
-    // The wave's dialog is named by its id.
+    // The wave's dialog text is the conversation itself; a bare number names a dialog by its id.
     char* end = nullptr;
     long id = std::strtol(text.c_str(), &end, 10);
-    if (!popups.dialogBox || text.empty() || (end && *end) || id <= 0) {
+    const bool named = !text.empty() && end && !*end;
+    eng::Node* dialog = nullptr;
+    if (named && id > 0 && popups.dialogBox)
+        dialog = popups.dialogBox(static_cast<int>(id));
+    else if (!named && popups.dialogText && popups.isDialogText && popups.isDialogText(text))
+        dialog = popups.dialogText(text);
+    if (!dialog || !m_root) {
         tw::Log("FightScene: no dialog box for \"%s\"", text.c_str());
         return false;
     }
-    eng::Node* dialog = popups.dialogBox(static_cast<int>(id));
-    if (!dialog || !m_root) return false;
     m_root->addChild(dialog, 9999999);
     m_seen.saw(BattleSightings::Dialogs);
     return true;
