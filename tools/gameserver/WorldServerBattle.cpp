@@ -140,7 +140,8 @@ void WorldServer::OnPvpRankingGetEnemyInfo(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U64(0x0A00000000000384ull).U32(900).Str("Bot").U16(3).U16(9).Str("").U32(0).U32(1000).U32(0);
     w.U8(static_cast<uint32_t>(std::size(kArenaBot)));
-    for (const BotFighter& f : kArenaBot) w.U32(f.heroId).U16(f.level).U16(f.grade).U16(f.star).U32(f.hp).U32(f.hp);
+    for (const BotFighter& f : kArenaBot)
+        w.U32(f.heroId).U16(f.level).U16(f.grade).U16(f.star).U32(f.hp).U32(f.hp);
     w.U8(0);
     s.Reply(code::kPvpRankingGetEnemyInfoRes, w.Take());
 }
