@@ -176,7 +176,7 @@ void WorldServer::OnPveBeginBattle(Session& s, const Message& m) {
     for (const auto& h : own) w.U32(h[0]).U32(h[1]).U32(h[2]);
     w.U32(0).U16(0).Str("").U32(0);
     // The opponent's main list (no fourth seat): id, level, grade, star, hit points, no equipment,
-    // every skill at level 1 (its passives open).
+    // every skill at level 1 (those its grade opens take part).
     std::vector<BotFighter> enemies;
     if (tour) {
         for (const WorldTourFighter& f : world_.tour.enemyTeam)
