@@ -28,4 +28,8 @@ constexpr uint16_t kPvpRankingGetEnemyInfoReq = 0x194, kPvpRankingGetEnemyInfoRe
 constexpr uint16_t kPvpRankingChangedNotify = 0x19C, kPvpRankingChangedAck = 0x19D;
 constexpr uint16_t kPvpHeartbeatReq = 0x121, kPvpHeartbeatRes = 0x122;
 }  // namespace code
+
+// The hero the arena's computer opponent leads with (a hero of the sample world), on the ladder and
+// in its battles.
+constexpr uint32_t kArenaBotHero = 30;
 }  // namespace gs

@@ -13,7 +13,7 @@ namespace {
 constexpr uint64_t kRankedReplayId = 0x7E00000000000002ull;
 constexpr uint64_t kReplayTime = 1700000000000ull;
 constexpr uint32_t kBotId = 900;
-constexpr uint32_t kBotHero = 501;
+constexpr uint32_t kBotHero = kArenaBotHero;
 
 // One hero of a stored line-up: id, level, grade, star.
 void Defender(BodyWriter& w, uint32_t heroId) { w.U32(heroId).U16(10).U16(2).U16(3); }

@@ -1,6 +1,10 @@
 // The world server's battle replies: story battles, replays, the ranked arena and a live-PVP match
 // against a computer opponent. Bodies are written from the byte rules with the server's own writer.
 
+#include <array>
+#include <iterator>
+#include <vector>
+
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -11,6 +15,18 @@ namespace {
 constexpr uint64_t kBattleId = 0x0000BA7700000001ull;
 constexpr uint64_t kSeed = 0x1234567887654321ull;
 constexpr uint32_t kTourBattle = 1;  // the end report's fight mode of a tour battle
+
+// The story wave's dialog: the lines the battle's dialog box shows, speaker by speaker.
+constexpr const char* kGuardDialog =
+    R"({"dd": [{"head": "hero01", "name": "林风", "cn": "在下林风，前来闯关。", "side": 0}, )"
+    R"({"head": "hero04", "name": "燕北飞", "cn": "想过山门，先胜过我！", "side": 1}]})";
+
+// The arena's computer opponent "Bot": heroes of the sample world (the ladder shows the first).
+struct BotFighter {
+    uint32_t heroId, level, grade, star, hp, maxHp;
+};
+// Its leader's grade opens the skill of slot 2 (gaining action power when hurt).
+constexpr BotFighter kArenaBot[] = {{kArenaBotHero, 9, 3, 1, 700, 0}, {29, 9, 1, 1, 600, 0}};
 
 // A full-form fighter: 72 bytes.
 void FullFighter(BodyWriter& w, uint32_t heroId) {
@@ -51,8 +67,9 @@ void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
     // The deck: two of the sample world's action cards (the strip deals them).
     w.U8(1).U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2);
     // One wave of twenty cards against the first stage's guard: a hero of the sample world (the
-    // client makes its fighters by hero id), at level 1.
-    w.U8(1).Str("bg_story_01").Str("").Str("").U32(20).U8(0).U8(1);
+    // client makes its fighters by hero id), at level 1. Its dialog opens the battle while the
+    // stage has no stars yet.
+    w.U8(1).Str("bg_story_01").Str(kGuardDialog).Str("").U32(20).U8(0).U8(1);
     w.U32(4).U16(1).U16(0).U16(2);
     for (int i = 0; i < 14; ++i) w.U32(i == 0 || i == 13 ? 500 : 10);
     w.U32(0);
@@ -122,18 +139,57 @@ void WorldServer::OnPvpRankingGetInfo(Session& s, const Message&) {
 void WorldServer::OnPvpRankingGetEnemyInfo(Session& s, const Message&) {
     BodyWriter w;
     w.U8(0).U64(0x0A00000000000384ull).U32(900).Str("Bot").U16(3).U16(9).Str("").U32(0).U32(1000).U32(0);
-    w.U8(0).U8(1).U32(501).U16(10).U16(2).U16(3).U32(800).U32(800);
+    w.U8(static_cast<uint32_t>(std::size(kArenaBot)));
+    for (const BotFighter& f : kArenaBot)
+        w.U32(f.heroId).U16(f.level).U16(f.grade).U16(f.star).U32(f.hp).U32(f.hp);
+    w.U8(0);
     s.Reply(code::kPvpRankingGetEnemyInfoRes, w.Take());
 }
 
-void WorldServer::OnPveBeginBattle(Session& s, const Message&) {
+// A generic battle's begin: the tour's stage opponent (its fighters still standing) against the
+// line-up with the hit points the tour left it, else (the arena, a friend) the computer opponent
+// against a fresh line-up. Opponents are heroes of the sample world: the client makes its fighters
+// by hero id, and a side it cannot make would end the battle before its first round.
+void WorldServer::OnPveBeginBattle(Session& s, const Message& m) {
+    BodyReader r(m.payload);
+    const uint32_t kind = r.U32();
+    r.U64();
+    std::vector<uint32_t> lineUp;
+    for (uint32_t n = r.U8(); n > 0 && r.ok(); --n) lineUp.push_back(r.U32());
+    if (r.U8() != 0) lineUp.push_back(r.U32());
+    if (!r.ok()) {
+        s.Reply(code::kPveBeginBattleRes, BodyWriter().U8(1).Str("阵容有误").Take());
+        return;
+    }
+    const bool tour = kind == kTourBattle;
     BodyWriter w;
     w.U8(0).U64(0xB0).U64(0xB1).U64(kSeed).U8(0).U32(0).U32(0).U32(0).U32(0);
     PkData(w);
-    w.U32(2).U16(2).U32(1).U32(21).U16(1).U16(1).U16(1).U32(22).U16(2).U16(2).U16(2).U32(0);
-    w.U8(1).U32(1).U32(900).U32(900);
+    // The deck: two of the sample world's action cards.
+    w.U32(20).U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2).U32(0);
+    // The line-up's hit points, in its order: the tour's record of each hero (the arena's are full).
+    std::vector<std::array<uint32_t, 3>> own;
+    for (uint32_t id : tour ? lineUp : std::vector<uint32_t>())
+        for (const auto& h : world_.tour.heroes)
+            if (h[0] == id) own.push_back(h);
+    w.U8(static_cast<uint32_t>(own.size()));
+    for (const auto& h : own) w.U32(h[0]).U32(h[1]).U32(h[2]);
     w.U32(0).U16(0).Str("").U32(0);
-    w.U8(0).U8(1).U32(501).U16(10).U16(2).U16(3).U32(800).U32(800).U8(0).U8(0).U32(0);
+    // The opponent's main list (no fourth seat): id, level, grade, star, hit points, no equipment,
+    // every skill at level 1 (those its grade opens take part).
+    std::vector<BotFighter> enemies;
+    if (tour) {
+        for (const WorldTourFighter& f : world_.tour.enemyTeam)
+            if (f.hp > 0) enemies.push_back({f.id, f.level, f.grade, f.star, f.hp, f.maxHp});
+    } else {
+        for (const BotFighter& f : kArenaBot) enemies.push_back(f);
+    }
+    w.U8(static_cast<uint32_t>(enemies.size()));
+    for (const BotFighter& f : enemies) {
+        w.U32(f.heroId).U16(f.level).U16(f.grade).U16(f.star).U32(f.hp).U32(f.maxHp ? f.maxHp : f.hp);
+        w.U8(0).U8(4).U16(1).U16(1).U16(1).U16(1).U32(0);
+    }
+    w.U8(0);
     s.Reply(code::kPveBeginBattleRes, w.Take());
 }
 

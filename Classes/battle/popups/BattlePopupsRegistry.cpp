@@ -6,6 +6,7 @@
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/popups/BattleResultDataPopbox.h"
 #include "Classes/battle/popups/BattleWinPopbox.h"
+#include "Classes/battle/popups/DialogLines.h"
 #include "Classes/battle/popups/FightDialog.h"
 #include "Classes/battle/popups/GetCardWidget.h"
 #include "Classes/battle/popups/PauseMenuPopBox.h"

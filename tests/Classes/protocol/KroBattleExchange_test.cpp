@@ -135,15 +135,21 @@ TEST_F(BattleExchangeTest, RankedArenaExchange) {
     Send(new KroGameServerPvpRankingGetEnemyInfoCommand(arena->opponents[0]->playerId));
     ASSERT_TRUE(WaitFor(E::EventTypePvpRankingGetEnemyInfo));
     ASSERT_TRUE(enemy);
-    ASSERT_EQ(1u, enemy->team.size());
+    // The computer opponent's team: heroes of the sample world, so that the client can make them.
+    ASSERT_EQ(2u, enemy->team.size());
+    EXPECT_EQ(gs::kArenaBotHero, enemy->team[0]->heroId);
+    EXPECT_EQ(0u, enemy->team[0]->side);
     auto* fight = new KroGameServerPveBeginBattleCommand(enemy->playerId, enemy->targetId);
     const uint32_t seats[4] = {1, 0, 0, 0};
     fight->SetSeats(seats);
     Send(fight);
     ASSERT_TRUE(WaitFor(E::EventTypePveBeginBattle));
     ASSERT_TRUE(begin);
-    ASSERT_EQ(1u, begin->enemies.size());
-    EXPECT_EQ(800u, begin->enemies[0]->maxHp);
+    // The same team fights, on the main list (no fourth seat).
+    ASSERT_EQ(2u, begin->enemies.size());
+    EXPECT_EQ(gs::kArenaBotHero, begin->enemies[0]->heroId);
+    EXPECT_EQ(0u, begin->enemies[1]->side);
+    EXPECT_EQ(700u, begin->enemies[0]->maxHp);
     auto* end = new KroGameServerPveEndBattleCommand();
     end->fightMode = 3;
     end->battleKey = begin->beginIdA;

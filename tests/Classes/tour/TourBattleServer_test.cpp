@@ -1,10 +1,12 @@
 // A tour battle's end report against the in-repo game server on 127.0.0.1, read back by the
 // protocol client: a won fight passes the stage and keeps its survivors' hp, the new state pushed
 // ahead of the end answer; a lost fight, or a win reported while no fight stage is current, moves
-// nothing; and a tour battle leaves the arena ladder alone.
+// nothing; and a tour battle leaves the arena ladder alone. Its begin answer sets the stage
+// opponent's fighters still standing against the line-up with the hp the tour left it.
 #include <gtest/gtest.h>
 
 #include "Classes/protocol/KroGameServerCompositeCommands.h"
+#include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroTour.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
 
@@ -19,7 +21,8 @@ const char* const kTourWorld = R"({
   "notice": "", "serverListText": "", "firstSequence": 500,
   "tour": {"stages": [1, 1, 3, 1], "current": 1, "resets": 1,
            "tourHeroes": [{"id": 1, "hp": 800, "maxHp": 1000}, {"id": 2, "hp": 200, "maxHp": 1000}],
-           "enemy": {"id": 40001, "name": "rival", "team": [{"id": 1, "hp": 600, "maxHp": 1000}]}},
+           "enemy": {"id": 40001, "name": "rival", "team": [{"id": 1, "hp": 600, "maxHp": 1000},
+                                                           {"id": 2, "hp": 0, "maxHp": 1000}]}},
   "accounts": [{"name": "demo", "password": "demo-pass"}],
   "player": {"id": 42, "name": "Tester", "level": 30, "gold": 100, "diamond": 9, "coins": [0, 0, 0, 0, 0, 0, 0, 0],
              "energy": 30, "energyMax": 60, "itemListVersion": 1, "charListVersion": 1},
@@ -118,6 +121,35 @@ TEST_F(TourBattleServerTest, AWonFightPassesItsStageAndALostOneMovesNothing) {
     EXPECT_EQ(HpOf(2), 0u) << "a hero that fell in the won fight";
     // The ladder is the arena's: a tour battle does not move it.
     EXPECT_EQ(recorder_.Count(E::EventTypePvpRankingChanged), 0);
+}
+
+TEST_F(TourBattleServerTest, TheBeginAnswerSetsTheStandingOpponentsAgainstTheLineUpsTourHp) {
+    tw::Ref<KroPveBeginBattleInfo> begin;
+    recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
+        if (e.type == E::EventTypePveBeginBattle) begin = static_cast<KroPveBeginBattleEvent&>(e).info;
+    };
+    auto* fight = new KroGameServerPveBeginBattleCommand(kTourBattle, 700001);
+    const uint32_t seats[4] = {2, 1, 0, 0};
+    fight->SetSeats(seats);
+    Send(fight);
+    ASSERT_TRUE(Got(E::EventTypePveBeginBattle, 1));
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(recorder_.Last(E::EventTypePveBeginBattle)->result, 0);
+    // The rival's beaten fighter stays out: a side of none would end the battle before it starts.
+    ASSERT_EQ(begin->enemies.size(), 1u);
+    EXPECT_EQ(begin->enemies[0]->heroId, 1u);
+    EXPECT_EQ(begin->enemies[0]->hp, 600u);
+    EXPECT_EQ(begin->enemies[0]->maxHp, 1000u);
+    EXPECT_EQ(begin->enemies[0]->side, 0u) << "on the main list, not the fourth seat";
+    // The line-up's own hp, in its order.
+    ASSERT_EQ(begin->ownHeroes.size(), 2u);
+    EXPECT_EQ(begin->ownHeroes[0].characterId, 2u);
+    EXPECT_EQ(begin->ownHeroes[0].hp, 200u);
+    EXPECT_EQ(begin->ownHeroes[1].characterId, 1u);
+    EXPECT_EQ(begin->ownHeroes[1].hp, 800u);
+    EXPECT_GT(begin->deckSize, 0u);
+    ASSERT_TRUE(begin->cardGroup);
+    EXPECT_FALSE(begin->cardGroup->cards.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/scene/BattleScene.h"
 #include "Classes/campaign/SectionView.h"
@@ -140,7 +141,11 @@ TEST_F(TourServerTest, TheTrainingHallLeadsAnOpenDifficultyIntoItsStagePopup) {
 TEST_F(TourServerTest, TheScriptFragmentPlaysFromTheMainCity) {
     ASSERT_TRUE(logIn());
     PlayerDatas::getInstance()->m_level = 30;
-    EXPECT_TRUE(play(KRO_TOUR_SCRIPT));
+    // The main job reaches the tour with automatic play on, switched on in the campaign's battle.
+    FightController::setAutoFlag(true);
+    const bool played = play(KRO_TOUR_SCRIPT);
+    FightController::setAutoFlag(false);
+    EXPECT_TRUE(played);
     // Both parts were played to the end.
     for (const char* step : {"wait popup BattleWinPopbox", "wait popup TourChanceView",
                              "wait popup SectionView", "wait gone TrialRoomView"})

@@ -75,6 +75,17 @@ requests() {
   # The ranked arena: the cool-down reset, a challenge fought to its result popup.
   grep -q "^    answer: PVP_RANKING_RESET_CD_RES$" "$1"
   grep -q "^    popup: ArenaWinView$" "$1"
+  # The arena challenge and the tour battle are fought round by round to their result (a side the
+  # client cannot make ends a battle before its first round, and the transcript says "nothing").
+  grep -q "^    battle seen: .*hit effects [0-9]*.*; result: ArenaWinView$" "$1"
+  grep -q "^    battle seen: .*hit effects [0-9]*.*; result: victory, layout resultwin_1.csb$" "$1"
+  absent "^    battle seen: nothing" "$1"
+  # Each kind of battle effect shows in some battle of the script: the stage's dialog, its critical
+  # and block marks, the arena opponent's passive (its banner and action-point burst), buff icons.
+  for kind in "skill banners" "hit effects" "critical marks" "block marks" "buff icons" "dialogs" \
+      "round banners" "action-point bursts"; do
+    grep -q "^    battle seen: .*$kind [0-9]" "$1"
+  done
   # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero (after
   # the sign-in's).
   [ "$(grep -c "^    answer: PLAY_ROULETTE_RES$" "$1")" = 3 ]

@@ -5,6 +5,7 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "Classes/app/bus/UpdateListenerEvent.h"
+#include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/scene/CHpProgress.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "platform/engine/armature/Armature.h"
@@ -105,6 +106,45 @@ TEST_F(BattleSceneTest, TheWavesDialogHoldsTheBattleUntilItCloses) {
     // Closed, the round banner follows.
     SystemUpdateDispatcher::getInstance()->dispatchListener(kUpdateFightDialogFinished);
     EXPECT_EQ(c->mainState(), StateRoundBanner);
+}
+
+TEST_F(BattleSceneTest, AWavesDialogTextTalksInTheDialogBoxUntilItsLastLineIsTouched) {
+    // The dialog box of the battle's popups; the result popups stay probes.
+    registerBattlePopups();
+    installPopups();
+    const struct {
+        const char* text;
+        bool shown;
+    } cases[] = {
+        {R"({"dd": [{"head": "", "name": "林风", "cn": "来者何人", "side": 0}]})", true},
+        {R"({"dd": []})", false},  // no lines: no box, the battle goes on
+        {"{broken", false},
+    };
+    for (const auto& k : cases) {
+        campaignStage(2, {4}, 40, k.text);
+        FightScene* battle = openBattle();
+        ASSERT_NE(battle, nullptr) << k.text;
+        FightController* c = battle->controller();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return c->mainState() == StateDialog || c->mainState() == StateRoundBanner ||
+                       c->mainState() == StatePlayerTurn;
+            },
+            300))
+            << k.text;
+        EXPECT_EQ(c->mainState() == StateDialog, k.shown) << k.text;
+        EXPECT_EQ(battle->sightings().count(BattleSightings::Dialogs), k.shown ? 1 : 0) << k.text;
+        if (k.shown) {
+            EXPECT_EQ(textOf("Image_chat/Label_name"), "林风");
+            engine->step(120);
+            EXPECT_EQ(textOf("Image_chat/Label_chat"), "来者何人");
+            EXPECT_EQ(c->mainState(), StateDialog) << "the battle waits for the touch";
+            ASSERT_TRUE(tap("Image_chat"));
+            EXPECT_EQ(c->mainState(), StateRoundBanner);
+        }
+        app->gobackScene();
+        ASSERT_TRUE(runUntil([] { return FightScene::getInstance() == nullptr; }, 120)) << k.text;
+    }
 }
 
 TEST_F(BattleSceneTest, ADialogThatCannotBeShownDoesNotHoldTheBattle) {
