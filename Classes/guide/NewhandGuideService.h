@@ -57,11 +57,11 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     static NewhandGuide* createGuide(GuideType type);
     void checkOverFightGuide();
     void jumpOutGuide(GuideType type);
-    // Entry `key` of the player record's keyed value table (the gate of guide 205 reads it); 0
-    // when nothing provides the table.
-    std::function<uint32_t(int key)> m_keyedValue;
-    // The friend search's last answer listed players (the gate of guide 35); false without it.
-    std::function<bool()> m_friendSearchListed;
+    // The gate without its side effect: true when it passes, else false with what it waits for
+    // in `why` (when given).
+    bool gate(GuideType type, std::string* why) const;
+    // An entry of the player record's keyed values (0 without a player).
+    static uint32_t keyedValue(int key);
 
     // ---- the engine ----
     void update(float dt);

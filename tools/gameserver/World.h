@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ struct World {
     std::array<uint32_t, 2> reachChapter{}, reachStage{};
     // The newbie guides the player has finished (a veteran of the sample world has them all).
     std::vector<uint32_t> finishedGuides;
+    // Values kept by key (below 32) that the client's gates read, "keyedValues": {"6": 1}.
+    std::map<uint32_t, uint32_t> keyedValues;
     std::vector<WorldGiftCode> giftCodes;
 
     WorldSocial social;

@@ -89,12 +89,16 @@ void WorldServer::OnBuyBattleCount(Session& s, const Message& m) {
                                           .Take());
 }
 
-// u8 guide. Result 0; the guide is kept as finished for the rest of the run.
+// u8 guide. Result 0; the guide is kept as finished for the rest of the run, and the player
+// records sent later list it (else a record pushed after a save would take it back).
 void WorldServer::OnUpdateNewbieGuide(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t guide = r.U8();
     if (!r.ok()) return;
     savedGuides_.insert(guide);
+    std::vector<uint32_t>& finished = world_.finishedGuides;
+    if (std::find(finished.begin(), finished.end(), guide) == finished.end() && finished.size() < 0xFF)
+        finished.push_back(guide);
     s.Reply(code::kUpdateNewbieGuideRes, BodyWriter().U8(0).Take());
 }
 

@@ -43,6 +43,7 @@
 #include "Classes/tour/TourScreens.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
+#include "apps/headless/client/GuideSteps.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
 #include "apps/headless/client/ProtocolSteps.h"
@@ -365,6 +366,7 @@ int RunHeadless(const HeadlessOptions& options) {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
                 ProtocolSteps steps(out, store, sdk, channelHost, handler);
+                GuideSteps guides(out);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 ScreenPlayer player(
                     screen,
@@ -379,6 +381,7 @@ int RunHeadless(const HeadlessOptions& options) {
                     },
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 steps.AddTo(player);
+                guides.AddTo(player);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
                 if (player.Run(script)) {

@@ -137,7 +137,7 @@ TEST_F(GuideTest, TheBagGuidesGateReportsItFinishedOnce) {
     // With the value set, the gate waits for the campaign's progress instead.
     NewhandGuideService::destroy();
     service = NewhandGuideService::getInstance();
-    service->m_keyedValue = [](int key) { return key == 6 ? 1u : 0u; };
+    player->m_keyedValues[6] = 1;
     saved.clear();
     loadAs(99, 0, {2, 4, 3, 6, 200, 10, 8, 201, 5, 202, 7, 203, 9, 204});
     EXPECT_FALSE(service->check(205));
