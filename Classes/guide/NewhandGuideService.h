@@ -90,6 +90,10 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     void doStep(int stepType, int flag) override { doStep(stepType, static_cast<GuideFlag>(flag)); }
     void jumpToStep(int stepType) override { jumpStep(stepType); }
     void offerGuide(int guideType, int value) override { doGuide(guideType, value); }
+    int currentGuideType() const override { return m_current ? m_current->m_type : 0; }
+    void overCurrent(int guideType) override {
+        if (m_current && m_current->m_type == guideType) m_current->m_over = true;
+    }
     bool isSuspend() const override { return m_suspend; }
     void setSuspend(bool suspend) override { m_suspend = suspend; }
     int getStepType(const GuideStep* step) const override { return step ? step->m_type : 0; }
