@@ -10,9 +10,9 @@ struct GuideNote {
     enum Kind { Opened, Resumed, Step, Shown, Reported, Closed };
     Kind kind = Opened;
     int guide = 0;
-    int step = 0;   // the current step's type (Step, Shown)
-    int index = 0;  // its place, 0 first
-    int count = 0;  // the guide's steps
+    int step = 0;    // the current step's type (Step, Shown)
+    int index = 0;   // its place, 0 first
+    int count = 0;   // the guide's steps
     std::string on;  // the name of the node a shown step points at
 };
 

@@ -173,7 +173,9 @@ bool NewhandGuideService::gate(GuideType type, std::string* why) const {
         return say("needs team level " + std::to_string(least + 1) + ", the team is level " +
                    std::to_string(levelWord() + 1));
     };
-    auto noCurrent = [&] { return !m_current || say("waits while guide " + std::to_string(m_current->m_type) + " runs"); };
+    auto noCurrent = [&] {
+        return !m_current || say("waits while guide " + std::to_string(m_current->m_type) + " runs");
+    };
     switch (type) {
         case 2:
             return after({33, 2});
@@ -202,7 +204,8 @@ bool NewhandGuideService::gate(GuideType type, std::string* why) const {
             for (const auto& want : kGuide5Items) {
                 if (countWithHero(want.first) < want.second)
                     return say("needs " + std::to_string(want.second) + " of equipment " +
-                               std::to_string(want.first) + " in the bag and on hero " + std::to_string(kGuide5Hero));
+                               std::to_string(want.first) + " in the bag and on hero " +
+                               std::to_string(kGuide5Hero));
             }
             return true;
         case 202:
@@ -216,7 +219,8 @@ bool NewhandGuideService::gate(GuideType type, std::string* why) const {
         case 204:
             return after({9, 33, 2});
         case kGuideBagGate:
-            if (keyedValue(kBagGateKey) == 0) return say("the server's keyed value 6 is 0: no bag guide for this player");
+            if (keyedValue(kBagGateKey) == 0)
+                return say("the server's keyed value 6 is 0: no bag guide for this player");
             if (!player) return false;
             if (player->m_progressChapter[0] == 0 && player->m_progressSection[0] < kBagGateSection)
                 return say("needs the campaign past its " + std::to_string(kBagGateSection) + "th stage");
@@ -256,7 +260,8 @@ bool NewhandGuideService::gate(GuideType type, std::string* why) const {
             return after({16});
         case 35:
             if (!atLevel(10)) return false;
-            if (!(player && player->m_bFriendSearchListed)) return say("needs a friend search that lists players");
+            if (!(player && player->m_bFriendSearchListed))
+                return say("needs a friend search that lists players");
             return noCurrent();
         case 18:
             return after({17});

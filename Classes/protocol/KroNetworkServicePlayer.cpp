@@ -341,14 +341,17 @@ void KroNetworkService::OnGetItemListRes(uint16_t, uint16_t, tw::PacketReader& r
                 uint32_t param = r.ReadU32();
                 if (r.HasError()) break;
                 // Kinds past the four lists are read so later fields stay aligned, and dropped.
-                if (kept) m_playerInfo.items[t].push_back(tw::Ref<KroPlayerItem>(new KroPlayerItem(t, id, count, param)));
+                if (kept)
+                    m_playerInfo.items[t].push_back(
+                        tw::Ref<KroPlayerItem>(new KroPlayerItem(t, id, count, param)));
             }
         }
     }
     FinishListReply(event, result, r, kRefreshItemList);
 }
 
-void KroNetworkService::OnUseItemRes(uint16_t, uint16_t, tw::PacketReader& r, tw::Ref<KroGameServerCommand> command) {
+void KroNetworkService::OnUseItemRes(uint16_t, uint16_t, tw::PacketReader& r,
+                                     tw::Ref<KroGameServerCommand> command) {
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeUseItem);
     event.payload = command;
     uint8_t result = r.ReadU8();

@@ -183,6 +183,10 @@ bool World::LoadText(const std::string& json, std::string* error) {
         for (auto& g : a->GetArray())
             if (g.IsUint() && g.GetUint() <= 0xFF && finishedGuides.size() < 0xFF)
                 finishedGuides.push_back(g.GetUint());
+    storyExp = U(p, "storyExp", 100);
+    if (auto* a = Array(p, "teamLevelExp"))
+        for (auto& v : a->GetArray())
+            if (v.IsUint()) teamLevelExp.push_back(v.GetUint());
     auto keyed = p.FindMember("keyedValues");
     if (keyed != p.MemberEnd() && keyed->value.IsObject()) {
         for (auto& kv : keyed->value.GetObject()) {
@@ -253,6 +257,17 @@ const WorldAccount* World::FindAccount(const std::string& name) const {
     for (const WorldAccount& a : accounts)
         if (a.name == name) return &a;
     return nullptr;
+}
+
+bool World::GainStoryExp() {
+    if (storyExp == 0 || teamLevelExp.empty()) return false;
+    exp = exp > UINT32_MAX - storyExp ? UINT32_MAX : exp + storyExp;
+    while (level < teamLevelExp.size() && teamLevelExp[level] > 0 && exp >= teamLevelExp[level]) {
+        exp -= teamLevelExp[level];
+        ++level;
+    }
+    if (level < teamLevelExp.size()) expMax = teamLevelExp[level];
+    return true;
 }
 
 Bytes World::PlayerRecord() const {

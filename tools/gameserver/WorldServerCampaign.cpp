@@ -134,7 +134,9 @@ void WorldServer::NoteStoryEnded(Session& s, const Message& m) {
     for (uint32_t box = 0; box < kBoxes; ++box)
         w.U8(0).U8(takenBoxes_.count(std::make_tuple(type, chapter, box)) ? 1 : 0);
     s.Send(code::kPveSectionStarNotify, 0, w.Take());
-    if (ReachOn(type, chapter, std::get<2>(storyStage_))) PushPlayerRecord(s);
+    const bool reached = ReachOn(type, chapter, std::get<2>(storyStage_));
+    // The win's experience, and the levels it fills, come with the record.
+    if (world_.GainStoryExp() || reached) PushPlayerRecord(s);
 }
 
 // The reached stage of a kind was won: the next one is reached (the first of the next chapter

@@ -98,7 +98,8 @@ void PlayerDatas::onUpdate(void* /*target*/, UpdateListenerEvent& event) {
         case Ev::EventTypeSearchFriends:
             // A refused search keeps what the last answer found.
             if (service && service->type == tw::Kro::KroSearchFriendsEvent::kOwnType && service->result == 0)
-                m_bFriendSearchListed = !static_cast<tw::Kro::KroSearchFriendsEvent*>(service)->results.empty();
+                m_bFriendSearchListed =
+                    !static_cast<tw::Kro::KroSearchFriendsEvent*>(service)->results.empty();
             break;
         case Ev::EventTypeGetSignInInfo:
             if (service && service->type == tw::Kro::KroGetSignInInfoList::kOwnType)
@@ -143,7 +144,8 @@ void PlayerDatas::resume() {
     m_skillPointTimer = static_cast<float>(info->skillPointSeconds);
     // The cache's byte says whether the next change is free; a free change means none was made.
     m_bNickChanged = !info->freeRename;
-    for (int k = 0; k < tw::Kro::KroPlayerInfo::kKeyedValueCount; ++k) m_keyedValues[k] = info->keyedValues[k];
+    for (int k = 0; k < tw::Kro::KroPlayerInfo::kKeyedValueCount; ++k)
+        m_keyedValues[k] = info->keyedValues[k];
     m_finishedGuides.clear();
     for (uint8_t g : info->finishedGuides) {
         m_finishedGuides.push_back(g);

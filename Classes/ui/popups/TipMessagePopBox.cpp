@@ -139,7 +139,8 @@ void TipMessagePopBox::onExit() {
     PopBox::onExit();
     UiGuide* guide = UiGuide::get();
     // Any step of the reward guide: the engine moves on only from its pass-through step.
-    if (guide && guide->currentGuideType() == kGuideRewardShown) guide->doStep(kStepRewardClosed, UiGuide::kFlagAdvance);
+    if (guide && guide->currentGuideType() == kGuideRewardShown)
+        guide->doStep(kStepRewardClosed, UiGuide::kFlagAdvance);
 }
 
 void TipMessagePopBox::showDoubleEffect(int multiple) {

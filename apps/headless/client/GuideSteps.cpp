@@ -23,6 +23,23 @@ bool Number(const std::string& word, int* value) {
 }
 
 // The guide of that type that stands on a shown step of that type (main or beside it).
+// Guides whose table row names no feature (or another) but that only one screen takes: the
+// feature of that screen.
+struct TakenOn {
+    int guide;
+    unsigned view;
+};
+const TakenOn kTakenOn[] = {{30, PlayerDatas::ViewMagneticField}, {28, PlayerDatas::ViewTour}};
+
+// "its feature (view N) opens at team level L, the team is level M", or "" when it is open.
+std::string ClosedFeature(unsigned view, PlayerDatas* player) {
+    if (view == 0 || (player && player->checkViewOpen(view, false))) return "";
+    const ViewOpenData row = ViewOpenData::getData(view);
+    return "its feature (view " + std::to_string(view) + ") opens at team level " +
+           std::to_string(row.m_openLevel + 1) + ", the team is level " +
+           std::to_string(player ? player->m_level + 1 : 0);
+}
+
 bool ShowsStep(int guideType, int stepType) {
     NewhandGuideService* service = NewhandGuideService::peekInstance();
     if (!service) return false;
@@ -53,7 +70,9 @@ class GuideSteps::WaitStep : public PlayerCommand {
         frames_ = ScreenPlayer::kDefaultWaitFrames;
         if (args.size() == 3) Number(args[2], &frames_);
     }
-    StepStatus Poll(std::string*) override { return ShowsStep(guide_, step_) ? StepStatus::Done : StepStatus::Running; }
+    StepStatus Poll(std::string*) override {
+        return ShowsStep(guide_, step_) ? StepStatus::Done : StepStatus::Running;
+    }
     int MaxFrames() const override { return frames_; }
     std::string Waiting() const override {
         NewhandGuideService* service = NewhandGuideService::peekInstance();
@@ -135,12 +154,6 @@ std::string GuideSteps::Outcomes() const {
     NewhandGuideService* service = NewhandGuideService::peekInstance();
     if (!service) return "no guide service (the game world was not entered)";
     PlayerDatas* player = PlayerDatas::getInstance();
-    std::vector<const NewhandGuide*> table;
-    for (const NewhandGuide* g : service->getMainGuides())
-        if (g->m_type != NewhandGuideService::kGuideStory) table.push_back(g);
-    // The guide beside the others is listed too (played guides leave that list).
-    bool chanceListed = false;
-    for (const NewhandGuide* g : table) chanceListed = chanceListed || g->m_type == NewhandGuideService::kGuideChanceCard;
     std::string text;
     auto add = [&](int type, const std::string& outcome) {
         text += (text.empty() ? "" : "; ") + std::to_string(type) + " " + outcome;
@@ -151,19 +164,22 @@ std::string GuideSteps::Outcomes() const {
         if (seen.opened) return seen.closed || seen.reported ? "played" : "started, not finished";
         if (seen.reported) return "reported without being played (the player is past it)";
         if (service->isOverWithType(type)) return "finished before this run";
-        const unsigned view = NewhandGuideService::getViewFlag(type);
-        if (view != 0 && (!player || !player->checkViewOpen(view, false))) {
-            const ViewOpenData row = ViewOpenData::getData(view);
-            return "not reachable: its feature (view " + std::to_string(view) + ") opens at team level " +
-                   std::to_string(row.m_openLevel + 1) + ", the team is level " +
-                   std::to_string(player ? player->m_level + 1 : 0);
-        }
+        std::string closed = ClosedFeature(NewhandGuideService::getViewFlag(type), player);
+        if (!closed.empty()) return "not reachable: " + closed;
         std::string why;
         if (!service->gate(type, &why)) return "not reachable: " + why;
+        for (const TakenOn& t : kTakenOn) {
+            if (t.guide != type) continue;
+            closed = ClosedFeature(t.view, player);
+            if (!closed.empty()) return "not reachable: the screen that takes it is locked: " + closed;
+        }
         return "not reached: its gate is open, no screen played took it";
     };
-    for (const NewhandGuide* g : table) add(g->m_type, outcome(g->m_type));
-    if (!chanceListed) add(NewhandGuideService::kGuideChanceCard, outcome(NewhandGuideService::kGuideChanceCard));
+    // The table in its order (the opening story's own guides are not in it), then the guide that
+    // runs beside the others (it leaves its list once played, so it is named here).
+    for (const NewhandGuide* g : service->getMainGuides())
+        if (g->m_type != NewhandGuideService::kGuideStory) add(g->m_type, outcome(g->m_type));
+    add(NewhandGuideService::kGuideChanceCard, outcome(NewhandGuideService::kGuideChanceCard));
     return text;
 }
 

@@ -148,7 +148,6 @@ TEST_F(GuideTest, TheBagGuidesGateReportsItFinishedOnce) {
     service->removeListener(scene);
 }
 
-
 // The bag guide and the friends' guide start from what the game supplies: the player record's
 // keyed value 6 (a new player's bag guide is not reported before it is played) and the friend
 // search's answer (a search that lists players lets the friends' guide start; one that finds no

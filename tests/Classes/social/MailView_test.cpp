@@ -216,7 +216,6 @@ TEST_F(MailViewTest, CollectingShowsTheRewardsInTheirOrderAndAsksForTheListAgain
     EXPECT_EQ(mails()[0]->detail->attachments.size(), 1u);
 }
 
-
 // The mail guide points at the mail building; the mailbox it opens ends it: marked over there and
 // saved on the server once (not before the building was pressed, not again when the box closes).
 TEST_F(MailViewTest, TheMailGuideEndsInTheMailbox) {

@@ -5,7 +5,8 @@
 # reach, in the game's order, through the real screens: the naming guide's dice, the campaign
 # guide into the first battle and its lift lesson, the second battle's slide lesson, the
 # recruitment bar's first draw, the third stage with its seats, the fourth stage, the summon from
-# the hero list. Each guide's start, steps and end are in the transcript, no guide is reported
+# the hero list; then, as the team levels with its wins, the activities' level gifts, the sixth
+# stage, the bag's experience item and the seventh stage. Each guide's start, steps and end are in the transcript, no guide is reported
 # before it is played, buttons the guides do not point at stay dead, and the closing note names
 # every guide of the table with its outcome.
 # A second run (the saved account) is a new player again: the server keeps the guides and the
@@ -50,7 +51,7 @@ check() {
   grep -q "^channel: submitRoleInfo server 1, player 70002, level 2, name .*, created true" "$1"
   absent "name 新手战队, created true" "$1"
   # The guides in the transcript: each started, its steps shown on what they point at, over.
-  for g in 33 2 4 3 6 204 23; do
+  for g in 33 2 4 3 6 204 23 200 10 8 201; do
     grep -q "^    guide $g: started" "$1"
     grep -q "^    guide $g: over$" "$1"
   done
@@ -63,18 +64,22 @@ check() {
   [ -z "$(reported_unplayed "$1" | grep -v '^3[12]:$')" ]
   # The bag guide is not reported on the first frame any more: the world's keyed value opens it.
   absent "^    guide 205: reported finished$" "$1"
-  [ "$(grep -c "^    answer: PVE_BEGIN_STORY_RES$" "$1")" = 3 ]
-  [ "$(grep -c "^    sent: PVE_END_STORY_REQ$" "$1")" = 3 ]
-  [ "$(grep -c "^    popup: BattleWinPopbox$" "$1")" = 3 ]
+  [ "$(grep -c "^    answer: PVE_BEGIN_STORY_RES$" "$1")" = 7 ]
+  [ "$(grep -c "^    sent: PVE_END_STORY_REQ$" "$1")" = 7 ]
+  [ "$(grep -c "^    popup: BattleWinPopbox$" "$1")" = 7 ]
+  # The team levels with its wins: level 6 after the seventh.
+  grep -q "^channel: submitRoleInfo server 1, player 70002, level 6, .*level up true$" "$1"
+  grep -q "^    guide 200: step 4 of 6 (52) shown on Button_get$" "$1"
   grep -q "^    answer: FORGE_CHAR_RES$" "$1"
   # The back button finishes the campaign guide: its save step and its end each send it.
   [ "$(sends_after "tap Button_back_1" "$1")" -ge 2 ]
   # The closing note: every guide of the table, played or why not.
   note=$(grep "^guides: " "$1")
-  for g in 33 2 4 3 6 204 23; do
+  for g in 33 2 4 3 6 204 23 200 10 8 201; do
     echo "$note" | grep -q "[:;] $g played\(;\|$\)"
   done
-  echo "$note" | grep -q "; 200 not reachable: its feature (view 13) opens at team level 4, the team is level 2;"
+  echo "$note" | grep -q "; 5 not reachable: needs 2 of equipment 102 in the bag and on hero 13;"
+  echo "$note" | grep -q "; 30 not reachable: the screen that takes it is locked: its feature (view 23) opens at team level 12, the team is level 6;"
   echo "$note" | grep -q "; 205 not reachable: needs the campaign past its 10th stage;"
   [ "$(echo "$note" | tr ';' '\n' | wc -l)" = 35 ]
   grep -q "^done: [0-9]* steps" "$1"
