@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -266,7 +267,8 @@ bool World::GainStoryExp() {
         exp -= teamLevelExp[level];
         ++level;
     }
-    if (level < teamLevelExp.size()) expMax = teamLevelExp[level];
+    // Past the last level the team stays there, showing the last level's figure.
+    expMax = teamLevelExp[std::min<size_t>(level, teamLevelExp.size() - 1)];
     return true;
 }
 
