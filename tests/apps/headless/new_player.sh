@@ -61,6 +61,8 @@ check() {
   grep -q "^    guide 4: step 9 of 12 (79) shown on strip$" "$1"
   grep -q "^    guide 3: step 3 of 5 (13) shown on Button_zhaomu1$" "$1"
   grep -q "^    guide 23: step 1 of 1 (39) shown" "$1"
+  # The buttons the guides do not point at stay dead (every "dead" step held).
+  [ "$(grep -c "^\[[0-9]*\] dead " "$1")" -ge 16 ]
   [ -z "$(reported_unplayed "$1" | grep -v '^3[12]:$')" ]
   # The bag guide is not reported on the first frame any more: the world's keyed value opens it.
   absent "^    guide 205: reported finished$" "$1"
