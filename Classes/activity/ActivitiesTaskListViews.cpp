@@ -152,7 +152,8 @@ bool ActivitiesCostDiamondView::onStep(GuideStep* step, bool flagged) {
         Widget* first = list ? list->getItem(0) : nullptr;
         Widget* get = first ? Helper::seekWidgetByName(first, "Button_get") : nullptr;
         if (get) guide->showStep(step, get);
-        if (!get || !get->isTouchEnabled()) guide->doStep(kStepClaim, 1);
+        // Nothing to claim: the step is passed (forced when it could not be shown).
+        if (!get || !get->isTouchEnabled()) guide->doStep(kStepClaim, get ? 1 : UiGuide::kFlagForce);
     }
     return false;
 }

@@ -187,8 +187,12 @@ void ActivitiesView::onUpdate(UpdateListenerEvent& event) {
     removeWaiting();
     UiGuide* guide = UiGuide::get();
     if (guide && guide->isGuideWithStep(kGuide, kStepOpened)) guide->doStep(kStepOpened, 1);
-    // While the guide points at a menu entry, the menu stays as it is.
-    if (guide && guide->isGuideWithStep(kGuide, kStepMenu)) return;
+    // While the guide points at a menu entry, the menu stays as it is; a menu not built yet (the
+    // guide came to that step before the first list) is built, or the step has nothing to point
+    // at and the player, held by the guide, could never go on.
+    auto* menu = m_root ? Helper::seekByName<eng::ui::ListView*>(m_root, "ListView_menu") : nullptr;
+    const bool menuBuilt = menu && !menu->getItems().empty();
+    if (guide && guide->isGuideWithStep(kGuide, kStepMenu) && menuBuilt) return;
     reLoad();
     const int count = static_cast<int>(activities().size());
     if (m_selected >= count) m_selected = 0;
@@ -288,6 +292,7 @@ bool ActivitiesView::onStep(GuideStep* step, bool flagged) {
         if (item) guide->showStep(step, item);
         return false;
     }
-    guide->doStep(kStepMenu, 1);
+    // No level gifts to point at: the step is passed (forced: it was never shown).
+    guide->doStep(kStepMenu, UiGuide::kFlagForce);
     return true;
 }

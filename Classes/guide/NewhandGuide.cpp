@@ -2,10 +2,22 @@
 
 #include <utility>
 
+#include "Classes/guide/GuideWatch.h"
+
 namespace {
 NewhandGuide::FinishReporter& finishReporter() {
     static NewhandGuide::FinishReporter reporter;
     return reporter;
+}
+void tell(GuideNote::Kind kind, const NewhandGuide* guide) {
+    if (!GuideWatch::watching()) return;
+    GuideNote note;
+    note.kind = kind;
+    note.guide = guide->m_type;
+    note.count = static_cast<int>(guide->m_steps.size());
+    note.index = guide->m_stepIndex;
+    if (guide->m_currentStep) note.step = guide->m_currentStep->m_type;
+    GuideWatch::tell(note);
 }
 void reportFinished(GuideType type) {
     if (finishReporter()) finishReporter()(type);
@@ -43,9 +55,11 @@ void NewhandGuide::nextStep(bool force, bool keepIndex) {
     }
     if (m_currentStep) m_currentStep->reset();
     m_currentStep = m_steps.at(static_cast<size_t>(m_stepIndex));
+    tell(GuideNote::Step, this);
 }
 
 void NewhandGuide::open() {
+    tell(m_interrupted ? GuideNote::Resumed : GuideNote::Opened, this);
     if (!m_open && !m_interrupted) nextStep(false, true);
     // A guide without steps closed on its first step.
     m_open = !m_over;
@@ -53,8 +67,10 @@ void NewhandGuide::open() {
 }
 
 void NewhandGuide::close() {
+    const bool wasOver = m_over;
     m_over = true;
     m_open = false;
+    if (!wasOver || m_currentStep) tell(GuideNote::Closed, this);
     if (!m_currentStep) return;
     m_currentStep->reset();
     m_currentStep = nullptr;

@@ -5,6 +5,7 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/data/Tools.h"
+#include "Classes/guide/GuideWatch.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/core/Director.h"
@@ -209,6 +210,10 @@ bool NewhandGuideService::isGuideWithStep(GuideType type, GuideStepType step) co
 
 void NewhandGuideService::reqOver(GuideType type) {
     Tools::LOG("reqOver() %d", type);
+    GuideNote note;
+    note.kind = GuideNote::Reported;
+    note.guide = type;
+    GuideWatch::tell(note);
     finishWithType(type);
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance())
         handler->onReqSaveNewhandGuide(static_cast<uint8_t>(type));

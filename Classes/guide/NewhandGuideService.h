@@ -57,11 +57,11 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     static NewhandGuide* createGuide(GuideType type);
     void checkOverFightGuide();
     void jumpOutGuide(GuideType type);
-    // Entry `key` of the player record's keyed value table (the gate of guide 205 reads it); 0
-    // when nothing provides the table.
-    std::function<uint32_t(int key)> m_keyedValue;
-    // The friend search's last answer listed players (the gate of guide 35); false without it.
-    std::function<bool()> m_friendSearchListed;
+    // The gate without its side effect: true when it passes, else false with what it waits for
+    // in `why` (when given).
+    bool gate(GuideType type, std::string* why) const;
+    // An entry of the player record's keyed values (0 without a player).
+    static uint32_t keyedValue(int key);
 
     // ---- the engine ----
     void update(float dt);
@@ -90,6 +90,10 @@ class NewhandGuideService : public eng::Ref, public UiGuide {
     void doStep(int stepType, int flag) override { doStep(stepType, static_cast<GuideFlag>(flag)); }
     void jumpToStep(int stepType) override { jumpStep(stepType); }
     void offerGuide(int guideType, int value) override { doGuide(guideType, value); }
+    int currentGuideType() const override { return m_current ? m_current->m_type : 0; }
+    void overCurrent(int guideType) override {
+        if (m_current && m_current->m_type == guideType) m_current->m_over = true;
+    }
     bool isSuspend() const override { return m_suspend; }
     void setSuspend(bool suspend) override { m_suspend = suspend; }
     int getStepType(const GuideStep* step) const override { return step ? step->m_type : 0; }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
+#include <string>
 
 #include "Classes/app/model/BagItems.h"
 #include "Classes/app/model/CharacterItem.h"
@@ -136,95 +138,135 @@ NewhandGuide* NewhandGuideService::createGuide(GuideType type) {
 }
 
 bool NewhandGuideService::check(GuideType type) {
+    if (type == kGuideBagGate && keyedValue(kBagGateKey) == 0) {
+        // The server says this player needs no bag guide: reported once, and the guide itself
+        // is over too, or the gate would report it again every frame.
+        reqOver(type);
+        if (NewhandGuide* guide = getGuide(type)) guide->m_over = true;
+        return false;
+    }
+    return gate(type, nullptr);
+}
+
+uint32_t NewhandGuideService::keyedValue(int key) {
     PlayerDatas* player = PlayerDatas::getInstance();
-    auto done = [this](GuideType t) { return isOverWithType(t); };
+    if (!player || key < 0 || key >= tw::Kro::KroPlayerInfo::kKeyedValueCount) return 0;
+    return player->m_keyedValues[key];
+}
+
+bool NewhandGuideService::gate(GuideType type, std::string* why) const {
+    PlayerDatas* player = PlayerDatas::getInstance();
+    auto say = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    auto after = [&](std::initializer_list<GuideType> any) {
+        for (GuideType t : any) {
+            if (isOverWithType(t)) return true;
+        }
+        std::string text = "waits for guide ";
+        for (GuideType t : any) text += (text.back() == ' ' ? "" : " or ") + std::to_string(t);
+        return say(text + " to finish");
+    };
+    auto atLevel = [&](uint32_t least) {
+        if (levelWord() >= least) return true;
+        return say("needs team level " + std::to_string(least + 1) + ", the team is level " +
+                   std::to_string(levelWord() + 1));
+    };
+    auto noCurrent = [&] {
+        return !m_current || say("waits while guide " + std::to_string(m_current->m_type) + " runs");
+    };
     switch (type) {
         case 2:
-            return done(33) || done(2);
+            return after({33, 2});
         case 4:
-            return done(2);
+            return after({2});
         case 3:
-            return done(4);
+            return after({4});
         case 6:
-            return done(3);
+            return after({3});
         case 200:
-            return done(6);
+            return after({6});
         case 10:
-            return done(200);
+            return after({200});
         case 8: {
-            if (!done(10)) return false;
+            if (!after({10})) return false;
             BagItems* bag = BagItems::peekInstance();
-            return bag && bag->fliterItem([](ItemValue* item) {
-                return item && item->getItemMainType() == 0 && item->getItemSubType() == 0;
-            });
+            return (bag && bag->fliterItem([](ItemValue* item) {
+                       return item && item->getItemMainType() == 0 && item->getItemSubType() == 0;
+                   })) ||
+                   say("needs an item of main type 0 and sub type 0 in the bag");
         }
         case 201:
-            return done(8);
+            return after({8});
         case 5:
-            if (!done(201)) return false;
+            if (!after({201})) return false;
             for (const auto& want : kGuide5Items) {
-                if (countWithHero(want.first) < want.second) return false;
+                if (countWithHero(want.first) < want.second)
+                    return say("needs " + std::to_string(want.second) + " of equipment " +
+                               std::to_string(want.first) + " in the bag and on hero " +
+                               std::to_string(kGuide5Hero));
             }
             return true;
         case 202:
-            return done(5);
+            return after({5});
         case 7:
-            return player && player->m_bCompleteTask;
+            return (player && player->m_bCompleteTask) || say("needs a mission done");
         case 203:
-            return done(7) && done(202);
+            return after({7}) && after({202});
         case 9:
-            return done(203);
+            return after({203});
         case 204:
-            return done(9) || done(33) || done(2);
-        case kGuideBagGate: {
-            if ((m_keyedValue ? m_keyedValue(kBagGateKey) : 0) == 0) {
-                // Reported once: the guide itself is over too, or the gate would report it
-                // again every frame.
-                reqOver(type);
-                if (NewhandGuide* guide = getGuide(type)) guide->m_over = true;
-                return false;
-            }
+            return after({9, 33, 2});
+        case kGuideBagGate:
+            if (keyedValue(kBagGateKey) == 0)
+                return say("the server's keyed value 6 is 0: no bag guide for this player");
             if (!player) return false;
-            return (player->m_progressChapter[0] != 0 || player->m_progressSection[0] >= kBagGateSection) &&
-                   !m_current;
-        }
+            if (player->m_progressChapter[0] == 0 && player->m_progressSection[0] < kBagGateSection)
+                return say("needs the campaign past its " + std::to_string(kBagGateSection) + "th stage");
+            return noCurrent();
         case 25:
-            return player && player->m_bNewMail && done(205) && !m_current && levelWord() >= 4;
+            if (!(player && player->m_bNewMail)) return say("needs a new mail");
+            return after({205}) && noCurrent() && atLevel(4);
         case 23: {
             Characters* roster = Characters::getInstance();
-            if (!roster || roster->getEntries().empty()) return false;
-            return roster->getEntries().front()->isCanSummon();
+            if (!roster || roster->getEntries().empty() || !roster->getEntries().front()->isCanSummon())
+                return say("needs the first hero of the roster to be one that can be summoned");
+            return true;
         }
         case 13:
-            return done(12);
+            return after({12});
         case 11:
-            return player && player->m_bCompleteDayTask;
+            return (player && player->m_bCompleteDayTask) || say("needs a daily mission done");
         case 12:
-            return done(11);
+            return after({11});
         case 14:
-            return done(13);
+            return after({13});
         case 15:
-            return done(14);
+            return after({14});
         case 29:
-            return done(15);
+            return after({15});
         case 16:
-            return done(29);
+            return after({29});
         case 34:
-            return levelWord() >= 8 && done(204);
+            return atLevel(8) && after({204});
         case 36:
-            return levelWord() >= 12;
+            return atLevel(12);
         case 21:
-            return done(18);
+            return after({18});
         case 17:
-            return done(20);
+            return after({20});
         case 19:
-            return done(16);
+            return after({16});
         case 35:
-            return levelWord() >= 10 && m_friendSearchListed && m_friendSearchListed() && !m_current;
+            if (!atLevel(10)) return false;
+            if (!(player && player->m_bFriendSearchListed))
+                return say("needs a friend search that lists players");
+            return noCurrent();
         case 18:
-            return done(17);
+            return after({17});
         case 20:
-            return done(19);
+            return after({19});
         default:
             // 33, 30, the chance-card guide and the story guides have no prerequisite.
             return true;

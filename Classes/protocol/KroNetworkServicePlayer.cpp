@@ -108,6 +108,14 @@ void KroNetworkService::ReadPlayerInfo(tw::PacketReader& r) {
     p.recruitCountdownMs = static_cast<int64_t>(r.ReadU64());
     p.countdownBaseMs = static_cast<uint64_t>(tw::GetCurrentTimeMillis());
     p.fieldValue = r.ReadU32();
+    // The keyed values close the record; a server that sends none leaves them all 0.
+    std::memset(p.keyedValues, 0, sizeof p.keyedValues);
+    uint32_t keyed = r.ReadU8();
+    for (uint32_t left = keyed; r.Next(left);) {
+        uint8_t key = r.ReadU8();
+        uint32_t value = r.ReadU32();
+        tw::PacketReader::PutAt(p.keyedValues, key, value);  // keys past 31: read and dropped
+    }
 }
 
 void KroNetworkService::ReadDownloadList(tw::PacketReader& r) {
@@ -373,7 +381,8 @@ void KroNetworkService::OnGetItemListRes(uint16_t, uint16_t, tw::PacketReader& r
     FinishListReply(event, result, r, kRefreshItemList);
 }
 
-void KroNetworkService::OnUseItemRes(uint16_t, uint16_t, tw::PacketReader& r, tw::Ref<KroGameServerCommand> command) {
+void KroNetworkService::OnUseItemRes(uint16_t, uint16_t, tw::PacketReader& r,
+                                     tw::Ref<KroGameServerCommand> command) {
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeUseItem);
     event.payload = command;
     uint8_t result = r.ReadU8();

@@ -29,6 +29,7 @@ void KroPlayerInfo::Clear() {
     std::memset(fieldAttributeLevels, 0, sizeof fieldAttributeLevels);
     std::memset(fieldSlots, 0, sizeof fieldSlots);
     fieldValue = 0;
+    std::memset(keyedValues, 0, sizeof keyedValues);
     recruitCountdownMs = 0;
     goldBuyTotal = goldBuyLeft = 0;
     goldBuyValueA = goldBuyValueB = 0;

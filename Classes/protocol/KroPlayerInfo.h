@@ -39,6 +39,7 @@ class KroPlayerInfo {
     static constexpr int kCoinCount = 8;
     static constexpr int kFieldAttributeCount = 16;
     static constexpr int kFieldSlotCount = 32;
+    static constexpr int kKeyedValueCount = 32;
 
     // Every list empty and every number 0, then Clear.
     KroPlayerInfo();
@@ -90,6 +91,9 @@ class KroPlayerInfo {
     uint32_t fieldSlots[kFieldSlotCount] = {};  // character id per slot, 0 = empty
     uint16_t fieldFormationId = 0;
     uint32_t fieldValue = 0;
+    // Values the server keeps by key (0 to 31) for the client's gates (key 6 opens the bag
+    // guide); sent as (u8 key, u32 value) pairs after the rest of the record.
+    uint32_t keyedValues[kKeyedValueCount] = {};
     uint32_t skillPoints = 0;
     uint16_t skillPointSeconds = 0;
     uint32_t chatFreeCount = 0;

@@ -83,6 +83,8 @@ bool MailView::init() {
     m_nextMail = mailCount();
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->onReqMailList();
     scheduleUpdate();
+    // The mail guide ends here: the mailbox is what it leads to.
+    if (UiGuide* guide = UiGuide::get()) guide->overCurrent(kGuideMail);
     return true;
 }
 

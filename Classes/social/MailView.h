@@ -17,6 +17,7 @@ class MailView : public PopBox {
     static constexpr const char* kLayout = "mail_list.csb";
     static constexpr const char* kEmptyText = "暂无邮件";
     static constexpr int kGuideStepClosed = 85;
+    static constexpr int kGuideMail = 25;
 
     static MailView* create();
     bool init() override;

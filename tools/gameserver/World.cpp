@@ -4,6 +4,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -182,6 +184,19 @@ bool World::LoadText(const std::string& json, std::string* error) {
         for (auto& g : a->GetArray())
             if (g.IsUint() && g.GetUint() <= 0xFF && finishedGuides.size() < 0xFF)
                 finishedGuides.push_back(g.GetUint());
+    storyExp = U(p, "storyExp", 100);
+    if (auto* a = Array(p, "teamLevelExp"))
+        for (auto& v : a->GetArray())
+            if (v.IsUint()) teamLevelExp.push_back(v.GetUint());
+    auto keyed = p.FindMember("keyedValues");
+    if (keyed != p.MemberEnd() && keyed->value.IsObject()) {
+        for (auto& kv : keyed->value.GetObject()) {
+            char* end = nullptr;
+            const unsigned long key = std::strtoul(kv.name.GetString(), &end, 10);
+            if (end && *end == '\0' && end != kv.name.GetString() && key < 32 && kv.value.IsUint())
+                keyedValues[static_cast<uint32_t>(key)] = kv.value.GetUint();
+        }
+    }
     if (auto* a = Array(p, "coins"))
         for (rapidjson::SizeType i = 0; i < a->Size() && i < 8; ++i)
             if ((*a)[i].IsUint()) coins[i] = (*a)[i].GetUint();
@@ -245,6 +260,18 @@ const WorldAccount* World::FindAccount(const std::string& name) const {
     return nullptr;
 }
 
+bool World::GainStoryExp() {
+    if (storyExp == 0 || teamLevelExp.empty()) return false;
+    exp = exp > UINT32_MAX - storyExp ? UINT32_MAX : exp + storyExp;
+    while (level < teamLevelExp.size() && teamLevelExp[level] > 0 && exp >= teamLevelExp[level]) {
+        exp -= teamLevelExp[level];
+        ++level;
+    }
+    // Past the last level the team stays there, showing the last level's figure.
+    expMax = teamLevelExp[std::min<size_t>(level, teamLevelExp.size() - 1)];
+    return true;
+}
+
 Bytes World::PlayerRecord() const {
     BodyWriter w;
     w.U32(playerId).Str(playerName).U32(level).U32(exp).U32(guildId).U64(gold).U32(diamond);
@@ -271,6 +298,8 @@ Bytes World::PlayerRecord() const {
         if (field.slots[slot]) w.U8(slot).U32(field.slots[slot]);
     // The time left of the map recruitment, the field value.
     w.U64(recruit.mapTimeMillis).U32(0);
+    w.U8(static_cast<uint32_t>(keyedValues.size()));
+    for (const auto& kv : keyedValues) w.U8(kv.first).U32(kv.second);
     return w.Take();
 }
 

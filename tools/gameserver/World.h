@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,15 @@ struct World {
     std::array<uint32_t, 2> reachChapter{}, reachStage{};
     // The newbie guides the player has finished (a veteran of the sample world has them all).
     std::vector<uint32_t> finishedGuides;
+    // A won story battle's team experience ("storyExp", 100 unless given) and the experience each
+    // team level takes to the next ("teamLevelExp", by level from 0). A world without the levels
+    // keeps its player's experience as it is; past their end the level stays.
+    uint32_t storyExp = 100;
+    std::vector<uint32_t> teamLevelExp;
+    // Adds a win's experience and rises through the levels it fills; true when anything changed.
+    bool GainStoryExp();
+    // Values kept by key (below 32) that the client's gates read, "keyedValues": {"6": 1}.
+    std::map<uint32_t, uint32_t> keyedValues;
     std::vector<WorldGiftCode> giftCodes;
 
     WorldSocial social;

@@ -11,15 +11,15 @@ namespace gs {
 
 namespace {
 constexpr uint8_t kRefused = 2;
-// The claimable rows of the listed activities: the wheel (activity 2) and the accumulation
-// (activity 3); both list their tasks as ten times the activity id.
+// The claimable rows of the listed activities: the wheel (activity 2), the accumulation
+// (activity 3) and the level gifts (activity 5); each lists its tasks as ten times its id.
 struct Claim {
     uint32_t activityId;
     uint32_t taskId;
     uint32_t diamonds;
     uint32_t gold;
 };
-constexpr Claim kClaims[] = {{2, 20, 3, 0}, {3, 30, 0, 100}};
+constexpr Claim kClaims[] = {{2, 20, 3, 0}, {3, 30, 0, 100}, {5, 50, 0, 200}};
 
 // The limited-time heroes (activity 4): three heroes the sample player does not own, a free draw
 // every hour, paid draws, ten points a draw and a chest at twenty points.

@@ -1,6 +1,7 @@
 // The world server's battle replies: story battles, replays, the ranked arena and a live-PVP match
 // against a computer opponent. Bodies are written from the byte rules with the server's own writer.
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <vector>
@@ -89,7 +90,9 @@ void WorldServer::OnPveEndStory(Session& s, const Message& m) {
         return;
     }
     BodyWriter w;
-    w.U8(0).U8(3).U16(100).U16(50).U16(0).U16(20).U16(1).U8(0).U32(201).U32(2).U8(0);
+    // The team's experience as the record's figure (a 16-bit field on the wire).
+    const uint32_t teamExp = std::min<uint32_t>(world_.storyExp, 0xFFFF);
+    w.U8(0).U8(3).U16(teamExp).U16(50).U16(0).U16(20).U16(1).U8(0).U32(201).U32(2).U8(0);
     s.Reply(code::kPveEndStoryRes, w.Take());
     NoteStoryEnded(s, m);
 }

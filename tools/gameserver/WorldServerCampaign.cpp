@@ -89,12 +89,16 @@ void WorldServer::OnBuyBattleCount(Session& s, const Message& m) {
                                           .Take());
 }
 
-// u8 guide. Result 0; the guide is kept as finished for the rest of the run.
+// u8 guide. Result 0; the guide is kept as finished for the rest of the run, and the player
+// records sent later list it (else a record pushed after a save would take it back).
 void WorldServer::OnUpdateNewbieGuide(Session& s, const Message& m) {
     BodyReader r(m.payload);
     const uint32_t guide = r.U8();
     if (!r.ok()) return;
     savedGuides_.insert(guide);
+    std::vector<uint32_t>& finished = world_.finishedGuides;
+    if (std::find(finished.begin(), finished.end(), guide) == finished.end() && finished.size() < 0xFF)
+        finished.push_back(guide);
     s.Reply(code::kUpdateNewbieGuideRes, BodyWriter().U8(0).Take());
 }
 
@@ -130,7 +134,9 @@ void WorldServer::NoteStoryEnded(Session& s, const Message& m) {
     for (uint32_t box = 0; box < kBoxes; ++box)
         w.U8(0).U8(takenBoxes_.count(std::make_tuple(type, chapter, box)) ? 1 : 0);
     s.Send(code::kPveSectionStarNotify, 0, w.Take());
-    if (ReachOn(type, chapter, std::get<2>(storyStage_))) PushPlayerRecord(s);
+    const bool reached = ReachOn(type, chapter, std::get<2>(storyStage_));
+    // The win's experience, and the levels it fills, come with the record.
+    if (world_.GainStoryExp() || reached) PushPlayerRecord(s);
 }
 
 // The reached stage of a kind was won: the next one is reached (the first of the next chapter

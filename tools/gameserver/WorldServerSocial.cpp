@@ -169,14 +169,18 @@ void WorldServer::OnGetLineUp(Session& s, const Message&) {
 
 void WorldServer::OnGetActivityList(Session& s, const Message&) {
     BodyWriter w;
-    w.U8(0).U16(4);
+    w.U8(0).U16(5);
     // id, type, group, weight, task states; the limited-time heroes (4) list one task, its first
-    // value the free draws a day (WorldServerActivity.cpp serves the rest)
+    // value the free draws a day (WorldServerActivity.cpp serves the rest); the level gifts (5),
+    // one gift waiting, come last
     const struct {
         uint32_t id, type, group, weight, tasks;
         uint16_t states[2];
-    } acts[] = {
-        {1, 2, 0, 1, 2, {0, 0}}, {2, 13, 0, 5, 2, {2, 0}}, {3, 4, 2, 9, 2, {3, 2}}, {4, 12, 0, 0, 1, {2, 0}}};
+    } acts[] = {{1, 2, 0, 1, 2, {0, 0}},
+                {2, 13, 0, 5, 2, {2, 0}},
+                {3, 4, 2, 9, 2, {3, 2}},
+                {4, 12, 0, 0, 1, {2, 0}},
+                {5, 3, 0, 2, 1, {2, 0}}};
     for (const auto& a : acts) {
         w.U32(a.id).Str("activity").U32(a.type).U64(0).U64(0).Str("").U8(a.group).U16(a.weight).U32(a.tasks);
         for (uint32_t t = 0; t < a.tasks; ++t) {

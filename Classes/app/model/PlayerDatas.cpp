@@ -10,6 +10,7 @@
 #include "Classes/data/PlayerLevelData.h"
 #include "Classes/data/Tools.h"
 #include "Classes/data/ViewOpenData.h"
+#include "Classes/protocol/KroFriendReplies.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroSignInRecords.h"
 #include "framework/core/Time.h"
@@ -58,7 +59,8 @@ PlayerDatas::PlayerDatas() : m_signData(new SignData()), m_lastTickMs(tw::GetMon
                          },
                          {kUpdatePlayerInfo, tw::Kro::KroNetworkServiceEvent::EventTypeShopShowStatus,
                           tw::Kro::KroNetworkServiceEvent::EventTypeGetSignInInfo,
-                          tw::Kro::KroNetworkServiceEvent::EventTypeGetMailList});
+                          tw::Kro::KroNetworkServiceEvent::EventTypeGetMailList,
+                          tw::Kro::KroNetworkServiceEvent::EventTypeSearchFriends});
     }
 }
 
@@ -79,7 +81,8 @@ void PlayerDatas::clear() {
     for (int i = 0; i < 3; ++i) m_progressChapter[i] = m_progressSection[i] = 0;
     for (uint32_t& c : m_coins) c = 0;
     m_finishedGuides.clear();
-    m_bNewMail = m_bCompleteTask = m_bCompleteDayTask = m_bFriendRequest = false;
+    m_bNewMail = m_bCompleteTask = m_bCompleteDayTask = m_bFriendRequest = m_bFriendSearchListed = false;
+    for (uint32_t& v : m_keyedValues) v = 0;
 }
 
 void PlayerDatas::onUpdate(void* /*target*/, UpdateListenerEvent& event) {
@@ -91,6 +94,12 @@ void PlayerDatas::onUpdate(void* /*target*/, UpdateListenerEvent& event) {
             break;
         case Ev::EventTypeGetMailList:
             setNewEmail(checkHasNewMail());
+            break;
+        case Ev::EventTypeSearchFriends:
+            // A refused search keeps what the last answer found.
+            if (service && service->type == tw::Kro::KroSearchFriendsEvent::kOwnType && service->result == 0)
+                m_bFriendSearchListed =
+                    !static_cast<tw::Kro::KroSearchFriendsEvent*>(service)->results.empty();
             break;
         case Ev::EventTypeGetSignInInfo:
             if (service && service->type == tw::Kro::KroGetSignInInfoList::kOwnType)
@@ -135,6 +144,8 @@ void PlayerDatas::resume() {
     m_skillPointTimer = static_cast<float>(info->skillPointSeconds);
     // The cache's byte says whether the next change is free; a free change means none was made.
     m_bNickChanged = !info->freeRename;
+    for (int k = 0; k < tw::Kro::KroPlayerInfo::kKeyedValueCount; ++k)
+        m_keyedValues[k] = info->keyedValues[k];
     m_finishedGuides.clear();
     for (uint8_t g : info->finishedGuides) {
         m_finishedGuides.push_back(g);

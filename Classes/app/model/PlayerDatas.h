@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/app/model/ItemValue.h"
+#include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroRouletteData.h"
 #include "Classes/protocol/KroShopRecords.h"
 #include "framework/core/Object.h"
@@ -167,6 +168,10 @@ class PlayerDatas : public tw::BaseRefObject {
     bool m_bCompleteDayTask = false;
     bool m_bCanSign = false;
     bool m_bFriendRequest = false;
+    // The last friend search found players (the friends' guide waits for it).
+    bool m_bFriendSearchListed = false;
+    // The player record's keyed values, copied on each refresh (key 6 opens the bag guide).
+    uint32_t m_keyedValues[tw::Kro::KroPlayerInfo::kKeyedValueCount] = {};
 
   private:
     const tw::Kro::ShopShowInfo* findShop(uint32_t kind) const;

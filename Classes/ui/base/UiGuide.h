@@ -57,6 +57,10 @@ class UiGuide {
     virtual int getGuideType(const NewhandGuide* /*guide*/) const { return 0; }
     virtual void setStepClickNode(GuideStep* /*step*/, eng::Node* /*node*/) {}
     virtual void offerGuide(int /*guideType*/, int /*value*/) {}
+    // The current guide's type (0 for none), and marking the current guide over when it is of a
+    // type (the screen it leads to is its end).
+    virtual int currentGuideType() const { return 0; }
+    virtual void overCurrent(int /*guideType*/) {}
 
     // The installed guide, or null.
     static UiGuide* get();

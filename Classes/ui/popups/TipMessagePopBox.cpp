@@ -138,7 +138,8 @@ void TipMessagePopBox::onExit() {
     eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kGlowArmatureFile);
     PopBox::onExit();
     UiGuide* guide = UiGuide::get();
-    if (guide && guide->isGuideWithStep(kGuideRewardShown, kStepRewardClosed))
+    // Any step of the reward guide: the engine moves on only from its pass-through step.
+    if (guide && guide->currentGuideType() == kGuideRewardShown)
         guide->doStep(kStepRewardClosed, UiGuide::kFlagAdvance);
 }
 

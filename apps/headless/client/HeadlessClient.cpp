@@ -48,6 +48,7 @@
 #include "Classes/tour/TourScreens.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/BattleReplayWatch.h"
+#include "apps/headless/client/GuideSteps.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
@@ -498,6 +499,7 @@ int RunHeadless(const HeadlessOptions& options) {
                 }
                 BattleReplayWatch replays(out);
                 ProtocolSteps steps(out, store, sdk, handler);
+                GuideSteps guides(out);
                 const bool fast = options.clockMode == tw::platform::host::HostClockMode::Virtual;
                 const auto frameInterval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                     std::chrono::duration<double>(eng::Director::getInstance()->getAnimationInterval()));
@@ -524,6 +526,7 @@ int RunHeadless(const HeadlessOptions& options) {
                     [&out](const std::string& line) { out.Line("%s", line.c_str()); });
                 steps.AddTo(player);
                 player.SetPictureFolder(pictureFolder);
+                guides.AddTo(player);
                 const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
                 // A lost game link that stays lost ends the run at once: no step can bring it back

@@ -102,7 +102,7 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
     auto arity = [&](size_t want, const char* form) -> std::string {
         return n == want ? std::string() : "\"" + s.verb + "\" takes " + form;
     };
-    if (s.verb == "tap") return arity(1, "a path");
+    if (s.verb == "tap" || s.verb == "dead") return arity(1, "a path");
     if (s.verb == "type") return arity(2, "a path and a text");
     if (s.verb == "expect") return arity(2, "a path and a text");
     if (s.verb == "back") return arity(0, "nothing");
@@ -251,6 +251,12 @@ std::string ScreenPlayer::Play(const PlayerStep& s) {
         if (!f) return f.error;
         eng::test::TapResult r = screen_.tapNode(f.node);
         if (!r.tookIt(f.node)) return "the tap went to " + r.report;
+    } else if (s.verb == "dead") {
+        // A button a newbie guide does not point at: the guide keeps the touch from it.
+        eng::test::Found f = screen_.resolve(s.args[0], nullptr, true);
+        if (!f) return f.error;
+        eng::test::TapResult r = screen_.tapNode(f.node);
+        if (r.tookIt(f.node)) return "the node took the tap";
     } else if (s.verb == "type") {
         if (!screen_.typeInto(s.args[0], s.args[1], &why)) return why;
     } else if (s.verb == "drag") {
@@ -330,7 +336,8 @@ std::string ScreenPlayer::Shown(const PlayerStep& s) const {
 
 void ScreenPlayer::Fail(const PlayerStep& s, int number, const std::string& why) {
     std::string target;
-    if (s.verb == "tap" || s.verb == "type" || s.verb == "drag" || s.verb == "expect") target = s.args[0];
+    if (s.verb == "tap" || s.verb == "dead" || s.verb == "type" || s.verb == "drag" || s.verb == "expect")
+        target = s.args[0];
     if (s.verb == "wait" && (s.args[0] == "shown" || s.args[0] == "plays")) target = s.args[1];
     failure_ = "FAILED: step " + std::to_string(number) + " (" + s.Where() + ") " + Shown(s) + ": " + why +
                "\n" + screen_.describeScreen(target);

@@ -28,6 +28,8 @@ class GuideTest : public shelltest::ShellScreenTest {
         });
         player->m_finishedGuides.clear();
         player->m_exp = 0;
+        for (uint32_t& v : player->m_keyedValues) v = 0;
+        player->m_bFriendSearchListed = false;
         service = NewhandGuideService::getInstance();
     }
     void TearDown() override {

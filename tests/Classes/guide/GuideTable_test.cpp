@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "Classes/protocol/KroFriendReplies.h"
 #include "tests/Classes/guide/GuideFixture.h"
 
 namespace guidetest {
@@ -137,13 +138,48 @@ TEST_F(GuideTest, TheBagGuidesGateReportsItFinishedOnce) {
     // With the value set, the gate waits for the campaign's progress instead.
     NewhandGuideService::destroy();
     service = NewhandGuideService::getInstance();
-    service->m_keyedValue = [](int key) { return key == 6 ? 1u : 0u; };
+    player->m_keyedValues[6] = 1;
     saved.clear();
     loadAs(99, 0, {2, 4, 3, 6, 200, 10, 8, 201, 5, 202, 7, 203, 9, 204});
     EXPECT_FALSE(service->check(205));
     player->m_progressSection[0] = 10;
     EXPECT_TRUE(service->check(205));
     EXPECT_TRUE(saved.empty());
+    service->removeListener(scene);
+}
+
+// The bag guide and the friends' guide start from what the game supplies: the player record's
+// keyed value 6 (a new player's bag guide is not reported before it is played) and the friend
+// search's answer (a search that lists players lets the friends' guide start; one that finds no
+// one stops it again).
+TEST_F(GuideTest, TheBagAndFriendGuidesWaitForThePlayerRecordAndTheSearch) {
+    player->m_keyedValues[6] = 1;
+    loadAs(0, 0);
+    eng::Scene* scene = buttonScene();
+    listen(scene, {});
+    engine->step(30);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), 205), 0);
+    EXPECT_FALSE(service->getGuide(205)->m_over);
+    std::string why;
+    EXPECT_FALSE(service->gate(205, &why));
+    EXPECT_EQ(why, "needs the campaign past its 10th stage");
+
+    // The friends' guide: level 11 shown, nothing current, and the search's answer.
+    player->m_level = 10;
+    EXPECT_FALSE(service->check(35));
+    tw::Kro::KroSearchFriendsEvent found;
+    found.results.push_back(tw::Ref<tw::Kro::KroSearchFriendInfo>(new tw::Kro::KroSearchFriendInfo()));
+    handler->HandleServiceEvent(found);
+    EXPECT_TRUE(player->m_bFriendSearchListed);
+    EXPECT_TRUE(service->check(35));
+    tw::Kro::KroSearchFriendsEvent refused;
+    refused.result = -1;
+    handler->HandleServiceEvent(refused);
+    EXPECT_TRUE(service->check(35));
+    tw::Kro::KroSearchFriendsEvent none;
+    handler->HandleServiceEvent(none);
+    EXPECT_FALSE(service->check(35));
+    EXPECT_TRUE(service->gate(35, &why) == false && why == "needs a friend search that lists players");
     service->removeListener(scene);
 }
 

@@ -122,15 +122,17 @@ TEST_F(ParserTest, PlayerRecordBoundsItsFixedArrays) {
     std::string error;
     ASSERT_TRUE(world.LoadText(kTestWorld, &error));
     gs::Bytes record = world.PlayerRecord();
-    // Replace the tail (field formation, levels, slots, countdown, field value) with our own; the
-    // world writes every field attribute's level and no slot.
-    const size_t tail = 2 + 1 + 4 * gs::WorldField().attributes.size() + 1 + 8 + 4;
+    // Replace the tail (field formation, levels, slots, countdown, field value, keyed values) with
+    // our own; the world writes every field attribute's level, no slot and no keyed value.
+    const size_t tail = 2 + 1 + 4 * gs::WorldField().attributes.size() + 1 + 8 + 4 + 1;
     record.resize(record.size() - tail);
     gs::BodyWriter w;
     w.Raw(record).U16(3).U8(20);
     for (uint32_t i = 0; i < 20; ++i) w.U32(i + 1);
     w.U8(3).U8(0).U32(11).U8(40).U32(99).U8(31).U32(12);
     w.U64(5000).U32(4242);
+    // Keyed values: a key past the table is read and dropped, the pair after it still lands.
+    w.U8(3).U8(6).U32(1).U8(32).U32(9).U8(31).U32(5);
     body_ = w.Take();
     tw::PacketReader r = Reader();
     service_.ReadPlayerInfo(r);
@@ -142,8 +144,51 @@ TEST_F(ParserTest, PlayerRecordBoundsItsFixedArrays) {
     EXPECT_FALSE(p.isInRelationShip(99));
     EXPECT_EQ(5000, p.recruitCountdownMs);
     EXPECT_EQ(4242u, p.fieldValue);
+    EXPECT_EQ(1u, p.keyedValues[6]);
+    EXPECT_EQ(5u, p.keyedValues[31]);
     EXPECT_EQ(0u, r.Remaining());
     EXPECT_FALSE(r.HasError());
+}
+
+// The keyed values a world gives its player (the bag guide's gate reads key 6) reach the cache; a
+// record without them (an older server's) leaves every value 0, also after one that had some.
+TEST_F(ParserTest, PlayerRecordCarriesTheWorldsKeyedValues) {
+    const struct {
+        const char* values;
+        uint32_t key6, key31;
+    } cases[] = {
+        {R"(, "keyedValues": {"6": 1, "31": 7})", 1, 7},
+        {R"(, "keyedValues": {"6": 0, "32": 4, "x": 2, "-1": 3})", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        gs::World world;
+        std::string error;
+        const std::string text =
+            std::string(R"({"player": {"id": 42, "name": "Tester", "level": 4)") + c.values + "}}";
+        ASSERT_TRUE(world.LoadText(text, &error)) << error;
+        body_ = world.PlayerRecord();
+        tw::PacketReader r = Reader();
+        service_.ReadPlayerInfo(r);
+        EXPECT_FALSE(r.HasError()) << c.values;
+        EXPECT_EQ(0u, r.Remaining()) << c.values;
+        EXPECT_EQ(c.key6, service_.GetPlayerInfo()->keyedValues[6]) << c.values;
+        EXPECT_EQ(c.key31, service_.GetPlayerInfo()->keyedValues[31]) << c.values;
+    }
+    // A record that stops before them.
+    {
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(R"({"player": {"id": 42, "keyedValues": {"6": 3}}})", &error));
+        body_ = world.PlayerRecord();
+        tw::PacketReader r = Reader();
+        service_.ReadPlayerInfo(r);
+        ASSERT_EQ(3u, service_.GetPlayerInfo()->keyedValues[6]);
+        body_.resize(body_.size() - (1 + 5));
+        tw::PacketReader older = Reader();
+        service_.ReadPlayerInfo(older);
+        EXPECT_EQ(0u, service_.GetPlayerInfo()->keyedValues[6]);
+    }
 }
 
 // The finished guides a world gives its player reach the record, in order; entries that are no

@@ -75,10 +75,10 @@ TEST_F(ServiceTest, ChatShopMissionsRouletteActivitiesAndWares) {
     EXPECT_TRUE(newFlags[1]);
     EXPECT_EQ(0, recorder_.Last(E::EventTypeGetWaresList)->result);
     EXPECT_EQ(2u, wares);
-    ASSERT_EQ(4u, service_.GetActivityList().size());
-    ASSERT_EQ(3u, service_.GetNormalActivityList().size());
+    ASSERT_EQ(5u, service_.GetActivityList().size());
+    ASSERT_EQ(4u, service_.GetNormalActivityList().size());
     EXPECT_EQ(2u, service_.GetNormalActivityList()[0]->activityId);
-    EXPECT_EQ(4u, service_.GetNormalActivityList()[2]->activityId) << "the lightest last";
+    EXPECT_EQ(4u, service_.GetNormalActivityList()[3]->activityId) << "the lightest last";
     ASSERT_EQ(1u, service_.GetTakeActivityList().size());
     EXPECT_EQ(3u, service_.GetTakeActivityList()[0]->activityId);
     EXPECT_TRUE(service_.isACKCommandEmpty());

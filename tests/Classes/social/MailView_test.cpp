@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Classes/guide/GuideWatch.h"
+#include "Classes/guide/NewhandGuideService.h"
 #include "Classes/protocol/KroMailReplies.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/social/MailInfoView.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/social/SocialScreenTest.h"
 
@@ -259,6 +262,54 @@ TEST_F(MailViewTest, CollectingShowsTheRewardsInTheirOrderAndAsksForTheListAgain
     // The mail's cached detail keeps only what the server sent.
     ASSERT_TRUE(mails()[0]->detail);
     EXPECT_EQ(mails()[0]->detail->attachments.size(), 1u);
+}
+
+// The mail guide points at the mail building; the mailbox it opens ends it: marked over there and
+// saved on the server once (not before the building was pressed, not again when the box closes).
+TEST_F(MailViewTest, TheMailGuideEndsInTheMailbox) {
+    NewhandGuideService* service = NewhandGuideService::getInstance();
+    std::vector<int> reported;
+    GuideWatch::set([&reported](const GuideNote& n) {
+        if (n.kind == GuideNote::Reported) reported.push_back(n.guide);
+    });
+    player->m_level = 4;
+    player->m_bNewMail = true;
+    // Every other guide is behind the player; the bag guide's gate reports nothing once finished.
+    std::vector<uint8_t> finished;
+    service->load();
+    for (const NewhandGuide* g : service->getMainGuides())
+        if (g->m_type != MailView::kGuideMail) finished.push_back(static_cast<uint8_t>(g->m_type));
+    player->m_finishedGuides = finished;
+    service->load();
+    reported.clear();
+    // A city of one mail building that takes the guide and shows its step there.
+    eng::ui::Button* building = eng::ui::Button::create();
+    building->setName("Button_mail");
+    building->setContentSize(eng::Size(100, 100));
+    scene->addChild(building);
+    service->pushListener(
+        scene, [](NewhandGuide* g) { return g->m_type == MailView::kGuideMail; },
+        [building](GuideStep* step, bool) {
+            if (step->m_type == 68) step->show(building, true, eng::Vec2(), eng::Vec2());
+            return true;
+        });
+    engine->step(3);
+    ASSERT_TRUE(service->isGuideWithStep(MailView::kGuideMail, 68));
+    EXPECT_TRUE(reported.empty());
+    service->doStep(68, GuideFlagAdvance);
+    EXPECT_TRUE(reported.empty());
+    MailView* box = openMailbox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(service->getGuide(MailView::kGuideMail)->m_over);
+    EXPECT_EQ(reported, std::vector<int>{MailView::kGuideMail});
+    box->close(true);
+    m_mailbox = nullptr;
+    engine->step(5);
+    EXPECT_EQ(reported, std::vector<int>{MailView::kGuideMail});
+    EXPECT_EQ(service->getCurrentGuide(), nullptr);
+    service->removeListener(scene);
+    GuideWatch::set(nullptr);
+    NewhandGuideService::destroy();
 }
 
 }  // namespace

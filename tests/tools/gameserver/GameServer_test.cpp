@@ -91,6 +91,32 @@ TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
     EXPECT_EQ(1u, world.heroes.size());
 }
 
+// A won story battle's experience raises the team through the levels it fills; a world without
+// levels keeps its player's experience (the sample world's veteran), past the last level the
+// team stays there.
+TEST(GsWorld, AStoryWinRaisesTheTeamThroughTheLevelsItFills) {
+    const struct {
+        const char* player;
+        int wins;
+        uint32_t level, exp, expMax;
+    } cases[] = {
+        {R"("level": 1, "exp": 0, "expMax": 1200)", 3, 1, 0, 1200},
+        {R"("level": 1, "exp": 0, "storyExp": 300, "teamLevelExp": [100, 1200, 300])", 3, 1, 900, 1200},
+        {R"("level": 1, "exp": 0, "storyExp": 300, "teamLevelExp": [100, 1200, 300])", 4, 2, 0, 300},
+        {R"("level": 1, "exp": 100, "storyExp": 500, "teamLevelExp": [100, 400, 300])", 1, 2, 200, 300},
+        {R"("level": 1, "exp": 0, "storyExp": 700, "teamLevelExp": [100, 400, 300])", 2, 3, 700, 300},
+    };
+    for (const auto& c : cases) {
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(std::string(R"({"player": {)") + c.player + "}}", &error)) << error;
+        for (int i = 0; i < c.wins; ++i) world.GainStoryExp();
+        EXPECT_EQ(c.level, world.level) << c.player;
+        EXPECT_EQ(c.exp, world.exp) << c.player;
+        EXPECT_EQ(c.expMax, world.expMax) << c.player;
+    }
+}
+
 TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
     gs::ScriptedServer server;
     server.On(0x100, [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(1).Take()); });

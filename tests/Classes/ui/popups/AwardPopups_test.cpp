@@ -155,6 +155,7 @@ class RecordingGuide : public UiGuide {
     }
     int getStepType(const GuideStep*) const override { return currentStep; }
     void showStep(GuideStep*, eng::Node* node) override { shownOn = node; }
+    int currentGuideType() const override { return currentGuide; }
 
     std::vector<eng::Ref*> listeners, removed;
     std::vector<int> steps;
@@ -175,9 +176,10 @@ TEST_F(AwardPopupsTest, TheRewardPopupPointsTheGuideAtItsCloseButtonAndAdvancesI
     guide.currentStep = 87;
     EXPECT_FALSE(guide.stepCallback(nullptr, false));
     EXPECT_EQ(guide.shownOn, eng::ui::Helper::seekNodeByName(box->getLayoutRoot(), "Button_7"));
-    // The reward guide (7) waiting for the popup to go is advanced on exit.
+    // The reward guide (7) is told on exit whatever its step (the engine moves on from its
+    // pass-through step only).
     guide.currentGuide = 7;
-    guide.currentStep = 85;
+    guide.currentStep = 41;
     eng::Ref* owner = box.get();
     box->close(true);
     engine->step(2);
