@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/headless/client/HeadlessClient.h"
+#include "apps/headless/client/HeadlessStart.h"
 
 int main(int argc, char** argv) {
     kro::headless::HeadlessOptions options;
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     if (!kro::headless::ParseHeadlessArgs(argc, argv, &options, &error)) {
         std::fprintf(stderr, "kro-headless: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kro::headless::HeadlessHelpText(), stdout);
+        return 0;
     }
     return kro::headless::RunHeadless(options);
 }

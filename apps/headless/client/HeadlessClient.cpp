@@ -43,6 +43,7 @@
 #include "Classes/tour/TourScreens.h"
 #include "apps/headless/client/AccountStore.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
+#include "apps/headless/client/HeadlessStart.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LiveRival.h"
 #include "apps/headless/client/ProtocolSteps.h"
@@ -147,6 +148,8 @@ int FinishLiveRival(const HeadlessOptions& options, LiveRival* rival, int result
 }  // namespace
 
 bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error) {
+    // Options that cannot go together are told apart from the last one given.
+    bool newPlayer = false, updateDirGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -176,9 +179,11 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             }
         } else if (a == "--update-dir") {
             if (!value(&options->updateDir)) return false;
+            updateDirGiven = true;
         } else if (a == "--script") {
             if (!value(&options->scriptFile)) return false;
         } else if (a == "--new-player") {
+            newPlayer = true;
             options->worldFile = options->newPlayerWorldFile;
             options->scriptFile = options->newPlayerScriptFile;
         } else if (a == "--live-rival") {
@@ -191,6 +196,9 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             options->clockMode = tw::platform::host::HostClockMode::Paced;
         } else if (a == "--verbose") {
             options->verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            options->help = true;
+            return true;
         } else {
             *error =
                 "unknown option " + a +
@@ -200,6 +208,7 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             return false;
         }
     }
+    if (!CheckExclusiveOptions(*options, newPlayer, updateDirGiven, error)) return false;
     // Two programs wait for each other in real time: a virtual clock would spend a wait's frames at
     // once.
     if (options->liveRival && options->clockMode == tw::platform::host::HostClockMode::Virtual) {
@@ -210,6 +219,12 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
 }
 
 int RunHeadless(const HeadlessOptions& options) {
+    // Told before anything starts: without them the run would fail late, and less clearly.
+    const std::string missing = MissingStartFolder(options);
+    if (!missing.empty()) {
+        std::fprintf(options.out, "FAILED: %s\n", missing.c_str());
+        return 1;
+    }
     PlayerScript script;
     std::string scriptError;
     if (!PlayerScript::Load(options.scriptFile, &script, &scriptError)) {

@@ -57,6 +57,8 @@ struct HeadlessOptions {
     // the built-in one.
     std::string frameTable;
     FILE* out = stdout;
+    // --help: print the options and do nothing else.
+    bool help = false;
 };
 
 // Runs the game on the engine stand-in and plays the script with the headless player, frame by
