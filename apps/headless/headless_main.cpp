@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     options.serverDir = KRO_HEADLESS_SERVER_DIR;
     options.packageDir = KRO_HEADLESS_PACKAGE_DIR;
     options.assetDir = KRO_SAMPLE_WORLD_DIR;
+    options.tablesDir = KRO_SAMPLE_SOURCE_DIR;
 #ifdef KRO_HEADLESS_UPDATE
     // The update delivers the sample world's tables: read from the writable folder once it is in.
     options.updateDir = KRO_SAMPLE_WORLD_DIR "/dat";

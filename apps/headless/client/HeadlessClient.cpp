@@ -260,7 +260,7 @@ int RunHeadless(const HeadlessOptions& options) {
     if (address.empty()) {
         gs::World world;
         std::string error;
-        if (!world.LoadFile(options.worldFile, &error)) {
+        if (!world.LoadFile(options.worldFile, &error, options.tablesDir)) {
             std::fprintf(options.out, "FAILED: %s\n", error.c_str());
             tw::SetLogSink(previous);
             return 1;
