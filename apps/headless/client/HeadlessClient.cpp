@@ -410,6 +410,13 @@ int RunHeadless(const HeadlessOptions& options) {
                     result = 0;
                 }
             }
+            // The game may have recovered and the script gone on, but a green run meets no trouble
+            // it did not ask for.
+            if (result == 0 && !shell.LinkTroubles().empty()) {
+                out.Line("FAILED: the script met %zu tip(s) it did not expect, the first: %s",
+                         shell.LinkTroubles().size(), shell.LinkTroubles().front().c_str());
+                result = 1;
+            }
             // A scene change under way ends first: the engine cannot be taken down while a
             // transition holds both scenes (a script may fail or end in the middle of one).
             for (int i = 0;

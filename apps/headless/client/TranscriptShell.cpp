@@ -102,16 +102,19 @@ void TranscriptShell::onLoginGameServerToken(const std::string& address, const v
 }
 
 void TranscriptShell::tipKickOff(const std::string& text) {
+    linkTroubles_.push_back("kicked off");
     Tip("kicked off", text);
     app_.tipKickOff(text);
 }
 
 void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
+    linkTroubles_.push_back("the connection was lost");
     Tip(keepCommands ? "the connection was lost (retry keeps the requests)" : "the connection was lost", "");
     app_.tipNetworkReconnection(keepCommands);
 }
 
 void TranscriptShell::tipNoLogin() {
+    linkTroubles_.push_back("not logged in");
     Tip("not logged in, back to the login", "");
     app_.tipNoLogin();
 }
