@@ -1,6 +1,8 @@
 #include "apps/headless/client/ScreenWatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "Classes/login/DownloadView.h"
 #include "Classes/ui/base/PopBox.h"
@@ -13,6 +15,19 @@ namespace headless {
 
 namespace {
 const char* const kProgressLabel = "Label_jindu";
+
+// "512 B", "12.3 KB", "4.5 MB".
+std::string ReadableBytes(uint64_t bytes) {
+    char text[32];
+    if (bytes < 1024) {
+        std::snprintf(text, sizeof text, "%u B", static_cast<unsigned>(bytes));
+    } else if (bytes < 1024u * 1024u) {
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    }
+    return text;
+}
 
 // The popup's name as the script's waits know it (its class name when it has none).
 std::string NameOf(eng::Node* popup) {
@@ -67,15 +82,17 @@ void ScreenWatch::TellPopups() {
 void ScreenWatch::TellDownload() {
     DownloadView* view = OpenDownload();
     if (!view) {
-        progress_.clear();
+        filesTold_ = -1;
         askedRetry_ = false;
         return;
     }
-    // What its progress label shows.
-    std::string text;
-    if (eng::test::ScreenDriver::textOf(screen_.find(kProgressLabel, view), &text) && text != progress_) {
-        progress_ = text;
-        out_.Line("    download: %s", HeadlessTranscript::Clean(text).c_str());
+    // The pass as a whole, a line as it starts and as each file is done, up to the last (the
+    // popup's own label counts the running file's bytes, and the files finished before it).
+    const int finished = view->finishedCount();
+    if (screen_.find(kProgressLabel, view) && finished != filesTold_ && filesTold_ < view->fileCount()) {
+        filesTold_ = finished;
+        out_.Line("    download: %s of %s [%d/%d]", ReadableBytes(view->passBytesDone()).c_str(),
+                  ReadableBytes(view->passBytes()).c_str(), finished, view->fileCount());
     }
     const bool asking = view->state() == DownloadSchedule::StateAskingRetry;
     if (asking && !askedRetry_) out_.Line("    download: the query \"%s\"", DownloadView::kRetryText);

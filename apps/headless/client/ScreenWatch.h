@@ -1,6 +1,6 @@
 // What the screens show between the script's steps, told in the transcript after each frame: the
 // popups that open and close, the toasts (those the transcript shell told already stay out), and
-// the resource update's popup: its progress text as it changes and its retry query. It also says
+// the resource update's popup: its progress as each file is done and its retry query. It also says
 // whether an update file is on its way, for frames that must not outrun the transfer.
 #pragma once
 
@@ -38,7 +38,7 @@ class ScreenWatch {
     std::vector<eng::Node*> popups_;
     std::vector<std::string> popupNames_;
     std::string toast_;
-    std::string progress_;
+    int filesTold_ = -1;  // the update's finished files last told; -1: none told
     bool askedRetry_ = false;
 };
 
