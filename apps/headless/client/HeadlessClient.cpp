@@ -45,6 +45,7 @@
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessStart.h"
 #include "apps/headless/client/HeadlessTranscript.h"
+#include "apps/headless/client/LinkWatch.h"
 #include "apps/headless/client/LiveRival.h"
 #include "apps/headless/client/ProtocolSteps.h"
 #include "apps/headless/client/ScreenWatch.h"
@@ -373,6 +374,7 @@ int RunHeadless(const HeadlessOptions& options) {
             KroNetworkHandler& handler = *KroNetworkHandler::getInstance();
             TranscriptShell shell(out, *GameApp::getInstance(), handler);
             LiveEndWatch liveEnd(out);
+            LinkWatch link(out, *handler.getKroNetworkService());
             // A fast frame waits for the network while a login is under way or a request lacks
             // its answer, so a step's frame bound is not spent before a loopback reply.
             // So does the protocol client's own login-server dialogue (the device check, and the

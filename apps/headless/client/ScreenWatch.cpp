@@ -7,6 +7,7 @@
 #include "Classes/login/DownloadView.h"
 #include "Classes/ui/base/PopBox.h"
 #include "apps/headless/client/HeadlessTranscript.h"
+#include "platform/engine/core/Director.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
 
@@ -56,6 +57,7 @@ void ScreenWatch::AfterFrame() {
             out_.Line("    toast: %s", HeadlessTranscript::Clean(toast).c_str());
     }
     TellDownload();
+    TellLongWait();
 }
 
 void ScreenWatch::TellPopups() {
@@ -97,6 +99,24 @@ void ScreenWatch::TellDownload() {
     const bool asking = view->state() == DownloadSchedule::StateAskingRetry;
     if (asking && !askedRetry_) out_.Line("    download: the query \"%s\"", DownloadView::kRetryText);
     askedRetry_ = asking;
+}
+
+void ScreenWatch::TellLongWait() {
+    const double now = eng::Director::getInstance()->getTotalTime();
+    if (out_.LineCount() != linesSeen_) {
+        linesSeen_ = out_.LineCount();
+        quietSince_ = now;
+        nextTell_ = now + kQuietSeconds;
+        return;
+    }
+    if (now < nextTell_) return;
+    std::string popups;
+    for (const std::string& name : popupNames_) popups += (popups.empty() ? "" : ", ") + name;
+    out_.Line("    (still waiting: %.0f s on %s, popups: %s)", now - quietSince_, screen_.sceneName().c_str(),
+              popups.empty() ? "none" : popups.c_str());
+    // Its own line does not end the quiet: told again after as long again.
+    linesSeen_ = out_.LineCount();
+    nextTell_ += kQuietSeconds;
 }
 
 }  // namespace headless

@@ -1,7 +1,8 @@
 // What the screens show between the script's steps, told in the transcript after each frame: the
 // popups that open and close, the toasts (those the transcript shell told already stay out), and
 // the resource update's popup: its progress as each file is done and its retry query. It also says
-// whether an update file is on its way, for frames that must not outrun the transfer.
+// whether an update file is on its way, for frames that must not outrun the transfer. A wait of
+// many seconds with nothing told gets a line now and then on what the screen shows.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ class HeadlessTranscript;
 
 class ScreenWatch {
   public:
+    // Game seconds without a transcript line before the watch tells what the screen shows.
+    static constexpr double kQuietSeconds = 20.0;
     ScreenWatch(HeadlessTranscript& out, eng::test::ScreenDriver& screen) : out_(out), screen_(screen) {}
 
     void AfterFrame();
@@ -32,6 +35,7 @@ class ScreenWatch {
     DownloadView* OpenDownload() const;
     void TellPopups();
     void TellDownload();
+    void TellLongWait();
 
     HeadlessTranscript& out_;
     eng::test::ScreenDriver& screen_;
@@ -40,6 +44,9 @@ class ScreenWatch {
     std::string toast_;
     int filesTold_ = -1;  // the update's finished files last told; -1: none told
     bool askedRetry_ = false;
+    // A line now and then while nothing else is told: the game time of the last line seen.
+    uint64_t linesSeen_ = 0;
+    double quietSince_ = 0, nextTell_ = kQuietSeconds;
 };
 
 }  // namespace headless

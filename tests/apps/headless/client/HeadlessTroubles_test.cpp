@@ -35,13 +35,15 @@ const char* kScript =
     "answered\n"
     "wait popup MessageTipBox 900\n";
 
-std::string RunOnce(gs::WorldServer& server, const std::string& script, int* rc) {
+std::string RunOnce(gs::WorldServer& server, const std::string& script, int* rc, bool withScreens = true) {
     tw::test::TempDir dir;
     tw::test::TempDir::WriteFile(dir / "script.txt", script);
     kro::headless::HeadlessOptions options;
     options.scriptFile = dir / "script.txt";
-    options.packageDir = KRO_SAMPLE_PACKAGE;
-    options.assetDir = KRO_SAMPLE_WORLD_DIR;
+    if (withScreens) {
+        options.packageDir = KRO_SAMPLE_PACKAGE;
+        options.assetDir = KRO_SAMPLE_WORLD_DIR;
+    }
     options.clockMode = tw::platform::host::HostClockMode::Virtual;
     options.serverAddress = server.Address();
     options.dataDir = dir / "data";
@@ -78,6 +80,33 @@ TEST(HeadlessTroublesTest, ALostLinkFailsTheRunEvenWhenEveryStepHeld) {
     EXPECT_NE(t.find("\nFAILED: the script met 1 tip(s) it did not expect, the first: the connection was lost\n"),
               std::string::npos)
         << t;
+}
+
+// A link the server closed after answering the staged entering's mail request: the entering's
+// next requests reconnect, the transcript says so and names what went again; no tip showed, so the
+// run is green.
+TEST(HeadlessTroublesTest, AReconnectAndTheRequestsItSentAgainAreTold) {
+    gs::World world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
+    gs::WorldServer server(world);
+    server.Expect(gs::code::kGetMailListReq, [](gs::Session& s, const gs::Message& m) {
+        s.Send(gs::code::kGetMailListRes, m.sequence, gs::BodyWriter().U8(0).U32(3).U32(0).U32(0).U32(0).Take());
+        s.Drop();
+    });
+    ASSERT_TRUE(server.Start());
+    int rc = -1;
+    const std::string t = RunOnce(server, "login\nrequest GET_SIGN_IN_INFO_REQ\n", &rc, /*withScreens=*/false);
+    server.Stop();
+    EXPECT_EQ(rc, 0) << t;
+    const size_t at = t.find("    reconnected: the game link is back (1), ");
+    ASSERT_NE(at, std::string::npos) << t;
+    const std::string line = t.substr(at, t.find('\n', at) - at);
+    EXPECT_NE(line.find(" request(s) sent again: GET_FRIEND_REQUESTS_REQ, "), std::string::npos) << line;
+    EXPECT_EQ(line.find("GET_MAIL_LIST_REQ"), std::string::npos) << line;  // answered before the close
+    EXPECT_LT(at, t.find("    entered the game")) << t;
+    EXPECT_EQ(t.find("reconnected", at + line.size()), std::string::npos) << t;
+    EXPECT_EQ(t.find("tip: "), std::string::npos) << t;
 }
 
 }  // namespace
