@@ -142,6 +142,8 @@ int FinishLiveRival(const HeadlessOptions& options, LiveRival* rival, int result
     const int code = rival->Finish(result == 0 ? HeadlessOptions::kRivalEndMs : 5000);
     for (const std::string& line : rival->Transcript())
         std::fprintf(options.out, "rival: %s\n", line.c_str());
+    // Its log after its transcript, whole lines of their own.
+    for (const std::string& line : rival->Log()) std::fprintf(options.out, "rival log: %s\n", line.c_str());
     std::fprintf(options.out, "rival: ended with %d\n", code);
     return code == 0 ? result : 1;
 }
