@@ -54,8 +54,8 @@ bool CheckWorldItems(const World& world, const std::string& tablesDir, std::stri
         if (!RowIds(tablesDir + "/" + t.file, &ids, error)) return false;
         auto check = [&](const WorldItem& item, const std::string& where) {
             if (item.kind != t.kind || ids.count(item.id)) return true;
-            *error = where + ": " + t.what + " " + std::to_string(item.id) + " (kind " + std::to_string(item.kind) +
-                     ") is no row of " + t.file;
+            *error = where + ": " + t.what + " " + std::to_string(item.id) + " (kind " +
+                     std::to_string(item.kind) + ") is no row of " + t.file;
             return false;
         };
         for (const WorldItem& item : world.items)

@@ -21,7 +21,8 @@ std::string Name(uint16_t code) {
 
 }  // namespace
 
-LinkWatch::LinkWatch(HeadlessTranscript& out, tw::Kro::KroNetworkService& service) : out_(out), service_(service) {
+LinkWatch::LinkWatch(HeadlessTranscript& out, tw::Kro::KroNetworkService& service)
+    : out_(out), service_(service) {
     SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance();
     if (!bus) return;
     bus->addListener(this,
@@ -37,14 +38,15 @@ LinkWatch::LinkWatch(HeadlessTranscript& out, tw::Kro::KroNetworkService& servic
                          for (tw::Kro::KroGameServerCommand* c = service_.GetInFlightHead(); c;
                               c = tw::ListT<tw::Kro::KroGameServerCommand>::Next(c), ++n)
                              resent += (n ? ", " : ": ") + Name(c->GetRequestCode());
-                         out_.Line("    reconnected: the game link is back (%d), %d request(s) sent again%s", reconnects_,
-                                   n, resent.c_str());
+                         out_.Line("    reconnected: the game link is back (%d), %d request(s) sent again%s",
+                                   reconnects_, n, resent.c_str());
                      },
                      {tw::Kro::KroNetworkServiceEvent::EventTypeReconnected});
 }
 
 LinkWatch::~LinkWatch() {
-    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance()) bus->removeListenerByTarget(this);
+    if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
+        bus->removeListenerByTarget(this);
 }
 
 }  // namespace headless

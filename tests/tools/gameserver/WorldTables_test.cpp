@@ -14,7 +14,8 @@ TEST(WorldTablesTest, EverySampleWorldNamesOnlyRowsOfTheSampleTables) {
     for (const char* name : {"world.json", "new-player.json", "live.json"}) {
         gs::World world;
         std::string error;
-        EXPECT_TRUE(world.LoadFile(std::string(KRO_SAMPLE_SERVER_DIR) + "/" + name, &error, KRO_SAMPLE_SOURCE_DIR))
+        EXPECT_TRUE(
+            world.LoadFile(std::string(KRO_SAMPLE_SERVER_DIR) + "/" + name, &error, KRO_SAMPLE_SOURCE_DIR))
             << name << ": " << error;
         EXPECT_FALSE(world.items.empty()) << name;
     }
@@ -59,7 +60,8 @@ TEST(WorldTablesTest, AnItemThatIsNoRowOfItsTableIsRefusedNamingIt) {
     gs::World world;
     std::string error;
     EXPECT_FALSE(world.LoadFile(dir / "world.json", &error, dir / "no-tables"));
-    EXPECT_NE(error.find("cannot open the table " + (dir / "no-tables") + "/item.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot open the table " + (dir / "no-tables") + "/item.json"), std::string::npos)
+        << error;
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(HeadlessStartTest, OptionsThatCannotWorkAreRefusedSayingWhy) {
         {{"--new-player", "--live-rival"}, "--new-player and --live-rival exclude each other"},
         {{"--live-rival", "--new-player"}, "--new-player and --live-rival exclude each other"},
         {{"--update-dir", dir / "absent"}, "--update-dir " + (dir / "absent") + ": no such folder"},
-        {{"--server", "127.0.0.1:1", "--update-dir", dir.Path()}, "--update-dir is served by the embedded server"},
+        {{"--server", "127.0.0.1:1", "--update-dir", dir.Path()},
+         "--update-dir is served by the embedded server"},
         {{"--live-rival", "--fast"}, "--live-rival plays in real time"},
     };
     for (const Case& c : cases) {
@@ -104,7 +105,8 @@ TEST(HeadlessStartTest, AMissingTablesOrPackageFolderFailsTheStartNamingIt) {
         std::string assets, package, said;
     } const cases[] = {
         {dir / "sample", "", "FAILED: the game's tables are missing: no folder " + (dir / "sample") + "/dat"},
-        {"", dir / "package", "FAILED: the application package is missing: no folder " + (dir / "package") + "\n"},
+        {"", dir / "package",
+         "FAILED: the application package is missing: no folder " + (dir / "package") + "\n"},
     };
     for (const Case& c : cases) {
         HeadlessOptions options;

@@ -74,11 +74,13 @@ TEST(HeadlessTroublesTest, ALostLinkFailsTheRunEvenWhenEveryStepHeld) {
     server.Stop();
     EXPECT_EQ(rc, 1) << t;
     // Every step held; the tip is what fails the run.
-    EXPECT_NE(t.find("    tip: the connection was lost (retry keeps the requests)\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("    tip: the connection was lost (retry keeps the requests)\n"), std::string::npos)
+        << t;
     EXPECT_NE(t.find("\ndone: 7 steps"), std::string::npos) << t;
     EXPECT_EQ(1, server.Count(gs::code::kGetMailListReq));
-    EXPECT_NE(t.find("\nFAILED: the script met 1 tip(s) it did not expect, the first: the connection was lost\n"),
-              std::string::npos)
+    EXPECT_NE(
+        t.find("\nFAILED: the script met 1 tip(s) it did not expect, the first: the connection was lost\n"),
+        std::string::npos)
         << t;
 }
 
@@ -91,12 +93,14 @@ TEST(HeadlessTroublesTest, AReconnectAndTheRequestsItSentAgainAreTold) {
     ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
     gs::WorldServer server(world);
     server.Expect(gs::code::kGetMailListReq, [](gs::Session& s, const gs::Message& m) {
-        s.Send(gs::code::kGetMailListRes, m.sequence, gs::BodyWriter().U8(0).U32(3).U32(0).U32(0).U32(0).Take());
+        s.Send(gs::code::kGetMailListRes, m.sequence,
+               gs::BodyWriter().U8(0).U32(3).U32(0).U32(0).U32(0).Take());
         s.Drop();
     });
     ASSERT_TRUE(server.Start());
     int rc = -1;
-    const std::string t = RunOnce(server, "login\nrequest GET_SIGN_IN_INFO_REQ\n", &rc, /*withScreens=*/false);
+    const std::string t =
+        RunOnce(server, "login\nrequest GET_SIGN_IN_INFO_REQ\n", &rc, /*withScreens=*/false);
     server.Stop();
     EXPECT_EQ(rc, 0) << t;
     const size_t at = t.find("    reconnected: the game link is back (1), ");

@@ -71,7 +71,8 @@ TEST_F(ScreenWatchTest, ALongQuietWaitGetsALineNowAndThenAndAnyLineStartsTheCoun
     Frames(19 * 60);
     EXPECT_EQ(Text(), t + "    sent: WORLD_BOSS_INFO_REQ\n");
     Frames(2 * 60);
-    EXPECT_EQ(Text(), t + "    sent: WORLD_BOSS_INFO_REQ\n    (still waiting: 20 s on FightScene, popups: none)\n");
+    EXPECT_EQ(Text(),
+              t + "    sent: WORLD_BOSS_INFO_REQ\n    (still waiting: 20 s on FightScene, popups: none)\n");
 }
 
 }  // namespace
