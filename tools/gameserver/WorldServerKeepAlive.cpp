@@ -18,8 +18,9 @@ void WorldServer::KeepAlive(int connection) {
                 server->keptAlive_.erase(connection);
                 return;
             }
-            server->SendOn(connection, code::kKeepAliveNotify, 0, Bytes());
+            // Counted before it goes: a reader that heard it sees the count.
             ++server->keepAlivesSent_;
+            server->SendOn(connection, code::kKeepAliveNotify, 0, Bytes());
             server->Post(*this, every);
         }
     };
