@@ -114,7 +114,7 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
         PopupPurchaseEnergy,
         PopupFirstChargeTips,
         PopupPlayerUpgradeLevel,
-        PopupSelectPlayer,  // arg: the FightMode of the battle that follows
+        PopupSelectPlayer,      // arg: the FightMode of the battle that follows
         PopupHiddenShopOpened,  // arg: the shop type (2 smuggler, 3 black market)
         // The equipment screens; arg: the hero id (the equipment loading: hero id * 10 + slot).
 
