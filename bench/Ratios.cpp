@@ -1,5 +1,4 @@
 #include "bench/Ratios.h"
-#include "bench/ConsoleOptions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +8,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench/ConsoleOptions.h"
 
 namespace benchsupport {
 namespace {

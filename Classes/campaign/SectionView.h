@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes/campaign/InstanceChapter.h"
 #include "Classes/app/model/SaoDangData.h"
+#include "Classes/campaign/InstanceChapter.h"
 #include "Classes/ui/base/PopBox.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/base/Vector.h"

@@ -1,11 +1,10 @@
 #include "Classes/protocol/KroActivityReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include <utility>
 
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {
@@ -38,7 +37,8 @@ constexpr uint32_t kTaskMinBytes = 4 * 5 + 4 + 2 + 2;
 constexpr uint32_t kActivityMinBytes = 4 + 2 + 4 + 8 + 8 + 2 + 1 + 2 + 4;
 constexpr uint32_t kExchangeItemBytes = 1 + 4 + 4 + 4;
 
-void ReadTaskValues(tw::PacketReader& reader, const KroActivityValueRule& rule, bool firstTask, KroActivityTask& task) {
+void ReadTaskValues(tw::PacketReader& reader, const KroActivityValueRule& rule, bool firstTask,
+                    KroActivityTask& task) {
     switch (rule.form) {
         case V::None:
             break;

@@ -31,7 +31,8 @@ void ReadCharacterAddExpRes(tw::PacketReader& reader, KroNetworkServiceEvent& ev
     KroReadReplyResult(KroReplyParser::onCharacterAddExpRes, reader, event);
 }
 
-void ReadCharacterUpgradeGradeRes(tw::PacketReader& reader, const KroGameServerCharacterUpgradeGradeCommand* command,
+void ReadCharacterUpgradeGradeRes(tw::PacketReader& reader,
+                                  const KroGameServerCharacterUpgradeGradeCommand* command,
                                   KroCharacterUpgradeGradeEvent& event) {
     event.characterId = command ? command->heroId : 0;
     if (KroReadReplyResult(KroReplyParser::onCharacterUpgradeGradeRes, reader, event) != 0) return;
@@ -47,7 +48,8 @@ void ReadCharacterUpgradeGradeRes(tw::PacketReader& reader, const KroGameServerC
     }
 }
 
-void ReadCharacterUpgradeStarRes(tw::PacketReader& reader, const KroGameServerCharacterUpgradeStarCommand* command,
+void ReadCharacterUpgradeStarRes(tw::PacketReader& reader,
+                                 const KroGameServerCharacterUpgradeStarCommand* command,
                                  KroCharacterUpgradeStarEvent& event) {
     event.characterId = command ? command->heroId : 0;
     KroReadReplyResult(KroReplyParser::onCharacterUpgradeStarRes, reader, event);

@@ -18,7 +18,8 @@ class KroCodeExchangeEvent : public KroEventT<KroNetworkServiceEvent::EventTypeC
     std::vector<KroMailAttachment> rewards;
 };
 
-class KroCharacterUpgradeGradeEvent : public KroEventT<KroNetworkServiceEvent::EventTypeCharacterUpgradeGrade> {
+class KroCharacterUpgradeGradeEvent
+    : public KroEventT<KroNetworkServiceEvent::EventTypeCharacterUpgradeGrade> {
   public:
     std::vector<tw::Ref<KroPlayerItem>> items;
     uint32_t characterId = 0;  // the command's hero
@@ -29,7 +30,8 @@ class KroCharacterUpgradeStarEvent : public KroEventT<KroNetworkServiceEvent::Ev
     uint32_t characterId = 0;
 };
 
-class KroCharacterUpgradeSkillEvent : public KroEventT<KroNetworkServiceEvent::EventTypeCharacterUpgradeSkill> {};
+class KroCharacterUpgradeSkillEvent
+    : public KroEventT<KroNetworkServiceEvent::EventTypeCharacterUpgradeSkill> {};
 
 class KroPlayerUpdateDataEvent : public KroEventT<KroNetworkServiceEvent::EventTypePlayerUpdateData> {
   public:
@@ -43,9 +45,11 @@ void ReadGoldExchangeRes(tw::PacketReader& reader, KroPlayerInfo& cache, KroNetw
 void ReadCodeExchangeRes(tw::PacketReader& reader, KroCodeExchangeEvent& event);
 void ReadCharacterAddExpRes(tw::PacketReader& reader, KroNetworkServiceEvent& event);
 // The hero id comes from the matched command (null: 0).
-void ReadCharacterUpgradeGradeRes(tw::PacketReader& reader, const KroGameServerCharacterUpgradeGradeCommand* command,
+void ReadCharacterUpgradeGradeRes(tw::PacketReader& reader,
+                                  const KroGameServerCharacterUpgradeGradeCommand* command,
                                   KroCharacterUpgradeGradeEvent& event);
-void ReadCharacterUpgradeStarRes(tw::PacketReader& reader, const KroGameServerCharacterUpgradeStarCommand* command,
+void ReadCharacterUpgradeStarRes(tw::PacketReader& reader,
+                                 const KroGameServerCharacterUpgradeStarCommand* command,
                                  KroCharacterUpgradeStarEvent& event);
 void ReadCharacterUpgradeSkillRes(tw::PacketReader& reader, KroCharacterUpgradeSkillEvent& event);
 void ReadPlayerUpdateDataRes(tw::PacketReader& reader, const KroGameServerUpdatePlayerDataCommand* command,

@@ -1,12 +1,11 @@
 #include "Classes/protocol/KroFriendReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include "Classes/data/TextTables.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroPagedList.h"
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {
@@ -57,7 +56,8 @@ bool ReadFriendListPage(tw::PacketReader& reader, KroFriendList& list, KroGetFri
     return true;
 }
 
-bool ReadFriendRequestsPage(tw::PacketReader& reader, KroFriendRequestList& list, KroGetFriendRequestsEvent& event) {
+bool ReadFriendRequestsPage(tw::PacketReader& reader, KroFriendRequestList& list,
+                            KroGetFriendRequestsEvent& event) {
     event.requests = &list;
     if (KroReadReplyResult(KroReplyParser::OnGetFriendRequestsRes, reader, event) != 0) return true;
     uint32_t total = reader.ReadU32();

@@ -111,7 +111,8 @@ void ReadFriendInfo(tw::PacketReader& reader, KroFriendInfo& info);
 
 // Paged replies: true when complete (the event is to be raised), false while pages follow.
 bool ReadFriendListPage(tw::PacketReader& reader, KroFriendList& list, KroGetFriendListEvent& event);
-bool ReadFriendRequestsPage(tw::PacketReader& reader, KroFriendRequestList& list, KroGetFriendRequestsEvent& event);
+bool ReadFriendRequestsPage(tw::PacketReader& reader, KroFriendRequestList& list,
+                            KroGetFriendRequestsEvent& event);
 
 void ReadSearchFriendsRes(tw::PacketReader& reader, KroSearchFriendsEvent& event);
 // ADD_FRIEND_RES and DELETE_FRIEND_RES (result only).

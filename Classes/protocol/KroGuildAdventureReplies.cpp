@@ -1,7 +1,6 @@
 #include "Classes/protocol/KroGuildAdventureReplies.h"
 
 #include "Classes/protocol/KroReaderHelpers.h"
-
 #include "Classes/protocol/KroReplyResult.h"
 #include "framework/core/Time.h"
 

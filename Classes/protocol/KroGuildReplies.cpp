@@ -1,17 +1,14 @@
 #include "Classes/protocol/KroGuildReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 #include "framework/core/Time.h"
 
 namespace tw {
 namespace Kro {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void ReadGuildJoinRes(tw::PacketReader& reader, KroPlayerInfo& cache, KroGuildJoinEvent& event) {
     if (KroReadReplyResult(KroReplyParser::OnGuildJoinRes, reader, event) != 0) return;
@@ -30,18 +27,19 @@ void ReadGuildListRes(tw::PacketReader& reader, KroGuildListEvent& event) {
     event.number1 = reader.ReadU16();
     event.number2 = reader.ReadU16();
     event.guildCount = reader.ReadU16();
-    ReadRecords(reader, event.guildCount, 4 + 4 + 2 + 2 * 4 + 2 + 1 + 4, event.guilds, [&reader](KroGuildInfo& g) {
-        g.guildId = reader.ReadU32();
-        g.iconId = reader.ReadU32();
-        ReadString16(reader, g.name);
-        g.level = reader.ReadU16();
-        g.extra = reader.ReadU16();
-        g.memberCount = reader.ReadU16();
-        g.memberLimit = reader.ReadU16();
-        ReadString16(reader, g.notice);
-        g.joinState = reader.ReadU8();
-        g.param = reader.ReadU32();
-    });
+    ReadRecords(reader, event.guildCount, 4 + 4 + 2 + 2 * 4 + 2 + 1 + 4, event.guilds,
+                [&reader](KroGuildInfo& g) {
+                    g.guildId = reader.ReadU32();
+                    g.iconId = reader.ReadU32();
+                    ReadString16(reader, g.name);
+                    g.level = reader.ReadU16();
+                    g.extra = reader.ReadU16();
+                    g.memberCount = reader.ReadU16();
+                    g.memberLimit = reader.ReadU16();
+                    ReadString16(reader, g.notice);
+                    g.joinState = reader.ReadU8();
+                    g.param = reader.ReadU32();
+                });
 }
 
 void ReadGuildInfoRes(tw::PacketReader& reader, KroGuildInfoEvent& event, const KroClock& clock) {

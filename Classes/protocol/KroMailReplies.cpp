@@ -1,9 +1,8 @@
 #include "Classes/protocol/KroMailReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroPagedList.h"
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {
@@ -31,8 +30,8 @@ void ReadChatNotify(tw::PacketReader& reader, KroRecvChatNotify& event) {
 bool ReadChatRes(tw::PacketReader& reader, uint32_t chatRange, uint32_t* freeCount, KroPlayerInfo& cache,
                  KroNetworkServiceEvent& event) {
     static const KroNetworkServiceEvent::EventType kTypes[] = {KroNetworkServiceEvent::EventTypeChatRange0,
-                                                                KroNetworkServiceEvent::EventTypeChatRange1,
-                                                                KroNetworkServiceEvent::EventTypeChatRange2};
+                                                               KroNetworkServiceEvent::EventTypeChatRange1,
+                                                               KroNetworkServiceEvent::EventTypeChatRange2};
     if (freeCount) *freeCount = 0;
     uint8_t resultByte = KroReadReplyResult(KroReplyParser::OnChatRes, reader, event);
     if (chatRange >= sizeof(kTypes) / sizeof(kTypes[0])) return false;
@@ -54,18 +53,18 @@ bool ReadMailListPage(tw::PacketReader& reader, KroPlayerInfo& cache, KroNetwork
     uint32_t total = reader.ReadU32();
     uint32_t offset = reader.ReadU32();
     uint32_t count = reader.ReadU32();
-    KroPageOutcome outcome = KroMergePage(
-        reader, cache.mails, total, offset, count, kMailSummaryMinBytes, [](tw::PacketReader& r) {
-            tw::Ref<KroMailInfo> mail(new KroMailInfo());
-            mail->mailId = r.ReadU32();
-            mail->time = r.ReadU64();
-            ReadString16(r, mail->title);
-            mail->mailType = r.ReadU16();
-            mail->state = r.ReadU16();
-            ReadString16(r, mail->sender);
-            mail->icon = r.ReadU16();
-            return mail;
-        });
+    KroPageOutcome outcome = KroMergePage(reader, cache.mails, total, offset, count, kMailSummaryMinBytes,
+                                          [](tw::PacketReader& r) {
+                                              tw::Ref<KroMailInfo> mail(new KroMailInfo());
+                                              mail->mailId = r.ReadU32();
+                                              mail->time = r.ReadU64();
+                                              ReadString16(r, mail->title);
+                                              mail->mailType = r.ReadU16();
+                                              mail->state = r.ReadU16();
+                                              ReadString16(r, mail->sender);
+                                              mail->icon = r.ReadU16();
+                                              return mail;
+                                          });
     if (outcome == KroPageOutcome::More) return false;
     event.result = KroPageResult(outcome);
     return true;
@@ -90,8 +89,8 @@ void ReadReadMailRes(tw::PacketReader& reader, KroReadMailEvent& event) {
 
 bool ReadMailActionRes(tw::PacketReader& reader, uint32_t action, KroNetworkServiceEvent& event) {
     static const KroNetworkServiceEvent::EventType kTypes[] = {KroNetworkServiceEvent::EventTypeMailAction0,
-                                                                KroNetworkServiceEvent::EventTypeMailAction1,
-                                                                KroNetworkServiceEvent::EventTypeMailAction2};
+                                                               KroNetworkServiceEvent::EventTypeMailAction1,
+                                                               KroNetworkServiceEvent::EventTypeMailAction2};
     KroReadReplyResult(KroReplyParser::OnMailActionRes, reader, event);
     if (action >= sizeof(kTypes) / sizeof(kTypes[0])) return false;
     event.type = kTypes[action];

@@ -1,9 +1,8 @@
 #include "Classes/protocol/KroMissionReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include "Classes/protocol/KroAttachmentReader.h"
 #include "Classes/protocol/KroBattleRecords.h"
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {

@@ -11,7 +11,8 @@ void KroNetworkService::OnSimpleRes(KroNetworkServiceEvent::EventType type, tw::
     Raise(event);
 }
 
-void KroNetworkService::onGoldExchangeRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
+void KroNetworkService::onGoldExchangeRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                          tw::Ref<KroGameServerCommand>) {
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeGoldExchange);
     ReadGoldExchangeRes(reader, m_playerInfo, event);
     Raise(event);
@@ -37,8 +38,8 @@ void KroNetworkService::onCharacterUpgradeGradeRes(uint16_t, uint16_t, tw::Packe
                                                    tw::Ref<KroGameServerCommand> command) {
     KroCharacterUpgradeGradeEvent event;
     event.payload = command;
-    ReadCharacterUpgradeGradeRes(reader, dynamic_cast<KroGameServerCharacterUpgradeGradeCommand*>(command.Get()),
-                                 event);
+    ReadCharacterUpgradeGradeRes(
+        reader, dynamic_cast<KroGameServerCharacterUpgradeGradeCommand*>(command.Get()), event);
     Raise(event);
 }
 
@@ -46,7 +47,8 @@ void KroNetworkService::onCharacterUpgradeStarRes(uint16_t, uint16_t, tw::Packet
                                                   tw::Ref<KroGameServerCommand> command) {
     KroCharacterUpgradeStarEvent event;
     event.payload = command;
-    ReadCharacterUpgradeStarRes(reader, dynamic_cast<KroGameServerCharacterUpgradeStarCommand*>(command.Get()), event);
+    ReadCharacterUpgradeStarRes(
+        reader, dynamic_cast<KroGameServerCharacterUpgradeStarCommand*>(command.Get()), event);
     Raise(event);
 }
 
@@ -62,7 +64,8 @@ void KroNetworkService::onPlayerUpdateDataRes(uint16_t, uint16_t, tw::PacketRead
                                               tw::Ref<KroGameServerCommand> command) {
     KroPlayerUpdateDataEvent event;
     event.payload = command;
-    ReadPlayerUpdateDataRes(reader, dynamic_cast<KroGameServerUpdatePlayerDataCommand*>(command.Get()), event);
+    ReadPlayerUpdateDataRes(reader, dynamic_cast<KroGameServerUpdatePlayerDataCommand*>(command.Get()),
+                            event);
     Raise(event);
 }
 

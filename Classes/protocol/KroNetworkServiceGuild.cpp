@@ -5,13 +5,15 @@
 namespace tw {
 namespace Kro {
 
-void KroNetworkService::OnGuildJoinRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
+void KroNetworkService::OnGuildJoinRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                       tw::Ref<KroGameServerCommand>) {
     KroGuildJoinEvent event;
     ReadGuildJoinRes(reader, m_playerInfo, event);
     Raise(event);
 }
 
-void KroNetworkService::OnGuildCreateRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
+void KroNetworkService::OnGuildCreateRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                         tw::Ref<KroGameServerCommand>) {
     KroGuildCreateEvent event;
     ReadGuildCreateRes(reader, m_playerInfo, event);
     Raise(event);

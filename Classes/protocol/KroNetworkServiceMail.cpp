@@ -8,7 +8,8 @@
 namespace tw {
 namespace Kro {
 
-void KroNetworkService::OnChatRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand> command) {
+void KroNetworkService::OnChatRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                  tw::Ref<KroGameServerCommand> command) {
     auto* chat = dynamic_cast<KroGameServerChatCommand*>(command.Get());
     if (!chat) return;
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeChatRange0);

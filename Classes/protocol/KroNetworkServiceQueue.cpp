@@ -8,8 +8,8 @@ namespace Kro {
 
 void KroNetworkService::SendCommand(const tw::Ref<KroGameServerCommand>& command) {
     if (!command) return;
-    tw::Log("===== KroNetworkSKroNetworkService::SendCommand cmd: %s [%x]", getCmdName(command->GetRequestCode()),
-            command->GetRequestCode());
+    tw::Log("===== KroNetworkSKroNetworkService::SendCommand cmd: %s [%x]",
+            getCmdName(command->GetRequestCode()), command->GetRequestCode());
     if (m_loginState == LoginStateInGame && m_gameLink != GameLinkNone) {
         AddPendingCommand(command.Get());
         CommitGameCommands();
@@ -57,7 +57,8 @@ void KroNetworkService::SendCommandImmediately(KroGameServerCommand* command) {
     command->WritePacket(*w);
     if (!SendBody(w, command, false)) {
         // Refused rather than sent with holes: the requester hears of it, nothing waits for a reply.
-        RaiseSimple(KroNetworkServiceEvent::EventTypeConnection, KroResultNetworkError, tw::String(), command);
+        RaiseSimple(KroNetworkServiceEvent::EventTypeConnection, KroResultNetworkError, tw::String(),
+                    command);
         return;
     }
     if (command->ExpectsReply() && !CommandList::IsLinked(command)) {

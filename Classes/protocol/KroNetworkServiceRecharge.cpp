@@ -24,7 +24,8 @@ void KroNetworkService::OnWaresListNotify(uint16_t, uint16_t, tw::PacketReader& 
     Raise(event);
 }
 
-void KroNetworkService::OnBuyWareRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
+void KroNetworkService::OnBuyWareRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                     tw::Ref<KroGameServerCommand>) {
     KroWaresBuySuccessNotifyEvent event;
     ReadWaresBuySuccess(reader, KroNetworkServiceEvent::EventTypeBuyWare, event);
     Raise(event);
@@ -44,7 +45,8 @@ void KroNetworkService::OnAppstoreRechargeFinishRes(uint16_t, uint16_t, tw::Pack
     Raise(event);
 }
 
-void KroNetworkService::OnActivityListRes(uint16_t, uint16_t, tw::PacketReader& reader, tw::Ref<KroGameServerCommand>) {
+void KroNetworkService::OnActivityListRes(uint16_t, uint16_t, tw::PacketReader& reader,
+                                          tw::Ref<KroGameServerCommand>) {
     KroActivityListEvent event;
     if (ReadActivityList(reader, m_activityList, event) == 0) doActivityData();
     Raise(event);

@@ -33,20 +33,20 @@ void KroNetworkService::OnGetShopInfoRes(uint16_t, uint16_t, tw::PacketReader& r
 
 void KroNetworkService::OnBuyShopItemRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                          tw::Ref<KroGameServerCommand> command) {
-    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeBuyShopItem, ReadBuyShopItemRes,
-                reader, command);
+    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeBuyShopItem,
+                ReadBuyShopItemRes, reader, command);
 }
 
 void KroNetworkService::OnFlushShopRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                        tw::Ref<KroGameServerCommand> command) {
-    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeFlushShop, ReadFlushShopRes, reader,
-                command);
+    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeFlushShop,
+                ReadFlushShopRes, reader, command);
 }
 
 void KroNetworkService::OnShopOpenRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                       tw::Ref<KroGameServerCommand> command) {
-    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeShopOpen, ReadShopOpenRes, reader,
-                command);
+    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeShopOpen, ReadShopOpenRes,
+                reader, command);
 }
 
 void KroNetworkService::OnUpgradeEquipRes(uint16_t, uint16_t, tw::PacketReader& reader,
@@ -65,20 +65,20 @@ void KroNetworkService::OnUpgradeEquipRes(uint16_t, uint16_t, tw::PacketReader& 
 
 void KroNetworkService::OnEquipCharRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                        tw::Ref<KroGameServerCommand> command) {
-    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeEquipChar, ReadEquipCharRes, reader,
-                command);
+    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeEquipChar,
+                ReadEquipCharRes, reader, command);
 }
 
 void KroNetworkService::OnForgeEquipRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                         tw::Ref<KroGameServerCommand> command) {
-    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeForgeEquip, ReadForgeEquipRes,
-                reader, command);
+    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeForgeEquip,
+                ReadForgeEquipRes, reader, command);
 }
 
 void KroNetworkService::OnForgeCharRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                        tw::Ref<KroGameServerCommand> command) {
-    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeForgeChar, ReadForgeCharRes, reader,
-                command);
+    RaiseResult(*this, &KroNetworkService::Raise, KroNetworkServiceEvent::EventTypeForgeChar,
+                ReadForgeCharRes, reader, command);
 }
 
 }  // namespace Kro

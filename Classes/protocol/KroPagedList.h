@@ -37,9 +37,7 @@ KroPageOutcome KroMergePage(tw::PacketReader& reader, std::vector<T>& list, uint
 }
 
 // The event result of a page outcome other than More.
-inline int32_t KroPageResult(KroPageOutcome outcome) {
-    return outcome == KroPageOutcome::Complete ? 0 : -1;
-}
+inline int32_t KroPageResult(KroPageOutcome outcome) { return outcome == KroPageOutcome::Complete ? 0 : -1; }
 
 }  // namespace Kro
 }  // namespace tw

@@ -1,8 +1,7 @@
 #include "Classes/protocol/KroRechargeReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include "Classes/protocol/KroAttachmentReader.h"
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {

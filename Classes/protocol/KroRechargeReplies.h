@@ -25,7 +25,7 @@ struct FeedbackMessage {
     uint8_t feedbackType = 0;
     uint32_t serial = 0;
     tw::String text;
-    uint64_t time = 0;  // milliseconds
+    uint64_t time = 0;        // milliseconds
     uint16_t replyCount = 0;  // as sent
     std::vector<ReplyMessage> replies;
 };

@@ -1,10 +1,9 @@
 #include "Classes/protocol/KroWorldBossReplies.h"
 
-#include "Classes/protocol/KroReaderHelpers.h"
-
 #include <limits>
 #include <utility>
 
+#include "Classes/protocol/KroReaderHelpers.h"
 #include "Classes/protocol/KroReplyResult.h"
 
 namespace tw {

@@ -1,7 +1,7 @@
 // The registry of the screens above the shell: scene factories by id, the battle scene's factory
 // and hooks, the openers of the feature table's views, the popup factories by kind and the calls
-// into the subsystems beside the shell (GameAppHooks). Part of GameApp's own sources (no header of its own), so
-// that every GameApp source may include GameAppScreens.h.
+// into the subsystems beside the shell (GameAppHooks). Part of GameApp's own sources (no header of its own),
+// so that every GameApp source may include GameAppScreens.h.
 #include <map>
 
 #include "Classes/shell/GameApp.h"

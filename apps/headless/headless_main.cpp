@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/headless/client/HeadlessClient.h"
+#include "apps/headless/client/HeadlessStart.h"
 
 int main(int argc, char** argv) {
     kro::headless::HeadlessOptions options;
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     options.serverDir = KRO_HEADLESS_SERVER_DIR;
     options.packageDir = KRO_HEADLESS_PACKAGE_DIR;
     options.assetDir = KRO_SAMPLE_WORLD_DIR;
+    options.tablesDir = KRO_SAMPLE_SOURCE_DIR;
 #ifdef KRO_HEADLESS_UPDATE
     // The update delivers the sample world's tables: read from the writable folder once it is in.
     options.updateDir = KRO_SAMPLE_WORLD_DIR "/dat";
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     if (!kro::headless::ParseHeadlessArgs(argc, argv, &options, &error)) {
         std::fprintf(stderr, "kro-headless: %s\n", error.c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kro::headless::HeadlessHelpText(), stdout);
+        return 0;
     }
     return kro::headless::RunHeadless(options);
 }

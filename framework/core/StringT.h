@@ -55,7 +55,7 @@ void SetStringAllocator(StringAllocFn alloc, StringFreeFn release);
 // copies of one buffer may be made and dropped on several threads at once.
 template <class C>
 class StringT {
-public:
+  public:
     using Traits = std::char_traits<C>;
 
     StringT() noexcept : m_pchData(Empty()) {}
@@ -247,7 +247,7 @@ public:
         return s += b;
     }
 
-private:
+  private:
     static C* Empty() { return detail::EmptyString<C>::rep.text; }
     static StringHeader* HeaderOf(C* chars) {
         return reinterpret_cast<StringHeader*>(reinterpret_cast<char*>(chars) - sizeof(StringHeader));

@@ -11,10 +11,10 @@
 #include "framework/gkro/scene/cot/ComposedObjectDescriptor.h"
 #include "tests/fuzz/FuzzInput.h"
 
+using tw::GKro::ComposedObjectDescriptor;
 using tw::GKro::COTError;
 using tw::GKro::COTFrame;
 using tw::GKro::COTParseResult;
-using tw::GKro::ComposedObjectDescriptor;
 
 namespace {
 

@@ -30,7 +30,8 @@ inline std::string RunCommand(const std::string& command, int* status) {
 // Compiles `source` (a .java file) into a temporary folder, runs `mainClass` with `args` and
 // answers each output line as its whitespace-separated integers. Empty when javac or java failed.
 inline std::vector<std::vector<int64_t>> RunJavaNumbers(const std::string& javac, const std::string& java,
-                                                        const std::string& source, const std::string& mainClass,
+                                                        const std::string& source,
+                                                        const std::string& mainClass,
                                                         const std::string& args) {
     std::vector<std::vector<int64_t>> lines;
     char dir[] = "/tmp/kro-java-XXXXXX";
@@ -39,7 +40,8 @@ inline std::vector<std::vector<int64_t>> RunJavaNumbers(const std::string& javac
     int status = 0;
     RunCommand("'" + javac + "' -d " + out + " '" + source + "' 2>&1", &status);
     if (status == 0) {
-        std::istringstream text(RunCommand("'" + java + "' -cp " + out + " " + mainClass + " " + args, &status));
+        std::istringstream text(
+            RunCommand("'" + java + "' -cp " + out + " " + mainClass + " " + args, &status));
         std::string line;
         while (status == 0 && std::getline(text, line)) {
             std::istringstream fields(line);

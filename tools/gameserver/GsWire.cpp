@@ -99,7 +99,9 @@ BodyWriter& BodyWriter::U8(uint32_t v) {
 }
 BodyWriter& BodyWriter::U16(uint32_t v) { return U8(v >> 8).U8(v); }
 BodyWriter& BodyWriter::U32(uint32_t v) { return U16(v >> 16).U16(v & 0xFFFF); }
-BodyWriter& BodyWriter::U64(uint64_t v) { return U32(static_cast<uint32_t>(v >> 32)).U32(static_cast<uint32_t>(v)); }
+BodyWriter& BodyWriter::U64(uint64_t v) {
+    return U32(static_cast<uint32_t>(v >> 32)).U32(static_cast<uint32_t>(v));
+}
 BodyWriter& BodyWriter::Str(const std::string& s) {
     return Block(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/gameserver/WorldTables.h"
+
 namespace gs {
 
 std::array<uint8_t, 16> Md5Of(const uint8_t* data, size_t length) {
@@ -105,7 +107,7 @@ const WorldItemPrice* WorldBagTrade::Exp(uint32_t kind, uint32_t id) const {
     return FindPrice(expItems, kind, id);
 }
 
-bool World::LoadFile(const std::string& path, std::string* error) {
+bool World::LoadFile(const std::string& path, std::string* error, const std::string& tablesDir) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = "cannot open " + path;
@@ -113,7 +115,12 @@ bool World::LoadFile(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return LoadText(ss.str(), error);
+    if (!LoadText(ss.str(), error)) return false;
+    if (!tablesDir.empty() && !CheckWorldItems(*this, tablesDir, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
 }
 
 bool World::LoadText(const std::string& json, std::string* error) {

@@ -140,8 +140,9 @@ struct World {
 
     WorldGrowth growth;
 
-    // false with a reason for a file that is missing or not a world description.
-    bool LoadFile(const std::string& path, std::string* error);
+    // false with a reason for a file that is missing or not a world description; with `tablesDir`
+    // (the game tables' JSON) also for an item that is no row of its table (WorldTables.h).
+    bool LoadFile(const std::string& path, std::string* error, const std::string& tablesDir = "");
     bool LoadText(const std::string& json, std::string* error);
 
     const WorldAccount* FindAccount(const std::string& name) const;

@@ -555,6 +555,7 @@ void WorldServer::OnLoginGame(Session& s, const Message& m) {
     }
     w.U8(0).Raw(world_.PlayerRecord());
     s.Reply(code::kLoginGameRes, w.Take());
+    KeepAlive(s.connection());
 }
 
 void WorldServer::OnGetCharList(Session& s, const Message&) {

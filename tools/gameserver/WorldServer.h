@@ -58,6 +58,13 @@ class WorldServer : public ScriptedServer {
         battleCheck_ = check;
         checkReports_ = true;
     }
+    // A game link, once logged in, hears KEEPALIVE_NOTIFY this often (real milliseconds) as from a
+    // real server, so that the client's data time-out ends only a link that is gone, not one that
+    // is quiet through a long battle (0: never). Below the fast frames' network wait, so that a
+    // virtual clock that runs up to the time-out hears one while it waits.
+    static constexpr int kDefaultKeepAliveMs = 4000;
+    void SetKeepAliveInterval(int ms) { keepAliveMs_ = ms; }
+    int KeepAlivesSent() const { return keepAlivesSent_.load(); }
 
   private:
     using Reply = void (WorldServer::*)(Session&, const Message&);
@@ -338,6 +345,13 @@ class WorldServer : public ScriptedServer {
     WorldItem* BagEntry(uint32_t kind, uint32_t id, bool add);
     void PushHero(Session& s, const WorldHero& hero);
     void PushBagEntries(Session& s, const std::vector<WorldItem>& changed);  // a new list version
+
+    // Sends KEEPALIVE_NOTIFY on the connection every keepAliveMs_ while it is open
+    // (WorldServerKeepAlive.cpp); on the server thread.
+    void KeepAlive(int connection);
+    std::atomic<int> keepAliveMs_{kDefaultKeepAliveMs};
+    std::atomic<int> keepAlivesSent_{0};
+    std::set<int> keptAlive_;  // connections with a keep-alive running; server thread only
 };
 
 // Skips the client-info block at the start of a login request; false when it is cut short.

@@ -1,5 +1,6 @@
 #include "Classes/app/download/DownloadSchedule.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Classes/app/net/KroNetworkHandler.h"
@@ -52,6 +53,21 @@ void DownloadSchedule::refresh() {
     std::snprintf(text, sizeof text, "%uK/%uK [%d/%d]", m_bytesDone.load() / 1024u,
                   m_bytesTotal.load() / 1024u, m_finishedCount, m_fileCount);
     m_label = text;
+}
+
+uint64_t DownloadSchedule::passBytes() const {
+    uint64_t total = 0;
+    if (m_list)
+        for (const tw::Kro::KroDownloadInfo& entry : *m_list) total += entry.size;
+    return total;
+}
+
+uint64_t DownloadSchedule::passBytesDone() const {
+    uint64_t done = 0;
+    const size_t finished = m_list ? std::min(m_list->size(), static_cast<size_t>(m_finishedCount)) : 0;
+    for (size_t i = 0; i < finished; ++i) done += (*m_list)[i].size;
+    if (m_state == StateFetching) done += m_bytesDone.load();
+    return std::min(done, passBytes());
 }
 
 DownloadSchedule::Step DownloadSchedule::updateDown() {

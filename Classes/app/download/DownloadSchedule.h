@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ class DownloadSchedule : public CDownload_delegate {
     float barPercent() const { return m_barPercent; }
     // "[0/n]" before the first refresh, then "<done>K/<total>K [<finished>/<n>]".
     const std::string& label() const { return m_label; }
+    // The whole pass's bytes as the list announces them, and those done so far (the finished
+    // files as announced, the running one as received); on the engine's thread.
+    uint64_t passBytes() const;
+    uint64_t passBytesDone() const;
 
     void OnDownSuccess() override;
     void OnDownFail() override;

@@ -9,9 +9,6 @@ void ItemIconWidget::showTouchTip(bool enable) {
     m_touchTip = nullptr;
     // The tip shows the item the icon holds when the finger goes down.
     m_touchTip = TouchTip::create(
-        this,
-        [this](eng::ui::Widget*, unsigned) -> eng::Node* {
-            return KroUI::createItemTip(m_item.Get());
-        },
+        this, [this](eng::ui::Widget*, unsigned) -> eng::Node* { return KroUI::createItemTip(m_item.Get()); },
         kTipUserData);
 }

@@ -50,7 +50,9 @@
 #include "apps/headless/client/BattleReplayWatch.h"
 #include "apps/headless/client/GuideSteps.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
+#include "apps/headless/client/HeadlessStart.h"
 #include "apps/headless/client/HeadlessTranscript.h"
+#include "apps/headless/client/LinkWatch.h"
 #include "apps/headless/client/LiveRival.h"
 #include "apps/headless/client/PictureWatch.h"
 #include "apps/headless/client/ProtocolSteps.h"
@@ -193,6 +195,8 @@ int FinishLiveRival(const HeadlessOptions& options, LiveRival* rival, int result
     const int code = rival->Finish(result == 0 ? HeadlessOptions::kRivalEndMs : 5000);
     for (const std::string& line : rival->Transcript())
         std::fprintf(options.out, "rival: %s\n", line.c_str());
+    // Its log after its transcript, whole lines of their own.
+    for (const std::string& line : rival->Log()) std::fprintf(options.out, "rival log: %s\n", line.c_str());
     std::fprintf(options.out, "rival: ended with %d\n", code);
     return code == 0 ? result : 1;
 }
@@ -220,6 +224,8 @@ std::string PictureFolder(const HeadlessOptions& options, HeadlessTranscript& ou
 }  // namespace
 
 bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::string* error) {
+    // Options that cannot go together are told apart from the last one given.
+    bool newPlayer = false, updateDirGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* out) {
@@ -258,9 +264,11 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             }
         } else if (a == "--update-dir") {
             if (!value(&options->updateDir)) return false;
+            updateDirGiven = true;
         } else if (a == "--script") {
             if (!value(&options->scriptFile)) return false;
         } else if (a == "--new-player") {
+            newPlayer = true;
             options->worldFile = options->newPlayerWorldFile;
             options->scriptFile = options->newPlayerScriptFile;
         } else if (a == "--live-rival") {
@@ -285,6 +293,9 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
                 return false;
             }
             options->serverWriteGapMs = static_cast<int>(gap);
+        } else if (a == "--help" || a == "-h") {
+            options->help = true;
+            return true;
         } else {
             *error =
                 "unknown option " + a +
@@ -295,6 +306,7 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
             return false;
         }
     }
+    if (!CheckExclusiveOptions(*options, newPlayer, updateDirGiven, error)) return false;
     // Two programs wait for each other in real time: a virtual clock would spend a wait's frames at
     // once.
     if (options->liveRival && options->clockMode == tw::platform::host::HostClockMode::Virtual) {
@@ -305,6 +317,12 @@ bool ParseHeadlessArgs(int argc, char** argv, HeadlessOptions* options, std::str
 }
 
 int RunHeadless(const HeadlessOptions& options) {
+    // Told before anything starts: without them the run would fail late, and less clearly.
+    const std::string missing = MissingStartFolder(options);
+    if (!missing.empty()) {
+        std::fprintf(options.out, "FAILED: %s\n", missing.c_str());
+        return 1;
+    }
     PlayerScript script;
     std::string scriptError;
     if (!PlayerScript::Load(options.scriptFile, &script, &scriptError)) {
@@ -340,7 +358,7 @@ int RunHeadless(const HeadlessOptions& options) {
     if (address.empty()) {
         gs::World world;
         std::string error;
-        if (!world.LoadFile(options.worldFile, &error)) {
+        if (!world.LoadFile(options.worldFile, &error, options.tablesDir)) {
             std::fprintf(options.out, "FAILED: %s\n", error.c_str());
             tw::SetLogSink(previous);
             return 1;
@@ -462,6 +480,7 @@ int RunHeadless(const HeadlessOptions& options) {
             KroNetworkHandler& handler = *KroNetworkHandler::getInstance();
             TranscriptShell shell(out, *GameApp::getInstance(), handler);
             LiveEndWatch liveEnd(out);
+            LinkWatch link(out, *handler.getKroNetworkService());
             // A fast frame waits for the network while a login is under way or a request lacks
             // its answer, so a step's frame bound is not spent before a loopback reply.
             // So does the protocol client's own login-server dialogue (the device check, and the
@@ -553,6 +572,13 @@ int RunHeadless(const HeadlessOptions& options) {
                              replays.Differed());
                     result = 1;
                 }
+            }
+            // The game may have recovered and the script gone on, but a green run meets no trouble
+            // it did not ask for.
+            if (result == 0 && !shell.LinkTroubles().empty()) {
+                out.Line("FAILED: the script met %zu tip(s) it did not expect, the first: %s",
+                         shell.LinkTroubles().size(), shell.LinkTroubles().front().c_str());
+                result = 1;
             }
             // A scene change under way ends first: the engine cannot be taken down while a
             // transition holds both scenes (a script may fail or end in the middle of one).

@@ -72,6 +72,10 @@ struct HeadlessOptions {
     // the built-in one.
     std::string frameTable;
     FILE* out = stdout;
+    // The game tables' JSON the embedded server's world items must be rows of; empty: unchecked.
+    std::string tablesDir;
+    // --help: print the options and do nothing else.
+    bool help = false;
 };
 
 // Runs the game on the engine stand-in and plays the script with the headless player, frame by

@@ -9,6 +9,7 @@ void HeadlessTranscript::VLine(const char* format, va_list args) {
     std::vfprintf(out_, format, args);
     std::fputc('\n', out_);
     std::fflush(out_);
+    ++lines_;
 }
 
 void HeadlessTranscript::Line(const char* format, ...) {

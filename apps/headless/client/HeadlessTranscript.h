@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class HeadlessTranscript {
     // Only with --verbose.
     void Detail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool verbose() const { return verbose_; }
+    // Lines written so far.
+    uint64_t LineCount() const { return lines_; }
 
     // A toast told when the game was asked to show it; the screen watch, seeing it on the screen
     // later, takes it (true) instead of telling it again.
@@ -34,6 +37,7 @@ class HeadlessTranscript {
     FILE* out_;
     bool verbose_;
     std::vector<std::string> toldToasts_;
+    uint64_t lines_ = 0;
 };
 
 }  // namespace headless

@@ -25,6 +25,16 @@ namespace headless {
 
 namespace {
 const char* const kTranscriptFile = "/transcript.txt";
+// Its log (standard error) apart: written as it comes, it would cut into the transcript's lines.
+const char* const kLogFile = "/log.txt";
+
+std::vector<std::string> LinesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
 // Descriptors the child closes before it runs the program (the server's sockets are not its own).
 const int kMaxInheritedFd = 4096;
 }  // namespace
@@ -78,20 +88,24 @@ bool LiveRival::Start(const Launch& launch, std::string* error) {
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     const std::string transcript = folder_ + kTranscriptFile;
+    const std::string logFile = folder_ + kLogFile;
     const int out = open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) {
+    const int log = out < 0 ? -1 : open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0 || log < 0) {
+        if (out >= 0) close(out);
         *error = "cannot write the rival's transcript";
         return false;
     }
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
+        dup2(log, STDERR_FILENO);
         for (int fd = STDERR_FILENO + 1; fd < kMaxInheritedFd; ++fd) close(fd);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out);
+    close(log);
     if (pid < 0) {
         *error = "cannot start the rival";
         return false;
@@ -128,12 +142,11 @@ int LiveRival::Finish(int ms) {
 }
 
 std::vector<std::string> LiveRival::Transcript() const {
-    std::vector<std::string> lines;
-    if (folder_.empty()) return lines;
-    std::ifstream in(folder_ + kTranscriptFile);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
+    return folder_.empty() ? std::vector<std::string>() : LinesOf(folder_ + kTranscriptFile);
+}
+
+std::vector<std::string> LiveRival::Log() const {
+    return folder_.empty() ? std::vector<std::string>() : LinesOf(folder_ + kLogFile);
 }
 
 LiveEndWatch::LiveEndWatch(HeadlessTranscript& out) : out_(out) {

@@ -37,8 +37,10 @@ class LiveRival {
     // Waits up to `ms` of real time for the rival to end, ends it past that; its exit code, or -1
     // when it had to be ended, died of a signal or never ran.
     int Finish(int ms);
-    // The rival's transcript so far, a line each.
+    // The rival's transcript so far, a line each (its standard output).
     std::vector<std::string> Transcript() const;
+    // What it wrote to standard error (its log, a sanitizer's report), kept apart, a line each.
+    std::vector<std::string> Log() const;
 
   private:
     void Reap(bool kill);

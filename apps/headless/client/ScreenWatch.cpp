@@ -1,6 +1,8 @@
 #include "apps/headless/client/ScreenWatch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "Classes/city/MainMenuHosts.h"
 #include "Classes/battle/popups/BattleLosePopbox.h"
@@ -10,6 +12,7 @@
 #include "Classes/ui/base/PopBox.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "platform/engine/scene/Scene.h"
+#include "platform/engine/core/Director.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
 
@@ -18,6 +21,19 @@ namespace headless {
 
 namespace {
 const char* const kProgressLabel = "Label_jindu";
+
+// "512 B", "12.3 KB", "4.5 MB".
+std::string ReadableBytes(uint64_t bytes) {
+    char text[32];
+    if (bytes < 1024) {
+        std::snprintf(text, sizeof text, "%u B", static_cast<unsigned>(bytes));
+    } else if (bytes < 1024u * 1024u) {
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    }
+    return text;
+}
 
 // The popup's name as the script's waits know it (its class name when it has none).
 std::string NameOf(eng::Node* popup) {
@@ -48,6 +64,7 @@ void ScreenWatch::AfterFrame() {
     }
     TellDownload();
     TellMenuBar();
+    TellLongWait();
 }
 
 void ScreenWatch::TellPopups() {
@@ -135,19 +152,39 @@ void ScreenWatch::TellBattle() {
 void ScreenWatch::TellDownload() {
     DownloadView* view = OpenDownload();
     if (!view) {
-        progress_.clear();
+        filesTold_ = -1;
         askedRetry_ = false;
         return;
     }
-    // What its progress label shows.
-    std::string text;
-    if (eng::test::ScreenDriver::textOf(screen_.find(kProgressLabel, view), &text) && text != progress_) {
-        progress_ = text;
-        out_.Line("    download: %s", HeadlessTranscript::Clean(text).c_str());
+    // The pass as a whole, a line as it starts and as each file is done, up to the last (the
+    // popup's own label counts the running file's bytes, and the files finished before it).
+    const int finished = view->finishedCount();
+    if (screen_.find(kProgressLabel, view) && finished != filesTold_ && filesTold_ < view->fileCount()) {
+        filesTold_ = finished;
+        out_.Line("    download: %s of %s [%d/%d]", ReadableBytes(view->passBytesDone()).c_str(),
+                  ReadableBytes(view->passBytes()).c_str(), finished, view->fileCount());
     }
     const bool asking = view->state() == DownloadSchedule::StateAskingRetry;
     if (asking && !askedRetry_) out_.Line("    download: the query \"%s\"", DownloadView::kRetryText);
     askedRetry_ = asking;
+}
+
+void ScreenWatch::TellLongWait() {
+    const double now = eng::Director::getInstance()->getTotalTime();
+    if (out_.LineCount() != linesSeen_) {
+        linesSeen_ = out_.LineCount();
+        quietSince_ = now;
+        nextTell_ = now + kQuietSeconds;
+        return;
+    }
+    if (now < nextTell_) return;
+    std::string popups;
+    for (const std::string& name : popupNames_) popups += (popups.empty() ? "" : ", ") + name;
+    out_.Line("    (still waiting: %.0f s on %s, popups: %s)", now - quietSince_, screen_.sceneName().c_str(),
+              popups.empty() ? "none" : popups.c_str());
+    // Its own line does not end the quiet: told again after as long again.
+    linesSeen_ = out_.LineCount();
+    nextTell_ += kQuietSeconds;
 }
 
 }  // namespace headless

@@ -1,8 +1,9 @@
 // What the screens show between the script's steps, told in the transcript after each frame: the
 // popups that open and close, the toasts (those the transcript shell told already stay out), and
-// the resource update's popup: its progress text as it changes and its retry query, and the main
-// menu bar's figures on the screen in front as they change. It also says
-// whether an update file is on its way, for frames that must not outrun the transfer.
+// the resource update's popup: its progress as each file is done and its retry query, the main
+// menu bar's figures on the screen in front as they change, and what each battle showed. It also
+// says whether an update file is on its way, for frames that must not outrun the transfer. A wait
+// of many seconds with nothing told gets a line now and then on what the screen shows.
 #pragma once
 
 #include <string>
@@ -23,6 +24,8 @@ class HeadlessTranscript;
 
 class ScreenWatch {
   public:
+    // Game seconds without a transcript line before the watch tells what the screen shows.
+    static constexpr double kQuietSeconds = 20.0;
     ScreenWatch(HeadlessTranscript& out, eng::test::ScreenDriver& screen) : out_(out), screen_(screen) {}
 
     void AfterFrame();
@@ -36,18 +39,22 @@ class ScreenWatch {
     void TellMenuBar();
     // What the player saw of a battle, told once its result popup opens or its scene goes.
     void TellBattle();
+    void TellLongWait();
 
     HeadlessTranscript& out_;
     eng::test::ScreenDriver& screen_;
     std::vector<eng::Node*> popups_;
     std::vector<std::string> popupNames_;
     std::string toast_;
-    std::string progress_;
     std::string menuBar_;
-    bool askedRetry_ = false;
     const void* battle_ = nullptr;  // the battle layer being watched (compared, never used)
     std::string battleSeen_;
     bool battleTold_ = false;
+    int filesTold_ = -1;  // the update's finished files last told; -1: none told
+    bool askedRetry_ = false;
+    // A line now and then while nothing else is told: the game time of the last line seen.
+    uint64_t linesSeen_ = 0;
+    double quietSince_ = 0, nextTell_ = kQuietSeconds;
 };
 
 }  // namespace headless

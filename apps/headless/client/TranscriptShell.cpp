@@ -103,17 +103,20 @@ void TranscriptShell::onLoginGameServerToken(const std::string& address, const v
 }
 
 void TranscriptShell::tipKickOff(const std::string& text) {
+    linkTroubles_.push_back("kicked off");
     Tip("kicked off", text);
     app_.tipKickOff(text);
 }
 
 void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
+    linkTroubles_.push_back("the connection was lost");
     Tip(keepCommands ? "the connection was lost (retry keeps the requests)" : "the connection was lost", "");
     if (linkLostAt_ < 0) linkLostAt_ = tw::SystemMonotonicMillis();
     app_.tipNetworkReconnection(keepCommands);
 }
 
 void TranscriptShell::tipNoLogin() {
+    linkTroubles_.push_back("not logged in");
     Tip("not logged in, back to the login", "");
     app_.tipNoLogin();
 }

@@ -22,6 +22,9 @@ class TranscriptShell : public GameAppFacade, public AppShell {
   public:
     TranscriptShell(HeadlessTranscript& out, GameApp& app, KroNetworkHandler& handler);
     ~TranscriptShell() override;
+    // The tips of trouble with the link (lost, kicked off, logged out) shown so far, in order: a
+    // green run shows none, even when the game recovered.
+    const std::vector<std::string>& LinkTroubles() const { return linkTroubles_; }
 
     // GameAppFacade
     void showWaiting(bool show, float delay) override;
@@ -70,6 +73,7 @@ class TranscriptShell : public GameAppFacade, public AppShell {
     GameApp& app_;
     KroNetworkHandler& handler_;
     AppShell* previousShell_;
+    std::vector<std::string> linkTroubles_;
 };
 
 }  // namespace headless

@@ -360,11 +360,17 @@ bool ScreenPlayer::Run(const PlayerScript& script) {
         print_(failure_);
         return false;
     }
+    std::string fragment;  // the included fragment the steps come from; "" for the script
     for (size_t i = 0; i < script.steps.size(); ++i) {
         const PlayerStep& s = script.steps[i];
         // An "else" met while its "if" held: on after the block. An "end" does nothing.
         if (s.verb == "else") i = script.BlockEnd(i);
         if (s.verb == "else" || s.verb == "end") continue;
+        // A reader finds each fragment's steps under its name.
+        if (s.file != fragment) {
+            fragment = s.file;
+            if (!fragment.empty()) print_("== " + fragment);
+        }
         print_("[" + std::to_string(done_ + 1) + "] " + Shown(s));
         if (s.verb == "if") {
             ++done_;

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "Classes/protocol/KroGameServerCommands.h"
-#include "bench/ConsoleOptions.h"
 #include "Classes/protocol/KroNetworkService.h"
+#include "bench/ConsoleOptions.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "framework/net/HostRunLoop.h"
@@ -83,8 +83,9 @@ void BM_ClientRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         const int want = counter.replies + inARow;
         for (int i = 0; i < inARow; ++i)
-            service.SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(new tw::Kro::KroGameServerUseItemCommand(
-                tw::Kro::KroGameServerUseItemCommand::UsageUse, 1, tw::Kro::KroPlayerItemTypeItem, 201, 1)));
+            service.SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(
+                new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageUse, 1,
+                                                         tw::Kro::KroPlayerItemTypeItem, 201, 1)));
         while (counter.replies < want) loop->WaitAndRunPending(100);
     }
     state.counters["round_trips_per_s"] =
@@ -154,8 +155,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)].push_back(r.real_accumulated_time /
-                                                          static_cast<double>(r.iterations));
+                times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)]
+                    .push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
     double Median(const std::string& name) {

@@ -58,9 +58,9 @@ class FileUtils {
 
     // What the look-ups cost, for the benchmarks.
     struct Counts {
-        uint64_t fileChecks = 0;    // stat calls made for look-ups
-        uint64_t remembered = 0;    // look-ups answered from what earlier ones found
-        uint64_t reads = 0;         // whole-file reads
+        uint64_t fileChecks = 0;  // stat calls made for look-ups
+        uint64_t remembered = 0;  // look-ups answered from what earlier ones found
+        uint64_t reads = 0;       // whole-file reads
     };
     const Counts& counts() const { return _counts; }
 

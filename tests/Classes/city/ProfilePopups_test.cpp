@@ -129,7 +129,8 @@ TEST_F(ProfileTest, TheDiceFillsARandomNameFromTheTables) {
         for (int j = 0; j < kro::kNameSecondPartsCount; ++j) {
             if (i % 97 != 0 && j != 0) continue;
             const std::string n = Tools::GBKToUTF(ModifyNickNamePopBox::nameOf(i, j));
-            ASSERT_EQ(NicknameRules::check(n, "").verdict, NicknameRules::Accepted) << i << " " << j << " " << n;
+            ASSERT_EQ(NicknameRules::check(n, "").verdict, NicknameRules::Accepted)
+                << i << " " << j << " " << n;
         }
 }
 

@@ -30,8 +30,9 @@ std::string Activity(uint32_t id, uint32_t type, uint32_t group, uint32_t weight
 
 // A task's common part: id, params 11..14, one reward, title, state.
 std::string Task(uint32_t id, uint32_t state) {
-    return "struct.pack('>IIIIII', " + std::to_string(id) + ", 11, 12, 13, 14, 1) + struct.pack('>BII', 4, 15, 16) + " +
-           Str("task") + " + struct.pack('>H', " + std::to_string(state) + ")";
+    return "struct.pack('>IIIIII', " + std::to_string(id) +
+           ", 11, 12, 13, 14, 1) + struct.pack('>BII', 4, 15, 16) + " + Str("task") +
+           " + struct.pack('>H', " + std::to_string(state) + ")";
 }
 
 bool Read(const std::string& expr, KroActivityList& list, uint32_t* left = nullptr) {
@@ -99,15 +100,17 @@ TEST(KroActivityReplies, TypeDependentValueTable) {
         {8, "struct.pack('>IIII', 5, 6, 7, 8)", {5, 6, 7, 8}, 0},
         {7, "struct.pack('>I', 5)", {1, 1, 0, 0}, 0},
         {7, "struct.pack('>I', 0)", {1, 0, 0, 0}, 0},
-        {6, "struct.pack('>I', 0x10002) + struct.pack('>BIII', 1, 2, 3, 4) * 2 + struct.pack('>I', 9)",
-         {9, 0, 0, 0}, 2},
+        {6,
+         "struct.pack('>I', 0x10002) + struct.pack('>BIII', 1, 2, 3, 4) * 2 + struct.pack('>I', 9)",
+         {9, 0, 0, 0},
+         2},
     };
     for (const Case& c : cases) {
         KroActivityList list;
         uint32_t left = 1;
         SCOPED_TRACE("type " + std::to_string(c.type));
-        ASSERT_TRUE(Read("struct.pack('>BH', 0, 1) + " + Activity(1, c.type, 0, 0, 1) + " + " + Task(1, 0) + " + " +
-                             c.tail,
+        ASSERT_TRUE(Read("struct.pack('>BH', 0, 1) + " + Activity(1, c.type, 0, 0, 1) + " + " + Task(1, 0) +
+                             " + " + c.tail,
                          list, &left));
         EXPECT_EQ(0u, left);
         const KroActivityTask& t = *list[0]->tasks[0];
@@ -135,7 +138,8 @@ TEST(KroActivityReplies, TypeDependentValueTable) {
     EXPECT_EQ(1u, list[0]->tasks[2]->values[1]);
 }
 
-tw::Ref<KroActivityInfo> Make(uint32_t id, uint32_t group, uint16_t weight, std::initializer_list<uint16_t> states) {
+tw::Ref<KroActivityInfo> Make(uint32_t id, uint32_t group, uint16_t weight,
+                              std::initializer_list<uint16_t> states) {
     tw::Ref<KroActivityInfo> a(new KroActivityInfo());
     a->activityId = id;
     a->group = group;
@@ -210,9 +214,9 @@ TEST(KroActivityReplies, ListRepliesRefusedEmptyAndLying) {
 }
 
 TEST(KroActivityReplies, LimitTimeHeroReplyAndNotify) {
-    kro_test::ByteList res = Body("struct.pack('>BB', 0, 2) + " + Str("band1") + " + struct.pack('>B', 2) + " +
-                                  Str("l1") + " + " + Str("l2") + " + " + Str("band2") +
-                                  " + struct.pack('>B', 0) + struct.pack('>BII', 2, 301, 302)");
+    kro_test::ByteList res =
+        Body("struct.pack('>BB', 0, 2) + " + Str("band1") + " + struct.pack('>B', 2) + " + Str("l1") + " + " +
+             Str("l2") + " + " + Str("band2") + " + struct.pack('>B', 0) + struct.pack('>BII', 2, 301, 302)");
     tw::PacketReader r(res.data(), static_cast<uint32_t>(res.size()));
     KroActivityForLimitTimeHerosResEvent e;
     ReadActivityForLimitTimeHeroRes(r, e);
@@ -225,10 +229,13 @@ TEST(KroActivityReplies, LimitTimeHeroReplyAndNotify) {
     ASSERT_EQ(2u, e.heroIds.size());
     EXPECT_EQ(302u, e.heroIds[1]);
 
-    kro_test::ByteList notify =
-        Body("struct.pack('>IIII', 0, 90, 30, 25) + struct.pack('>IB', 7, 1) + struct.pack('>BII', 5, 8, 9) + "
-             "struct.pack('>HI', 2, 44) + " + Str("info") + " + struct.pack('>IIB', 3, 55, 1) + "
-             "struct.pack('>I', 1) + " + Str("ann") + " + struct.pack('>IB', 66, 1)");
+    kro_test::ByteList notify = Body(
+        "struct.pack('>IIII', 0, 90, 30, 25) + struct.pack('>IB', 7, 1) + struct.pack('>BII', 5, 8, 9) + "
+        "struct.pack('>HI', 2, 44) + " +
+        Str("info") +
+        " + struct.pack('>IIB', 3, 55, 1) + "
+        "struct.pack('>I', 1) + " +
+        Str("ann") + " + struct.pack('>IB', 66, 1)");
     tw::PacketReader rn(notify.data(), static_cast<uint32_t>(notify.size()));
     KroActivityForLimitTimeHerosNotify n;
     ReadActivityForLimitTimeHeroNotify(rn, n);

@@ -8,7 +8,9 @@ namespace tw {
 namespace Kro {
 namespace {
 
-tw::PacketReader Reader(const std::vector<uint8_t>& b) { return tw::PacketReader(b.data(), static_cast<uint32_t>(b.size())); }
+tw::PacketReader Reader(const std::vector<uint8_t>& b) {
+    return tw::PacketReader(b.data(), static_cast<uint32_t>(b.size()));
+}
 
 // result 0, version 9, hero 77, slot, upgrade 0x0102, grade 0x0304, exp 0x05060708
 std::vector<uint8_t> Upgrade(uint8_t slot) {
@@ -106,7 +108,8 @@ TEST(KroExchangeReplies, GoldExchangeAndGrowthReplies) {
     EXPECT_EQ(2u, c.rewards[0].count);
     EXPECT_EQ(50u, c.rewards[1].count);
 
-    tw::Ref<KroGameServerCharacterUpgradeGradeCommand> cmd(new KroGameServerCharacterUpgradeGradeCommand(321));
+    tw::Ref<KroGameServerCharacterUpgradeGradeCommand> cmd(
+        new KroGameServerCharacterUpgradeGradeCommand(321));
     const std::vector<uint8_t> grade = {0, 0, 2, 1, 0, 0, 0, 7, 0, 0, 0, 8, 3, 0, 0, 0, 9, 0, 0, 0, 10};
     tw::PacketReader rgr = Reader(grade);
     KroCharacterUpgradeGradeEvent ge;

@@ -26,13 +26,14 @@ std::vector<kro_test::ByteList> Bodies(const std::vector<std::string>& exprs) {
 
 std::string Friend(uint32_t id) {
     std::string n = std::to_string(id);
-    return "struct.pack('>I', " + n + ") + " + Str("f" + n) + " + struct.pack('>IHIII', 301, 45, 1, 2, 0x7FFF0009) + " +
-           Str("g" + n) + " + struct.pack('>IBB', 9000, 4, 1)";
+    return "struct.pack('>I', " + n + ") + " + Str("f" + n) +
+           " + struct.pack('>IHIII', 301, 45, 1, 2, 0x7FFF0009) + " + Str("g" + n) +
+           " + struct.pack('>IBB', 9000, 4, 1)";
 }
 
 std::string FriendPage(uint32_t total, uint32_t offset, uint32_t count) {
-    std::string e = "struct.pack('>BIHHHB', 0, 66, " + std::to_string(total) + ", " + std::to_string(offset) + ", " +
-                    std::to_string(count) + ", 3)";
+    std::string e = "struct.pack('>BIHHHB', 0, 66, " + std::to_string(total) + ", " + std::to_string(offset) +
+                    ", " + std::to_string(count) + ", 3)";
     for (uint32_t i = 0; i < count; ++i) e += " + " + Friend(offset + i);
     return e;
 }
@@ -43,9 +44,9 @@ bool Page(const kro_test::ByteList& body, KroFriendList& list, KroGetFriendListE
 }
 
 TEST(KroFriendReplies, FriendPagesMergeIntoOneEvent) {
-    std::vector<kro_test::ByteList> b = Bodies({FriendPage(45, 0, 20), FriendPage(45, 20, 20), FriendPage(45, 40, 5),
-                                                FriendPage(45, 20, 20), FriendPage(3, 0, 1),
-                                                "struct.pack('>BB', 1, 8)"});
+    std::vector<kro_test::ByteList> b =
+        Bodies({FriendPage(45, 0, 20), FriendPage(45, 20, 20), FriendPage(45, 40, 5), FriendPage(45, 20, 20),
+                FriendPage(3, 0, 1), "struct.pack('>BB', 1, 8)"});
     KroFriendList list;
     KroGetFriendListEvent e;
     EXPECT_FALSE(Page(b[0], list, e));
@@ -88,8 +89,8 @@ TEST(KroFriendReplies, FriendPagesMergeIntoOneEvent) {
 }
 
 TEST(KroFriendReplies, FriendRequestPagesWithLyingCounts) {
-    std::string entry = "struct.pack('>I', 5) + " + Str("r") + " + struct.pack('>IHIII', 1, 2, 3, 4, 5) + " + Str("") +
-                        " + struct.pack('>I', 6)";
+    std::string entry = "struct.pack('>I', 5) + " + Str("r") + " + struct.pack('>IHIII', 1, 2, 3, 4, 5) + " +
+                        Str("") + " + struct.pack('>I', 6)";
     std::vector<kro_test::ByteList> b =
         Bodies({"struct.pack('>BIII', 0, 2, 0, 1) + " + entry, "struct.pack('>BIII', 0, 2, 1, 1) + " + entry,
                 "struct.pack('>BIII', 0, 0xFFFFFFFF, 0, 0xFFFFFFFF) + " + entry});
@@ -131,14 +132,25 @@ TEST(KroFriendReplies, FriendResultMaps) {
         tw::PacketReader r(&c.byte, 1);
         KroFriendAcceptBonusEvent bonus;
         KroNetworkServiceEvent plain(static_cast<KroNetworkServiceEvent::EventType>(
-            c.which == 0 ? KroNetworkServiceEvent::EventTypeAddFriend : KroNetworkServiceEvent::EventTypeDeleteFriend));
+            c.which == 0 ? KroNetworkServiceEvent::EventTypeAddFriend
+                         : KroNetworkServiceEvent::EventTypeDeleteFriend));
         KroNetworkServiceEvent& e = c.which == 4 ? bonus : plain;
         switch (c.which) {
-            case 0: ReadAddFriendRes(r, e); break;
-            case 1: ReadDeleteFriendRes(r, e); break;
-            case 2: ReadAcceptFriendRes(r, 0, e); break;
-            case 3: ReadAcceptFriendRes(r, 1, e); break;
-            default: ReadAcceptFriendBonusRes(r, bonus); break;
+            case 0:
+                ReadAddFriendRes(r, e);
+                break;
+            case 1:
+                ReadDeleteFriendRes(r, e);
+                break;
+            case 2:
+                ReadAcceptFriendRes(r, 0, e);
+                break;
+            case 3:
+                ReadAcceptFriendRes(r, 1, e);
+                break;
+            default:
+                ReadAcceptFriendBonusRes(r, bonus);
+                break;
         }
         EXPECT_EQ(c.type, e.type) << c.which << " " << int(c.byte);
         EXPECT_EQ(c.result, e.result) << c.which << " " << int(c.byte);
@@ -189,10 +201,11 @@ TEST(KroFriendReplies, RouletteListCountedPast255) {
 }
 
 TEST(KroFriendReplies, RouletteDrawFlagsOwnedHeroes) {
-    std::vector<kro_test::ByteList> b = Bodies({"struct.pack('>BI', 0, 7) + " + Str("pull") +
-                                                " + struct.pack('>HIIIHB', 8, 0, 9, 10, 11, 3) + "
-                                                "struct.pack('>BII', 4, 501, 1) + struct.pack('>BII', 4, 502, 1) + "
-                                                "struct.pack('>BII', 5, 501, 900)"});
+    std::vector<kro_test::ByteList> b =
+        Bodies({"struct.pack('>BI', 0, 7) + " + Str("pull") +
+                " + struct.pack('>HIIIHB', 8, 0, 9, 10, 11, 3) + "
+                "struct.pack('>BII', 4, 501, 1) + struct.pack('>BII', 4, 502, 1) + "
+                "struct.pack('>BII', 5, 501, 900)"});
     KroPlayerInfo cache;
     tw::Ref<KroPlayerCharacter> hero(new KroPlayerCharacter());
     hero->characterId = 501;

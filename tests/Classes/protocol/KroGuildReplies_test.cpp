@@ -8,7 +8,9 @@ namespace tw {
 namespace Kro {
 namespace {
 
-std::string Str(const std::string& text) { return "(lambda t: struct.pack('>H', len(t)) + t)(b'" + text + "')"; }
+std::string Str(const std::string& text) {
+    return "(lambda t: struct.pack('>H', len(t)) + t)(b'" + text + "')";
+}
 
 std::vector<kro_test::ByteList> Bodies(const std::vector<std::string>& exprs) {
     bool ok = false;
@@ -18,12 +20,15 @@ std::vector<kro_test::ByteList> Bodies(const std::vector<std::string>& exprs) {
     return out;
 }
 
-tw::PacketReader Reader(const kro_test::ByteList& b) { return tw::PacketReader(b.data(), static_cast<uint32_t>(b.size())); }
+tw::PacketReader Reader(const kro_test::ByteList& b) {
+    return tw::PacketReader(b.data(), static_cast<uint32_t>(b.size()));
+}
 
 TEST(KroGuildReplies, GuildInformationFieldPositions) {
     std::vector<kro_test::ByteList> b = Bodies({
-        "struct.pack('>BHHII', 0, 2, 3, 4, 5) + " + Str("name") + " + struct.pack('>HHHII', 6, 7, 8, 9, 10) + " +
-            Str("notice") + " + " + Str("dropped") + " + struct.pack('>HHH', 0x0105, 0x0106, 1) + "
+        "struct.pack('>BHHII', 0, 2, 3, 4, 5) + " + Str("name") +
+            " + struct.pack('>HHHII', 6, 7, 8, 9, 10) + " + Str("notice") + " + " + Str("dropped") +
+            " + struct.pack('>HHH', 0x0105, 0x0106, 1) + "
             "struct.pack('>HHHI', 11, 12, 13, 14) + struct.pack('>BBII', 1, 5, 0, 15) + "
             "struct.pack('>IIIB', 0, 16, 17, 1)",
     });
@@ -63,7 +68,8 @@ TEST(KroGuildReplies, MembershipListsTributeAndTasks) {
     std::vector<kro_test::ByteList> b = Bodies({
         "struct.pack('>BIII', 0, 1, 2, 0x103) + (struct.pack('>I', 9) + " + Str("m") +
             " + struct.pack('>IIIIIIHI', 1, 2, 3, 4, 0, 5, 0x0102, 6)) * 3",
-        "struct.pack('>BHHH', 0, 60, 50, 1) + struct.pack('>I', 9) + " + Str("r") + " + struct.pack('>IIIIII', 1, 2, 3, 0, 4, 5)",
+        "struct.pack('>BHHH', 0, 60, 50, 1) + struct.pack('>I', 9) + " + Str("r") +
+            " + struct.pack('>IIIIII', 1, 2, 3, 0, 4, 5)",
         "struct.pack('>BHH', 0, 0x0105, 7) + struct.pack('>BBII', 1, 6, 0, 100)",
         "struct.pack('>B', 2)",
         "struct.pack('>BI', 0, 0)",

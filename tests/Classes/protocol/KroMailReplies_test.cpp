@@ -43,9 +43,9 @@ bool ReadPage(const kro_test::ByteList& body, KroPlayerInfo& cache, KroNetworkSe
 }
 
 TEST(KroMailReplies, ChatNotifyFieldsInWireOrder) {
-    kro_test::ByteList body = Body("struct.pack('>BIII', 2, 0x01020304, 0x05060708, 4242) + " + Str("bob") +
-                                   " + " + Str("hi %s %n") +
-                                   " + struct.pack('>BIIIH', 1, 0x0A0B0C0D, 0x0E0F1011, 515, 61)");
+    kro_test::ByteList body =
+        Body("struct.pack('>BIII', 2, 0x01020304, 0x05060708, 4242) + " + Str("bob") + " + " +
+             Str("hi %s %n") + " + struct.pack('>BIIIH', 1, 0x0A0B0C0D, 0x0E0F1011, 515, 61)");
     tw::PacketReader r(body.data(), static_cast<uint32_t>(body.size()));
     KroRecvChatNotify e;
     ReadChatNotify(r, e);
@@ -150,7 +150,8 @@ TEST(KroMailReplies, MailPageFaults) {
 
     // A lying total and count: only what the body holds is read, and the damaged page fails.
     KroNetworkServiceEvent e4;
-    EXPECT_TRUE(ReadPage(Body("struct.pack('>BIIII', 0, 1, 0xFFFFFFFF, 0, 0xFFFFFFFF) + " + Mail(1)), cache, e4));
+    EXPECT_TRUE(
+        ReadPage(Body("struct.pack('>BIIII', 0, 1, 0xFFFFFFFF, 0, 0xFFFFFFFF) + " + Mail(1)), cache, e4));
     EXPECT_EQ(-1, e4.result);
     EXPECT_EQ(1u, cache.mails.size());
     EXPECT_LT(cache.mails.capacity(), 100u);
@@ -159,14 +160,15 @@ TEST(KroMailReplies, MailPageFaults) {
     KroPlayerInfo c2;
     KroNetworkServiceEvent e5;
     EXPECT_FALSE(ReadPage(Body(Page(0xFFFFFFFF, 0, 1, 1)), c2, e5));
-    EXPECT_TRUE(ReadPage(Body("struct.pack('>BIIII', 0, 1, 0xFFFFFFFF, 1, 0xFFFFFFFF) + " + Mail(2)), c2, e5));
+    EXPECT_TRUE(
+        ReadPage(Body("struct.pack('>BIIII', 0, 1, 0xFFFFFFFF, 1, 0xFFFFFFFF) + " + Mail(2)), c2, e5));
 }
 
 TEST(KroMailReplies, ReadMailDetailFieldPositions) {
-    kro_test::ByteList body =
-        Body("struct.pack('>BIIIII', 0, 31, 1, 2, 3, 4) + " + Str("title") + " + struct.pack('>HH', 5, 6) + " +
-             Str("content") + " + struct.pack('>H', 2) + struct.pack('>BII', 1, 11, 12) + " +
-             "struct.pack('>BII', 6, 0, 13) + struct.pack('>III', 21, 22, 23)");
+    kro_test::ByteList body = Body("struct.pack('>BIIIII', 0, 31, 1, 2, 3, 4) + " + Str("title") +
+                                   " + struct.pack('>HH', 5, 6) + " + Str("content") +
+                                   " + struct.pack('>H', 2) + struct.pack('>BII', 1, 11, 12) + " +
+                                   "struct.pack('>BII', 6, 0, 13) + struct.pack('>III', 21, 22, 23)");
     tw::PacketReader r(body.data(), static_cast<uint32_t>(body.size()));
     KroReadMailEvent e;
     ReadReadMailRes(r, e);
@@ -192,8 +194,9 @@ TEST(KroMailReplies, ReadMailDetailFieldPositions) {
     EXPECT_STREQ("", (const char*)m.sender);
 
     // A lying attachment count stops at the end of the body.
-    kro_test::ByteList lying = Body("struct.pack('>BIIIII', 0, 1, 0, 0, 0, 0) + " + Str("") +
-                                    " + struct.pack('>HH', 0, 0) + " + Str("") + " + struct.pack('>H', 0xFFFF)");
+    kro_test::ByteList lying =
+        Body("struct.pack('>BIIIII', 0, 1, 0, 0, 0, 0) + " + Str("") + " + struct.pack('>HH', 0, 0) + " +
+             Str("") + " + struct.pack('>H', 0xFFFF)");
     tw::PacketReader r2(lying.data(), static_cast<uint32_t>(lying.size()));
     KroReadMailEvent e2;
     ReadReadMailRes(r2, e2);
@@ -220,8 +223,10 @@ TEST(KroMailReplies, MailActionByActionAndByte) {
     } cases[] = {
         {0, "struct.pack('>B', 0)", true, KroNetworkServiceEvent::EventTypeMailAction0, 0, ""},
         {1, "struct.pack('>B', 1)", true, KroNetworkServiceEvent::EventTypeMailAction1, 0, ""},
-        {2, "struct.pack('>B', 2) + " + Str("full"), true, KroNetworkServiceEvent::EventTypeMailAction2, -16, "full"},
-        {0, "struct.pack('>B', 3) + " + Str("no"), true, KroNetworkServiceEvent::EventTypeMailAction0, -2, "no"},
+        {2, "struct.pack('>B', 2) + " + Str("full"), true, KroNetworkServiceEvent::EventTypeMailAction2, -16,
+         "full"},
+        {0, "struct.pack('>B', 3) + " + Str("no"), true, KroNetworkServiceEvent::EventTypeMailAction0, -2,
+         "no"},
         {3, "struct.pack('>B', 0)", false, 0, 0, ""},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,9 @@ std::vector<kro_test::ByteList> Bodies(const std::vector<std::string>& exprs) {
     return out;
 }
 
-tw::PacketReader Reader(const kro_test::ByteList& b) { return tw::PacketReader(b.data(), static_cast<uint32_t>(b.size())); }
+tw::PacketReader Reader(const kro_test::ByteList& b) {
+    return tw::PacketReader(b.data(), static_cast<uint32_t>(b.size()));
+}
 
 TEST(KroMissionReplies, CalendarAndSignIn) {
     std::vector<kro_test::ByteList> b = Bodies({
@@ -60,8 +62,10 @@ TEST(KroMissionReplies, CalendarAndSignIn) {
 TEST(KroMissionReplies, MissionListAndPushes) {
     std::vector<kro_test::ByteList> b = Bodies({
         "struct.pack('>BBH', 0, 4, 2) + struct.pack('>IBBH', 71, 2, 3, 1) + struct.pack('>H', 1) + b'T' + "
-        "struct.pack('>H', 2) + b'CC' + struct.pack('>HIII', 5, 6, 10, 10) + struct.pack('>BBII', 1, 4, 7, 8) + "
-        "struct.pack('>IBBH', 72, 0, 0, 2) + struct.pack('>HH', 0, 0) + struct.pack('>HIIIB', 0, 0, 10, 9, 0)",
+        "struct.pack('>H', 2) + b'CC' + struct.pack('>HIII', 5, 6, 10, 10) + struct.pack('>BBII', 1, 4, 7, "
+        "8) + "
+        "struct.pack('>IBBH', 72, 0, 0, 2) + struct.pack('>HH', 0, 0) + struct.pack('>HIIIB', 0, 0, 10, 9, "
+        "0)",
         "struct.pack('>HBIBI', 2, 1, 901, 2, 902)",
         "struct.pack('>H', 0)",
         "struct.pack('>BI', 0, 55) + struct.pack('>H', 2) + b'ok' + struct.pack('>BBII', 1, 0, 0, 3)",

@@ -84,6 +84,8 @@ TEST_F(FastClockTest, RepliesOnTheirWayAreNeverTimedOut) {
 }
 
 TEST_F(FastClockTest, AnIdleLinkTimesOutOnTheVirtualClockAfterOneBoundedWait) {
+    // A server that keeps no link alive.
+    server_->SetKeepAliveInterval(0);
     ASSERT_TRUE(service_->Login(0, "demo", "demo-pass"));
     ASSERT_TRUE(RunUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
     ASSERT_TRUE(RunUntil([&] { return !service_->isHasCommand(); }));
@@ -97,6 +99,30 @@ TEST_F(FastClockTest, AnIdleLinkTimesOutOnTheVirtualClockAfterOneBoundedWait) {
     EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(10));
     ASSERT_EQ(1, recorder_.Count(E::EventTypeConnection));
     EXPECT_EQ(tw::Kro::KroResultIdleLinkLost, recorder_.Last(E::EventTypeConnection)->result);
+}
+
+// The in-repo server keeps a logged-in link alive as a real one does: a link quiet for several data
+// time-outs (a long battle) stays up, the client taking the notices it does not handle in silence,
+// and the virtual clock goes on past each time-out once a notice came in its bounded wait.
+TEST_F(FastClockTest, AKeptAliveLinkOutlivesSeveralDataTimeOuts) {
+    server_->SetKeepAliveInterval(20);
+    ASSERT_TRUE(service_->Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(RunUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
+    ASSERT_EQ(0, recorder_.Last(E::EventTypeLogin)->result);
+    ASSERT_TRUE(RunUntil([&] { return !service_->isHasCommand(); }));
+    frames_->SetNetworkWaitLimit(5000);
+    const size_t events = recorder_.events.size();
+    const double start = Now();
+    ASSERT_TRUE(RunUntil([&] {
+        return Now() - start > 3.5 * Service::kDataTimeoutMs / 1000.0 ||
+               service_->GetGameLink() != Service::GameLinkReady;
+    }));
+    EXPECT_EQ(Service::GameLinkReady, service_->GetGameLink());
+    EXPECT_EQ(0, recorder_.Count(E::EventTypeConnection));
+    EXPECT_EQ(events, recorder_.events.size());
+    EXPECT_GE(server_->KeepAlivesSent(), 3);
+    // The server's notices are no requests of the client's.
+    EXPECT_EQ(0, server_->Count(code::kKeepAliveNotify));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ using Service = KroNetworkService;
 using tw::Kro::KroGameServerUseItemCommand;
 
 tw::Ref<KroGameServerCommand> UseItem(uint32_t id, bool showWaiting = false) {
-    tw::Ref<KroGameServerCommand> c(
-        new KroGameServerUseItemCommand(KroGameServerUseItemCommand::UsageUse, 3, tw::Kro::KroPlayerItemTypeItem, id, 1));
+    tw::Ref<KroGameServerCommand> c(new KroGameServerUseItemCommand(KroGameServerUseItemCommand::UsageUse, 3,
+                                                                    tw::Kro::KroPlayerItemTypeItem, id, 1));
     c->SetShowWaiting(showWaiting);
     return c;
 }

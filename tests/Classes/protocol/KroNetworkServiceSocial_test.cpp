@@ -46,13 +46,15 @@ TEST_F(ServiceTest, ChatShopMissionsRouletteActivitiesAndWares) {
     size_t missionsDone = 0;
     recorder_.onEvent = [&](KroNetworkServiceEvent& e) {
         if (e.type == E::EventTypeRoulette) newFlags = static_cast<KroRouletteEvent&>(e).newFlags;
-        if (e.type == E::EventTypeWaresListNotify) wares = static_cast<KroWaresListNotifyEvent&>(e).wares.size();
+        if (e.type == E::EventTypeWaresListNotify)
+            wares = static_cast<KroWaresListNotifyEvent&>(e).wares.size();
         if (e.type == E::EventTypeGetShopInfo) shopName = static_cast<KroGetShopInfoEvent&>(e).shop->shopName;
         if (e.type == E::EventTypeGetMissionList) {
             for (const auto& m : static_cast<KroGetMissionList&>(e).missions) missionsDone += m->done;
         }
     };
-    tw::Ref<KroGameServerCommand> chat(new KroGameServerChatCommand(KroGameServerChatCommand::ChatPrivate, 0, "hi", 0, 0, 0));
+    tw::Ref<KroGameServerCommand> chat(
+        new KroGameServerChatCommand(KroGameServerChatCommand::ChatPrivate, 0, "hi", 0, 0, 0));
     service_.SendCommand(chat);
     service_.SendCommand(Make<KroGameServerGetShopInfoCommand>(2u));
     service_.SendCommand(Make<KroGameServerBuyShopItemCommand>(2u, 9u, 1u));
@@ -112,7 +114,8 @@ TEST_F(ServiceTest, GuildRankingAndAdventureState) {
             topType = t.topType;
             for (auto& g : t.guilds) activity.push_back(g->activity);
         } else if (e.type == E::EventTypeGuildPveInfoNotify) {
-            for (auto& c : static_cast<tw::Kro::KroGuildPveInfoNotify&>(e).chapters) progress.push_back(c->progress);
+            for (auto& c : static_cast<tw::Kro::KroGuildPveInfoNotify&>(e).chapters)
+                progress.push_back(c->progress);
         }
     };
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildTopListCommand>(
@@ -168,7 +171,8 @@ TEST_F(ServiceTest, GuildChapterRankingAndRedBonus) {
     EXPECT_EQ((std::vector<uint32_t>{30, 70}), amounts);
     int refused = 0;
     for (const auto& seen : recorder_.events)
-        refused += seen.type == E::EventTypeGuildChapterTopList && seen.result == -1 && seen.message == "no such chapter";
+        refused += seen.type == E::EventTypeGuildChapterTopList && seen.result == -1 &&
+                   seen.message == "no such chapter";
     EXPECT_EQ(1, refused);
 }
 
@@ -206,7 +210,8 @@ TEST_F(ServiceTest, GuildAuctionBidAllotmentAndPresidencyAreBareResults) {
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(501u, 100u));  // below the bid
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(501u, 130u));
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionAllotCommand>(502u, 42u));  // lot, member
-    service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(502u, 900u));   // no longer on sale
+    service_.SendCommand(
+        Make<tw::Kro::KroGameServerGuildAuctionBidCommand>(502u, 900u));  // no longer on sale
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildAuctionAllotCommand>(502u, 42u));
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildInheritCommand>());
     service_.SendCommand(Make<tw::Kro::KroGameServerGuildInheritCommand>());
@@ -222,7 +227,8 @@ TEST_F(ServiceTest, GuildAuctionBidAllotmentAndPresidencyAreBareResults) {
             }
         return out;
     };
-    EXPECT_EQ((Outcome{{-1, "出价须高于当前价"}, {0, ""}, {-1, "拍品已结束"}}), outcomes(E::EventTypeGuildAuctionBid));
+    EXPECT_EQ((Outcome{{-1, "出价须高于当前价"}, {0, ""}, {-1, "拍品已结束"}}),
+              outcomes(E::EventTypeGuildAuctionBid));
     EXPECT_EQ((Outcome{{0, ""}, {-1, "拍品已结束"}}), outcomes(E::EventTypeGuildAuctionAllot));
     EXPECT_EQ((Outcome{{0, ""}, {-1, "你已是会长"}}), outcomes(E::EventTypeGuildInherit));
     // The allotted lot left the sale; the other carries the new bid.

@@ -138,7 +138,8 @@ TEST(KroPlayerInfo, FieldSlotsFilled) {
         uint32_t slotCount;
         bool full;
     } rows[] = {{0, true}, {1, true}, {31, true}, {32, false}, {40, false}};
-    for (const auto& row : rows) EXPECT_EQ(row.full, info.areFieldSlotsFilled(row.slotCount)) << row.slotCount;
+    for (const auto& row : rows)
+        EXPECT_EQ(row.full, info.areFieldSlotsFilled(row.slotCount)) << row.slotCount;
     info.fieldSlots[31] = 7;
     EXPECT_TRUE(info.areFieldSlotsFilled(40));  // only the 32 slots of the cache count
     info.fieldSlots[3] = 0;

@@ -27,8 +27,9 @@ struct Body {
 
 std::string Ware(int id, bool withProductId) {
     std::string n = std::to_string(id);
-    return "struct.pack('>IHIIIIB', " + n + ", 3, 600, 7, 8, 9, 1) + " + Str("icon" + n) + " + " + Str("desc" + n) +
-           " + struct.pack('>B', 1) + " + Str("name" + n) + (withProductId ? " + " + Str("prod" + n) : "");
+    return "struct.pack('>IHIIIIB', " + n + ", 3, 600, 7, 8, 9, 1) + " + Str("icon" + n) + " + " +
+           Str("desc" + n) + " + struct.pack('>B', 1) + " + Str("name" + n) +
+           (withProductId ? " + " + Str("prod" + n) : "");
 }
 
 TEST(KroRechargeReplies, WaresListByChannel) {
@@ -159,8 +160,10 @@ TEST(KroRechargeReplies, FreeEnergyRewardsInOrder) {
 
 TEST(KroRechargeReplies, FeedbackListAndPurchases) {
     Body b("struct.pack('>BHH', 0, 10, 1) + struct.pack('>BI', 3, 77) + " + Str("help") +
-           " + struct.pack('>IIH', 1, 0, 2) + struct.pack('>I', 5) + " + Str("r1") + " + struct.pack('>II', 0, 9) + "
-           "struct.pack('>I', 6) + " + Str("r2") + " + struct.pack('>II', 0, 10)");
+           " + struct.pack('>IIH', 1, 0, 2) + struct.pack('>I', 5) + " + Str("r1") +
+           " + struct.pack('>II', 0, 9) + "
+           "struct.pack('>I', 6) + " +
+           Str("r2") + " + struct.pack('>II', 0, 10)");
     KroGetFeedbackList e;
     ReadFeedbackListNotify(b.reader, e);
     EXPECT_EQ(0u, b.reader.Remaining());

@@ -13,7 +13,8 @@ namespace {
 TEST(KroShopReplies, ShopInfoFieldPositions) {
     bool ok = false;
     std::vector<kro_test::ByteList> b = kro_test::PythonBytesList(
-        {"struct.pack('>BI', 0, 31) + struct.pack('>H', 4) + b'shop' + struct.pack('>IIHIBIH', 32, 33, 34, 35, 1, 36, "
+        {"struct.pack('>BI', 0, 31) + struct.pack('>H', 4) + b'shop' + struct.pack('>IIHIBIH', 32, 33, 34, "
+         "35, 1, 36, "
          "2) + struct.pack('>IBIHHHBIBI', 1, 2, 41, 42, 43, 44, 1, 45, 1, 46) * 2",
          "struct.pack('>BI', 0, 1) + struct.pack('>H', 0) + struct.pack('>IIHIBIH', 0, 0, 0, 0, 0, 0, 0)",
          "struct.pack('>HIIBIIB', 2, 2, 51, 1, 0, 60000, 7) + struct.pack('>IIBIIB', 3, 52, 0, 1, 0, 8)"},

@@ -56,15 +56,16 @@ class ShopServerTest : public shelltest::ServerScreenTest {
     // go to the test's SDK.
     bool logIn() {
         KroChannelService::setSdk(&sdk_);
-        return ServerScreenTest::logIn({viewButton("Button_shop", PlayerDatas::ViewShop),
-                                        viewButton("Button_recharge", PlayerDatas::ViewVip2),
-                                        viewButton("Button_day", PlayerDatas::ViewMission2),
-                                        viewButton("Button_sign", PlayerDatas::ViewSign)},
-                                       [] {
-                                           registerShopScreens();
-                                           registerHeroScreens();
-                                       },
-                                       7);
+        return ServerScreenTest::logIn(
+            {viewButton("Button_shop", PlayerDatas::ViewShop),
+             viewButton("Button_recharge", PlayerDatas::ViewVip2),
+             viewButton("Button_day", PlayerDatas::ViewMission2),
+             viewButton("Button_sign", PlayerDatas::ViewSign)},
+            [] {
+                registerShopScreens();
+                registerHeroScreens();
+            },
+            7);
     }
 
     PaySdk sdk_;

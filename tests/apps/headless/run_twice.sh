@@ -156,8 +156,10 @@ if [ "$update" = update ]; then
   # The game login asked for the update: its popup counted the files and went, into the run's
   # writable folder, every file whole; the start button then logged in with the new version.
   grep -q "^    download view: $files files$" "$dir/first.txt"
-  grep -q "^    download: 0K/0K \[0/$files\]$" "$dir/first.txt"
-  grep -q "^    download: [0-9]*K/[0-9]*K \[$((files - 1))/$files\]$" "$dir/first.txt"
+  # The pass's total in readable units, a line at its start and as each file is done, to the last.
+  grep -q "^    download: 0 B of [0-9.]* KB \[0/$files\]$" "$dir/first.txt"
+  grep -q "^    download: \([0-9.]* [KM]*B\) of \1 \[$files/$files\]$" "$dir/first.txt"
+  [ "$(grep -c '^    download: .* of .* \[' "$dir/first.txt")" = $((files + 1)) ]
   grep -q "^    popup closed: DownloadView$" "$dir/first.txt"
   for f in "$(dirname "$exe")"/../../data/sample/dat/*; do
     cmp -s "$f" "$dir/data/Resources/dat/$(basename "$f")"

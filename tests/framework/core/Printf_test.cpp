@@ -35,27 +35,47 @@ struct Case {
     int result;            // expected result when `expected` is set (-1: invalid format)
 };
 
-Case I(const char* f, int v, const char* e = nullptr) { return {f, Arg::Int, v, 0, nullptr, e, e ? int(std::strlen(e)) : 0}; }
-Case L(const char* f, long v, const char* e = nullptr) { return {f, Arg::Long, v, 0, nullptr, e, e ? int(std::strlen(e)) : 0}; }
+Case I(const char* f, int v, const char* e = nullptr) {
+    return {f, Arg::Int, v, 0, nullptr, e, e ? int(std::strlen(e)) : 0};
+}
+Case L(const char* f, long v, const char* e = nullptr) {
+    return {f, Arg::Long, v, 0, nullptr, e, e ? int(std::strlen(e)) : 0};
+}
 Case LL(const char* f, long long v) { return {f, Arg::LongLong, v, 0, nullptr, nullptr, 0}; }
-Case D(const char* f, double v, const char* e = nullptr) { return {f, Arg::Double, 0, v, nullptr, e, e ? int(std::strlen(e)) : 0}; }
-Case S(const char* f, const char* v, const char* e = nullptr) { return {f, Arg::Text, 0, 0, v, e, e ? int(std::strlen(e)) : 0}; }
-Case W(const char* f, const wchar_t* v, const char* e) { return {f, Arg::Wide, 0, 0, v, e, int(std::strlen(e))}; }
+Case D(const char* f, double v, const char* e = nullptr) {
+    return {f, Arg::Double, 0, v, nullptr, e, e ? int(std::strlen(e)) : 0};
+}
+Case S(const char* f, const char* v, const char* e = nullptr) {
+    return {f, Arg::Text, 0, 0, v, e, e ? int(std::strlen(e)) : 0};
+}
+Case W(const char* f, const wchar_t* v, const char* e) {
+    return {f, Arg::Wide, 0, 0, v, e, int(std::strlen(e))};
+}
 Case N(const char* f, const char* e) { return {f, Arg::None, 0, 0, nullptr, e, e ? int(std::strlen(e)) : 0}; }
 // `before` is what was written up to the bad conversion.
-Case Bad(const char* f, const char* before = "", Arg kind = Arg::Int) { return {f, kind, 1, 1, nullptr, before, -1}; }
+Case Bad(const char* f, const char* before = "", Arg kind = Arg::Int) {
+    return {f, kind, 1, 1, nullptr, before, -1};
+}
 
 template <class F>
 int Call(F f, const Case& c) {
     switch (c.kind) {
-        case Arg::None: return f(c.fmt, 0);  // an unused argument keeps the format checks quiet
-        case Arg::Int: return f(c.fmt, static_cast<int>(c.i));
-        case Arg::Long: return f(c.fmt, static_cast<long>(c.i));
-        case Arg::LongLong: return f(c.fmt, c.i);
-        case Arg::Double: return f(c.fmt, c.d);
-        case Arg::Text: return f(c.fmt, static_cast<const char*>(c.p));
-        case Arg::Pointer: return f(c.fmt, c.p);
-        case Arg::Wide: return f(c.fmt, static_cast<const wchar_t*>(c.p));
+        case Arg::None:
+            return f(c.fmt, 0);  // an unused argument keeps the format checks quiet
+        case Arg::Int:
+            return f(c.fmt, static_cast<int>(c.i));
+        case Arg::Long:
+            return f(c.fmt, static_cast<long>(c.i));
+        case Arg::LongLong:
+            return f(c.fmt, c.i);
+        case Arg::Double:
+            return f(c.fmt, c.d);
+        case Arg::Text:
+            return f(c.fmt, static_cast<const char*>(c.p));
+        case Arg::Pointer:
+            return f(c.fmt, c.p);
+        case Arg::Wide:
+            return f(c.fmt, static_cast<const wchar_t*>(c.p));
     }
     return -2;
 }
@@ -68,8 +88,10 @@ void AddAgreeingSweep(std::vector<Case>& cases, std::deque<std::string>& formats
         c.fmt = formats.back().c_str();
         cases.push_back(c);
     };
-    const char* floatFlags[] = {"", "-", "+", " ", "0", "#", "+0", " 0", "-+", "- ", "+ ", "-0", "0-", "#+0", "-+ #0"};
-    const double floats[] = {0.0, -0.0, 1.5, -2.675, 0.125, 1e10, -123.456789, 9.9999999, INFINITY, -INFINITY, NAN};
+    const char* floatFlags[] = {"",   "-",  "+",  " ",  "0",  "#",   "+0",   " 0",
+                                "-+", "- ", "+ ", "-0", "0-", "#+0", "-+ #0"};
+    const double floats[] = {0.0,         -0.0,      1.5,      -2.675,    0.125, 1e10,
+                             -123.456789, 9.9999999, INFINITY, -INFINITY, NAN};
     for (const char* flags : floatFlags) {
         for (int width : {0, 1, 6, 12, 24}) {
             for (int precision : {1, 2, 6, 10, 17}) {
@@ -131,38 +153,130 @@ void AddAgreeingSweep(std::vector<Case>& cases, std::deque<std::string>& formats
 TEST(VSNPrintf, MatchesTheCLibraryOrItsOwnRules) {
     std::vector<Case> cases = {
         // Rows where the engine and the C library agree.
-        I("%d", 0), I("%d", 42), I("%d", -42), I("%d", INT_MAX), I("%d", INT_MIN), I("%i", -7),
-        I("%05d", 42), I("%05d", -42), I("%012d", INT_MIN), I("%+05d", 42), I("% 05d", 42), I("%0d", 0),
-        I("%+d", 5), I("%+d", -5), I("% d", 5), I("% d", -5), I("%u", -1), I("%u", 7), I("%x", -1),
-        I("%X", 0xBEEF), I("%08x", 0xBEEF), I("%08X", 0xBEEF), I("%o", 8), I("%08o", 511), I("%#o", 8),
-        I("%#x", 255), I("%#X", 255), I("%#010x", 255), I("%c", 'x'), I("%c", 0x1E9), I("%%", 0),
-        I("a%%b%dc", 3), L("%ld", LONG_MIN), L("%ld", LONG_MAX), L("%lu", -1L), L("%lx", -1L), L("%020ld", -5),
-        LL("%lld", LLONG_MIN), LL("%lld", LLONG_MAX), LL("%lld", -1), LL("%llu", -1), LL("%llx", -1),
-        LL("%llX", 0x123456789ABCDEFLL), LL("%llo", -1), LL("%025lld", LLONG_MIN), LL("%+lld", 1),
-        S("%s", "abc"), S("<%s>", ""), S("%0s", "xy"),
-        D("%f", 3.14159), D("%f", -0.0), D("%f", 1e20), D("%F", 2.5), D("%.1f", 0.05), D("%.2f", 2.675),
-        D("%.2f", -1.005), D("%.10f", 1.0 / 3), D("%.3f", 1e-9), D("%10.3f", 3.14159), D("%-10.3f", 3.14159),
-        D("%010.3f", -3.14159), D("%+.3f", 3.14159), D("%+.3f", -3.14159), D("% .3f", 3.14159),
-        D("% 10.2f", 1.5), D("%+010.2f", 1.5), D("%-+12.4f", -2.25), D("%#.2f", 1.0), D("%12f", 1.0),
-        D("%.15f", 0.1), D("%f", INFINITY), D("%f", -INFINITY), D("%f", NAN), D("%8.1f", -INFINITY),
-        D("%.5f", DBL_MIN), D("%.3f", 123456789.0),
+        I("%d", 0),
+        I("%d", 42),
+        I("%d", -42),
+        I("%d", INT_MAX),
+        I("%d", INT_MIN),
+        I("%i", -7),
+        I("%05d", 42),
+        I("%05d", -42),
+        I("%012d", INT_MIN),
+        I("%+05d", 42),
+        I("% 05d", 42),
+        I("%0d", 0),
+        I("%+d", 5),
+        I("%+d", -5),
+        I("% d", 5),
+        I("% d", -5),
+        I("%u", -1),
+        I("%u", 7),
+        I("%x", -1),
+        I("%X", 0xBEEF),
+        I("%08x", 0xBEEF),
+        I("%08X", 0xBEEF),
+        I("%o", 8),
+        I("%08o", 511),
+        I("%#o", 8),
+        I("%#x", 255),
+        I("%#X", 255),
+        I("%#010x", 255),
+        I("%c", 'x'),
+        I("%c", 0x1E9),
+        I("%%", 0),
+        I("a%%b%dc", 3),
+        L("%ld", LONG_MIN),
+        L("%ld", LONG_MAX),
+        L("%lu", -1L),
+        L("%lx", -1L),
+        L("%020ld", -5),
+        LL("%lld", LLONG_MIN),
+        LL("%lld", LLONG_MAX),
+        LL("%lld", -1),
+        LL("%llu", -1),
+        LL("%llx", -1),
+        LL("%llX", 0x123456789ABCDEFLL),
+        LL("%llo", -1),
+        LL("%025lld", LLONG_MIN),
+        LL("%+lld", 1),
+        S("%s", "abc"),
+        S("<%s>", ""),
+        S("%0s", "xy"),
+        D("%f", 3.14159),
+        D("%f", -0.0),
+        D("%f", 1e20),
+        D("%F", 2.5),
+        D("%.1f", 0.05),
+        D("%.2f", 2.675),
+        D("%.2f", -1.005),
+        D("%.10f", 1.0 / 3),
+        D("%.3f", 1e-9),
+        D("%10.3f", 3.14159),
+        D("%-10.3f", 3.14159),
+        D("%010.3f", -3.14159),
+        D("%+.3f", 3.14159),
+        D("%+.3f", -3.14159),
+        D("% .3f", 3.14159),
+        D("% 10.2f", 1.5),
+        D("%+010.2f", 1.5),
+        D("%-+12.4f", -2.25),
+        D("%#.2f", 1.0),
+        D("%12f", 1.0),
+        D("%.15f", 0.1),
+        D("%f", INFINITY),
+        D("%f", -INFINITY),
+        D("%f", NAN),
+        D("%8.1f", -INFINITY),
+        D("%.5f", DBL_MIN),
+        D("%.3f", 123456789.0),
 
         // Rows where the engine has its own rules.
-        I("%5d", 42, "42   "), I("%-5d", 42, "   42"), I("%-5d", -42, "-  42"), I("%5d", -42, "-42  "),
-        I("%+d", 0, "0"), I("% u", 7, " 7"), I("%#x", 0, "0x0"), I("%#o", 0, "0"), I("%.3d", 5, "5"),
-        I("%5c", 'x', "x"), I("%hd", 70000, "70000"), I("%2d", 12345, "12345"),
-        S("%3s", "abcdef", "abc"), S("%-5s", "ab", "   ab"), S("%5s", "ab", "ab   "), S("%.1s", "abc", "abc"),
-        S("%s", nullptr, ""), S("%5s", nullptr, ""),
-        D("%e", 1.5, "1.500000"), D("%E", 1e10, "10000000000.000000"), D("%g", 0.1, "0.100000"),
-        D("%G", 2.0, "2.000000"), D("%.0f", 2.5, "2.500000"), D("%.0e", 2.5, "2.500000"), D("%Lf", 1.0, "1.000000"),
-        D("%F", INFINITY, "inf"), D("%#.0f", 3.0, "3.000000"),
-        W("%ls", L"\u00e9\u4e2d", "\xC3\xA9\xE4\xB8\xAD"), W("%S", L"\U0001F600", "\xF0\x9F\x98\x80"),
-        W("%3S", L"a\u4e2d", "a\xE4\xB8"), W("%-4S", L"\u00e9", "  \xC3\xA9"), W("%4S", L"\u00e9", "\xC3\xA9  "),
-        W("%S", nullptr, ""), N("100%%", "100%"), N("", ""),
+        I("%5d", 42, "42   "),
+        I("%-5d", 42, "   42"),
+        I("%-5d", -42, "-  42"),
+        I("%5d", -42, "-42  "),
+        I("%+d", 0, "0"),
+        I("% u", 7, " 7"),
+        I("%#x", 0, "0x0"),
+        I("%#o", 0, "0"),
+        I("%.3d", 5, "5"),
+        I("%5c", 'x', "x"),
+        I("%hd", 70000, "70000"),
+        I("%2d", 12345, "12345"),
+        S("%3s", "abcdef", "abc"),
+        S("%-5s", "ab", "   ab"),
+        S("%5s", "ab", "ab   "),
+        S("%.1s", "abc", "abc"),
+        S("%s", nullptr, ""),
+        S("%5s", nullptr, ""),
+        D("%e", 1.5, "1.500000"),
+        D("%E", 1e10, "10000000000.000000"),
+        D("%g", 0.1, "0.100000"),
+        D("%G", 2.0, "2.000000"),
+        D("%.0f", 2.5, "2.500000"),
+        D("%.0e", 2.5, "2.500000"),
+        D("%Lf", 1.0, "1.000000"),
+        D("%F", INFINITY, "inf"),
+        D("%#.0f", 3.0, "3.000000"),
+        W("%ls", L"\u00e9\u4e2d", "\xC3\xA9\xE4\xB8\xAD"),
+        W("%S", L"\U0001F600", "\xF0\x9F\x98\x80"),
+        W("%3S", L"a\u4e2d", "a\xE4\xB8"),
+        W("%-4S", L"\u00e9", "  \xC3\xA9"),
+        W("%4S", L"\u00e9", "\xC3\xA9  "),
+        W("%S", nullptr, ""),
+        N("100%%", "100%"),
+        N("", ""),
 
         // Invalid formats.
-        Bad("%q"), Bad("abc%", "abc"), Bad("%5-d"), Bad("%5+d"), Bad("%zu"), Bad("%jd"), Bad("%k%d"),
-        Bad("%ld%", "1", Arg::Long), Bad("x%.2q", "x"),
+        Bad("%q"),
+        Bad("abc%", "abc"),
+        Bad("%5-d"),
+        Bad("%5+d"),
+        Bad("%zu"),
+        Bad("%jd"),
+        Bad("%k%d"),
+        Bad("%ld%", "1", Arg::Long),
+        Bad("x%.2q", "x"),
     };
     std::deque<std::string> formats;
     AddAgreeingSweep(cases, formats);
@@ -174,7 +288,8 @@ TEST(VSNPrintf, MatchesTheCLibraryOrItsOwnRules) {
         const int n = Call([&](const char* f, auto... a) { return Engine(ours, sizeof(ours), f, a...); }, c);
         if (c.expected == nullptr) {
             char ref[256];
-            const int m = Call([&](const char* f, auto... a) { return std::snprintf(ref, sizeof(ref), f, a...); }, c);
+            const int m =
+                Call([&](const char* f, auto... a) { return std::snprintf(ref, sizeof(ref), f, a...); }, c);
             EXPECT_EQ(m, n);
             EXPECT_STREQ(ref, ours);
         } else {
@@ -291,7 +406,8 @@ TEST(VSNPrintf, IntegerAndFloatWritersStayInTheirRange) {
     char* end = tw::_itoa(buf, buf + 3, -12345, 0, 10, 0);
     EXPECT_EQ(buf + 3, end);
     EXPECT_EQ("-12#", std::string(buf, 4));
-    end = tw::_itoa(buf, buf + sizeof(buf), 255, 6, 16, tw::PrintfAlternate | tw::PrintfZeroPad | tw::PrintfUpper);
+    end = tw::_itoa(buf, buf + sizeof(buf), 255, 6, 16,
+                    tw::PrintfAlternate | tw::PrintfZeroPad | tw::PrintfUpper);
     EXPECT_EQ("0X00FF", std::string(buf, end));
     end = tw::_itoa(buf, buf + sizeof(buf), 7, 4, 2, tw::PrintfUnsigned);
     EXPECT_EQ("111 ", std::string(buf, end));

@@ -26,7 +26,7 @@ void CountingFree(void* p) {
 
 // Counts the string blocks made and freed while a test runs.
 class StringT : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_allocs = 0;
         g_frees = 0;

@@ -4,6 +4,4 @@
 
 #include <cstring>
 
-TEST(Version, NamesTheFramework) {
-    EXPECT_EQ(0, std::strncmp(tw::FrameworkVersion(), "tw-framework ", 13));
-}
+TEST(Version, NamesTheFramework) { EXPECT_EQ(0, std::strncmp(tw::FrameworkVersion(), "tw-framework ", 13)); }

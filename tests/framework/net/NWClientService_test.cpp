@@ -4,11 +4,10 @@
 #include "framework/net/NWClientService.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -193,8 +192,9 @@ std::vector<int> SocketsConnectedTo(uint16_t port) {
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) continue;
-        const uint16_t p = peer.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port)
-                                                      : ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
+        const uint16_t p = peer.ss_family == AF_INET6
+                               ? ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port)
+                               : ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port);
         if (p == port) out.push_back(fd);
     }
     closedir(dir);

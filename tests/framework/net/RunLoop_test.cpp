@@ -300,7 +300,8 @@ TEST(LoopClockChange, AThreadedLoopKeepsTurningWhileVirtualClocksComeAndGo) {
         tw::ManualClock clock(1700000000000LL, 1000 + round);
         const int before = turner.turns.load();
         const int64_t end = tw::SystemMonotonicMillis() + 5000;
-        while (turner.turns.load() < before + 3 && tw::SystemMonotonicMillis() < end) std::this_thread::yield();
+        while (turner.turns.load() < before + 3 && tw::SystemMonotonicMillis() < end)
+            std::this_thread::yield();
         ASSERT_GE(turner.turns.load(), before + 3) << "round " << round;
     }
     loop->Exit();

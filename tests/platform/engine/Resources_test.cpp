@@ -100,14 +100,17 @@ TEST_F(ResourcesTest, ALookUpIsRememberedUntilSomethingCouldChangeItsAnswer) {
              dir.write("rw/Resources/" + n, "new");
              fu()->purgeCachedEntries();
          }},
-        {"written through the file utilities", [&](const std::string& n) { fu()->writeStringToFile("x", w + "Resources/" + n); }},
+        {"written through the file utilities",
+         [&](const std::string& n) { fu()->writeStringToFile("x", w + "Resources/" + n); }},
         {"listed in the manifest", [&](const std::string& n) { fu()->getManifest().addFile(n); }},
-        {"the manifest replaced", [&](const std::string& n) {
+        {"the manifest replaced",
+         [&](const std::string& n) {
              ResourceManifest m = fu()->getManifest();
              m.addFile(n);
              fu()->getManifest() = m;
          }},
-        {"in a folder added to the search paths", [&](const std::string& n) {
+        {"in a folder added to the search paths",
+         [&](const std::string& n) {
              dir.write("rw/extra/" + n, "extra");
              fu()->addSearchPath(w + "extra");
          }},

@@ -1,5 +1,4 @@
-// kro-gameserver: serves a world description on 127.0.0.1 until interrupted.
-//   kro-gameserver <world.json> [--port N] [--accounts <file>] [--frame-table <32 hex digits>]
+// kro-gameserver: serves a world description on 127.0.0.1 until interrupted (see kHelp).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,17 +13,59 @@ volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 }  // namespace
 
+const char* const kHelp =
+    "usage: kro-gameserver <world.json> [options]\n"
+    "Serves a world description (data/server/*.json) on 127.0.0.1 until interrupted: the login\n"
+    "server and the game server in one, as kro-headless starts inside itself. Run a client against\n"
+    "it with: kro-headless --server 127.0.0.1:PORT\n"
+    "\n"
+    "  --port N            the port to listen on (default 0: any free one, printed at start)\n"
+    "  --accounts FILE     keep the accounts it registers in this file between runs (default: in\n"
+    "                      memory only)\n"
+    "  --frame-table HEX   the frame scrambler's table, 32 hex digits (default: the built-in one;\n"
+    "                      give the client the same with its --frame-table)\n"
+    "  --tables DIR        the game tables' JSON the world's items must be rows of (default: the\n"
+    "                      sample tables, data/sample); --tables none skips the check\n"
+    "  --help, -h          print this and exit\n";
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: kro-gameserver <world.json> [--port N] [--accounts <file>] [--frame-table <32 hex digits>]\n");
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(kHelp, stderr);
         return 2;
     }
-    std::string accounts, frameTableText;
+    std::string accounts, frameTableText, tables = KRO_GAMESERVER_TABLES;
     int port = 0;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--accounts") == 0) accounts = argv[i + 1];
-        if (std::strcmp(argv[i], "--frame-table") == 0) frameTableText = argv[i + 1];
+    for (int i = 2; i < argc; i += 2) {
+        const char* option = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "kro-gameserver: %s needs a value (see --help)\n", option);
+            return 2;
+        }
+        const char* value = argv[i + 1];
+        if (std::strcmp(option, "--port") == 0) {
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (!*value || *end || n < 0 || n > 65535) {
+                std::fprintf(stderr, "kro-gameserver: --port needs a number from 0 to 65535\n");
+                return 2;
+            }
+            port = static_cast<int>(n);
+        } else if (std::strcmp(option, "--accounts") == 0) {
+            accounts = value;
+        } else if (std::strcmp(option, "--frame-table") == 0) {
+            frameTableText = value;
+        } else if (std::strcmp(option, "--tables") == 0) {
+            tables = std::strcmp(value, "none") == 0 ? "" : value;
+        } else {
+            std::fprintf(stderr, "kro-gameserver: unknown option %s (see --help)\n", option);
+            return 2;
+        }
     }
     gs::FrameCodec::Table frameTable = gs::FrameCodec::DefaultTable();
     if (!frameTableText.empty() && !gs::FrameCodec::ParseTable(frameTableText, &frameTable)) {
@@ -33,7 +74,7 @@ int main(int argc, char** argv) {
     }
     gs::World world;
     std::string error;
-    if (!world.LoadFile(argv[1], &error)) {
+    if (!world.LoadFile(argv[1], &error, tables)) {
         std::fprintf(stderr, "kro-gameserver: %s\n", error.c_str());
         return 1;
     }

@@ -1,7 +1,5 @@
 #include "Classes/battle/model/BattleRandom.h"
 
-#include "tests/support/JavaNumbers.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "tests/support/JavaNumbers.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ std::vector<std::vector<int32_t>> JavaDraws() {
     for (int64_t seed : kSeeds) args += " " + std::to_string(seed);
     std::vector<std::vector<int32_t>> draws;
     for (const auto& line : kro_test::RunJavaNumbers(
-             KRO_JAVAC, KRO_JAVA, std::string(KRO_TEST_SOURCE_DIR) + "/Classes/battle/model/java/BattleDraws.java",
-             "BattleDraws", args)) {
+             KRO_JAVAC, KRO_JAVA,
+             std::string(KRO_TEST_SOURCE_DIR) + "/Classes/battle/model/java/BattleDraws.java", "BattleDraws",
+             args)) {
         if (!line.empty()) draws.emplace_back(line.begin() + 1, line.end());  // after the seed
     }
     return draws;

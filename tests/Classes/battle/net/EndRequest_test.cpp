@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "Classes/battle/controller/StarConditions.h"
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/battle/net/BattleEndRequest.h"
-#include "Classes/battle/controller/StarConditions.h"
 #include "Classes/data/SectionPass.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/battle/controller/ControllerFixture.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/core/Object.h"
-#include "framework/gkro/render/G2DImage.h"
 #include "framework/gkro/render/DefaultFontBase.h"
+#include "framework/gkro/render/G2DImage.h"
 #include "framework/gkro/render/IFontDraw3D.h"
 #include "framework/gkro/ui/Layoutable.h"
 
