@@ -322,7 +322,14 @@ void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode)
     m_again = nullptr;
     if (!info) return;
     const tw::Ref<tw::Kro::KroPveBeginBattleInfo> record(info);
-    m_again = [this, record, mode] { initPveGeneric(record.Get(), mode); };
+    // The battle takes the chance card out of the record as it starts: a rebuild gives the line the
+    // card it fought with, not the emptied field.
+    const uint32_t chanceCard = info->chanceCard;
+    m_again = [this, record, mode, chanceCard] { buildPveGeneric(record.Get(), mode, chanceCard); };
+    buildPveGeneric(info, mode, chanceCard);
+}
+
+void BattleSetup::buildPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode, uint32_t chanceCard) {
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     const bool arena = handler && handler->m_battleKind == kBattleKindArena;
     m_waveCount = 1;
@@ -335,8 +342,8 @@ void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode)
     addLineUp(mode);
     // The player's chance card is (chanceCard, chanceCardParam), the enemy's (beginValueA, beginValueB).
     for (const tw::Ref<CCharacterData>& f : m_ownTeam) {
-        if (info->chanceCard != 0)
-            f->setChanceBuff(new ChanceCardBuff(toInt(info->chanceCard), toInt(info->chanceCardParam)));
+        if (chanceCard != 0)
+            f->setChanceBuff(new ChanceCardBuff(toInt(chanceCard), toInt(info->chanceCardParam)));
     }
     for (size_t j = 0; j < m_ownTeam.size(); ++j) {
         CCharacterData& f = *m_ownTeam[j];

@@ -66,6 +66,8 @@ class BattleSetup {
     CCharacterData::Team m_enemyTeam;
 
   private:
+    // initPveGeneric with the player's chance card given apart from the record's field.
+    void buildPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode, uint32_t chanceCard);
     // The parts of the controller's set-up every kind of battle fills, the others reset.
     void fillFight(int64_t seed, int pveMode);
     // A campaign battle's dialogs, stars and next waves.

@@ -286,6 +286,8 @@ class FightController : public IFightScene {
     void endAutoChoice();
     // A replay is over: state 18 and its end popup.
     void endReplay();
+    // A won tour battle's rest of the line, once, as the battle (played or replayed) ends.
+    void restTourTeam();
     // The player's turn ran out: `untouched` follows unless the strip was held.
     void timeOutTurn(int untouched);
     void endRoll();
@@ -385,4 +387,5 @@ class FightController : public IFightScene {
     uint32_t m_skillRowsGeneration = 0;
     PveEndReport m_endReport;
     bool m_endReportBuilt = false;
+    bool m_tourTeamRested = false;
 };

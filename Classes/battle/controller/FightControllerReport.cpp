@@ -32,16 +32,7 @@ const PveEndReport& FightController::onReqPveEnd() {
         r.enemyLine.reserve(m_teams[1].m_roles.size());
         for (CCharacterData* f : m_teams[1].m_roles) r.enemyLine.push_back({f->m_heroId, f->getCurHp()});
     } else {
-        __CBattleTeam& own = m_teams[0];
-        // A won tour battle carries the team on: the round's restore and a rested line, once.
-        if (m_setup.pveMode == PveTour && m_winner == 0) {
-            own.getRestoreActionPower();
-            for (CCharacterData* f : own.m_roles) {
-                f->m_bActed = false;
-                f->clearBuff(BuffAll);
-                if (!f->isDead()) f->addHp(f->getHpRe(CCharacterData::RGN_BATTLE));
-            }
-        }
+        restTourTeam();
         r.actionPower[0] = m_teams[0].m_actionPower;
         r.actionPower[1] = m_teams[1].m_actionPower;
         const __CBattleTeam& winners = m_teams[m_winner == 1 ? 1 : 0];
@@ -60,6 +51,20 @@ const PveEndReport& FightController::onReqPveEnd() {
     m_endReportBuilt = true;
     m_network->reqPveEnd(m_endReport);
     return m_endReport;
+}
+
+// A won tour battle carries the team on: the round's restore and a rested line, once. It belongs to
+// the battle's end, not to the report: a replay of the battle ends with the same line.
+void FightController::restTourTeam() {
+    if (m_tourTeamRested || m_setup.pveMode != PveTour || m_winner != 0) return;
+    m_tourTeamRested = true;
+    __CBattleTeam& own = m_teams[0];
+    own.getRestoreActionPower();
+    for (CCharacterData* f : own.m_roles) {
+        f->m_bActed = false;
+        f->clearBuff(BuffAll);
+        if (!f->isDead()) f->addHp(f->getHpRe(CCharacterData::RGN_BATTLE));
+    }
 }
 
 void FightController::retryPveEnd() {

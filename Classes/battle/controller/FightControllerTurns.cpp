@@ -129,6 +129,7 @@ void FightController::nextActor(bool advance) {
 }
 
 void FightController::endReplay() {
+    restTourTeam();
     initMainState(StateOver);
     // A server replay ends in the match's record; the own replay in its victory or defeat.
     if (m_mode == FightModeReplay)

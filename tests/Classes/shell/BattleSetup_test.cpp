@@ -550,6 +550,14 @@ TEST_F(FightSetupTest, EachKindOfBattleFillsWhatTheControllerReadsOfIt) {
     EXPECT_EQ(*tour.chanceCardRecord, 2);
     *tour.chanceCardRecord = 0;
     EXPECT_EQ(info->chanceCard, 0u);
+    // Built again for its replay, the line still holds the card the battle took.
+    ASSERT_TRUE(setup.rebuildLocalBattle());
+    ASSERT_FALSE(setup.fightSetup().teams[0].empty());
+    for (const tw::Ref<CCharacterData>& f : setup.fightSetup().teams[0]) {
+        ASSERT_NE(f->m_chanceBuff, nullptr);
+        EXPECT_EQ(f->m_chanceBuff->m_kind, 2);
+    }
+    EXPECT_EQ(info->chanceCard, 0u) << "the rebuild leaves the taken card taken";
 
     // A server replay: its turns as side, card offset and last-turn mark.
     tw::Ref<K::KroPvpReplayData> data(new K::KroPvpReplayData());

@@ -52,9 +52,10 @@ class HeadlessRunner : public ControllerFixture {
     }
 
     BattleOutcome run(int64_t seed, const BattleScript& script, HeadlessBattleRunner::Options options,
-                      std::vector<FightData>* record = nullptr) {
+                      std::vector<FightData>* record = nullptr, int pveMode = PveCampaign) {
         FightSetup s = freshSetup(seed);
         s.ownRecord = record;
+        s.pveMode = pveMode;
         options.armature = "battle_fighter";
         return HeadlessBattleRunner::run(s, script, options);
     }
@@ -108,22 +109,29 @@ TEST_F(HeadlessRunner, AutomaticPlayRunsAtDoubleSpeedToTheSameEnd) {
 }
 
 TEST_F(HeadlessRunner, TheOwnRecordReplaysToTheSameEnd) {
-    BattleScript script;
-    script.turns = {1, 0, 2, 0, 1};
-    std::vector<FightData> record;
-    BattleOutcome fought = run(23, script, HeadlessBattleRunner::Options(), &record);
-    ASSERT_TRUE(fought.finished);
-    ASSERT_FALSE(record.empty());
-    HeadlessBattleRunner::Options replay;
-    replay.mode = FightModeReplaySelf;
-    replay.clock = HeadlessBattleRunner::Clock::Jump;
-    BattleOutcome replayed = run(23, BattleScript(), replay, &record);
-    EXPECT_TRUE(replayed.finished);
-    EXPECT_EQ(fought.winner, replayed.winner);
-    EXPECT_EQ(fought.hp[0], replayed.hp[0]);
-    EXPECT_EQ(fought.hp[1], replayed.hp[1]);
-    EXPECT_EQ(fought.drawCount, replayed.drawCount);
-    EXPECT_EQ(fought.traceHash, replayed.traceHash);
+    // A won tour battle rests its line as it ends: the replay of its record ends rested too.
+    levelRow(0)->m_attrs[ProHpRe] = 100;
+    for (int pveMode : {static_cast<int>(PveCampaign), static_cast<int>(PveTour)}) {
+        SCOPED_TRACE(pveMode);
+        BattleScript script;
+        script.turns = {1, 0, 2, 0, 1};
+        std::vector<FightData> record;
+        HeadlessBattleRunner::Options live;
+        BattleOutcome fought = run(23, script, live, &record, pveMode);
+        ASSERT_TRUE(fought.finished);
+        ASSERT_FALSE(record.empty());
+        ASSERT_EQ(0, fought.winner);
+        HeadlessBattleRunner::Options replay;
+        replay.mode = FightModeReplaySelf;
+        replay.clock = HeadlessBattleRunner::Clock::Jump;
+        BattleOutcome replayed = run(23, BattleScript(), replay, &record, pveMode);
+        EXPECT_TRUE(replayed.finished);
+        EXPECT_EQ(fought.winner, replayed.winner);
+        EXPECT_EQ(fought.hp[0], replayed.hp[0]);
+        EXPECT_EQ(fought.hp[1], replayed.hp[1]);
+        EXPECT_EQ(fought.drawCount, replayed.drawCount);
+        EXPECT_EQ(fought.traceHash, replayed.traceHash);
+    }
 }
 
 TEST_F(HeadlessRunner, HurtEntriesApplyTheirSharesAndTheLastOneTheRest) {
