@@ -2,7 +2,6 @@
 
 #include "Classes/app/services/SoundService.h"
 #include "Classes/guide/GuideWatch.h"
-#include "Classes/guide/NewhandGuide.h"
 #include "Classes/shell/GameApp.h"
 #include "platform/engine/actions/ActionEase.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -72,16 +71,8 @@ void GuideStep::show(eng::Node* clickNode, bool addToTop, eng::Vec2 fingerOffset
     m_shown = true;
     setClickNode(clickNode);
     m_fingerOffset = fingerOffset;
-    if (GuideWatch::watching() && m_owner) {
-        GuideNote note;
-        note.kind = GuideNote::Shown;
-        note.guide = m_owner->m_type;
-        note.step = m_type;
-        note.index = m_owner->m_stepIndex;
-        note.count = static_cast<int>(m_owner->m_steps.size());
-        if (clickNode) note.on = clickNode->getName();
-        GuideWatch::tell(note);
-    }
+    if (GuideWatch::watching() && m_owner)
+        GuideWatch::tellShown(m_owner, m_type, clickNode ? clickNode->getName() : std::string());
 
     removeFromParent(m_finger.get());
     m_finger = eng::Armature::create(kFingerArmature);

@@ -16,10 +16,14 @@ struct GuideNote {
     std::string on;  // the name of the node a shown step points at
 };
 
+class NewhandGuide;
+
 class GuideWatch {
   public:
     using Watcher = std::function<void(const GuideNote&)>;
     static void set(Watcher watcher);
     static void tell(const GuideNote& note);
     static bool watching();
+    // A step of the guide shown, pointing at the node of that name ("" for none).
+    static void tellShown(const NewhandGuide* guide, int stepType, const std::string& on);
 };

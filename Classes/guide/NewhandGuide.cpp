@@ -24,6 +24,19 @@ void reportFinished(GuideType type) {
 }
 }  // namespace
 
+// Defined here, where the guide is known, so that its steps need not know it.
+void GuideWatch::tellShown(const NewhandGuide* guide, int stepType, const std::string& on) {
+    if (!watching() || !guide) return;
+    GuideNote note;
+    note.kind = GuideNote::Shown;
+    note.guide = guide->m_type;
+    note.step = stepType;
+    note.index = guide->m_stepIndex;
+    note.count = static_cast<int>(guide->m_steps.size());
+    note.on = on;
+    tell(note);
+}
+
 void NewhandGuide::setFinishReporter(FinishReporter reporter) { finishReporter() = std::move(reporter); }
 
 NewhandGuide* NewhandGuide::create(GuideType type, bool modal, int priority) {
