@@ -55,7 +55,7 @@ TEST(GsHostilePeer, GameRequestsBeforeTheGameLoginAreRefused) {
         RawClient stranger(server.Port(), 30);
         ASSERT_TRUE(stranger.connected_);
         stranger.Send(gs::code::kPlayerUpdateDataReq, 1, RenameTo("hijacked"));
-        stranger.Send(gs::code::kTouchReq, 2);
+        stranger.TrySend(gs::code::kTouchReq, 2);  // the reset may come first
         EXPECT_FALSE(stranger.Read(&m));
         EXPECT_FALSE(stranger.timedOut_);
     }

@@ -34,12 +34,16 @@ class RawClient {
     }
     ~RawClient() { close(fd_); }
     void Send(uint16_t code, uint16_t seq, const gs::Bytes& payload = {}) {
+        ASSERT_TRUE(TrySend(code, seq, payload));
+    }
+    // For a send the server may already have answered by resetting the link.
+    bool TrySend(uint16_t code, uint16_t seq, const gs::Bytes& payload = {}) {
         gs::Message m;
         m.code = code;
         m.sequence = seq;
         m.payload = payload;
         gs::Bytes f = codec_.Encode(m.ToBody());
-        ASSERT_EQ(static_cast<ssize_t>(f.size()), send(fd_, f.data(), f.size(), MSG_NOSIGNAL));
+        return static_cast<ssize_t>(f.size()) == send(fd_, f.data(), f.size(), MSG_NOSIGNAL);
     }
     bool Read(gs::Message* m) {
         gs::Bytes frame, body;
