@@ -106,9 +106,10 @@ Widget* ArenaTopListView::createListItem(unsigned index) {
     NamedWidgets::setText(row, "Label_power", std::to_string(p->figure1));
     NamedWidgets::setText(row, "Label_power_0", std::to_string(p->figure2));
     // No guild writes nothing, not a lone dash.
-    NamedWidgets::setText(
-        row, "Label_shetuan",
-        p->guildName.Length() > 0 ? "-" + ShownText::cut(p->guildName.c_str(), ShownText::kName) : std::string());
+    NamedWidgets::setText(row, "Label_shetuan",
+                          p->guildName.Length() > 0
+                              ? "-" + ShownText::cut(p->guildName.c_str(), ShownText::kName)
+                              : std::string());
     if (index < kTopRows) {
         if (!p->team.empty() && p->team.size() <= kMostShownDefenders)
             ArenaLineUpIcons::place(row, "Image_p", p->team);

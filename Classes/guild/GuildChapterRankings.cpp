@@ -129,7 +129,8 @@ void GuildChapterTopListView::reload(tw::Kro::KroGuildChapterTopListEvent* event
         const tw::Kro::KroGuildPveTopInfo& g = *event->guilds[0];
         if (eng::ui::Widget* title = append("Image_first_blood")) m_list->pushBackCustomItem(title);
         if (eng::ui::Widget* row = append("Image_first_bg")) {
-            CityWidgets::setText(row, "Label_guild_name", ShownText::cut(g.guildName.c_str(), ShownText::kName));
+            CityWidgets::setText(row, "Label_guild_name",
+                                 ShownText::cut(g.guildName.c_str(), ShownText::kName));
             CityWidgets::setNumber(row, "Label_", g.guildLevel + 1);
             clearTime(row, g);
             m_list->pushBackCustomItem(pressable(row, g.value));

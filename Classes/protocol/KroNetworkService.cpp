@@ -172,7 +172,9 @@ void KroNetworkService::OnScheduledQueryServerList(void* service) {
     static_cast<KroNetworkService*>(service)->QueryServerList();
 }
 
-void KroNetworkService::OnScheduledQueryServerListCb(void* service, void*) { OnScheduledQueryServerList(service); }
+void KroNetworkService::OnScheduledQueryServerListCb(void* service, void*) {
+    OnScheduledQueryServerList(service);
+}
 
 bool KroNetworkService::AutoRegister() {
     m_gameLink = GameLinkNone;
@@ -241,7 +243,8 @@ bool KroNetworkService::Login(uint32_t value, const char* account, const unsigne
 bool KroNetworkService::LoginGame(const char* address, const unsigned char* token, uint32_t length) {
     tw::String host;
     uint16_t port = 0;
-    if (length > kTokenCapacity || (length > 0 && token == nullptr) || !KroParseServerAddress(address, &host, &port)) {
+    if (length > kTokenCapacity || (length > 0 && token == nullptr) ||
+        !KroParseServerAddress(address, &host, &port)) {
         tw::Log("KroNetworkService::LoginGame refused: bad address or token");
         return false;
     }
@@ -284,14 +287,38 @@ void KroNetworkService::OnConnected() {
     uint16_t code = 0;
     int next = m_loginState;
     switch (m_loginState) {
-        case LoginStateQueryServerList: code = TOUCH_REQ_V18; next = LoginStateWaitServerList; break;
-        case LoginStateAutoRegister: code = REGISTER_REQ; next = LoginStateWaitAutoRegister; break;
-        case LoginStateRegister: code = REGISTER_REQ; next = LoginStateWaitRegister; break;
-        case LoginStateBindAccount: code = CHANGE_PASSWORD_REQ; next = LoginStateWaitBindAccount; break;
-        case LoginStateChangePassword: code = CHANGE_PASSWORD_REQ; next = LoginStateWaitChangePassword; break;
-        case LoginStateCheckDeviceReg: code = CHECK_DEVICE_REG_REQ; next = LoginStateWaitCheckDeviceReg; break;
-        case LoginStateLogin: code = PRE_LOGIN_REQ; next = LoginStateWaitPreLogin; break;
-        case LoginStateLoginGame: code = LOGIN_GAME_REQ; next = LoginStateWaitLoginGame; break;
+        case LoginStateQueryServerList:
+            code = TOUCH_REQ_V18;
+            next = LoginStateWaitServerList;
+            break;
+        case LoginStateAutoRegister:
+            code = REGISTER_REQ;
+            next = LoginStateWaitAutoRegister;
+            break;
+        case LoginStateRegister:
+            code = REGISTER_REQ;
+            next = LoginStateWaitRegister;
+            break;
+        case LoginStateBindAccount:
+            code = CHANGE_PASSWORD_REQ;
+            next = LoginStateWaitBindAccount;
+            break;
+        case LoginStateChangePassword:
+            code = CHANGE_PASSWORD_REQ;
+            next = LoginStateWaitChangePassword;
+            break;
+        case LoginStateCheckDeviceReg:
+            code = CHECK_DEVICE_REG_REQ;
+            next = LoginStateWaitCheckDeviceReg;
+            break;
+        case LoginStateLogin:
+            code = PRE_LOGIN_REQ;
+            next = LoginStateWaitPreLogin;
+            break;
+        case LoginStateLoginGame:
+            code = LOGIN_GAME_REQ;
+            next = LoginStateWaitLoginGame;
+            break;
         case LoginStateInGame:
             if (m_gameLink != GameLinkConnecting) return;
             code = LOGIN_GAME_REQ;
@@ -321,7 +348,8 @@ void KroNetworkService::OnConnected() {
         case LoginStateBindAccount:
         case LoginStateChangePassword:
             w->WriteU8(state == LoginStateBindAccount ? 1 : 0);
-            w->WriteString(m_secondAccountName.c_str(), m_secondAccountName.Length(), tw::PacketWriter::kPrefixU16);
+            w->WriteString(m_secondAccountName.c_str(), m_secondAccountName.Length(),
+                           tw::PacketWriter::kPrefixU16);
             w->WriteBytes(m_passwordDigest, kDigestSize, tw::PacketWriter::kPrefixU16);
             w->WriteString(m_newAccountName.c_str(), m_newAccountName.Length(), tw::PacketWriter::kPrefixU16);
             w->WriteBytes(m_newPasswordDigest, kDigestSize, tw::PacketWriter::kPrefixU16);
@@ -363,7 +391,8 @@ void KroNetworkService::OnConnectedToGameServer() {
 }
 
 bool KroNetworkService::InGameLoginSequence() const {
-    return m_gameLink == GameLinkFirstLogin || m_gameLink == GameLinkConnecting || m_gameLink == GameLinkRelogin;
+    return m_gameLink == GameLinkFirstLogin || m_gameLink == GameLinkConnecting ||
+           m_gameLink == GameLinkRelogin;
 }
 
 void KroNetworkService::EndGameLogin(KroNetworkServiceEvent::EventType type, int32_t result,
@@ -450,7 +479,8 @@ void KroNetworkService::OnNetworkError(EventType type) {
         case LoginStateInGame:
             if (m_gameLink == GameLinkRelogin || m_gameLink == GameLinkReady) {
                 m_gameLink = GameLinkLost;
-                if (m_inFlight.IsEmpty() && type != EventErrorSocketError) event.result = KroResultIdleLinkLost;
+                if (m_inFlight.IsEmpty() && type != EventErrorSocketError)
+                    event.result = KroResultIdleLinkLost;
             } else if (m_gameLink == GameLinkConnecting) {
                 m_gameLink = GameLinkLost;
                 event.result = KroResultGameLinkLost;
@@ -518,7 +548,8 @@ bool KroNetworkService::Retry() {
     } else {
         m_client->SetServerAddress(m_loginServerAddress.c_str());
     }
-    if (m_client->Connect() == 0) Tools::LOG("KroNetworkService Retry CONNECT FAIL L status = %d ", m_loginState);
+    if (m_client->Connect() == 0)
+        Tools::LOG("KroNetworkService Retry CONNECT FAIL L status = %d ", m_loginState);
     return false;
 }
 

@@ -118,7 +118,8 @@ class KroNetworkService : public tw::INWClient {
     bool ChangeAccountPassword(const char* account, const char* oldPassword, const char* newPassword);
     bool CheckDeviceReg();
     bool Login(uint32_t value, const char* account, const char* password);
-    bool Login(uint32_t value, const char* account, const unsigned char digest[kDigestSize], const char* text);
+    bool Login(uint32_t value, const char* account, const unsigned char digest[kDigestSize],
+               const char* text);
     // Connects to the game server and logs in there with the token. Refuses (false, nothing kept) an
     // address that is not host:port with a port of 1-65535, or a token longer than kTokenCapacity.
     bool LoginGame(const char* address, const unsigned char* token, uint32_t length);
@@ -142,7 +143,9 @@ class KroNetworkService : public tw::INWClient {
     void SetItemCount(KroPlayerItemType kind, uint32_t id, uint32_t count, uint32_t param) {
         m_playerInfo.SetItemCount(kind, id, count, param);
     }
-    uint32_t GetItemCount(KroPlayerItemType kind, uint32_t id) const { return m_playerInfo.GetItemCount(kind, id); }
+    uint32_t GetItemCount(KroPlayerItemType kind, uint32_t id) const {
+        return m_playerInfo.GetItemCount(kind, id);
+    }
     void ReadPlayerInfo(tw::PacketReader& reader);
 
     // Network side.
@@ -186,8 +189,10 @@ class KroNetworkService : public tw::INWClient {
     void EnterStateForReplay(int loginState, int gameLink, KroGameServerCommand* awaiting);
 
     // The dispatch table's parsers (declared from its rows).
-#define KRO_REPLY(code, parser) void parser(uint16_t, uint16_t, tw::PacketReader&, tw::Ref<KroGameServerCommand>);
-#define KRO_PAGED(code, parser) bool parser(uint16_t, uint16_t, tw::PacketReader&, tw::Ref<KroGameServerCommand>);
+#define KRO_REPLY(code, parser) \
+    void parser(uint16_t, uint16_t, tw::PacketReader&, tw::Ref<KroGameServerCommand>);
+#define KRO_PAGED(code, parser) \
+    bool parser(uint16_t, uint16_t, tw::PacketReader&, tw::Ref<KroGameServerCommand>);
 #define KRO_NOTIFY(code, parser) void parser(uint16_t, uint16_t, tw::PacketReader&);
 #include "Classes/protocol/KroReplyParsers.def"
     void OnSimpleRes(KroNetworkServiceEvent::EventType type, tw::PacketReader& reader);
@@ -220,7 +225,8 @@ class KroNetworkService : public tw::INWClient {
     void EndGameLogin(KroNetworkServiceEvent::EventType type, int32_t result, const tw::String& message);
     // The end of the hero and item list replies: the refusal text, then the event, or the next step
     // of the game login when the list was part of it.
-    void FinishListReply(KroNetworkServiceEvent& event, uint8_t result, tw::PacketReader& r, uint32_t refreshFlag);
+    void FinishListReply(KroNetworkServiceEvent& event, uint8_t result, tw::PacketReader& r,
+                         uint32_t refreshFlag);
     void ReadCharacter(tw::PacketReader& reader, KroPlayerCharacter& character);
     void ReadDownloadList(tw::PacketReader& reader);
 

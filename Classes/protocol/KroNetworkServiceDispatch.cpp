@@ -35,7 +35,8 @@ bool KroNetworkService::IsDispatched(uint16_t code) {
 }
 
 void KroNetworkService::OnGameServerNotify(uint16_t code, uint16_t sequence, tw::PacketReader& reader) {
-    tw::Log("===== KroNetworkService::OnGameServerNotify res cmd: %s [%x] ============", getCmdName(code), code);
+    tw::Log("===== KroNetworkService::OnGameServerNotify res cmd: %s [%x] ============", getCmdName(code),
+            code);
     tw::Log("count ==== %d", m_inFlight.Count());
     tw::Ref<KroGameServerCommand> matched;
     for (KroGameServerCommand* c = m_inFlight.Head(); c; c = CommandList::Next(c)) {
@@ -48,8 +49,8 @@ void KroNetworkService::OnGameServerNotify(uint16_t code, uint16_t sequence, tw:
         m_inFlight.Remove(matched.Get());
         tw::Log("count == end == %d", m_inFlight.Count());
         for (KroGameServerCommand* c = m_inFlight.Head(); c; c = CommandList::Next(c))
-            tw::Log("m_qACKCommands [%s] cmd=%x, seq=%d", getCmdName(c->GetResponseCode()), c->GetResponseCode(),
-                    sequence);
+            tw::Log("m_qACKCommands [%s] cmd=%x, seq=%d", getCmdName(c->GetResponseCode()),
+                    c->GetResponseCode(), sequence);
     }
 
     // The receiver may clear the lists or close the link inside the parser: nothing below walks the
@@ -57,30 +58,30 @@ void KroNetworkService::OnGameServerNotify(uint16_t code, uint16_t sequence, tw:
     bool complete = true;
     ParsingScope parsing(m_parsing, reader);
     switch (code) {
-#define KRO_REPLY(code, parser) \
-    case code:                  \
+#define KRO_REPLY(code, parser)        \
+    case code:                         \
         parser(0, 0, reader, matched); \
         break;
-#define KRO_PAGED(code, parser) \
-    case code:                  \
+#define KRO_PAGED(code, parser)                   \
+    case code:                                    \
         complete = parser(0, 0, reader, matched); \
         break;
 #define KRO_NOTIFY(code, parser) \
     case code:                   \
         parser(0, 0, reader);    \
         break;
-#define KRO_SIMPLE(code, eventType) \
-    case code:                      \
+#define KRO_SIMPLE(code, eventType)                             \
+    case code:                                                  \
         OnSimpleRes(KroNetworkServiceEvent::eventType, reader); \
         break;
-#define KRO_LATER(code) \
-    case code:          \
+#define KRO_LATER(code)           \
+    case code:                    \
         OnLaterRes(code, reader); \
         break;
-#define KRO_LATER_ACK(code, ack) \
-    case code:                   \
+#define KRO_LATER_ACK(code, ack)  \
+    case code:                    \
         OnLaterRes(code, reader); \
-        SendAck(ack);            \
+        SendAck(ack);             \
         break;
 #include "Classes/protocol/KroReplyParsers.def"
         default:
@@ -98,7 +99,8 @@ void KroNetworkService::OnGameServerNotify(uint16_t code, uint16_t sequence, tw:
 }
 
 void KroNetworkService::OnLaterRes(uint16_t code, tw::PacketReader& reader) {
-    tw::Log("KroNetworkService: reply %s [%x] consumed (%u bytes)", getCmdName(code), code, reader.Remaining());
+    tw::Log("KroNetworkService: reply %s [%x] consumed (%u bytes)", getCmdName(code), code,
+            reader.Remaining());
     reader.Skip(reader.Remaining());
 }
 

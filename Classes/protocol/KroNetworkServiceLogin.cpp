@@ -13,15 +13,32 @@ void KroNetworkService::OnLoginServerNotify(uint16_t code, uint16_t sequence, tw
     tw::Log("===== KroNetworkService::OnLoginServerNotify res cmd: %s [%x]", getCmdName(code), code);
     ParsingScope parsing(m_parsing, reader);
     switch (code) {
-        case PRE_LOGIN_RES: OnPreLoginRes(reader); break;
-        case LOGIN_RES: OnLoginRes(sequence, reader); break;
-        case REGISTER_RES: OnRegisterRes(reader); break;
-        case CHANGE_PASSWORD_RES: OnChangeAccountPasswordRes(reader); break;
-        case CHECK_DEVICE_REG_RES: OnCheckDeviceRegRes(reader); break;
-        case SERVER_LIST_RES_V18: OnServerListRes(reader); break;
-        case KICKOFF_NOTIFY: OnKickOffRes(0, 0, reader); break;
-        case LOGIN_GAME_RES: OnLoginGameRes(0, 0, reader); break;
-        default: break;
+        case PRE_LOGIN_RES:
+            OnPreLoginRes(reader);
+            break;
+        case LOGIN_RES:
+            OnLoginRes(sequence, reader);
+            break;
+        case REGISTER_RES:
+            OnRegisterRes(reader);
+            break;
+        case CHANGE_PASSWORD_RES:
+            OnChangeAccountPasswordRes(reader);
+            break;
+        case CHECK_DEVICE_REG_RES:
+            OnCheckDeviceRegRes(reader);
+            break;
+        case SERVER_LIST_RES_V18:
+            OnServerListRes(reader);
+            break;
+        case KICKOFF_NOTIFY:
+            OnKickOffRes(0, 0, reader);
+            break;
+        case LOGIN_GAME_RES:
+            OnLoginGameRes(0, 0, reader);
+            break;
+        default:
+            break;
     }
 }
 
@@ -102,7 +119,8 @@ void KroNetworkService::OnLoginRes(uint16_t sequence, tw::PacketReader& reader) 
     uint16_t port = 0;
     if (!tokenFits || !KroParseServerAddress(address.c_str(), &host, &port)) {
         // A token that does not fit its buffer, or an address that is not host:port, ends the login.
-        tw::Log("KroNetworkService::OnLoginRes refused: %s", tokenFits ? "bad game-server address" : "token too long");
+        tw::Log("KroNetworkService::OnLoginRes refused: %s",
+                tokenFits ? "bad game-server address" : "token too long");
         m_loginState = LoginStateIdle;
         m_gameLink = GameLinkNone;
         m_client->Close();

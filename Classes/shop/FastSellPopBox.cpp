@@ -60,7 +60,8 @@ bool FastSellPopBox::init() {
             NamedWidgets::setText(row, "Label_5", item->getItem() ? item->getItem()->m_name : std::string());
             list->pushBackCustomItem(row);
             // In 64 bits, and held at the top rather than wrapping: stacks can be large.
-            const uint64_t worth = uint64_t{item->m_count} * (item->getItem() ? item->getItem()->m_sellPrice : 0);
+            const uint64_t worth =
+                uint64_t{item->m_count} * (item->getItem() ? item->getItem()->m_sellPrice : 0);
             m_total = worth > UINT64_MAX - m_total ? UINT64_MAX : m_total + worth;
             NamedWidgets::setText(root, "BitmapLabel_8", std::to_string(m_total));
         }

@@ -53,7 +53,8 @@ bool ItemBuyPopBox::init(StoreItemValue* value, uint32_t shopId) {
         coin->setVisible(true);
     }
     NamedWidgets::setText(root, "Label_buy_count", std::to_string(value->m_count));
-    NamedWidgets::setText(root, "BitmapLabel_cost", std::to_string(uint64_t{value->m_count} * value->m_unitPrice));
+    NamedWidgets::setText(root, "BitmapLabel_cost",
+                          std::to_string(uint64_t{value->m_count} * value->m_unitPrice));
     if (Widget* buy = Helper::seekWidgetByName(root, "Button_equip"))
         buy->addTouchEventListener(
             [this](eng::Ref* s, Widget::TouchEventType t) { onButtonTouchEvent(s, t); });

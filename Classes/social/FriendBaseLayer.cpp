@@ -97,8 +97,9 @@ eng::ui::Widget* FriendBaseLayer::createItem(tw::Kro::KroFriendBaseInfo* info) {
         }
     }
     setText(item, "Label_quarnel", ShownText::cut(info->name.c_str(), ShownText::kName));
-    setText(item, "Label_gonghui",
-            info->guildName.Length() > 0 ? "--" + ShownText::cut(info->guildName.c_str(), ShownText::kName) : "");
+    setText(
+        item, "Label_gonghui",
+        info->guildName.Length() > 0 ? "--" + ShownText::cut(info->guildName.c_str(), ShownText::kName) : "");
     setText(item, "Label_power_0", std::to_string(info->power));
     setText(item, "Label_lv", std::to_string(info->level + 1));
     setText(item, "Label_power", std::to_string(info->figure16));

@@ -64,7 +64,8 @@ bool MailInfoView::init() {
         title->setString(ShownText::cut(m_detail->title.c_str(), ShownText::kTitle));
     if (auto* content = Helper::seekByName<eng::ui::Text*>(root, "Label_content")) {
         content->setTextAreaSize(eng::Size(content->getContentSize().width, 0));
-        content->setString(ShownText::cut(m_detail->content.c_str(), ShownText::kBody, ShownText::kBodyBreaks));
+        content->setString(
+            ShownText::cut(m_detail->content.c_str(), ShownText::kBody, ShownText::kBodyBreaks));
     }
     if (eng::ui::Widget* close = Helper::seekWidgetByName(root, "Button_4")) registerBtnClose(close);
     if (auto* sign = Helper::seekByName<eng::ui::Text*>(root, "Label_sign"))

@@ -109,8 +109,8 @@ void TrialModeView::onButtonTouchEvent(eng::Ref* sender, Widget::TouchEventType 
     // stage shared by two trials carries the one entered now.
     const int difficulty = std::atoi(button->getName().c_str() + 9);
     if (difficulty < 0 || difficulty >= TrialRules::kDifficulties) return;
-    const CChapterSection* stage = trialStage(entry->trialValues[difficulty], entry->sectionId,
-                                              static_cast<unsigned>(difficulty));
+    const CChapterSection* stage =
+        trialStage(entry->trialValues[difficulty], entry->sectionId, static_cast<unsigned>(difficulty));
     button->setUserData(const_cast<CChapterSection*>(stage));
     if (!stage) return;
     GameApp* app = GameApp::getInstance();

@@ -274,9 +274,9 @@ inline void Run(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, uint
 #ifdef TW_XORVB1_AVX2
 template <bool kReverse>
 // Everything inlined into it, so that all of it is built for AVX2.
-__attribute__((target("avx2"), flatten)) void RunAvx2(uint8_t* out, const uint8_t* in, int n, const uint8_t* key,
-                                                      uint8_t* storeKey, int keyLength, uint8_t h,
-                                                      const uint8_t* table) {
+__attribute__((target("avx2"), flatten)) void RunAvx2(uint8_t* out, const uint8_t* in, int n,
+                                                      const uint8_t* key, uint8_t* storeKey, int keyLength,
+                                                      uint8_t h, const uint8_t* table) {
     Run<kReverse>(out, in, n, key, storeKey, keyLength, h, table);
 }
 

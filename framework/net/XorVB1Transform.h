@@ -17,10 +17,10 @@ class XorVB1Transform {
                         const uint8_t* table);
     // The same for a frame, whose working key is thrown away after it: the key is only read (it is
     // copied before anything is written, so it may lie in the output's buffer).
-    static void ForwardFrame(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, int keyLength, uint8_t h,
-                             const uint8_t* table);
-    static void ReverseFrame(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, int keyLength, uint8_t h,
-                             const uint8_t* table);
+    static void ForwardFrame(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, int keyLength,
+                             uint8_t h, const uint8_t* table);
+    static void ReverseFrame(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, int keyLength,
+                             uint8_t h, const uint8_t* table);
 };
 
 }  // namespace tw

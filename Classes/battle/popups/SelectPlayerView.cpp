@@ -9,11 +9,6 @@
 #include "Classes/app/services/SoundService.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/Tools.h"
-#include "framework/io/PlatformFiles.h"
-#include "platform/engine/scene/Sprite.h"
-#include "platform/engine/resources/FileUtils.h"
-#include "platform/engine/resources/SpriteFrameCache.h"
-#include "platform/engine/armature/Bone.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -22,11 +17,16 @@
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "framework/core/Log.h"
+#include "framework/io/PlatformFiles.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "platform/engine/armature/Bone.h"
+#include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/resources/SpriteFrameCache.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/Layout.h"
@@ -343,24 +343,29 @@ void SelectPlayerView::updateCharAnimi(eng::Armature* armature, int hero, int pr
     // Names from the tables in a path: a plain base name or nothing.
     auto sheetOf = [](const CharacterItem* h) {
         const std::string& image = h ? h->m_image : std::string();
-        return tw::IsPlainBaseName(image.c_str(), static_cast<int>(image.size())) ? "cards/" + image + ".plist"
-                                                                                    : std::string();
+        return tw::IsPlainBaseName(image.c_str(), static_cast<int>(image.size()))
+                   ? "cards/" + image + ".plist"
+                   : std::string();
     };
     const CharacterItem* before = candidate(previous);
-    if (before && before != shown && !sheetOf(before).empty()) frames->removeSpriteFramesFromFile(sheetOf(before));
+    if (before && before != shown && !sheetOf(before).empty())
+        frames->removeSpriteFramesFromFile(sheetOf(before));
     const std::string sheet = sheetOf(shown);
     if (sheet.empty() || !files->isFileExist(sheet) || !frames->addSpriteFramesWithFile(sheet)) return;
-    const std::pair<const char*, const char*> skins[] = {{"ui_image_ch", "-1.png"}, {"ui_image_ch_11", "-11.png"}};
+    const std::pair<const char*, const char*> skins[] = {{"ui_image_ch", "-1.png"},
+                                                         {"ui_image_ch_11", "-11.png"}};
     for (const auto& skin : skins) {
         eng::Bone* bone = armature->getBone(skin.first);
         if (!bone) continue;
         const std::string frame = shown->m_image + skin.second;
         if (!frames->getSpriteFrameByName(frame)) continue;
         if (bone->getDisplayCount() == 0) {
-            if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame)) bone->addDisplay(sprite, 0);
+            if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame))
+                bone->addDisplay(sprite, 0);
         } else {
             for (int i = 0; i < static_cast<int>(bone->getDisplayCount()); ++i)
-                if (auto* sprite = dynamic_cast<eng::Sprite*>(bone->getDisplay(i))) sprite->setSpriteFrame(frame);
+                if (auto* sprite = dynamic_cast<eng::Sprite*>(bone->getDisplay(i)))
+                    sprite->setSpriteFrame(frame);
         }
         bone->changeDisplayWithIndex(0, true);
     }

@@ -33,10 +33,22 @@ struct BattleSightings {
 
     // "skill banners 4, hit effects 7, ..." with the kinds seen at least once.
     std::string summary() const {
-        static const char* const names[Kinds] = {
-            "skill banners", "hit effects", "injuries",     "critical marks", "block marks",
-            "flashes",       "shakes",      "rotations",    "sounds",         "buff icons",
-            "dialogs",       "round banners", "action-point bursts", "super-skill cut-ins", "KO", "story pictures"};
+        static const char* const names[Kinds] = {"skill banners",
+                                                 "hit effects",
+                                                 "injuries",
+                                                 "critical marks",
+                                                 "block marks",
+                                                 "flashes",
+                                                 "shakes",
+                                                 "rotations",
+                                                 "sounds",
+                                                 "buff icons",
+                                                 "dialogs",
+                                                 "round banners",
+                                                 "action-point bursts",
+                                                 "super-skill cut-ins",
+                                                 "KO",
+                                                 "story pictures"};
         std::string out;
         for (int k = 0; k < Kinds; ++k) {
             if (counts[k] == 0) continue;

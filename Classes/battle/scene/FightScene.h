@@ -210,7 +210,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     };
     struct FlashEntry {
         std::string colour;  // "col"
-        int from = 0, inMs = 0, held = 0, holdMs = 0, outMs = 0, to = 0;  // "fin" "in" "tin" "wt" "out" "tout"
+        int from = 0, inMs = 0, held = 0, holdMs = 0, outMs = 0,
+            to = 0;  // "fin" "in" "tin" "wt" "out" "tout"
     };
     void doHit(CCharacterData* fighter, const HitEntry& hit);
     void doFlash(CCharacterData* fighter, const FlashEntry& flash);
@@ -298,7 +299,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void playSound(const std::string& path);
 
     // ---- the end (FightSceneHud.cpp) ----
-    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make, bool animate = true);
+    void openPopup(const char* what, const std::function<PopBox*(FightController&)>& make,
+                   bool animate = true);
     // ---- the guide (FightSceneGuide.cpp) ----
     // Listens to the newbie guide's steps; the story's subclass takes its own guide.
     virtual void listenToGuide();

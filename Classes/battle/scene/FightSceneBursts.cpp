@@ -36,19 +36,20 @@ eng::Armature* FightScene::playOnce(const std::string& name, eng::Node* parent, 
     a->setPosition(at);
     parent->addChild(a, z);
     // It goes with its file when its movement ends (each armature keeps its own copy of the data).
-    a->getAnimation()->setMovementEventCallFunc([file](eng::Armature* arm, eng::MovementEventType type,
-                                                       const std::string&) {
-        if (type != eng::MovementEventType::COMPLETE) return;
-        arm->runAction(eng::RemoveSelf::create());
-        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
-    });
+    a->getAnimation()->setMovementEventCallFunc(
+        [file](eng::Armature* arm, eng::MovementEventType type, const std::string&) {
+            if (type != eng::MovementEventType::COMPLETE) return;
+            arm->runAction(eng::RemoveSelf::create());
+            eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
+        });
     return a;
 }
 
 void FightScene::showRoundBanner(int wave) {
     if (!m_root) return;
     eng::Size size = m_root->getContentSize();
-    eng::Armature* a = playOnce(kRoundBanner, m_root, eng::Vec2(size.width / 2, size.height / 2), kRoundBannerZ);
+    eng::Armature* a =
+        playOnce(kRoundBanner, m_root, eng::Vec2(size.width / 2, size.height / 2), kRoundBannerZ);
     if (!a) return;
     if (wave >= 0 && wave < kRoundBanners) changeCardBg(a, kRoundBannerBone, wave);
     a->getAnimation()->playWithIndex(0, -1, 0);

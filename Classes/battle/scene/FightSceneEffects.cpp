@@ -507,9 +507,9 @@ void FightScene::doHit(CCharacterData* fighter, const HitEntry& hit) {
         if (!body) continue;
         if (first && t->m_bHit && (t->m_bCritical || t->m_bBlocked)) {
             bool critical = t->m_bCritical;
-            if (eng::Armature* mark = addArmEffect(
-                    kHurtView, body->getPosition() + eng::Vec2(critical ? 80.0f : -80.0f, 150), 1.0f, -1,
-                    critical ? kHurtViewCritical : kHurtViewBlock)) {
+            if (eng::Armature* mark =
+                    addArmEffect(kHurtView, body->getPosition() + eng::Vec2(critical ? 80.0f : -80.0f, 150),
+                                 1.0f, -1, critical ? kHurtViewCritical : kHurtViewBlock)) {
                 mark->setLocalZOrder(kHurtViewZ);
                 m_seen.saw(critical ? BattleSightings::CriticalMarks : BattleSightings::BlockMarks);
             }
@@ -565,14 +565,15 @@ void FightScene::doFlash(CCharacterData* fighter, const FlashEntry& entry) {
     if (!layer || entry.colour.empty()) return;
     unsigned rgb = KroUI::getStringColor(entry.colour.c_str());
     eng::Size size = m_root->getContentSize();
-    eng::LayerColor* flash = eng::LayerColor::create(
-        eng::Color4B(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb),
-                     255),
-        size.width * 2, size.height * 2);
+    eng::LayerColor* flash =
+        eng::LayerColor::create(eng::Color4B(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                             static_cast<uint8_t>(rgb), 255),
+                                size.width * 2, size.height * 2);
     if (!flash) return;
     flash->setTag(kFlashTag);
     flash->setName("flash");
-    flash->setPosition(eng::Vec2(-0.5f * layer->getContentSize().width, -0.5f * layer->getContentSize().height));
+    flash->setPosition(
+        eng::Vec2(-0.5f * layer->getContentSize().width, -0.5f * layer->getContentSize().height));
     flash->setOpacity(static_cast<uint8_t>(entry.from));
     layer->addChild(flash, kFlashZ);
     layer->setLocalZOrder(kFlashZ);

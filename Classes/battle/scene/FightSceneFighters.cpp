@@ -9,15 +9,15 @@
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/data/CSkill.h"
 #include "Classes/data/Tools.h"
+#include "Classes/ui/KroUI.h"
 #include "framework/core/Log.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/armature/Bone.h"
-#include "platform/engine/scene/Sprite.h"
-#include "Classes/ui/KroUI.h"
 #include "platform/engine/resources/FileUtils.h"
+#include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/ActionTimeline.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -77,7 +77,8 @@ void copyDisplays(eng::Armature* from, const char* fromBone, eng::Armature* to, 
     for (int i = 0; i < static_cast<int>(src->getDisplayCount()); ++i) {
         auto* sprite = dynamic_cast<eng::Sprite*>(src->getDisplay(i));
         if (!sprite || !sprite->getTexture()) continue;
-        if (eng::Sprite* copy = eng::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect()))
+        if (eng::Sprite* copy =
+                eng::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect()))
             dst->addDisplay(copy, i);
     }
 }
@@ -128,8 +129,9 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
     }
     eng::Armature* a = loadArmature(this, file, armatureName(file), record);
     if (!a) return;
-    eng::Armature* card = boss ? loadArmature(this, kBossCardFile, kBossCard, record)
-                               : (loadArmature(this, kCardArmatureFile, "p000", record), KroUI::createCommonCharacterArm());
+    eng::Armature* card =
+        boss ? loadArmature(this, kBossCardFile, kBossCard, record)
+             : (loadArmature(this, kCardArmatureFile, "p000", record), KroUI::createCommonCharacterArm());
     if (card) {
         // The block marks face the side's enemies.
         for (const char* bone : {"ui_hurtview_gedang1", "ui_hurtview_gedang1_l"})
@@ -143,7 +145,8 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
         if (!arm) continue;
         arm->setPosition(m_slots[slot]);
         if (!boss) {
-            for (const char* bone : {"card", "card_1", "card_2", "card_3"}) changeCardBg(arm, bone, fighter->getQuality());
+            for (const char* bone : {"card", "card_1", "card_2", "card_3"})
+                changeCardBg(arm, bone, fighter->getQuality());
             changeCardBg(arm, "andvance", static_cast<int>(fighter->m_grade));
         }
         changeCardBg(arm, "star", fighter->m_star);
@@ -213,9 +216,10 @@ void FightScene::updateBuffIconPosition(const CCharacterData* fighter) {
     int k = 0;
     for (const ShownBuff& s : m_shownBuffs) {
         if (s.fighter != fighter || !s.icon) continue;
-        s.icon->setPosition(eng::Vec2(bar->getPositionX(),
-                                      BattleEffectRules::buffIconY(bar->getPositionY(), bar->getContentSize().height,
-                                                                   s.icon->getContentSize().height, k)));
+        s.icon->setPosition(
+            eng::Vec2(bar->getPositionX(),
+                      BattleEffectRules::buffIconY(bar->getPositionY(), bar->getContentSize().height,
+                                                   s.icon->getContentSize().height, k)));
         ++k;
     }
 }
@@ -253,12 +257,12 @@ void FightScene::walk(CCharacterData* fighter, bool out) {
         for (eng::Node* n : {static_cast<eng::Node*>(d.armature), static_cast<eng::Node*>(d.card)}) {
             if (!n) continue;
             n->stopActionByTag(kWalkTag);
-            eng::Action* move = out ? static_cast<eng::Action*>(eng::MoveTo::create(kWalkSeconds, to))
-                                    : eng::Sequence::createWithTwoActions(
-                                          eng::MoveTo::create(kWalkSeconds, to),
-                                          eng::CallFunc::create([this, fighter] {
-                                              setZOrder(fighter, fighter->m_seat + 1);
-                                          }));
+            eng::Action* move =
+                out ? static_cast<eng::Action*>(eng::MoveTo::create(kWalkSeconds, to))
+                    : eng::Sequence::createWithTwoActions(eng::MoveTo::create(kWalkSeconds, to),
+                                                          eng::CallFunc::create([this, fighter] {
+                                                              setZOrder(fighter, fighter->m_seat + 1);
+                                                          }));
             move->setTag(kWalkTag);
             n->runAction(move);
         }
@@ -348,7 +352,8 @@ void FightScene::addHpEffect(const CCharacterData* fighter, int value, int kind)
     timeline->setAnimationEndCallFunc("Animation2", [view] { view->runAction(eng::RemoveSelf::create()); });
     timeline->play("Animation2", false);
     if (kind == battlenames::HpPoison) {
-        if (eng::Armature* mark = addArmEffect("ui_hurt_view", a->getPosition() + eng::Vec2(0, 100), 1.0f, -1, 0))
+        if (eng::Armature* mark =
+                addArmEffect("ui_hurt_view", a->getPosition() + eng::Vec2(0, 100), 1.0f, -1, 0))
             mark->setLocalZOrder(1001);
     }
 }
@@ -358,8 +363,7 @@ int FightScene::hpKindOf(const CCharacterData* fighter, int delta) const {
     CCharacterData* actor = m_controller ? m_controller->actor() : nullptr;
     int v = 0;
     // Poison bites the actor as its action starts, before it strikes anyone.
-    if (actor == fighter && m_controller->mainState() != StateCardPlayed &&
-        fighter->isPoisoning(v))
+    if (actor == fighter && m_controller->mainState() != StateCardPlayed && fighter->isPoisoning(v))
         return battlenames::HpPoison;
     // A blow of the skill running now: its flags say how it landed.
     bool struck = false;
@@ -440,11 +444,13 @@ eng::Armature* FightScene::addCardLayerEffect(CCharacterData* fighter, int skill
     eng::ui::Widget* layer = find("cardlayer");
     if (!layer) return nullptr;
     eng::Size size = layer->getContentSize();
-    eng::Armature* a = playOnce(kCardLayerEffect, layer, eng::Vec2(size.width / 2, size.height / 2), kEffectZ);
+    eng::Armature* a =
+        playOnce(kCardLayerEffect, layer, eng::Vec2(size.width / 2, size.height / 2), kEffectZ);
     if (!a) return nullptr;
     a->setTag(kCardLayerTag);
     a->setUserData(fighter);
-    for (const char* bone : {"b2027-1w", "b2027-2w", "b2027-3w"}) changeCardBg(a, bone, skillId - kCardLayerFirstSkill);
+    for (const char* bone : {"b2027-1w", "b2027-2w", "b2027-3w"})
+        changeCardBg(a, bone, skillId - kCardLayerFirstSkill);
     a->getAnimation()->playWithIndex(0, -1, 0);
     m_seen.saw(BattleSightings::HitEffects);
     return a;

@@ -215,7 +215,6 @@ void FightScene::showCardsLeft(int count) {
     if (m_cardsLeftLabel) setText(m_cardsLeftLabel, number(count));
 }
 
-
 void FightScene::initPanels() {
     eng::ui::Widget* pve = find("pve");
     eng::ui::Widget* pvp = find("pvp");

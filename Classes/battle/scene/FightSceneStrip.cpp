@@ -251,7 +251,9 @@ float FightScene::getActionCardY(float x) { return CardStrip::cardY(x); }
 float FightScene::getActionCardScale(float x) { return CardStrip::cardScale(x); }
 float FightScene::getActionCardAngle(const eng::Vec2& p) { return CardStrip::cardAngle(p.x, p.y); }
 int FightScene::getActionCardAlpha(float x) { return CardStrip::faceOpacity(x); }
-int FightScene::getActionCardScrollNum(const __CBattleTeam* team) { return team ? team->m_actionPower / 1000 : 0; }
+int FightScene::getActionCardScrollNum(const __CBattleTeam* team) {
+    return team ? team->m_actionPower / 1000 : 0;
+}
 void FightScene::updateActionCardVisible() {}
 
 void FightScene::updateActionCardShadow() {

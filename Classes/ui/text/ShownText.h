@@ -15,10 +15,10 @@ class ShownText {
     // Widths in columns: a wide character (CJK, kana, hangul, full-width forms and the like)
     // takes two, any other one. These fit the rows at their font sizes with room to spare for
     // the longest name a player can choose (20 characters are allowed, 12 wide ones fit).
-    static constexpr size_t kName = 24;     // a player's or a guild's name in a row or a header
-    static constexpr size_t kTitle = 40;    // a mail title in the list or on its page
-    static constexpr size_t kLine = 240;    // a chat line (its input takes 60 characters)
-    static constexpr size_t kBody = 1200;   // a mail's text on its scrolling page
+    static constexpr size_t kName = 24;    // a player's or a guild's name in a row or a header
+    static constexpr size_t kTitle = 40;   // a mail title in the list or on its page
+    static constexpr size_t kLine = 240;   // a chat line (its input takes 60 characters)
+    static constexpr size_t kBody = 1200;  // a mail's text on its scrolling page
     // Lines of a wrapped text: a chat row and a mail page hold this many line breaks.
     static constexpr size_t kLineBreaks = 5;
     static constexpr size_t kBodyBreaks = 40;

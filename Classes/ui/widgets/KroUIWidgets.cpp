@@ -1,5 +1,4 @@
 #include "Classes/ui/KroUI.h"
-
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
@@ -108,7 +107,7 @@ void KroUI::listFreshInsertItem(eng::ui::ListView* list) {
 }
 
 uint16_t KroUI::listPushBackLoadingItem(eng::ui::ListView* list,
-                                               const eng::ui::Widget::ccWidgetTouchCallback& callback) {
+                                        const eng::ui::Widget::ccWidgetTouchCallback& callback) {
     if (!list) return 0;
     eng::ui::Layout* row = eng::ui::Layout::create();
     row->setContentSize(eng::Size(list->getContentSize().width, kLoadingRowHeight));

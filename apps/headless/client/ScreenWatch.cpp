@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Classes/city/MainMenuHosts.h"
 #include "Classes/battle/popups/BattleLosePopbox.h"
 #include "Classes/battle/popups/BattleWinPopbox.h"
 #include "Classes/battle/scene/FightScene.h"
+#include "Classes/city/MainMenuHosts.h"
 #include "Classes/login/DownloadView.h"
 #include "Classes/ui/base/PopBox.h"
 #include "apps/headless/client/HeadlessTranscript.h"
-#include "platform/engine/scene/Scene.h"
 #include "platform/engine/core/Director.h"
+#include "platform/engine/scene/Scene.h"
 #include "platform/engine/test/Harness.h"
 #include "platform/engine/test/ScreenDriver.h"
 

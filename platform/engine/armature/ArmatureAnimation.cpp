@@ -187,7 +187,7 @@ void ArmatureAnimation::update(float dt) {
     }
     for (int k = 0; k < moves; ++k) {
         if (!stillOurs()) break;
-        const MovementEventType t = started && k == 0                ? MovementEventType::START
+        const MovementEventType t = started && k == 0             ? MovementEventType::START
                                     : completed && k == moves - 1 ? MovementEventType::COMPLETE
                                                                   : MovementEventType::LOOP_COMPLETE;
         MovementCallback cb = _movementCallback;

@@ -259,8 +259,9 @@ Found ScreenDriver::resolve(const std::string& path, Node* root, bool scrollRows
                 // Several nodes of one name (the cells of a grid): the index-th of them.
                 std::vector<Node*> all = allByName(at, name, !walked.empty());
                 if (static_cast<size_t>(index) >= all.size()) {
-                    f.error = "no node " + quoted(step) + " in " + where() + " (" + std::to_string(all.size()) +
-                              (all.size() == 1 ? " node" : " nodes") + " named " + quoted(name) + ")";
+                    f.error = "no node " + quoted(step) + " in " + where() + " (" +
+                              std::to_string(all.size()) + (all.size() == 1 ? " node" : " nodes") +
+                              " named " + quoted(name) + ")";
                     return f;
                 }
                 n = all[static_cast<size_t>(index)];

@@ -31,7 +31,8 @@ TEST_F(RecordBlocks, RecordsKeptPastReloadsStayWholeUntilTheirLastHolderGoes) {
         ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
         ASSERT_EQ(CSkill::getSkill(1), nullptr);
     }
-    std::string cut = tableBytes(R"({"table": "skill", "rows": [{"id": 5, "name": "被截断的长长的名字啊"}]})");
+    std::string cut =
+        tableBytes(R"({"table": "skill", "rows": [{"id": 5, "name": "被截断的长长的名字啊"}]})");
     writeRes("dat/skill.dat", cut.substr(0, cut.size() - 3));
     EXPECT_FALSE(CSkill::loadSkills("dat/skill.dat"));
     writeTable(R"({"table": "skill", "rows": []})");

@@ -1,9 +1,9 @@
 #include "Classes/guild/GuildAuctionInfoView.h"
-#include "Classes/guild/GuildRecordListView.h"
 
 #include <vector>
 
 #include "Classes/data/CEquipItemData.h"
+#include "Classes/guild/GuildRecordListView.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/ui/icons/ItemIconWidget.h"

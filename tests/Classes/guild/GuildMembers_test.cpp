@@ -244,7 +244,8 @@ TEST_F(GuildMembersTest, HugeNamesAreCutInTheMemberListAndTheRanking) {
     ASSERT_EQ(ranking->getList()->getItems().size(), 1u);
     eng::Node* first = ranking->getList()->getItem(0);
     EXPECT_TRUE(cut(textOf("Label_name", first))) << textOf("Label_name", first);
-    EXPECT_LT(find<eng::ui::Text*>("Label_name", first)->getContentSize().width, first->getContentSize().width);
+    EXPECT_LT(find<eng::ui::Text*>("Label_name", first)->getContentSize().width,
+              first->getContentSize().width);
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ TEST_F(ServiceTest, FirstLoginFetchesListsInOrderThenRaisesLogin) {
 
     LogIn();
     // The server checked the proof with its own MD5; the refresh went characters first, then items.
-    EXPECT_EQ((std::vector<uint16_t>{code::kTouchReq, code::kPreLoginReq, code::kLoginReq, code::kLoginGameReq,
-                                     code::kGetCharListReq, code::kGetItemListReq}),
+    EXPECT_EQ((std::vector<uint16_t>{code::kTouchReq, code::kPreLoginReq, code::kLoginReq,
+                                     code::kLoginGameReq, code::kGetCharListReq, code::kGetItemListReq}),
               Codes());
     // The first game request carries the sequence number of the login reply's header.
     EXPECT_EQ(500, ReceivedOf(code::kGetCharListReq)[0].sequence);
@@ -236,8 +236,9 @@ TEST_F(ServiceTest, RemoteCloseInGameWithAndWithoutCommandInFlight) {
     EXPECT_EQ(tw::Kro::KroResultNetworkError, recorder_.Last(E::EventTypeConnection)->result);
     EXPECT_EQ(cmd.Get(), recorder_.Last(E::EventTypeConnection)->payload);
     EXPECT_EQ(1, service_.GetInFlightCount());  // kept until Retry or cleanGameCommand
-    EXPECT_EQ((std::vector<uint16_t>{code::kPreLoginReq, code::kLoginReq, code::kLoginGameReq, code::kGetCharListReq,
-                                     code::kGetItemListReq, code::kLoginGameReq, code::kUseItemReq}),
+    EXPECT_EQ((std::vector<uint16_t>{code::kPreLoginReq, code::kLoginReq, code::kLoginGameReq,
+                                     code::kGetCharListReq, code::kGetItemListReq, code::kLoginGameReq,
+                                     code::kUseItemReq}),
               Codes());
 }
 
@@ -316,7 +317,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLoginReplyTest,
                                          BadLoginReply{"NoPort", 16, "127.0.0.1"},
                                          BadLoginReply{"TrailingJunk", 16, "127.0.0.1:80x"},
                                          BadLoginReply{"EmptyHost", 16, ":80"}),
-                         [](const testing::TestParamInfo<BadLoginReply>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<BadLoginReply>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(KroServerAddress, ParsesStrictly) {
     struct Case {
@@ -325,14 +328,22 @@ TEST(KroServerAddress, ParsesStrictly) {
         const char* host;
         uint16_t port;
     } cases[] = {
-        {"127.0.0.1:8000", true, "127.0.0.1", 8000}, {"localhost:1", true, "localhost", 1},
-        {"h:65535", true, "h", 65535},               {"h:65536", false, "", 0},
-        {"h:0", false, "", 0},                       {"h:", false, "", 0},
-        {"h", false, "", 0},                         {":1", false, "", 0},
-        {"h:+1", false, "", 0},                      {"h:-1", false, "", 0},
-        {"h:1 ", false, "", 0},                      {"h: 1", false, "", 0},
-        {"a b:1", false, "", 0},                     {"h:1:2", false, "", 0},
-        {"h:000001", false, "", 0},                  {"h:99999999999", false, "", 0},
+        {"127.0.0.1:8000", true, "127.0.0.1", 8000},
+        {"localhost:1", true, "localhost", 1},
+        {"h:65535", true, "h", 65535},
+        {"h:65536", false, "", 0},
+        {"h:0", false, "", 0},
+        {"h:", false, "", 0},
+        {"h", false, "", 0},
+        {":1", false, "", 0},
+        {"h:+1", false, "", 0},
+        {"h:-1", false, "", 0},
+        {"h:1 ", false, "", 0},
+        {"h: 1", false, "", 0},
+        {"a b:1", false, "", 0},
+        {"h:1:2", false, "", 0},
+        {"h:000001", false, "", 0},
+        {"h:99999999999", false, "", 0},
     };
     for (const Case& c : cases) {
         tw::String host;
@@ -367,11 +378,16 @@ TEST_F(ServiceTest, KickOffEndsTheGameLoginAndWipesTheToken) {
 TEST_F(ServiceTest, ResourceListKeepsOnlyPlainNamesAndWebAddresses) {
     server_->Expect(code::kLoginGameReq, [](gs::Session& s, const gs::Message&) {
         gs::BodyWriter w;
-        const char* entries[][2] = {{"http://cdn.example/a.dat", "a.dat"}, {"https://cdn.example/b", "b.dat"},
-                                    {"http://x/c", "../c.dat"},            {"http://x/d", "sub/d.dat"},
-                                    {"http://x/e", "sub\\e.dat"},          {"http://x/f", ".hidden"},
-                                    {"ftp://x/g", "g.dat"},                {"file:///etc/h", "h.dat"},
-                                    {"http://x/ i", "i.dat"},              {"http://x/j", ""}};
+        const char* entries[][2] = {{"http://cdn.example/a.dat", "a.dat"},
+                                    {"https://cdn.example/b", "b.dat"},
+                                    {"http://x/c", "../c.dat"},
+                                    {"http://x/d", "sub/d.dat"},
+                                    {"http://x/e", "sub\\e.dat"},
+                                    {"http://x/f", ".hidden"},
+                                    {"ftp://x/g", "g.dat"},
+                                    {"file:///etc/h", "h.dat"},
+                                    {"http://x/ i", "i.dat"},
+                                    {"http://x/j", ""}};
         w.U8(3).U32(19).U16(10);
         for (auto& e : entries) w.Str(e[0]).Str(e[1]).U32(100);
         s.Reply(code::kLoginGameRes, w.Take());

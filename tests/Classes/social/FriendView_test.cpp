@@ -10,9 +10,9 @@
 #include "Classes/social/FriendInviteLayer.h"
 #include "Classes/social/FriendListLayer.h"
 #include "Classes/social/FriendSearchListLayer.h"
-#include "Classes/ui/text/ShownText.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
+#include "Classes/ui/text/ShownText.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/social/SocialScreenTest.h"
 

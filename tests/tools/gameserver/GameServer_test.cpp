@@ -28,8 +28,10 @@ TEST(GsFrameCodec, ReadsTheClientsFramesAndTheClientReadsItsFrames) {
     for (size_t n : {0u, 1u, 15u, 16u, 17u, 300u}) {
         gs::Bytes payload(n);
         for (size_t i = 0; i < n; ++i) payload[i] = static_cast<uint8_t>(i * 7 + 3);
-        std::vector<uint8_t> frame(static_cast<size_t>(client.GetEncodeLength(payload.data(), static_cast<int>(n))));
-        int length = client.Encode(frame.data(), static_cast<int>(frame.size()), payload.data(), static_cast<int>(n));
+        std::vector<uint8_t> frame(
+            static_cast<size_t>(client.GetEncodeLength(payload.data(), static_cast<int>(n))));
+        int length =
+            client.Encode(frame.data(), static_cast<int>(frame.size()), payload.data(), static_cast<int>(n));
         ASSERT_GT(length, 0);
         gs::Bytes decoded;
         ASSERT_TRUE(server.Decode(frame.data(), static_cast<size_t>(length), &decoded));
@@ -72,8 +74,8 @@ TEST(GsFrameCodec, AnotherTableOnBothEndsAgreesAndAMismatchGarbles) {
     gs::FrameCodec::Table t = gs::FrameCodec::DefaultTable();
     EXPECT_TRUE(gs::FrameCodec::ParseTable("00112233445566778899AABBCCDDEEFF", &t));
     EXPECT_EQ(t, table);
-    for (const char* bad : {"", "0011", "00112233445566778899aabbccddeef", "00112233445566778899aabbccddeeff0",
-                            "00112233445566778899aabbccddeegg"}) {
+    for (const char* bad : {"", "0011", "00112233445566778899aabbccddeef",
+                            "00112233445566778899aabbccddeeff0", "00112233445566778899aabbccddeegg"}) {
         gs::FrameCodec::Table u = gs::FrameCodec::DefaultTable();
         EXPECT_FALSE(gs::FrameCodec::ParseTable(bad, &u)) << bad;
         EXPECT_EQ(u, gs::FrameCodec::DefaultTable()) << bad;
@@ -87,7 +89,8 @@ TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
     EXPECT_NE(std::string::npos, error.find("world description"));
     EXPECT_FALSE(world.LoadText("[1, 2]", &error));
     EXPECT_FALSE(world.LoadFile("/nonexistent/world.json", &error));
-    EXPECT_TRUE(world.LoadText(R"({"player": {"name": "x", "coins": "oops"}, "heroes": [1, {"id": 2}]})", &error));
+    EXPECT_TRUE(
+        world.LoadText(R"({"player": {"name": "x", "coins": "oops"}, "heroes": [1, {"id": 2}]})", &error));
     EXPECT_EQ(1u, world.heroes.size());
 }
 
@@ -119,8 +122,10 @@ TEST(GsWorld, AStoryWinRaisesTheTeamThroughTheLevelsItFills) {
 
 TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
     gs::ScriptedServer server;
-    server.On(0x100, [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(1).Take()); });
-    server.Expect(0x100, [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(2).Take()); });
+    server.On(0x100,
+              [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(1).Take()); });
+    server.Expect(0x100,
+                  [](gs::Session& s, const gs::Message&) { s.Reply(0x101, gs::BodyWriter().U8(2).Take()); });
     ASSERT_TRUE(server.Start());
     RawClient c(server.Port());
     ASSERT_TRUE(c.connected_);
@@ -145,9 +150,10 @@ TEST(GsScriptedServer, ExpectationsComeBeforeRulesAndAreUsedOnce) {
 TEST(GsScriptedServer, AClientThatStopsReadingHoldsUpNoOtherAndIsResetPastTheLimit) {
     gs::World world;
     std::string error;
-    ASSERT_TRUE(world.LoadText(R"({"servers": [{"id": 1, "name": "a", "status": 1}], "player": {"id": 1, "name": "p"},
+    ASSERT_TRUE(
+        world.LoadText(R"({"servers": [{"id": 1, "name": "a", "status": 1}], "player": {"id": 1, "name": "p"},
                                    "accounts": [{"name": "demo", "password": "demo-pass"}]})",
-                               &error))
+                       &error))
         << error;
     gs::WorldServer server(world);
     server.SetOutgoingLimit(1u << 20);
@@ -185,7 +191,8 @@ TEST(GsScriptedServer, OutputHeldBackArrivesWholeAndInOrderBeforeAnOrderlyClose)
     server.SetOutgoingLimit(16u << 20);
     const int frames = 120;
     server.On(0x100, [frames](gs::Session& s, const gs::Message&) {
-        for (int i = 0; i < frames; ++i) s.Send(0x101, static_cast<uint16_t>(i), gs::Bytes(50000, static_cast<uint8_t>(i)));
+        for (int i = 0; i < frames; ++i)
+            s.Send(0x101, static_cast<uint16_t>(i), gs::Bytes(50000, static_cast<uint8_t>(i)));
         s.Drop();
     });
     ASSERT_TRUE(server.Start());

@@ -229,7 +229,8 @@ void NodePainter::Visit(eng::Node* node) {
         if (fade && fade->getFadeOpacity() > 0) {
             UseTransform(eng::AffineTransform::IDENTITY);
             const eng::Color3B& c = fade->getFadeColor();
-            SetStraightDrawColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, fade->getFadeOpacity() / 255.0f);
+            SetStraightDrawColor(*g_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f,
+                                 fade->getFadeOpacity() / 255.0f);
             g_->FillRect(view_.origin.x, view_.origin.y, view_.size.width, view_.size.height);
         }
         return;

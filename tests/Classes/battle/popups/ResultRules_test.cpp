@@ -125,11 +125,15 @@ TEST(VictoryLayoutRuleTest, EliteStagesAndEveryThirdNormalStageShowTheFullLayout
         unsigned index;
         bool full;
     } cases[] = {
-        {0, BattleAgainRule::kNormal, true, 0, true},  {0, BattleAgainRule::kNormal, true, 1, false},
-        {0, BattleAgainRule::kNormal, true, 2, false}, {0, BattleAgainRule::kNormal, true, 3, true},
-        {0, BattleAgainRule::kElite, true, 1, true},   {0, 2, true, 0, false},  // a guild chapter
-        {0, BattleAgainRule::kTrial, true, 0, false},  {1, BattleAgainRule::kNormal, true, 0, false},  // tour
-        {2, BattleAgainRule::kNormal, true, 3, false},  // friend fight
+        {0, BattleAgainRule::kNormal, true, 0, true},
+        {0, BattleAgainRule::kNormal, true, 1, false},
+        {0, BattleAgainRule::kNormal, true, 2, false},
+        {0, BattleAgainRule::kNormal, true, 3, true},
+        {0, BattleAgainRule::kElite, true, 1, true},
+        {0, 2, true, 0, false},  // a guild chapter
+        {0, BattleAgainRule::kTrial, true, 0, false},
+        {1, BattleAgainRule::kNormal, true, 0, false},   // tour
+        {2, BattleAgainRule::kNormal, true, 3, false},   // friend fight
         {0, BattleAgainRule::kNormal, false, 0, false},  // no stage held
     };
     for (const Case& c : cases)

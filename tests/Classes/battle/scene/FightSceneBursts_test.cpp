@@ -45,8 +45,8 @@ TEST_F(FightSceneBurstsTest, TheRoundBannerShowsTheWaveAndGoesWhenItHasPlayed) {
     auto* banner = dynamic_cast<eng::Armature*>(find("ui_round_fight"));
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->getParent(), battle->root());
-    EXPECT_EQ(banner->getPosition(),
-              eng::Vec2(battle->root()->getContentSize().width / 2, battle->root()->getContentSize().height / 2));
+    EXPECT_EQ(banner->getPosition(), eng::Vec2(battle->root()->getContentSize().width / 2,
+                                               battle->root()->getContentSize().height / 2));
     EXPECT_EQ(banner->getBone("123123")->getDisplayIndex(), 0);
     EXPECT_TRUE(banner->getAnimation()->isPlaying());
     ASSERT_TRUE(runUntil([&] { return find("ui_round_fight") == nullptr; }, 60 * 3));
@@ -103,7 +103,8 @@ TEST_F(FightSceneBurstsTest, AHesitatingPlayerGetsTheHintAndTheBoxTakesItAway) {
     ASSERT_NE(battle, nullptr);
     ASSERT_TRUE(runUntil([&] { return find("guide_hint") && find("guide_hint")->isVisible(); }, 60 * 6));
     // Over the centre card of the strip.
-    EXPECT_FLOAT_EQ(find("guide_hint")->getPositionX(), battle->cards().at(static_cast<size_t>(battle->strip().current()))->getPositionX());
+    EXPECT_FLOAT_EQ(find("guide_hint")->getPositionX(),
+                    battle->cards().at(static_cast<size_t>(battle->strip().current()))->getPositionX());
     EXPECT_TRUE(tap("CheckBox_autofight"));
     EXPECT_FALSE(find("guide_hint")->isVisible());
 }

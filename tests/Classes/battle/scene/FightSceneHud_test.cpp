@@ -210,7 +210,9 @@ TEST_F(FightSceneHudTest, OnlyALiveBattleOffersToGiveUp) {
 }
 
 TEST_F(FightSceneHudTest, ThePauseMenuStandsAtOnceAndFreezesTheBattleUntilItGoesOn) {
-    BattlePopups::installed().pauseMenu = [](FightController&) -> PopBox* { return PauseMenuPopBox::create(false); };
+    BattlePopups::installed().pauseMenu = [](FightController&) -> PopBox* {
+        return PauseMenuPopBox::create(false);
+    };
     campaignStage(2, {4}, 40);
     app->initPve();
     app->getFightSetup().pveMode = PveFriend;

@@ -8,10 +8,10 @@
 
 #include "Classes/battle/scene/CHpProgress.h"
 #include "Classes/data/CSkill.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/Bone.h"
 #include "platform/engine/audio/AudioEngine.h"
+#include "platform/engine/ui/Text.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
 
 namespace battlescenetest {
@@ -45,11 +45,11 @@ class FightSceneTimelineTest : public BattleSceneTest {
     }
     // What the screen showed over the battle's frames until it ended.
     struct Seen {
-        std::set<std::string> injuries;    // movements the fighters played that begin "injury"
-        std::set<std::string> effects;     // armatures on "cardlayer" named "hit_..."
-        std::set<std::string> marks;       // movements of the critical/block mark
-        bool markPlaced = false;           // a mark 80 beside and 150 above a fighter
-        bool effectOnTarget = false;       // a hit effect where its fighter stands (plus offset)
+        std::set<std::string> injuries;  // movements the fighters played that begin "injury"
+        std::set<std::string> effects;   // armatures on "cardlayer" named "hit_..."
+        std::set<std::string> marks;     // movements of the critical/block mark
+        bool markPlaced = false;         // a mark 80 beside and 150 above a fighter
+        bool effectOnTarget = false;     // a hit effect where its fighter stands (plus offset)
         bool shaken = false, flashed = false, rotated = false;
     };
     Seen watch(FightScene* battle, int frames) {
@@ -57,39 +57,43 @@ class FightSceneTimelineTest : public BattleSceneTest {
         FightController* c = battle->controller();
         eng::Node* layer = find("cardlayer");
         eng::Node* bg = find("Image_7");
-        runUntil([&] {
-            if (battle->getPosition() != eng::Vec2(0, 0)) seen.shaken = true;
-            if (bg->getRotation() != 0) seen.rotated = true;
-            std::vector<eng::Vec2> bodies;
-            for (int side = 0; side < 2; ++side)
-                for (CCharacterData* f : c->team(side).m_roles) {
-                    eng::Armature* a = battle->armatureOf(f);
+        runUntil(
+            [&] {
+                if (battle->getPosition() != eng::Vec2(0, 0)) seen.shaken = true;
+                if (bg->getRotation() != 0) seen.rotated = true;
+                std::vector<eng::Vec2> bodies;
+                for (int side = 0; side < 2; ++side)
+                    for (CCharacterData* f : c->team(side).m_roles) {
+                        eng::Armature* a = battle->armatureOf(f);
+                        if (!a) continue;
+                        bodies.push_back(a->getPosition());
+                        const std::string& m = a->getAnimation()->getCurrentMovementID();
+                        if (m.compare(0, 6, "injury") == 0 && a->getAnimation()->isPlaying())
+                            seen.injuries.insert(m);
+                    }
+                for (eng::Node* n : layer->getChildren()) {
+                    auto* a = dynamic_cast<eng::Armature*>(n);
+                    if (n->getName() == "flash") seen.flashed = true;
                     if (!a) continue;
-                    bodies.push_back(a->getPosition());
-                    const std::string& m = a->getAnimation()->getCurrentMovementID();
-                    if (m.compare(0, 6, "injury") == 0 && a->getAnimation()->isPlaying()) seen.injuries.insert(m);
+                    if (n->getName().compare(0, 4, "hit_") == 0) {
+                        seen.effects.insert(n->getName());
+                        for (const eng::Vec2& b : bodies)
+                            if (std::abs(n->getPositionX() - b.x) < 1 && n->getPositionY() - b.y >= -1 &&
+                                n->getPositionY() - b.y <= 21)
+                                seen.effectOnTarget = true;
+                    }
+                    if (n->getName() == "ui_hurt_view") {
+                        seen.marks.insert(a->getAnimation()->getCurrentMovementID());
+                        for (const eng::Vec2& b : bodies)
+                            if (std::abs(std::abs(n->getPositionX() - b.x) - 80) < 1 &&
+                                std::abs(n->getPositionY() - b.y - 150) < 1)
+                                seen.markPlaced = true;
+                    }
                 }
-            for (eng::Node* n : layer->getChildren()) {
-                auto* a = dynamic_cast<eng::Armature*>(n);
-                if (n->getName() == "flash") seen.flashed = true;
-                if (!a) continue;
-                if (n->getName().compare(0, 4, "hit_") == 0) {
-                    seen.effects.insert(n->getName());
-                    for (const eng::Vec2& b : bodies)
-                        if (std::abs(n->getPositionX() - b.x) < 1 && n->getPositionY() - b.y >= -1 &&
-                            n->getPositionY() - b.y <= 21)
-                            seen.effectOnTarget = true;
-                }
-                if (n->getName() == "ui_hurt_view") {
-                    seen.marks.insert(a->getAnimation()->getCurrentMovementID());
-                    for (const eng::Vec2& b : bodies)
-                        if (std::abs(std::abs(n->getPositionX() - b.x) - 80) < 1 &&
-                            std::abs(n->getPositionY() - b.y - 150) < 1)
-                            seen.markPlaced = true;
-                }
-            }
-            return c->mainState() == StateOver || c->mainState() == StateReport || c->mainState() == StateVictoryPose;
-        }, frames);
+                return c->mainState() == StateOver || c->mainState() == StateReport ||
+                       c->mainState() == StateVictoryPose;
+            },
+            frames);
         return seen;
     }
 };
@@ -311,8 +315,8 @@ TEST_F(FightSceneTimelineTest, TheCardLayerEffectShowsWhichOfItsFourCardsIsPlaye
         }
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->getTag(), 10004);
-        EXPECT_EQ(effect->getPosition(),
-                  eng::Vec2(find("cardlayer")->getContentSize().width / 2, find("cardlayer")->getContentSize().height / 2));
+        EXPECT_EQ(effect->getPosition(), eng::Vec2(find("cardlayer")->getContentSize().width / 2,
+                                                   find("cardlayer")->getContentSize().height / 2));
         for (const char* bone : {"b2027-1w", "b2027-2w", "b2027-3w"})
             EXPECT_EQ(effect->getBone(bone)->getDisplayIndex(), c.display) << bone;
         // It goes when it has played.
@@ -343,7 +347,9 @@ TEST_F(FightSceneMarksTest, CriticalHitsShowTheCriticalMark) {
     expectMarks(0, 16, "critical", BattleSightings::CriticalMarks);
 }
 
-TEST_F(FightSceneMarksTest, BlockedHitsShowTheBlockMark) { expectMarks(1, 19, "block", BattleSightings::BlockMarks); }
+TEST_F(FightSceneMarksTest, BlockedHitsShowTheBlockMark) {
+    expectMarks(1, 19, "block", BattleSightings::BlockMarks);
+}
 
 }  // namespace
 }  // namespace battlescenetest
