@@ -288,6 +288,8 @@ class FightController : public IFightScene {
     void endReplay();
     // A won tour battle's rest of the line, once, as the battle (played or replayed) ends.
     void restTourTeam();
+    // The own line rested: the round's restore of action power, buffs gone, the living regenerate.
+    void restOwnLine();
     // The player's turn ran out: `untouched` follows unless the strip was held.
     void timeOutTurn(int untouched);
     void endRoll();

@@ -58,6 +58,10 @@ const PveEndReport& FightController::onReqPveEnd() {
 void FightController::restTourTeam() {
     if (m_tourTeamRested || m_setup.pveMode != PveTour || m_winner != 0) return;
     m_tourTeamRested = true;
+    restOwnLine();
+}
+
+void FightController::restOwnLine() {
     __CBattleTeam& own = m_teams[0];
     own.getRestoreActionPower();
     for (CCharacterData* f : own.m_roles) {

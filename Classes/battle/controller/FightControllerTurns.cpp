@@ -235,13 +235,7 @@ void FightController::resetNextTurn() {
     // A replay's index still names the last action of the wave before: the wave opens with the next.
     if (m_mode == FightModeReplaySelf || m_mode == FightModeReplay) ++m_replayIndex;
     resetNextTurnEnmey(m_setup.teams[1]);
-    __CBattleTeam& own = m_teams[0];
-    own.getRestoreActionPower();
-    for (CCharacterData* f : own.m_roles) {
-        f->m_bActed = false;
-        f->clearBuff(BuffAll);
-        if (!f->isDead()) f->addHp(f->getHpRe(CCharacterData::RGN_BATTLE));
-    }
+    restOwnLine();
     m_view->refreshActionPower();
 }
 
