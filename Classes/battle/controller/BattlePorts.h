@@ -18,6 +18,9 @@ class IBattleView {
     virtual void onStateEntered(int /*state*/) {}
     virtual void setTime(int /*seconds*/) {}
     virtual void setRound(int /*wave*/, int /*waveCount*/) {}
+    // The coin and box counters; the set-up shows 0 and nothing in a battle changes them.
+    virtual void setCoin(int /*n*/) {}
+    virtual void setBox(int /*n*/) {}
     virtual void refreshActionPower() {}
     // The round banner of the wave; the controller times it itself.
     virtual void showRoundBanner(int /*wave*/) {}

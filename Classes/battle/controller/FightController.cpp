@@ -82,6 +82,8 @@ void FightController::start() {
     m_freeIndex = 0;
     m_centreIndex = 0;
     m_cardsLeft = static_cast<int>(m_setup.deck.size());
+    m_view->setCoin(0);
+    m_view->setBox(0);
     m_view->setRound(1, m_waveCount);
     m_timer = kTurnSeconds;
     m_view->setTime(static_cast<int>(kTurnSeconds));
