@@ -87,11 +87,15 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
     Track& t = trackOf(fighter);
     const eng::MovementData* m = t.armature ? m_armatures[t.index].find(movement) : nullptr;
     if (!m) return false;
+    const bool loops = loop < 0 ? m->loop : loop == LoopForever;
+    // The same silent loop again (a fighter told to stand that stands): where it stands does not
+    // matter, so nothing changes.
+    if (t.movement == m && t.silent && loops) return true;
     t.movement = m;
     t.framesPerSecond = static_cast<double>(t.armature->frameRate) * static_cast<double>(m->speed);
     t.position = 0.0;
     t.nextEvent = 0;
-    t.loop = loop < 0 ? m->loop : loop == LoopForever;
+    t.loop = loops;
     t.silent = t.loop && m->events.empty();
     noteMoving(static_cast<size_t>(&t - m_tracks.data()));
     return true;

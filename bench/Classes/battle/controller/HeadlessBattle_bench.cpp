@@ -4,8 +4,9 @@
 // package. The subject jumps the virtual clock from due event to due event (timer, frame event,
 // movement end); the reference is the same battle stepped frame by frame at 1/60 s. Each
 // iteration is one whole battle including its set-up (fighters, deck). The program prints each
-// one's battles per second ("battles/s"; our aim for the jumping runner is 20,000 on one core)
-// and the ratio of their median times.
+// one's battles per second ("battles/s"; our aim for the jumping runner is 50,000 on one core),
+// beside the instructions ("instr/battle", where the processor's counter can be read) and the heap
+// allocations ("allocs/battle") of one battle, and the ratio of their median times.
 // A battle is about 340 jumps against 1,700 frames, but the rules cost both clocks the same: the
 // damage rule and the attributes it reads, the card AI, the frame events and the making and
 // freeing of the six fighters are about 340 k instructions a battle in a Release build, while the
@@ -26,6 +27,8 @@
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/data/GameSourceDatas.h"
+#include "bench/AllocationCounter.h"
+#include "bench/InstructionCounter.h"
 #include "bench/Ratios.h"
 #include "framework/core/Log.h"
 #include "framework/io/FileSystem.h"
@@ -98,6 +101,9 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     const HeadlessBattleRunner::Options options = runnerOptions(clock);
     int64_t seed = 1;
     int64_t battles = 0;
+    const benchsupport::InstructionCounter instructions;
+    const uint64_t instructionsBefore = instructions.read();
+    const long allocationsBefore = benchsupport::Allocations();
     for (auto _ : state) {
         FightSetup s = campaignBattle(seed++ % 64);
         BattleOutcome o = HeadlessBattleRunner::run(s, script, options);
@@ -110,6 +116,12 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     }
     state.counters["battles/s"] =
         benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
+    if (battles == 0) return;
+    const double perBattle = 1.0 / static_cast<double>(battles);
+    state.counters["allocs/battle"] =
+        static_cast<double>(benchsupport::Allocations() - allocationsBefore) * perBattle;
+    if (instructions.available())
+        state.counters["instr/battle"] = static_cast<double>(instructions.read() - instructionsBefore) * perBattle;
 }
 
 void BM_CampaignBattleJumpingClock(benchmark::State& state) {
@@ -159,6 +171,9 @@ int main(int argc, char** argv) {
         std::printf("%ld battles, outcome hash %016llx\n", battles, static_cast<unsigned long long>(hash));
         return 0;
     }
+    if (!benchsupport::InstructionCounter().available())
+        std::printf("instructions per battle: this machine lends no instruction counter; count them with "
+                    "KRO_BATTLES=N under valgrind --tool=callgrind (N=250 minus N=50, over 200)\n");
     return benchsupport::RunWithRatios(
         argc, argv, {{"BM_CampaignBattleJumpingClock", "BM_CampaignBattleFrameByFrame", 0.8}});
 }
