@@ -73,6 +73,8 @@ void FightController::init(FightSceneMode mode) {
 void FightController::start() {
     BattleTables::setBattleRunning(true);
     m_keep.clear();
+    // Both lines at once: one block instead of one per doubling.
+    m_keep.reserve(m_setup.teams[0].size() + m_setup.teams[1].size());
     placeSide(0, m_setup.teams[0]);
     m_teams[0].initActionPower();
     resetNextTurnEnmey(m_setup.teams[1]);

@@ -42,6 +42,12 @@ bool named(const std::string& s, const char (&name)[N]) {
     return s.size() == N - 1 && std::memcmp(s.data(), name, N - 1) == 0;
 }
 
+// A name that begins with the given text.
+template <size_t N>
+bool namedFrom(const std::string& s, const char (&prefix)[N]) {
+    return s.size() >= N - 1 && std::memcmp(s.data(), prefix, N - 1) == 0;
+}
+
 bool isEntry(const std::string& m) {
     return named(m, "goin-1-1") || named(m, "goin-1-2") || named(m, "goin-1-3") || named(m, "goin-2");
 }
@@ -441,7 +447,7 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
     }
     // A hit on the fighter itself (a card on its own side) replaces its movement by the injury:
     // that movement's end ends the skill as the skill's own would.
-    bool struck = movement.compare(0, 6, "injury") == 0 || named(movement, "parry");
+    bool struck = namedFrom(movement, "injury") || named(movement, "parry");
     if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
         !(struck || isMovementPlayed(fighter, movement)))
         return false;
