@@ -56,6 +56,8 @@ bool loadWorld() {
 
 FightSetup campaignBattle(int64_t seed) {
     FightSetup s;
+    s.teams[0].reserve(3);
+    s.teams[1].reserve(3);
     for (int hero = 1; hero <= 3; ++hero) {
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(hero);
         if (!f) continue;
