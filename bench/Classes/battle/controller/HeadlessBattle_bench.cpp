@@ -123,7 +123,8 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     state.counters["allocs/battle"] =
         static_cast<double>(benchsupport::Allocations() - allocationsBefore) * perBattle;
     if (instructions.available())
-        state.counters["instr/battle"] = static_cast<double>(instructions.read() - instructionsBefore) * perBattle;
+        state.counters["instr/battle"] =
+            static_cast<double>(instructions.read() - instructionsBefore) * perBattle;
 }
 
 void BM_CampaignBattleJumpingClock(benchmark::State& state) {
@@ -174,8 +175,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!benchsupport::InstructionCounter().available())
-        std::printf("instructions per battle: this machine lends no instruction counter; count them with "
-                    "KRO_BATTLES=N under valgrind --tool=callgrind (N=250 minus N=50, over 200)\n");
+        std::printf(
+            "instructions per battle: this machine lends no instruction counter; count them with "
+            "KRO_BATTLES=N under valgrind --tool=callgrind (N=250 minus N=50, over 200)\n");
     return benchsupport::RunWithRatios(
         argc, argv, {{"BM_CampaignBattleJumpingClock", "BM_CampaignBattleFrameByFrame", 0.8}});
 }
