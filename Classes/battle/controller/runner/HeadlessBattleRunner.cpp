@@ -87,8 +87,9 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
     BattleOutcome out;
     {
         FightController battle(setup, ports);
-        animator.setSinks(
-            [&battle](CCharacterData* f, const std::string& p) { battle.onFrameEvent(f, p); },
+        animator.setResolvedSinks(
+            [&battle](const std::string& p) { return battle.resolveFrameEvent(p); },
+            [&battle](CCharacterData* f, const BattleFrameEvent& e) { battle.onFrameEvent(f, e); },
             [&battle](CCharacterData* f, const std::string& m) { battle.onMovementComplete(f, m); });
         battle.init(options.mode);
         battle.start();
