@@ -58,6 +58,11 @@ size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
     ArmatureIndex index;
     index.armature = armature;
     index.movements.reserve(armature->movements.size());
+    if (m_resolve) {
+        size_t events = 0;
+        for (const eng::MovementData& m : armature->movements) events += m.events.size();
+        index.events.reserve(events);
+    }
     // In the armature's order: the first of two movements of one name is the one played.
     for (const eng::MovementData& m : armature->movements) {
         index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m, index.events.size()});
