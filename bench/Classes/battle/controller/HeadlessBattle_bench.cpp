@@ -9,9 +9,9 @@
 // allocations ("allocs/battle") of one battle, and the ratio of their median times.
 // A battle is about 340 jumps against 1,700 frames, but the rules cost both clocks the same: the
 // damage rule and the attributes it reads, the card AI, the frame events and the making and
-// freeing of the six fighters are about 340 k instructions a battle in a Release build, while the
+// freeing of the six fighters are about 420 k instructions a battle in a Release build, while the
 // frames the jumping clock skips cost about 90 instructions each (some 125 k a battle). So the
-// ratio stays near 0.73 (by instructions) unless the reference were made slower, which it must
+// ratio stays near 0.77 (by instructions) unless the reference were made slower, which it must
 // not be: the aim printed is at most 0.8, that the jumping clock keeps its lead; it falls as the
 // rules both clocks share get cheaper.
 #include <benchmark/benchmark.h>
@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
             runnerOptions(frames && *frames == '1' ? HeadlessBattleRunner::Clock::Frames
                                                    : HeadlessBattleRunner::Clock::Jump);
         const long battles = std::strtol(n, nullptr, 10);
+        const long allocationsBefore = benchsupport::Allocations();
         uint64_t hash = 1469598103934665603ull;
         auto mix = [&hash](int64_t v) {
             for (int i = 0; i < 8; ++i) {
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
             for (const auto& wave : o.waveRecords) mix(static_cast<int64_t>(wave.size()));
         }
         std::printf("%ld battles, outcome hash %016llx\n", battles, static_cast<unsigned long long>(hash));
+        if (battles > 0)
+            std::printf("%.1f allocations a battle\n",
+                        static_cast<double>(benchsupport::Allocations() - allocationsBefore) /
+                            static_cast<double>(battles));
         return 0;
     }
     if (!benchsupport::InstructionCounter().available())
