@@ -27,7 +27,8 @@ class TimelineAnimator : public IFighterAnimator {
     using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
 
     // Frame events read once: every event of an armature is resolved as the armature is first
-    // played, and each event then reaches the resolved sink (instead of the text sink).
+    // played, and each event then reaches the resolved sink (instead of the text sink). The
+    // armature's texts must stay as they are while the animator lives, as its movements must.
     using FrameResolver = std::function<BattleFrameEvent(const std::string& payload)>;
     using ResolvedFrameSink = std::function<void(CCharacterData*, const BattleFrameEvent&)>;
 
