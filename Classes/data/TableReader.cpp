@@ -128,7 +128,9 @@ TableFile::~TableFile() {
 }
 
 bool TableFile::open(const std::string& name) {
-    std::string url(DataRoot::get());
+    // One path buffer per thread, kept from file to file (a load opens some thirty).
+    static thread_local std::string url;
+    url.assign(DataRoot::get());
     url += name;
     if (!m_stream.Open(url.c_str(), tw::FileModeRead)) return false;
     // A file just opened stands at its start.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/data/DataHead.h"
@@ -143,7 +144,7 @@ bool loadList(const std::string& name, DataList<T>& table, unsigned minRowBytes,
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
             tw::Ref<T> rec(newRecord<T>());
             readRow(r, *rec);
-            if (r.ok()) rows.push_back(rec);
+            if (r.ok()) rows.push_back(std::move(rec));
         }
     });
     if (!good) return false;
