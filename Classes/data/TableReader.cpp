@@ -57,7 +57,12 @@ void TableReader::str(std::string& out) {
         return out.clear();
     }
     if (m_data) {
-        out.assign(m_data, strnlen(m_data, n));  // up to the first zero byte
+        const size_t length = strnlen(m_data, n);  // up to the first zero byte
+        if (length <= out.capacity()) {
+            out.assign(m_data, length);
+        } else {
+            out = std::string(m_data, length);  // built at its size: no growth policy, no copy of the old
+        }
         m_data += n;
         m_remaining -= n;
         return;
