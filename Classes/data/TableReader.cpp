@@ -58,10 +58,13 @@ void TableReader::str(std::string& out) {
     }
     if (m_data) {
         const size_t length = strnlen(m_data, n);  // up to the first zero byte
-        if (length <= out.capacity()) {
+        // A long string reuses the room out has; else it is built at its size (no growth policy,
+        // and a short one fills the string's own buffer without the general replace).
+        static const size_t kLocal = std::string().capacity();
+        if (length > kLocal && length <= out.capacity()) {
             out.assign(m_data, length);
         } else {
-            out = std::string(m_data, length);  // built at its size: no growth policy, no copy of the old
+            out = std::string(m_data, length);
         }
         m_data += n;
         m_remaining -= n;
