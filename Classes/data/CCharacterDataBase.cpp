@@ -39,7 +39,7 @@ bool CCharacterDataBase::loadCharacterData(const std::string& name) {
             tw::Ref<CCharacterGradeData> row(newRecord<CCharacterGradeData>());
             r.u32s(row->m_attrs);
             r.u32s(row->m_equipIds);
-            if (r.ok()) d.m_grades.push_back(row);
+            if (r.ok()) d.m_grades.push_back(std::move(row));
         }
         r.u32s(d.m_relationIds);
     });

@@ -11,19 +11,11 @@
 // Attribute values in the hero attribute order (hp, fist attack, leg attack, ...).
 const int kCharacterAttrCount = 13;
 
+// A row of attributes: a job's level row ("dat/role.dat"), a hero's grade row, and the part of a
+// hero every such row adds to. The rows hold no texts: a load makes hundreds of them.
 class CRoleLevelData : public DataRecordBase {
   public:
-    unsigned m_instance = 0;
-    std::string m_name;
-    unsigned m_defValue = 0;
-    std::string m_desc;   // part of the description column before the first ';'
-    std::string m_desc2;  // the rest
-    std::string m_desc3;  // stays empty
-    std::string m_image;  // base name of the hero's art
-    std::string m_texts[4];
     int32_t m_attrs[kCharacterAttrCount] = {};
-    int8_t m_role = 1;  // job 1-4; selects the level rows of "dat/role.dat"
-    uint8_t m_defByte = 0;
     unsigned m_exp = 0;  // on role level rows: experience to pass this level
 };
 
@@ -35,6 +27,16 @@ class CCharacterGradeData : public CRoleLevelData {
 
 class CCharacterDataBase : public CRoleLevelData {
   public:
+    unsigned m_instance = 0;
+    std::string m_name;
+    unsigned m_defValue = 0;
+    std::string m_desc;   // part of the description column before the first ';'
+    std::string m_desc2;  // the rest
+    std::string m_desc3;  // stays empty
+    std::string m_image;  // base name of the hero's art
+    std::string m_texts[4];
+    int8_t m_role = 1;  // job 1-4; selects the level rows of "dat/role.dat"
+    uint8_t m_defByte = 0;
     unsigned m_heroId = 0;
     int8_t m_attackKind = 1;  // 1 fist, 2 leg
     unsigned m_spare = 0;

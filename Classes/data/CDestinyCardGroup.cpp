@@ -19,7 +19,7 @@ bool CDestinyCardGroup::loadDestinyCardBase(const std::string& name) {
             c.m_first = r.u32();
             c.m_last = r.u32();
             c.m_weight = r.u32();
-            if (r.ok()) g.m_cards.push_back(c);
+            if (r.ok()) g.m_cards.push_back(std::move(c));
         }
     });
 }

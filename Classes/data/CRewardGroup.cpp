@@ -19,7 +19,7 @@ bool CRewardGroup::loadRewardGroups(const std::string& name) {
             w->m_count = r.u32();
             w->m_value = r.u8();
             r.u16();
-            if (r.ok()) g.m_rewards.push_back(w);
+            if (r.ok()) g.m_rewards.push_back(std::move(w));
         }
     });
 }

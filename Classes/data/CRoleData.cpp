@@ -15,7 +15,7 @@ bool CRoleData::loadRoleData(const std::string& name) {
             tw::Ref<CRoleLevelData> row(newRecord<CRoleLevelData>());
             r.u32s(row->m_attrs);
             row->m_exp = r.u32();
-            if (r.ok()) d.m_levels.push_back(row);
+            if (r.ok()) d.m_levels.push_back(std::move(row));
         }
     });
 }

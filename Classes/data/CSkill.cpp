@@ -39,7 +39,7 @@ bool CSkill::loadSkills(const std::string& name) {
             e->m_value = r.i32();
             e->m_chanceGrowth = r.i32();
             e->m_valueGrowth = r.i32();
-            if (r.ok()) d.m_effects.push_back(e);
+            if (r.ok()) d.m_effects.push_back(std::move(e));
         }
     });
 }

@@ -33,7 +33,7 @@ void readBattles(TableReader& r, CChapterSection& s) {
             unsigned id = r.u32();
             if (k < 4) battle->m_enemies[k] = id;  // further ones are read and dropped
         }
-        if (r.ok()) s.m_battles.push_back(battle);
+        if (r.ok()) s.m_battles.push_back(std::move(battle));
     }
 }
 
@@ -109,12 +109,12 @@ bool ChapterData::loadChapters(const std::string& name) {
                     s->m_passIds.reserve(r.reservable(k));
                     for (uint32_t p = 0; p < k && r.ok(); ++p) s->m_passIds.push_back(r.u32());
                     s->m_sourceMark = CChapterSection::SourceChapter;
-                    if (r.ok()) ch->m_sections[list].push_back(s);
+                    if (r.ok()) ch->m_sections[list].push_back(std::move(s));
                 }
             }
             r.u32s(ch->m_group1);
             r.u32s(ch->m_group2);
-            if (r.ok()) chapters.push_back(ch);
+            if (r.ok()) chapters.push_back(std::move(ch));
         }
     });
     if (!good) return false;  // stays empty

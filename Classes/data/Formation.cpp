@@ -25,7 +25,7 @@ bool Formation::loadPoints(const std::string& name) {
             FormationPoint p;
             p.m_value = r.u32();
             p.m_needGrade = r.u32();
-            if (r.ok()) points.push_back(p);
+            if (r.ok()) points.push_back(std::move(p));
         }
     });
     if (!good) return false;

@@ -17,7 +17,7 @@ bool PveEvent::load(const std::string& name) {
             c.m_level = static_cast<uint16_t>(r.u32());
             c.m_grade = static_cast<uint8_t>(r.u32());
             c.m_star = static_cast<uint8_t>(r.u32());
-            if (r.ok()) e.m_chars.push_back(c);
+            if (r.ok()) e.m_chars.push_back(std::move(c));
         }
     });
 }

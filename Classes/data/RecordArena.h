@@ -76,11 +76,18 @@ class RecordArenaScope {
     size_t m_firstBytes;
 };
 
+// A fresh record for a table: in the given arena (from RecordArenaScope::current(), which a loop
+// of rows asks once), else on its own.
+template <class T>
+T* newRecordIn(RecordArena* arena) {
+    static_assert(alignof(ArenaRecord<T>) <= alignof(std::max_align_t), "records align normally");
+    if (arena)
+        return new (arena->allocate(sizeof(ArenaRecord<T>), alignof(ArenaRecord<T>))) ArenaRecord<T>(arena);
+    return new T();
+}
+
 // A fresh record for a table: in the open scope's arena, else on its own.
 template <class T>
 T* newRecord() {
-    static_assert(alignof(ArenaRecord<T>) <= alignof(std::max_align_t), "records align normally");
-    if (RecordArena* arena = RecordArenaScope::current())
-        return new (arena->allocate(sizeof(ArenaRecord<T>), alignof(ArenaRecord<T>))) ArenaRecord<T>(arena);
-    return new T();
+    return newRecordIn<T>(RecordArenaScope::current());
 }

@@ -57,7 +57,15 @@ void TableReader::str(std::string& out) {
         return out.clear();
     }
     if (m_data) {
-        out.assign(m_data, strnlen(m_data, n));  // up to the first zero byte
+        const size_t length = strnlen(m_data, n);  // up to the first zero byte
+        // A long string reuses the room out has; else it is built at its size (no growth policy,
+        // and a short one fills the string's own buffer without the general replace).
+        static const size_t kLocal = std::string().capacity();
+        if (length > kLocal && length <= out.capacity()) {
+            out.assign(m_data, length);
+        } else {
+            out = std::string(m_data, length);
+        }
         m_data += n;
         m_remaining -= n;
         return;
@@ -128,7 +136,9 @@ TableFile::~TableFile() {
 }
 
 bool TableFile::open(const std::string& name) {
-    std::string url(DataRoot::get());
+    // One path buffer per thread, kept from file to file (a load opens some thirty).
+    static thread_local std::string url;
+    url.assign(DataRoot::get());
     url += name;
     if (!m_stream.Open(url.c_str(), tw::FileModeRead)) return false;
     // A file just opened stands at its start.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/data/DataHead.h"
@@ -40,8 +41,7 @@ class TableReader {
             take(b, 4);
             p = b;
         }
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+        return le32(p);
     }
     uint64_t u64();
     int32_t i32() { return static_cast<int32_t>(u32()); }
@@ -49,8 +49,13 @@ class TableReader {
     // The next string into out, reusing its room (out is emptied on failure); skipStr passes one.
     void str(std::string& out);
     void skipStr();
+    // N fields in a row: in memory one bounds check for all of them (rows are mostly such runs).
     template <class T, size_t N>
     void u32s(T (&out)[N]) {
+        if (const unsigned char* b = inPlace(static_cast<unsigned>(4 * N))) {
+            for (size_t i = 0; i < N; ++i) out[i] = static_cast<T>(le32(b + 4 * i));
+            return;
+        }
         for (size_t i = 0; i < N; ++i) out[i] = static_cast<T>(u32());
     }
 
@@ -72,6 +77,10 @@ class TableReader {
 
   private:
     static constexpr uint32_t kUnboundedReserve = 256;
+    static uint32_t le32(const unsigned char* p) {
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
     // The next n bytes in memory, consumed; null when reading from a stream, failed or short.
     const unsigned char* inPlace(unsigned n) {
         if (!m_data || m_failed || m_remaining < static_cast<int64_t>(n)) return nullptr;
@@ -140,10 +149,11 @@ bool loadList(const std::string& name, DataList<T>& table, unsigned minRowBytes,
     bool good = readTableFile(name, minRowBytes, [&](TableReader& r, uint32_t n) {
         rows.reserve(r.reservable(n));
         RecordArenaScope::expect(r.reservable(n) * sizeof(ArenaRecord<T>));
+        RecordArena* arena = n ? RecordArenaScope::current() : nullptr;
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
-            tw::Ref<T> rec(newRecord<T>());
+            tw::Ref<T> rec(newRecordIn<T>(arena));
             readRow(r, *rec);
-            if (r.ok()) rows.push_back(rec);
+            if (r.ok()) rows.push_back(std::move(rec));
         }
     });
     if (!good) return false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdio>
-
 #include "framework/io/IFile.h"
 
 namespace tw {
@@ -9,7 +7,8 @@ namespace platform {
 namespace host {
 
 // An asset read from the host's asset folder. It answers like an asset of the package:
-// read-only, and Seek answers the new position.
+// read-only, and Seek answers the new position. Reads go straight to the descriptor: assets are
+// read whole or in large parts (tables, layouts), where a stdio buffer only adds a copy.
 class HostAssetFile : public RefCountedImpl<IFile> {
   public:
     // Null when the path cannot be opened for reading or names a folder.
@@ -29,14 +28,11 @@ class HostAssetFile : public RefCountedImpl<IFile> {
     int Truncate() override;
 
   private:
-    HostAssetFile(FILE* handle, int length);
+    HostAssetFile(int fd, int length);
 
-    // Before the handle's first operation: a read of the whole asset skips stdio's buffer.
-    void BeforeOperation(int readLength);
-
-    FILE* handle_;
+    int fd_;
     int length_;
-    bool used_ = false;
+    int position_ = 0;
 };
 
 }  // namespace host

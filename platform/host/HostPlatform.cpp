@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/core/Log.h"
 #include "framework/io/PlatformFiles.h"
@@ -33,8 +34,13 @@ class HostFiles : public IPlatformFiles {
     String GetDataPath() override { return ReadPath(g_dataPath); }
     String GetDocsPath() override { return ReadPath(g_docsPath); }
     IFile* OpenAsset(const char* name, int /*mode*/) override {
-        String path = ReadPath(g_assetPath);
-        if (path.IsEmpty()) return nullptr;
+        // One path buffer per thread, kept from asset to asset (a table load opens some thirty).
+        static thread_local std::string path;
+        {
+            std::lock_guard<std::mutex> lock(g_pathsMutex);
+            if (g_assetPath.IsEmpty()) return nullptr;
+            path.assign(g_assetPath.c_str(), static_cast<size_t>(g_assetPath.Length()));
+        }
         path += name;
         return HostAssetFile::Open(path.c_str());
     }

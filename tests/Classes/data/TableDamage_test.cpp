@@ -1,4 +1,6 @@
 // Damaged and refused table files: the table keeps what it had and the reader says so.
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "Classes/data/CSkill.h"
@@ -140,6 +142,29 @@ TEST(TableReaderStream, CutValuesFailAndStringsStopAtNul) {
     TableReader r2(&in2);
     EXPECT_EQ(r2.count(1000, 4), 0u);  // more than the bytes can hold
     EXPECT_FALSE(r2.ok());
+}
+
+// A run of fields read at once, from memory or from a stream, cut anywhere: the fields before the
+// cut keep their values, the rest read 0, and only the whole run leaves the reader good and standing
+// on the next field.
+TEST(TableReaderRuns, CutRunsReadLikeFieldByField) {
+    std::string bytes;
+    for (uint32_t v : {0x04030201u, 0xFFFFFFFFu, 7u, 0x80000000u, 42u, 0x0A0B0C0Du})
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(v >> (8 * b)));
+    const int32_t whole[5] = {0x04030201, -1, 7, INT32_MIN, 42};
+    for (bool fromStream : {false, true}) {
+        for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+            SCOPED_TRACE(std::string(fromStream ? "stream" : "memory") + " cut " + std::to_string(cut));
+            tw::ROByteArrayStream in(bytes.data(), static_cast<int>(cut));
+            TableReader r = fromStream ? TableReader(&in) : TableReader(bytes.data(), cut);
+            int32_t run[5];
+            r.u32s(run);
+            for (size_t i = 0; i < 5; ++i) EXPECT_EQ(run[i], 4 * (i + 1) <= cut ? whole[i] : 0) << i;
+            EXPECT_EQ(r.ok(), cut >= 20);
+            EXPECT_EQ(r.u32(), cut == bytes.size() ? 0x0A0B0C0Du : 0u);
+            EXPECT_EQ(r.ok(), cut == bytes.size());
+        }
+    }
 }
 
 }  // namespace
