@@ -14,6 +14,10 @@ namespace tw {
 // owner drains it (the engine's frame hook, a test) with RunPending or WaitAndRunPending.
 // Due times follow tw::GetSteadyMillis, so a tw::ManualClock drives every loop, and an item keeps
 // the delay it had left when one is put in or taken out.
+// The main loop polls the sockets whose callbacks it runs itself: its waits sleep in poll() on
+// them and on a wake descriptor that posts from other threads signal, and RunPending looks at
+// them (without waiting) before it runs what is due. A reply then wakes the waiting thread
+// directly instead of the poller's thread, which would post it on.
 class HostRunLoop : public RunLoop {
   public:
     using RunLoop::Schedule;
@@ -23,6 +27,8 @@ class HostRunLoop : public RunLoop {
     Ref<IRunLoopScheduled> Schedule(const Callback1<void*>& callback, void* arg, int64_t delay,
                                     int64_t interval) override;
     void Exit() override;
+    bool PollsSockets() const override;
+    void WakeSockets() override;
 
     // The process's main loop (no thread of its own; never destroyed).
     static HostRunLoop* GetMainLoop();
@@ -54,6 +60,10 @@ class HostRunLoop : public RunLoop {
   private:
     explicit HostRunLoop(bool main);
     void ThreadMain();
+    // The main loop's wait of up to `ms` (0: a look) on its sockets and its wake descriptor;
+    // readiness found is posted onto the loop. Called without the loop's mutex.
+    void PollOwnSockets(int64_t ms);
+    int RunDue();
 
     std::shared_ptr<State> m_state;
     std::thread m_thread;
