@@ -44,7 +44,8 @@ class HostRunLoop : public RunLoop {
     // For the main loop, called by its owner only.
     int RunPending();
     // Waits up to `maxWaitMs` of real time until an item is due (or something is
-    // scheduled), then runs what is due as RunPending does.
+    // scheduled, or, on the main loop, one of its sockets is ready), then runs what is due as
+    // RunPending does.
     int WaitAndRunPending(int64_t maxWaitMs);
     // Milliseconds (monotonic clock) until the next item is due: 0 when one is due, -1 when
     // nothing is queued.
