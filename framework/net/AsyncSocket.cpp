@@ -58,11 +58,14 @@ AsyncSocket::AsyncSocket()
       m_readLoop(nullptr),
       m_registration(0),
       m_registeredFd(-1),
-      m_leftOut(0) {}
+      m_leftOut(0),
+      m_selfPolled(0) {}
 
 AsyncSocket::~AsyncSocket() { Close(); }
 
 RunLoop* AsyncSocket::DefaultLoop() const { return m_ownerLoop ? m_ownerLoop : RunLoop::GetCurrent(); }
+
+uint8_t AsyncSocket::SelfPolledLocked() const { return m_connect ? 0 : m_selfPolled; }
 
 bool AsyncSocket::CreateLocked(int family, int type, int protocol) {
     if (IsValid()) CloseDescriptorLocked();
@@ -106,6 +109,13 @@ void AsyncSocket::CancelConnectLocked() {
 bool AsyncSocket::Close() {
     PollerLock lock;
     CancelConnectLocked();
+    // A loop waiting on this descriptor itself lets go of it. (Only such loops are touched here:
+    // another may be gone already.)
+    const uint8_t waiting = m_interest & m_selfPolled;
+    if (waiting & kInterestRead) m_readLoop->WakeSockets();
+    if (waiting & kInterestWrite && !(waiting & kInterestRead && m_writeLoop == m_readLoop))
+        m_writeLoop->WakeSockets();
+    m_selfPolled = 0;
     m_interest = 0;
     m_writeCallback.Clear();
     m_readCallback.Clear();
@@ -323,7 +333,14 @@ void AsyncSocket::SetCallbackLocked(bool read, const Callback1<void*>& callback,
         withdrawn = true;  // the direction is watched again
     }
     cb = callback;
+    RunLoop* const previous = where;
+    const bool previousPolls = (m_selfPolled & bit) != 0;
     where = target;
+    if (target && target->PollsSockets()) {
+        m_selfPolled |= bit;
+    } else {
+        m_selfPolled &= static_cast<uint8_t>(~bit);
+    }
     const uint8_t before = m_interest;
     if (callback.IsEmpty()) {
         m_interest &= static_cast<uint8_t>(~bit);
@@ -331,8 +348,13 @@ void AsyncSocket::SetCallbackLocked(bool read, const Callback1<void*>& callback,
         m_interest |= bit;
     }
     // The poller's sets follow the interest bits and the outstanding posts: only a change of
-    // them needs a wake.
-    if (m_interest != before || withdrawn) SocketPoller::Get().Wake();
+    // them needs a wake. A loop that polls the socket itself may be waiting without it (or on it
+    // for the loop it left).
+    if (m_interest != before || withdrawn || previous != target) {
+        SocketPoller::Get().Wake();
+        if (m_selfPolled & bit) target->WakeSockets();
+        if (previousPolls && previous != target) previous->WakeSockets();
+    }
 }
 
 void AsyncSocket::SetWriteCallback(const Callback1<void*>& callback, RunLoop* loop) {

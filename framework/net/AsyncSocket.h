@@ -93,6 +93,9 @@ class AsyncSocket : public Socket {
     void PostReadiness(bool read);
     void SetCallbackLocked(bool read, const Callback1<void*>& callback, RunLoop* loop);
     RunLoop* DefaultLoop() const;
+    // The interest bits whose callbacks run on a loop that polls this socket itself (none while
+    // a connect is under way: the poller finishes connects).
+    uint8_t SelfPolledLocked() const;
 
     static void DeliverRead(void* context, void* arg);
     static void DeliverWrite(void* context, void* arg);
@@ -113,6 +116,10 @@ class AsyncSocket : public Socket {
     Ref<IRunLoopScheduled> m_readPost;  // outstanding posts, withdrawn on close
     Ref<IRunLoopScheduled> m_writePost;
     uint8_t m_leftOut;  // interest bits the select under way leaves out (their post is outstanding)
+    // Interest bits whose callback loop polls the socket itself, noted when the callback is set:
+    // the poller never asks a loop that may be gone. Such a loop must outlive its sockets (the
+    // host's main loop is never destroyed).
+    uint8_t m_selfPolled;
 };
 
 // The resolution callback of AsyncSocket::ConnectByName (context: the connect operation).

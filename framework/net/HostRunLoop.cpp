@@ -1,5 +1,9 @@
 #include "framework/net/HostRunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "framework/core/Time.h"
+#include "framework/net/SocketPoller.h"
 
 namespace tw {
 
@@ -39,7 +44,26 @@ struct HostRunLoop::State {
     std::map<QueueKey, Ref<HostRunLoopEvent>> queue;
     uint64_t nextSeq = 0;
     std::atomic<bool> exited{false};  // written under the mutex
-    int waiters = 0;                  // threads inside cv waits: posts wake only when someone waits
+    int waiters = 0;                  // threads inside waits: posts wake only when someone waits
+    // The main loop waits in poll() on this eventfd (and its sockets) instead of on `cv`; -1 for
+    // the other loops, or when none could be made.
+    int wakeFd = -1;
+    bool wakeSignalled = false;  // the eventfd holds a count (written and drained under the mutex)
+
+    // Wakes a wait in poll(); the caller holds the mutex.
+    void SignalLocked() {
+        if (wakeSignalled) return;
+        const uint64_t one = 1;
+        if (write(wakeFd, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) wakeSignalled = true;
+    }
+    // The caller holds the mutex.
+    void DrainLocked() {
+        if (!wakeSignalled) return;
+        uint64_t count;
+        ssize_t n = read(wakeFd, &count, sizeof count);
+        (void)n;  // empty already: nothing to drain
+        wakeSignalled = false;
+    }
 
     template <class Wait>
     void WaitCounted(Wait wait) {
@@ -117,6 +141,38 @@ void RunTaken(HostRunLoop::State& s, const Ref<HostRunLoopEvent>& ev) {
     if (!s.exited && !ev->cancelled.load()) Enqueue(s, ev, s.Now() + ev->interval);
 }
 
+// One wait of the main loop: its wake descriptor and the sockets it watches itself, polled
+// together. Kept per thread so that a wait allocates nothing once the vectors have grown.
+struct OwnPoll {
+    std::vector<pollfd> fds;
+    std::vector<SocketPoller::OwnWatch> watches;
+    SocketPoller* poller = nullptr;
+    size_t first = 0;  // where the sockets' entries start in `fds`
+
+    // Polls for up to `ms` (0: a look); answers whether any socket's entry has something.
+    bool Poll(const RunLoop* loop, int wakeFd, int64_t ms) {
+        fds.clear();
+        watches.clear();
+        first = 0;
+        if (wakeFd >= 0) {
+            fds.push_back(pollfd{wakeFd, POLLIN, 0});
+            first = 1;
+        }
+        poller = SocketPoller::IfStarted();
+        if (poller) poller->CollectOwnWatch(loop, &fds, &watches);
+        if (fds.empty()) return false;
+        const int n = poll(fds.data(), static_cast<nfds_t>(fds.size()),
+                           static_cast<int>(std::min<int64_t>(ms, RunLoop::kMaxDelay)));
+        if (n <= 0) return false;  // timed out, or a signal came
+        return n > (first && fds[0].revents ? 1 : 0);
+    }
+    void Deliver() {
+        if (poller && !watches.empty()) poller->DeliverOwnWatch(fds.data() + first, watches);
+    }
+};
+
+thread_local OwnPoll t_ownPoll;
+
 RunLoop* PlatformCurrent() { return HostRunLoop::GetCurrentLoop(); }
 RunLoop* PlatformMain() { return HostRunLoop::GetMainLoop(); }
 RunLoop* PlatformCreate() { return HostRunLoop::CreateThreaded(); }
@@ -126,7 +182,11 @@ const RunLoopPlatform kHostPlatform = {&PlatformCurrent, &PlatformMain, &Platfor
 }  // namespace
 
 HostRunLoop::HostRunLoop(bool main) : m_state(std::make_shared<State>()), m_main(main) {
-    if (!main) m_thread = std::thread(&HostRunLoop::ThreadMain, this);
+    if (main) {
+        m_state->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    } else {
+        m_thread = std::thread(&HostRunLoop::ThreadMain, this);
+    }
 }
 
 HostRunLoop::~HostRunLoop() { Exit(); }
@@ -156,9 +216,21 @@ Ref<IRunLoopScheduled> HostRunLoop::Schedule(const Callback1<void*>& callback, v
         if (state->exited) return Ref<IRunLoopScheduled>();
         Enqueue(*state, ev, state->Now() + ClampDelay(delay));
         wake = state->waiters > 0;
+        if (wake && state->wakeFd >= 0) {
+            state->SignalLocked();
+            wake = false;
+        }
     }
     if (wake) state->cv.notify_all();
     return Ref<IRunLoopScheduled>(ev.Get());
+}
+
+bool HostRunLoop::PollsSockets() const { return m_state->wakeFd >= 0; }
+
+void HostRunLoop::WakeSockets() {
+    if (m_state->wakeFd < 0) return;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->waiters > 0) m_state->SignalLocked();
 }
 
 void HostRunLoop::Exit() {
@@ -221,7 +293,17 @@ void HostRunLoop::ThreadMain() {
     t_currentLoop = nullptr;
 }
 
+void HostRunLoop::PollOwnSockets(int64_t ms) {
+    if (m_state->wakeFd < 0) return;
+    if (t_ownPoll.Poll(this, -1, ms)) t_ownPoll.Deliver();
+}
+
 int HostRunLoop::RunPending() {
+    PollOwnSockets(0);
+    return RunDue();
+}
+
+int HostRunLoop::RunDue() {
     State& s = *m_state;
     int64_t now;
     uint64_t limit;
@@ -247,6 +329,7 @@ int HostRunLoop::RunPending() {
 
 int HostRunLoop::WaitAndRunPending(int64_t maxWaitMs) {
     State& s = *m_state;
+    bool looked = false;  // the sockets were polled after the last wait began
     {
         auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(0, maxWaitMs));
@@ -263,10 +346,29 @@ int HostRunLoop::WaitAndRunPending(int64_t maxWaitMs) {
             if (left <= 0) break;
             int64_t wait = left;
             if (untilDue > 0) wait = std::min(wait, std::min(untilDue, kWaitSliceMs));
-            s.WaitCounted([&] { s.cv.wait_for(lock, std::chrono::milliseconds(wait)); });
+            if (s.wakeFd < 0) {
+                s.WaitCounted([&] { s.cv.wait_for(lock, std::chrono::milliseconds(wait)); });
+                continue;
+            }
+            // Counted as waiting before the sockets are collected: a change after that signals the
+            // eventfd, so the poll cannot sleep on a set that is out of date.
+            ++s.waiters;
+            lock.unlock();
+            const bool ready = t_ownPoll.Poll(this, s.wakeFd, wait);
+            lock.lock();
+            --s.waiters;
+            s.DrainLocked();
+            looked = true;
+            if (ready) {
+                // Posted onto this loop with nobody counted as waiting: no signal is written.
+                lock.unlock();
+                t_ownPoll.Deliver();
+                lock.lock();
+            }
         }
     }
-    return RunPending();
+    if (!looked) PollOwnSockets(0);
+    return RunDue();
 }
 
 int64_t HostRunLoop::MillisUntilNext() const {

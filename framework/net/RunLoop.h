@@ -62,6 +62,14 @@ class RunLoop {
     // A loop made by CreateNew belongs to its caller: deleting it exits it.
     virtual ~RunLoop() {}
 
+    // True for a loop that waits on the sockets whose callbacks it runs itself: the socket poller
+    // then leaves their readiness to it, and the reply reaches its thread without a second
+    // thread's wake-up on the way.
+    virtual bool PollsSockets() const { return false; }
+    // Makes a wait under way take the sockets it watches afresh (one was added, changed or gone);
+    // any thread.
+    virtual void WakeSockets() {}
+
     // The loop of the calling thread; the main loop when the thread has none.
     static RunLoop* GetCurrent();
     // The process's main loop (created on first use, never destroyed).

@@ -11,10 +11,22 @@
 
 namespace tw {
 
+namespace {
+
+std::atomic<SocketPoller*> g_started{nullptr};
+
+}  // namespace
+
 SocketPoller& SocketPoller::Get() {
-    static SocketPoller* poller = new SocketPoller();
+    static SocketPoller* poller = [] {
+        SocketPoller* p = new SocketPoller();
+        g_started.store(p, std::memory_order_release);
+        return p;
+    }();
     return *poller;
 }
+
+SocketPoller* SocketPoller::IfStarted() { return g_started.load(std::memory_order_acquire); }
 
 SocketPoller::SocketPoller()
     : m_nextId(1),
@@ -75,14 +87,16 @@ void SocketPoller::SelectPass(long timeoutMicros) {
         for (AsyncSocket* s : m_sockets) {
             int fd = s->m_registeredFd;
             if (fd < 0 || fd >= FD_SETSIZE) continue;
+            // Directions whose loop polls them itself are that loop's.
+            const uint8_t mine = static_cast<uint8_t>(s->m_interest & ~s->SelfPolledLocked());
             // A direction whose callback is still waiting to run is not watched: the
             // poller would only see the same readiness again and spin.
-            bool read = (s->m_interest & AsyncSocket::kInterestRead) && !s->m_readPost;
-            bool write = (s->m_interest & AsyncSocket::kInterestWrite) && !s->m_writePost;
+            bool read = (mine & AsyncSocket::kInterestRead) && !s->m_readPost;
+            bool write = (mine & AsyncSocket::kInterestWrite) && !s->m_writePost;
             // Whose delivery must wake this select to be watched again.
             s->m_leftOut = static_cast<uint8_t>(
-                (s->m_interest & AsyncSocket::kInterestRead && !read ? AsyncSocket::kInterestRead : 0) |
-                (s->m_interest & AsyncSocket::kInterestWrite && !write ? AsyncSocket::kInterestWrite : 0));
+                (mine & AsyncSocket::kInterestRead && !read ? AsyncSocket::kInterestRead : 0) |
+                (mine & AsyncSocket::kInterestWrite && !write ? AsyncSocket::kInterestWrite : 0));
             if (!read && !write) continue;
             if (read) {
                 FD_SET(fd, &m_read);
@@ -177,6 +191,51 @@ void SocketPoller::Unregister(AsyncSocket* socket) {
 bool SocketPoller::IsRegistered(AsyncSocket* socket) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return socket->m_registration != 0;
+}
+
+size_t SocketPoller::CollectOwnWatch(const RunLoop* loop, std::vector<pollfd>* fds,
+                                     std::vector<OwnWatch>* watches) {
+    size_t added = 0;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (AsyncSocket* s : m_sockets) {
+        if (s->m_registeredFd < 0 || s->m_connect) continue;
+        uint8_t interest = 0;
+        short events = 0;
+        // As in the poller's own pass, a direction whose delivery is still queued is left out.
+        if ((s->m_interest & AsyncSocket::kInterestRead) && s->m_readLoop == loop && !s->m_readPost) {
+            interest |= AsyncSocket::kInterestRead;
+            events |= POLLIN | POLLPRI;
+        }
+        if ((s->m_interest & AsyncSocket::kInterestWrite) && s->m_writeLoop == loop && !s->m_writePost) {
+            interest |= AsyncSocket::kInterestWrite;
+            events |= POLLOUT;
+        }
+        if (!interest) continue;
+        fds->push_back(pollfd{s->m_registeredFd, events, 0});
+        watches->push_back(OwnWatch{s, s->m_registration, interest});
+        ++added;
+    }
+    return added;
+}
+
+void SocketPoller::DeliverOwnWatch(const pollfd* fds, const std::vector<OwnWatch>& watches) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (size_t i = 0; i < watches.size(); ++i) {
+        const short got = fds[i].revents;
+        if (got == 0 || (got & POLLNVAL)) continue;
+        const OwnWatch& w = watches[i];
+        AsyncSocket* s = FindRegistration(w.registration);
+        if (s != w.socket || s->m_registeredFd != fds[i].fd || s->m_connect) continue;
+        // What select() would have reported: an error or a hang-up reads (and writes) at once.
+        int flags = 0;
+        if (w.interest & AsyncSocket::kInterestRead) {
+            if (got & (POLLIN | POLLHUP | POLLERR)) flags |= AsyncSocket::kReadable;
+            if (got & POLLPRI) flags |= AsyncSocket::kException;
+        }
+        if ((w.interest & AsyncSocket::kInterestWrite) && (got & (POLLOUT | POLLHUP | POLLERR)))
+            flags |= AsyncSocket::kWritable;
+        if (flags) s->OnPoll(flags);
+    }
 }
 
 AsyncSocket* SocketPoller::FindRegistration(uint64_t id) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <sys/select.h>
 
 #include <atomic>
@@ -18,11 +19,29 @@ class AsyncSocket;
 // registered AsyncSocket (at most 100 ms at a time) and hands readiness to
 // AsyncSocket::OnPoll, which posts callbacks to the sockets' loops. A change of interest
 // wakes the pass at once. Descriptors at or above FD_SETSIZE cannot be watched.
+// A direction whose callback runs on a loop that polls its sockets itself (RunLoop::PollsSockets)
+// is not watched here once connected: that loop's wait collects it (CollectOwnWatch) and hands
+// what it finds back (DeliverOwnWatch), so readiness takes the same path on its own thread.
 class SocketPoller {
   public:
     // The poller; starts its loop on first use. Never destroyed, so that its thread can
     // keep running while the process exits.
     static SocketPoller& Get();
+    // The poller when it has been started, else null (a loop's wait need not start it).
+    static SocketPoller* IfStarted();
+
+    // One descriptor a loop watches itself, and for which directions.
+    struct OwnWatch {
+        AsyncSocket* socket;
+        uint64_t registration;
+        uint8_t interest;  // AsyncSocket::kInterestRead | kInterestWrite
+    };
+    // Appends the descriptors whose callbacks run on `loop` and whose readiness is not waiting
+    // for a delivery, with the events to poll for. Answers how many were added.
+    size_t CollectOwnWatch(const RunLoop* loop, std::vector<pollfd>* fds, std::vector<OwnWatch>* watches);
+    // Hands what poll() found on them to their sockets (which post onto their loops); `fds` holds
+    // one entry per watch, in order. Sockets closed or re-created meanwhile get nothing.
+    void DeliverOwnWatch(const pollfd* fds, const std::vector<OwnWatch>& watches);
 
     // False when the descriptor cannot be watched (none, or not below FD_SETSIZE) or is
     // registered for another socket. Registering the same socket again changes nothing.

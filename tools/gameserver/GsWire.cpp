@@ -43,9 +43,12 @@ uint8_t RotR(uint8_t v, unsigned s) { return s ? static_cast<uint8_t>((v >> s) |
 
 Bytes FrameCodec::EncodeWithHeader(uint8_t h, const Bytes& payload) {
     const unsigned junk = (h >> 4) % 3, keyLength = static_cast<unsigned>(k_) + (h & 15) % 3;
-    Bytes body{h};
+    Bytes body;
+    body.reserve(1 + junk + keyLength + payload.size());
+    body.push_back(h);
     for (unsigned i = 0; i < junk; ++i) body.push_back(random_.NextByte());
     Bytes key;
+    key.reserve(keyLength);
     for (unsigned i = 0; i < keyLength; ++i) key.push_back(random_.NextByte());
     body.insert(body.end(), key.begin(), key.end());
     for (size_t i = 0; i < payload.size(); ++i) {
@@ -55,7 +58,10 @@ Bytes FrameCodec::EncodeWithHeader(uint8_t h, const Bytes& payload) {
         const unsigned s = (h + i + t + c) % 8;
         body.push_back(RotL(payload[i], s) ^ c);
     }
-    Bytes frame{0xFE, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())};
+    Bytes frame;
+    frame.reserve(body.size() + 4);
+    frame.insert(frame.end(),
+                 {0xFE, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())});
     frame.insert(frame.end(), body.begin(), body.end());
     frame.push_back(0xFD);
     return frame;
@@ -72,6 +78,7 @@ bool FrameCodec::Decode(const uint8_t* frame, size_t length, Bytes* payload) con
     if (bodyLength < head) return false;
     Bytes key(body + 1 + junk, body + head);
     payload->clear();
+    payload->reserve(bodyLength - head);
     for (size_t i = 0; i + head < bodyLength; ++i) {
         const uint8_t t = table_[i % 16];
         const uint8_t c = key[i % keyLength] ^ t;

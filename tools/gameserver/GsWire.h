@@ -63,6 +63,8 @@ class FrameCodec {
 // A big-endian body writer; strings and blocks carry a u16 length.
 class BodyWriter {
   public:
+    // Most bodies are short: room for them at once instead of growing byte by byte.
+    BodyWriter() { bytes_.reserve(64); }
     BodyWriter& U8(uint32_t v);
     BodyWriter& U16(uint32_t v);
     BodyWriter& U32(uint32_t v);

@@ -1,9 +1,9 @@
 // One request/reply round trip through the whole client stack (queue, body, frame, TCP client,
 // run loop, dispatch, parser, event) against the in-repo server, beside a bare blocking socket
-// ping-pong of the same frame sizes over loopback in the same run. Each runs three times; the
-// program prints the ratio of the medians (aim: at most 1.5x). Two requests sent in a row, then
-// both replies awaited, must cost about two round trips, not Nagle's delay of about 40 ms (aim: at
-// most 3x one client round trip). The program exits 1 when an aim is not met.
+// ping-pong of the same frame sizes over loopback in the same run. Each runs three times,
+// interleaved; the program prints the ratio of the medians (aim: at most 1.5x). Two requests sent in a row,
+// then both replies awaited, must cost about two round trips, not Nagle's delay of about 40 ms (aim: at most
+// 3x one client round trip). The program exits 1 when an aim is not met.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -11,18 +11,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroNetworkService.h"
-#include "bench/ConsoleOptions.h"
+#include "bench/Ratios.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
 #include "framework/net/HostRunLoop.h"
@@ -36,9 +33,9 @@ using tw::Kro::KroNetworkServiceEvent;
 const char* kWorld = R"({"accounts": [{"name": "bench", "password": "pw"}], "firstSequence": 1,
   "player": {"id": 1, "name": "B", "itemListVersion": 1, "charListVersion": 1}})";
 
-// Sizes of the frames the client run exchanges (filled in by the client benchmark).
-std::atomic<size_t> g_requestFrame{40};
-std::atomic<size_t> g_replyFrame{15};  // a 5-byte body in its frame
+// Sizes of the frames the client exchanges (learnt from one request before the benchmarks run).
+std::atomic<size_t> g_requestFrame{0};
+const size_t kReplyFrame = 15;  // a 5-byte body in its frame
 
 class Counter : public tw::Kro::IKroNerworkServiceHandler {
   public:
@@ -54,48 +51,63 @@ class Counter : public tw::Kro::IKroNerworkServiceHandler {
 
 void QuietSink(int, const char*, const char*) {}
 
+// The client logged in to an in-repo server that answers every use-item request.
+class ClientLink {
+  public:
+    ClientLink() : m_previous(tw::SetLogSink(&QuietSink)) {
+        std::string error;
+        m_world.LoadText(kWorld, &error);
+        m_server.reset(new gs::WorldServer(m_world));
+        m_server->On(gs::code::kUseItemReq, [](gs::Session& s, const gs::Message& m) {
+            g_requestFrame = m.payload.size() + 4 + 10;  // the body and the frame's usual overhead
+            s.Reply(gs::code::kUseItemRes, gs::BodyWriter().U8(1).Take());
+        });
+        m_server->Start();
+        m_service.SetProtocolHandler(&m_counter);
+        m_service.Init("IWWJ77", "IWWJ77", "bench", 100010028, 18, "xy-tw");
+        m_service.SetLoginServer(m_server->Address().c_str());
+        m_service.Login(0, "bench", "pw");
+        const int64_t end = tw::SystemMonotonicMillis() + 5000;
+        while (!m_counter.loggedIn && tw::SystemMonotonicMillis() < end) m_loop->WaitAndRunPending(10);
+    }
+    ~ClientLink() {
+        m_service.disconnect();
+        m_loop->RunPending();
+        m_server->Stop();
+        tw::SetLogSink(m_previous);
+    }
+    bool LoggedIn() const { return m_counter.loggedIn; }
+    // Sends `inARow` requests, then waits for all their replies.
+    void RoundTrip(int inARow) {
+        const int want = m_counter.replies + inARow;
+        for (int i = 0; i < inARow; ++i)
+            m_service.SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(
+                new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageUse, 1,
+                                                         tw::Kro::KroPlayerItemTypeItem, 201, 1)));
+        while (m_counter.replies < want) m_loop->WaitAndRunPending(100);
+    }
+
+  private:
+    tw::LogSink m_previous;
+    gs::World m_world;
+    std::unique_ptr<gs::WorldServer> m_server;
+    Counter m_counter;
+    tw::Kro::KroNetworkService m_service;
+    tw::HostRunLoop* m_loop = tw::HostRunLoop::GetMainLoop();
+};
+
 void BM_ClientRoundTrip(benchmark::State& state) {
-    tw::LogSink previous = tw::SetLogSink(&QuietSink);
-    gs::World world;
-    std::string error;
-    world.LoadText(kWorld, &error);
-    gs::WorldServer server(world);
-    server.On(gs::code::kUseItemReq, [](gs::Session& s, const gs::Message& m) {
-        g_requestFrame = m.payload.size() + 4 + 10;  // the body and the frame's usual overhead
-        s.Reply(gs::code::kUseItemRes, gs::BodyWriter().U8(1).Take());
-    });
-    server.Start();
-    Counter counter;
-    tw::Kro::KroNetworkService service;
-    service.SetProtocolHandler(&counter);
-    service.Init("IWWJ77", "IWWJ77", "bench", 100010028, 18, "xy-tw");
-    service.SetLoginServer(server.Address().c_str());
-    service.Login(0, "bench", "pw");
-    tw::HostRunLoop* loop = tw::HostRunLoop::GetMainLoop();
-    const int64_t end = tw::SystemMonotonicMillis() + 5000;
-    while (!counter.loggedIn && tw::SystemMonotonicMillis() < end) loop->WaitAndRunPending(10);
-    if (!counter.loggedIn) {
+    ClientLink link;
+    if (!link.LoggedIn()) {
         state.SkipWithError("login failed");
-        tw::SetLogSink(previous);
         return;
     }
     const int inARow = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        const int want = counter.replies + inARow;
-        for (int i = 0; i < inARow; ++i)
-            service.SendCommand(tw::Ref<tw::Kro::KroGameServerCommand>(
-                new tw::Kro::KroGameServerUseItemCommand(tw::Kro::KroGameServerUseItemCommand::UsageUse, 1,
-                                                         tw::Kro::KroPlayerItemTypeItem, 201, 1)));
-        while (counter.replies < want) loop->WaitAndRunPending(100);
-    }
+    for (auto _ : state) link.RoundTrip(inARow);
     state.counters["round_trips_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    service.disconnect();
-    loop->RunPending();
-    server.Stop();
-    tw::SetLogSink(previous);
 }
-BENCHMARK(BM_ClientRoundTrip)->Arg(1)->Arg(2)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_ClientRoundTrip)->Arg(1)->Arg(2)->UseRealTime();
 
 // The reference: one blocking write of the request's size, one blocking read of the reply's size.
 void BM_BareSocketPingPong(benchmark::State& state) {
@@ -107,7 +119,7 @@ void BM_BareSocketPingPong(benchmark::State& state) {
     bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
     listen(listener, 1);
     getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    const size_t request = g_requestFrame, reply = g_replyFrame;
+    const size_t request = g_requestFrame, reply = kReplyFrame;
     std::thread echo([&] {
         int fd = accept(listener, nullptr, nullptr);
         int one = 1;
@@ -146,50 +158,23 @@ void BM_BareSocketPingPong(benchmark::State& state) {
     echo.join();
     close(listener);
 }
-BENCHMARK(BM_BareSocketPingPong)->UseRealTime()->Repetitions(3);
-
-// Keeps the real time per iteration of every repetition, by benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    MedianReporter() : ConsoleReporter(benchsupport::ConsoleOptions()) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                times[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)]
-                    .push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) {
-        std::vector<double>& v = times[name];
-        if (v.empty()) return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> times;
-};
+BENCHMARK(BM_BareSocketPingPong)->UseRealTime();
 
 }  // namespace
 
+// The reference runs in the same run, interleaved with the client's repetitions at random, so that
+// a busy machine slows both alike. One request first tells the reference the request's size.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double client = reporter.Median("BM_ClientRoundTrip/1");
-    const double twice = reporter.Median("BM_ClientRoundTrip/2");
-    const double bare = reporter.Median("BM_BareSocketPingPong");
-    int missed = 0;
-    if (client > 0 && bare > 0) {
-        std::printf(
-            "client round trip / bare socket ping-pong: %.2fx (medians of three: %.1f us / %.1f us; aim at "
-            "most 1.5x)\n",
-            client / bare, client * 1e6, bare * 1e6);
-        missed += client / bare > 1.5;
+    {
+        ClientLink link;
+        if (!link.LoggedIn()) {
+            std::fprintf(stderr, "the client could not log in to the in-repo server\n");
+            return 1;
+        }
+        link.RoundTrip(1);
     }
-    if (client > 0 && twice > 0) {
-        std::printf("two requests in a row / one round trip: %.2fx (%.1f us / %.1f us; aim at most 3x)\n",
-                    twice / client, twice * 1e6, client * 1e6);
-        missed += twice / client > 3.0;
-    }
-    benchmark::Shutdown();
-    return missed ? 1 : 0;
+    return benchsupport::RunWithRatios(
+        argc, argv,
+        {{"BM_ClientRoundTrip/1/real_time", "BM_BareSocketPingPong/real_time", 1.5},
+         {"BM_ClientRoundTrip/2/real_time", "BM_ClientRoundTrip/1/real_time", 3.0}});
 }

@@ -78,6 +78,9 @@ TEST_F(FrameDriverTest, TheClockWaitsForTheNetworkOnlyBeforePassingAnInputDeadli
     // The frame that would reach it waits; a delivery from the poller's side re-arms it further
     // on, and ends the wait inside that frame.
     Fired fired;
+    // Taken before the poster starts its 30 ms: a slow start of the frame cannot shorten the wait.
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t before = GetSteadyMillis();
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         RunLoop::GetMain()->Schedule(
@@ -87,8 +90,6 @@ TEST_F(FrameDriverTest, TheClockWaitsForTheNetworkOnlyBeforePassingAnInputDeadli
             },
             &timeout, 0, 0);
     });
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t before = GetSteadyMillis();
     frames.RunFrame();
     const auto waited = std::chrono::steady_clock::now() - start;
     poster.join();
@@ -122,6 +123,8 @@ TEST_F(FrameDriverTest, WhileTheProgramAwaitsAReplyAFrameWaitsForTheFirstDeliver
         int64_t at = -1;
     } reply{&awaiting};
     awaiting = true;
+    const int64_t before = GetSteadyMillis();
+    const auto start = std::chrono::steady_clock::now();  // before the poster's 30 ms begin
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         RunLoop::GetMain()->Schedule(
@@ -132,8 +135,6 @@ TEST_F(FrameDriverTest, WhileTheProgramAwaitsAReplyAFrameWaitsForTheFirstDeliver
             },
             &reply, 0, 0);
     });
-    const int64_t before = GetSteadyMillis();
-    const auto start = std::chrono::steady_clock::now();
     frames.RunFrame();
     const auto waited = std::chrono::steady_clock::now() - start;
     poster.join();

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "apps/headless/client/ScreenWatch.h"
 #include "apps/headless/client/UpdateFileServer.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/GsCodes.h"
@@ -120,16 +121,27 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
 }
 
 // A server that takes the request and never answers: the client's own data time-out ends the run,
-// with its tip, inside the program's limit. (Paced: the time-out runs on the wall clock; under the
-// virtual clock a frame waits for the awaited reply.)
+// with its tip, on the engine's clock. The run waits for the reply only briefly in real time before
+// it counts the server as stalled and lets the clock run; a run that waited out the time-out in
+// real time would meet the run's (real-time) limit instead.
 TEST_F(HeadlessRunTest, ASilentServerEndsWithTheClientsTimeOutAndItsTip) {
-    clockMode_ = tw::platform::host::HostClockMode::Paced;
     server_->On(gs::code::kTouchReq, [](gs::Session&, const gs::Message&) {});
-    timeoutMs_ = kro::headless::HeadlessOptions::kRunLimitMs;
-    ASSERT_GT(timeoutMs_, tw::Kro::KroNetworkService::kDataTimeoutMs);
+    networkWaitMs_ = 200;
+    timeoutMs_ = 10000;
+    // The quiet screen is told every 20 game seconds: the tip comes between the first telling and
+    // the second, so at the time-out and not at a give-up of its own before it.
+    const int quietMs = static_cast<int>(kro::headless::ScreenWatch::kQuietSeconds * 1000);
+    ASSERT_LT(quietMs, tw::Kro::KroNetworkService::kDataTimeoutMs);
+    ASSERT_LT(tw::Kro::KroNetworkService::kDataTimeoutMs, 2 * quietMs);
+    ASSERT_LT(timeoutMs_, tw::Kro::KroNetworkService::kDataTimeoutMs);
     std::string t;
     EXPECT_EQ(Run(&t), 1);
-    EXPECT_TRUE(Has(t, "tip: ")) << t;
+    const size_t told = t.find("    TOUCH_REQ_V18\n    (still waiting: 20 s on LoginController");
+    const size_t tip = t.find("tip: ");
+    ASSERT_NE(told, std::string::npos) << t;
+    ASSERT_NE(tip, std::string::npos) << t;
+    EXPECT_LT(told, tip) << t;
+    EXPECT_FALSE(Has(t, "(still waiting: 40 s")) << t;
     EXPECT_TRUE(Has(t, "FAILED: step 1 (line 4) login")) << t;
     EXPECT_FALSE(Has(t, "the run's time is up")) << t;
 }
