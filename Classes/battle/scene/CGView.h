@@ -11,6 +11,7 @@
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/battle/scene/StoryScript.h"
 #include "framework/core/Ref.h"
+#include "platform/engine/armature/Armature.h"
 
 class CGView : public FightScene, public IStoryStage {
   public:
@@ -50,7 +51,16 @@ class CGView : public FightScene, public IStoryStage {
     void onCommandStart(bool advance) override;
     bool anyWalkingIn() const override;
 
-    // ---- the cut-scene's controls ----
+    // ---- the cut-scene ----
+    // Builds the current cut-scene from its file (already loaded): it plays its first movement.
+    void onArmResAsynCallBack(float progress);
+    void onCGFrameEvent(eng::Bone* bone, const std::string& event, int origin, int current);
+    // The cut-scene's end goes on with the script.
+    void onCGMovementEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
+    // The node goes (and its file with it) in a call-back of this view: the cut-scene may be the one
+    // calling.
+    void removeCGArmature(eng::Node* node);
+    void onCleanCGRes(eng::Node* node);
     void onClickFast(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
     void onClickSkip(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
 
@@ -68,11 +78,12 @@ class CGView : public FightScene, public IStoryStage {
     void listenToGuide() override;
 
   private:
-    void onCGFrameEvent(const std::string& event);
     void removeChar(unsigned heroId);
     CCharacterData* fighterAt(int side, int seat) const;
     void actWith(CCharacterData* fighter, int side, int state);
-    void removeCutScene();
+    // The file of a cut-scene shown or on its way out ("" for none).
+    std::string cutSceneFileOf(eng::Node* node) const;
+    bool cutSceneFileInUse(const std::string& file) const;
 
     static std::string s_scriptUrl;
     StoryScript m_script;
@@ -80,10 +91,16 @@ class CGView : public FightScene, public IStoryStage {
     bool m_endRequested = false;
     bool m_failed = false;
     bool m_started = false;
-    eng::RefPtr<eng::Node> m_closing;  // a closed cut-scene, removed in the next frame
     int m_cutScenes = 0;
     int m_scriptedCard = 0;
     eng::Node* m_cutScene = nullptr;
+    std::string m_cutSceneName;
     std::string m_cutSceneFile;
+    // Cut-scenes closed, waiting for their clean-up call-back.
+    struct Closing {
+        eng::RefPtr<eng::Node> node;
+        std::string file;
+    };
+    std::vector<Closing> m_closing;
     std::vector<tw::Ref<CCharacterData>> m_cast;  // every fighter the script brought in
 };
