@@ -68,11 +68,11 @@ void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
     // The deck: two of the sample world's action cards (the strip deals them).
     w.U8(1).U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2);
     // One wave of twenty cards against the first stage's guard: a hero of the sample world (the
-    // client makes its fighters by hero id), at level 1. Its dialog opens the battle while the
-    // stage has no stars yet.
+    // client makes its fighters by hero id), at level 1, with the world's attributes. Its dialog
+    // opens the battle while the stage has no stars yet.
     w.U8(1).Str("bg_story_01").Str(kGuardDialog).Str("").U32(20).U8(0).U8(1);
     w.U32(4).U16(1).U16(0).U16(2);
-    for (int i = 0; i < 14; ++i) w.U32(i == 0 || i == 13 ? 500 : 10);
+    for (uint32_t v : world_.storyGuard) w.U32(v);
     w.U32(0);
     s.Reply(code::kPveBeginStoryRes, w.Take());
 }
