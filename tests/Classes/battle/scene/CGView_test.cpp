@@ -78,6 +78,13 @@ TEST_F(CGViewTest, TheSampleScriptPlaysFromTheWalkInToTheMainCity) {
     ASSERT_TRUE(runUntil([&] { return c->team(1).m_roles.size() == 1; }, 10));
     EXPECT_EQ(c->team(0).m_roles.size(), 2u);
     EXPECT_EQ(story->backgroundNumber(), CGView::kStoryBackground);
+    // Its background plays both of its ambient animations, in a loop.
+    for (const char* ambient : {"7_combat_fx", "scene7"}) {
+        auto* a = dynamic_cast<eng::Armature*>(find(ambient));
+        ASSERT_NE(a, nullptr) << ambient;
+        EXPECT_EQ(a->getParent()->getName(), "Image_7") << ambient;
+        EXPECT_TRUE(a->getAnimation()->isPlaying()) << ambient;
+    }
     EXPECT_TRUE(dialogs.empty());
     ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }, 120));
     ASSERT_EQ(dialogs.size(), 1u);
