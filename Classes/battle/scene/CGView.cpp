@@ -133,16 +133,16 @@ void CGView::onEnterTransitionDidFinish() {
 
 void CGView::update(float dt) {
     FightScene::update(dt);
-    if (m_endRequested) storyEnd();
+    if (m_endRequested) doStoryEnd();
     if (m_endRequested) return;
     // Without a script there is nothing to show: the new player goes on to the main city.
     if (m_failed) {
-        storyEnd();
+        doStoryEnd();
         return;
     }
     if (!m_started) {
         m_started = true;
-        m_script.next(*this, true);
+        nextStory(true);
         return;
     }
     // A played card's action tells the script itself once every fighter stands idle again
@@ -165,7 +165,7 @@ CCharacterData* CGView::fighterAt(int side, int seat) const {
     return nullptr;
 }
 
-void CGView::roleIn(const StoryCommand& c, bool advance) {
+void CGView::doRoleIn(const StoryCommand& c, bool advance) {
     if (!m_controller) return;
     for (const StoryFighter& s : c.fighters) {
         const CCharacterDataBase* base = CCharacterData::getCharacterBase(static_cast<int>(s.heroId));
@@ -227,7 +227,7 @@ bool CGView::anyWalkingIn() const {
     return false;
 }
 
-void CGView::clean(const StoryCommand& c) {
+void CGView::doClean(const StoryCommand& c) {
     for (unsigned id : c.heroIds) removeChar(id);
 }
 
@@ -245,7 +245,7 @@ void CGView::removeChar(unsigned heroId) {
     }
 }
 
-bool CGView::dialog(const StoryCommand& c) {
+bool CGView::doDialog(const StoryCommand& c) {
     // The command itself is the dialog's text: its "dd" lists the lines.
     const BattlePopups& popups = BattlePopups::installed();
     if (!popups.dialogText || !m_root) return false;
@@ -256,14 +256,14 @@ bool CGView::dialog(const StoryCommand& c) {
     return true;
 }
 
-void CGView::changeRoleState(const StoryCommand& c) {
+void CGView::doChangeRoleState(const StoryCommand& c) {
     if (!m_controller) return;
     for (const StoryRoleState& s : c.states)
         for (CCharacterData* f : m_controller->team(s.team == 1 ? 1 : 0).m_roles)
             if (f->m_seat == s.pos) play(f, s.movement, LoopOwn);
 }
 
-bool CGView::showCutScene(const StoryCommand& c) {
+bool CGView::doShowCG(const StoryCommand& c) {
     std::string file = c.cutScene + ".csb";
     if (!eng::FileUtils::getInstance()->isFileExist(file + ".json") || !m_root) {
         tw::Log("CGView: no cut-scene %s", file.c_str());
@@ -334,7 +334,7 @@ void CGView::onArmResAsynCallBack(float) {
 void CGView::onCGFrameEvent(eng::Bone*, const std::string& event, int, int) {
     if (event == "stop") {
         if (m_cutScene) static_cast<eng::Armature*>(m_cutScene)->getAnimation()->pause();
-        m_script.onSignal(*this);
+        nextStory(true);
         return;
     }
     rapidjson::Document doc;
@@ -346,7 +346,7 @@ void CGView::onCGFrameEvent(eng::Bone*, const std::string& event, int, int) {
             sound->playEffect(std::string("sound/") + snd->value.GetString() + ".mp3", false);
     auto next = doc.FindMember("next");
     if (next != doc.MemberEnd() && next->value.IsInt())
-        for (int i = 0; i < next->value.GetInt() && !m_script.isOver(); ++i) m_script.next(*this, false);
+        for (int i = 0; i < next->value.GetInt() && !m_script.isOver(); ++i) nextStory(false);
 }
 
 void CGView::onCGMovementEvent(eng::Armature* armature, eng::MovementEventType type, const std::string&) {
@@ -354,7 +354,7 @@ void CGView::onCGMovementEvent(eng::Armature* armature, eng::MovementEventType t
     if (type != eng::MovementEventType::COMPLETE || !armature || armature->getTag() != kCutSceneTag ||
         armature != m_cutScene)
         return;
-    m_script.onSignal(*this);
+    nextStory(true);
 }
 
 bool CGView::resumeCutScene() {
@@ -363,7 +363,7 @@ bool CGView::resumeCutScene() {
     return true;
 }
 
-bool CGView::closeCutScene() {
+bool CGView::doCloseCG() {
     if (!m_cutScene) return false;
     setTimeScale(1.0f);
     removeCGArmature(m_cutScene);
@@ -422,7 +422,7 @@ void CGView::actWith(CCharacterData* fighter, int side, int state) {
     m_controller->scriptedTurn(side, fighter, state);
 }
 
-bool CGView::teach(const StoryCommand& c) {
+bool CGView::doTeach(const StoryCommand& c) {
     CCharacterData* f = m_controller ? fighterAt(0, c.pos) : nullptr;
     if (!f) return false;
     actWith(f, 0, StatePlayerTurn);
@@ -451,7 +451,7 @@ void CGView::listenToGuide() {
         });
 }
 
-bool CGView::postCard(const StoryCommand& c) {
+bool CGView::doPostCard(const StoryCommand& c) {
     int side = c.team == 1 ? 1 : 0;
     CCharacterData* f = m_controller && (c.team == 0 || c.team == 1) ? fighterAt(side, c.pos) : nullptr;
     if (!f) return false;
@@ -460,7 +460,7 @@ bool CGView::postCard(const StoryCommand& c) {
     return true;
 }
 
-void CGView::storyEnd() {
+void CGView::doStoryEnd() {
     if (m_ended) return;
     m_endRequested = true;
     // The shell refuses a scene change right after another: the end is asked again each frame.
@@ -487,5 +487,5 @@ void CGView::onClickSkip(eng::Ref*, eng::ui::Widget::TouchEventType e) {
     tw::Log("CGView: skipped at cut-scene %d", m_cutScenes);
     std::vector<StatisticsEventValue> step = {{"CGSkip step", std::to_string(m_cutScenes)}};
     StatisticsService::getInstance()->sendEvent("CGSkip", step);
-    storyEnd();
+    doStoryEnd();
 }

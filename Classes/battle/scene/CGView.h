@@ -33,21 +33,24 @@ class CGView : public FightScene, public IStoryStage {
     bool isEnded() const { return m_ended; }
     int cutScenes() const { return m_cutScenes; }
     eng::Node* cutScene() const { return m_cutScene; }
-    int scriptedCard() const { return m_scriptedCard; }
+    // The card of the last scripted enemy turn ("pc"); the turn itself plays the battle's own choice.
+    int doAI() const { return m_scriptedCard; }
+    // Runs the script's commands until one waits; with advance the battle holds while it runs.
+    void nextStory(bool advance) { m_script.next(*this, advance); }
     // A signal of the bus: a dialog closed, an action or the guided slide is over.
-    void onCGUpdate() { m_script.onSignal(*this); }
+    void onCGUpdate() { nextStory(true); }
 
     // ---- IStoryStage ----
-    void roleIn(const StoryCommand& c, bool advance) override;
-    void clean(const StoryCommand& c) override;
-    bool dialog(const StoryCommand& c) override;
-    void changeRoleState(const StoryCommand& c) override;
-    bool showCutScene(const StoryCommand& c) override;
+    void doRoleIn(const StoryCommand& c, bool advance) override;
+    void doClean(const StoryCommand& c) override;
+    bool doDialog(const StoryCommand& c) override;
+    void doChangeRoleState(const StoryCommand& c) override;
+    bool doShowCG(const StoryCommand& c) override;
     bool resumeCutScene() override;
-    bool closeCutScene() override;
-    bool teach(const StoryCommand& c) override;
-    bool postCard(const StoryCommand& c) override;
-    void storyEnd() override;
+    bool doCloseCG() override;
+    bool doTeach(const StoryCommand& c) override;
+    bool doPostCard(const StoryCommand& c) override;
+    void doStoryEnd() override;
     void onCommandStart(bool advance) override;
     bool anyWalkingIn() const override;
 
