@@ -33,8 +33,9 @@ class IBattleView {
     // A skill effect or passive fired on the fighter (effect kind or notice code), with its skill.
     virtual void addSkillEffect(CCharacterData* /*fighter*/, int /*code*/, const CSkill* /*skill*/) {}
     // The attacker's skill shows on a target: its reaction and hit effect (kinds below).
-    enum HitEffectType { HitReactionAndEffect = 0, HitReactionOnly = 1, HitEffectOnly = 2 };
-    virtual void playHitEffect(CCharacterData* /*target*/, CCharacterData* /*attacker*/, int /*kind*/) {}
+    enum hitEffectType { HitReactionAndEffect = 0, HitReactionOnly = 1, HitEffectOnly = 2 };
+    virtual void playHitEffect(CCharacterData* /*target*/, CCharacterData* /*attacker*/,
+                               hitEffectType /*kind*/) {}
     // The fighter has buffs it does not show yet.
     virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
     // The super-skill cut-in before the fighter's skill: true when shown (its end calls

@@ -100,7 +100,7 @@ bool CGView::init(FightSceneMode) {
     m_loadStep = kLoadDone;
     if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->hideWaitting();
     eng::ArmatureDataManager* files = eng::ArmatureDataManager::getInstance();
-    for (const char* name : battlenames::kCardEffectNames) {
+    for (const char* name : battlenames::g_strCardEffectNames) {
         std::string file = std::string("effect/") + name + ".csb";
         if (files->addArmatureFileInfo(file)) addArmResNames(file);
     }

@@ -195,7 +195,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* addArmEffect(const CCharacterData* fighter, const std::string& name,
                                 const eng::Vec2& offset, float scale, int loop);
     // The skill's reaction and hit effect on a target (kind 0 both, 1 reaction, 2 effect).
-    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind) override;
+    void playHitEffect(CCharacterData* target, CCharacterData* attacker, hitEffectType kind) override;
     // A frame event of a fighter's timeline: the rules hear it first, then the screen shows it.
     void onFighterFrameEvent(CCharacterData* fighter, const std::string& payload);
     // The screen side of a fighter's frame event: hit effects, flash, shake, rotation, sounds.
