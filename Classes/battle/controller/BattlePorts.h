@@ -40,7 +40,7 @@ class IBattleView {
     virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
     // The super-skill cut-in before the fighter's skill: true when shown (its end calls
     // FightController::onCutInComplete); false and the skill starts at once.
-    virtual bool showSuperSkillCutIn(CCharacterData* /*fighter*/) { return false; }
+    virtual bool showSuperSkill(CCharacterData* /*fighter*/) { return false; }
     // The chance card's animation of the kind (1 attack, 2 defence, 3 both): true when shown (its
     // frame event "begin" reaches FightController::onFrameEvent, its end onChanceCardComplete).
     virtual bool showChanceCard(int /*kind*/) { return false; }

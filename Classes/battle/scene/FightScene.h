@@ -139,7 +139,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void showGuidePointer(int step) override;
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
     void addBuffEffect(CCharacterData* fighter) override;
-    bool showSuperSkillCutIn(CCharacterData* fighter) override;
+    bool showSuperSkill(CCharacterData* fighter) override;
     bool showChanceCard(int kind) override;
     void showChanceCardEffect(CCharacterData* fighter, int kind) override;
     bool showCardUnlock(unsigned cardId) override;
@@ -315,6 +315,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // The opponent's header of the two-player panel from the server's state.
     void showOpponent(const tw::Kro::KroPvpSynInfo& state);
     void showGiveUpQuery();
+    // The pause menu over the battle, which holds until the menu lets it go on.
+    void showPauseMenu();
 
     static FightScene* s_instance;
 

@@ -345,7 +345,7 @@ void FightScene::sweepBuffs() {
     }
 }
 
-bool FightScene::showSuperSkillCutIn(CCharacterData* fighter) {
+bool FightScene::showSuperSkill(CCharacterData* fighter) {
     std::string file = std::string(kCutInArmature) + ".csb";
     if (!fighter || !armatureFileExists(file)) return false;
     if (!m_cutIn) {
