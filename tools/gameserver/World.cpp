@@ -163,6 +163,13 @@ bool World::LoadText(const std::string& json, std::string* error) {
     LoadTrade(d, *this);
 
     LoadTour(d, &tour, &trials);
+    if (d.HasMember("storyGuard") && d["storyGuard"].IsObject()) {
+        const rapidjson::Value* a = Array(d["storyGuard"], "attributes");
+        bool whole = a && a->Size() == kStoryGuardValues;
+        for (rapidjson::SizeType i = 0; whole && i < a->Size(); ++i) whole = (*a)[i].IsUint();
+        if (whole)
+            for (rapidjson::SizeType i = 0; i < a->Size(); ++i) storyGuard[i] = (*a)[i].GetUint();
+    }
 
     guild.Load(d);
     growth.Load(d);

@@ -123,6 +123,14 @@ struct World {
     // keeps its player's experience as it is; past their end the level stays.
     uint32_t storyExp = 100;
     std::vector<uint32_t> teamLevelExp;
+    // The guard every story battle sends: its attributes in the client's order (hit points,
+    // attacks, defences, regeneration, critical chance, critical damage, critical resistance,
+    // block, action power start, maximum and regeneration), then the hit points it has left.
+    // "storyGuard": {"attributes": [14 numbers]}; a world without them, or with another count,
+    // keeps these.
+    static constexpr size_t kStoryGuardValues = 14;
+    std::array<uint32_t, kStoryGuardValues> storyGuard{
+        {500, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 500}};
     // Adds a win's experience and rises through the levels it fills; true when anything changed.
     bool GainStoryExp();
     // Values kept by key (below 32) that the client's gates read, "keyedValues": {"6": 1}.

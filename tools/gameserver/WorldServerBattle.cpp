@@ -17,6 +17,10 @@ constexpr uint64_t kBattleId = 0x0000BA7700000001ull;
 constexpr uint64_t kSeed = 0x1234567887654321ull;
 constexpr uint32_t kTourBattle = 1;  // the end report's fight mode of a tour battle
 
+// The instance kind of a world-boss battle's begin request, and the card of the super skill.
+constexpr uint32_t kWorldBossInstance = 253;
+constexpr uint32_t kSuperSkillCard = 3028;
+
 // The story wave's dialog: the lines the battle's dialog box shows, speaker by speaker.
 constexpr const char* kGuardDialog =
     R"({"dd": [{"head": "hero01", "name": "林风", "cn": "在下林风，前来闯关。", "side": 0}, )"
@@ -63,17 +67,23 @@ void ActionBody(BodyWriter& w, uint32_t actionWord) {
 
 void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
     NoteStoryBegun(m);
+    const bool worldBoss = BodyReader(m.payload).U8() == kWorldBossInstance;
     BodyWriter w;
     w.U8(0).U64(0x5700000000000001ull).U64(kSeed).U8(0).Str("").Str("");
-    // The deck: two of the sample world's action cards (the strip deals them).
-    w.U8(1).U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2);
+    // The deck: two of the sample world's action cards (the strip deals them); the world boss is
+    // fought with the super-skill card alone, each strike opening with its cut-in.
+    if (worldBoss)
+        w.U8(1).U16(1).U32(1).U32(kSuperSkillCard).U16(1).U16(1).U16(1);
+    else
+        w.U8(1).U16(2).U32(1).U32(3001).U16(1).U16(1).U16(1).U32(3002).U16(2).U16(2).U16(2);
     // One wave of twenty cards against the first stage's guard: a hero of the sample world (the
-    // client makes its fighters by hero id), at level 1. Its dialog opens the battle while the
-    // stage has no stars yet.
+    // client makes its fighters by hero id), at level 1, with the world's attributes. Its dialog
+    // opens the battle while the stage has no stars yet.
     w.U8(1).Str("bg_story_01").Str(kGuardDialog).Str("").U32(20).U8(0).U8(1);
     w.U32(4).U16(1).U16(0).U16(2);
-    for (int i = 0; i < 14; ++i) w.U32(i == 0 || i == 13 ? 500 : 10);
-    w.U32(0);
+    for (uint32_t v : world_.storyGuard) w.U32(v);
+    // The world boss's hit points left (its bar runs from its maximum); a stage's battle has none.
+    w.U32(worldBoss ? world_.storyGuard[0] : 0);
     s.Reply(code::kPveBeginStoryRes, w.Take());
 }
 

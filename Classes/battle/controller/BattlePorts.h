@@ -36,13 +36,14 @@ class IBattleView {
     // A skill effect or passive fired on the fighter (effect kind or notice code), with its skill.
     virtual void addSkillEffect(CCharacterData* /*fighter*/, int /*code*/, const CSkill* /*skill*/) {}
     // The attacker's skill shows on a target: its reaction and hit effect (kinds below).
-    enum HitEffectType { HitReactionAndEffect = 0, HitReactionOnly = 1, HitEffectOnly = 2 };
-    virtual void playHitEffect(CCharacterData* /*target*/, CCharacterData* /*attacker*/, int /*kind*/) {}
+    enum hitEffectType { HitReactionAndEffect = 0, HitReactionOnly = 1, HitEffectOnly = 2 };
+    virtual void playHitEffect(CCharacterData* /*target*/, CCharacterData* /*attacker*/,
+                               hitEffectType /*kind*/) {}
     // The fighter has buffs it does not show yet.
     virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
     // The super-skill cut-in before the fighter's skill: true when shown (its end calls
     // FightController::onCutInComplete); false and the skill starts at once.
-    virtual bool showSuperSkillCutIn(CCharacterData* /*fighter*/) { return false; }
+    virtual bool showSuperSkill(CCharacterData* /*fighter*/) { return false; }
     // The chance card's animation of the kind (1 attack, 2 defence, 3 both): true when shown (its
     // frame event "begin" reaches FightController::onFrameEvent, its end onChanceCardComplete).
     virtual bool showChanceCard(int /*kind*/) { return false; }

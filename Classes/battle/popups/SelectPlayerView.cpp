@@ -529,12 +529,16 @@ int SelectPlayerView::onClickCharacterItem(int index, bool select, bool playSoun
     return changed;
 }
 
+void SelectPlayerView::onChangeStateInCharList(int hero, bool marked) {
+    if (hero < 0 || hero >= static_cast<int>(m_cells.size())) return;
+    if (Widget* mark = dynamic_cast<Widget*>(m_cells[static_cast<size_t>(hero)]->getChildByTag(kTagMark)))
+        mark->setVisible(marked);
+}
+
 void SelectPlayerView::refreshSeats() {
     if (!m_lineUp) return;
-    for (int c = 0; c < static_cast<int>(m_cells.size()); ++c) {
-        if (Widget* mark = dynamic_cast<Widget*>(m_cells[static_cast<size_t>(c)]->getChildByTag(kTagMark)))
-            mark->setVisible(m_lineUp->isSelected(c));
-    }
+    for (int c = 0; c < static_cast<int>(m_cells.size()); ++c)
+        onChangeStateInCharList(c, m_lineUp->isSelected(c));
     for (int k = 0; k < SeatLineUp::kSeats; ++k) {
         const int held = m_lineUp->seat(k);
         eng::Node* shown = m_seats[k]->getChildByTag(kTagSeatHero);

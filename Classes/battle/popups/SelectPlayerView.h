@@ -136,6 +136,10 @@ class SelectPlayerView : public PopBox {
     // A seat's look: the hero appearing (occupied) or the one that was there leaving (empty).
     enum SeatState { SeatOccupied = 1, SeatEmpty = 2 };
     void onUpdateSeat(int seat, SeatState state, int hero);
+    // A seated hero dropped on another seat: the two trade places; false when the drop is refused.
+    bool onChangeSeat(int from, int to);
+    // A hero card's "selected" mark, shown while the hero has a seat.
+    void onChangeStateInCharList(int hero, bool marked);
     // The seat armature shows the hero's card pictures (its sheet "cards/<image>.plist"); the
     // previous hero's sheet is let go.
     void updateCharAnimi(eng::Armature* armature, int hero, int previous);

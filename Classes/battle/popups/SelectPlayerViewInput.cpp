@@ -136,10 +136,7 @@ void SelectPlayerView::onSelectPlayerTouchEnded() {
     endDrag();
     if (dragged) {
         const int target = seatAt(m_touchPoint);
-        if (target >= 0 && m_lineUp->swapSeats(source, target)) {
-            refreshSeats();
-            onCharacterSelectedOver();
-        }
+        if (target >= 0) onChangeSeat(source, target);
         return;
     }
     if (source < 0) return;
@@ -161,10 +158,14 @@ void SelectPlayerView::onSelectPlayerTouchCancelled() {
     endDrag();
     if (!dragged || source < 0) return;
     const int target = seatAt(m_touchPoint);
-    if (target >= 0 && m_lineUp->swapSeats(source, target)) {
-        refreshSeats();
-        onCharacterSelectedOver();
-    }
+    if (target >= 0) onChangeSeat(source, target);
+}
+
+bool SelectPlayerView::onChangeSeat(int from, int to) {
+    if (!m_lineUp || !m_lineUp->swapSeats(from, to)) return false;
+    refreshSeats();
+    onCharacterSelectedOver();
+    return true;
 }
 
 void SelectPlayerView::endDrag() {

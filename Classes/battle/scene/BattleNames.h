@@ -5,13 +5,13 @@
 namespace battlenames {
 constexpr int kArrowCount = 3;
 constexpr int kCardEffectCount = 8;
-constexpr const char* kArrowNames[kArrowCount] = {"jiantou_1", "jiantou_2", "jiantou_3"};
-constexpr const char* kCardEffectNames[kCardEffectCount] = {
+constexpr const char* g_strArrowNames[kArrowCount] = {"jiantou_1", "jiantou_2", "jiantou_3"};
+constexpr const char* g_strCardEffectNames[kCardEffectCount] = {
     "test_redcard",    "test_redcard_fx",    "test_greencard",  "test_greencard_fx",
     "test_purplecard", "test_purplecard_fx", "test_yellowcard", "test_yellowcard_fx"};
 // The bitmap fonts of flying numbers by kind: damage, healing, critical, block, poison.
 enum FntHpEffect { HpDamage = 0, HpHealing = 1, HpCritical = 2, HpBlock = 3, HpPoison = 4, HpKinds = 5 };
-constexpr const char* kDamageFonts[HpKinds] = {
+constexpr const char* g_strDamageFonts[HpKinds] = {
     "FightScene/0-fightscene-num-hurt.fnt", "FightScene/0-fightscene-num-medic.fnt",
     "FightScene/0-fightscene-num-bao.fnt", "FightScene/0-fightscene-num-dang.fnt",
     "FightScene/0-fightscene-num-du.fnt"};

@@ -8,6 +8,7 @@
 #include "Classes/app/bus/UpdateListenerEvent.h"
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/app/services/SoundService.h"
+#include "Classes/app/services/StatisticsService.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/scene/BattleNames.h"
@@ -20,6 +21,7 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/base/KroScene.h"
 #include "framework/core/Log.h"
+#include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/armature/Armature.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/core/Director.h"
@@ -45,6 +47,9 @@ constexpr int kSkipZ = 99999;
 constexpr float kSkipInset = 80.0f;
 constexpr float kSkipLift = 40.0f;
 const char* const kSkipImage = "common/skip.png";
+// The first cut-scenes are reported to the statistics, with this label.
+constexpr int kReportedCutScenes = 4;
+const char* const kStatisticsLabel = "key";
 }  // namespace
 
 eng::Scene* CGView::createScene() {
@@ -60,8 +65,17 @@ eng::Scene* CGView::createScene() {
 CGView::~CGView() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
-    if (!m_cutSceneFile.empty())
-        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(m_cutSceneFile);
+    // A cut-scene still shown or waiting for its clean-up goes with its file.
+    eng::ArmatureDataManager* files = eng::ArmatureDataManager::getInstance();
+    if (m_cutScene) {
+        m_cutScene->removeFromParentAndCleanup(true);
+        files->removeArmatureFileInfo(m_cutSceneFile);
+    }
+    for (Closing& c : m_closing) {
+        c.node->removeFromParentAndCleanup(true);
+        files->removeArmatureFileInfo(c.file);
+    }
+    m_closing.clear();
 }
 
 bool CGView::init(FightSceneMode) {
@@ -86,7 +100,7 @@ bool CGView::init(FightSceneMode) {
     m_loadStep = kLoadDone;
     if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->hideWaitting();
     eng::ArmatureDataManager* files = eng::ArmatureDataManager::getInstance();
-    for (const char* name : battlenames::kCardEffectNames) {
+    for (const char* name : battlenames::g_strCardEffectNames) {
         std::string file = std::string("effect/") + name + ".csb";
         if (files->addArmatureFileInfo(file)) addArmResNames(file);
     }
@@ -118,18 +132,17 @@ void CGView::onEnterTransitionDidFinish() {
 }
 
 void CGView::update(float dt) {
-    m_closing = nullptr;
     FightScene::update(dt);
-    if (m_endRequested) storyEnd();
+    if (m_endRequested) doStoryEnd();
     if (m_endRequested) return;
     // Without a script there is nothing to show: the new player goes on to the main city.
     if (m_failed) {
-        storyEnd();
+        doStoryEnd();
         return;
     }
     if (!m_started) {
         m_started = true;
-        m_script.next(*this, true);
+        nextStory(true);
         return;
     }
     // A played card's action tells the script itself once every fighter stands idle again
@@ -152,7 +165,7 @@ CCharacterData* CGView::fighterAt(int side, int seat) const {
     return nullptr;
 }
 
-void CGView::roleIn(const StoryCommand& c, bool advance) {
+void CGView::doRoleIn(const StoryCommand& c, bool advance) {
     if (!m_controller) return;
     for (const StoryFighter& s : c.fighters) {
         const CCharacterDataBase* base = CCharacterData::getCharacterBase(static_cast<int>(s.heroId));
@@ -214,7 +227,7 @@ bool CGView::anyWalkingIn() const {
     return false;
 }
 
-void CGView::clean(const StoryCommand& c) {
+void CGView::doClean(const StoryCommand& c) {
     for (unsigned id : c.heroIds) removeChar(id);
 }
 
@@ -232,7 +245,7 @@ void CGView::removeChar(unsigned heroId) {
     }
 }
 
-bool CGView::dialog(const StoryCommand& c) {
+bool CGView::doDialog(const StoryCommand& c) {
     // The command itself is the dialog's text: its "dd" lists the lines.
     const BattlePopups& popups = BattlePopups::installed();
     if (!popups.dialogText || !m_root) return false;
@@ -243,69 +256,85 @@ bool CGView::dialog(const StoryCommand& c) {
     return true;
 }
 
-void CGView::changeRoleState(const StoryCommand& c) {
+void CGView::doChangeRoleState(const StoryCommand& c) {
     if (!m_controller) return;
     for (const StoryRoleState& s : c.states)
         for (CCharacterData* f : m_controller->team(s.team == 1 ? 1 : 0).m_roles)
             if (f->m_seat == s.pos) play(f, s.movement, LoopOwn);
 }
 
-bool CGView::showCutScene(const StoryCommand& c) {
+bool CGView::doShowCG(const StoryCommand& c) {
     std::string file = c.cutScene + ".csb";
     if (!eng::FileUtils::getInstance()->isFileExist(file + ".json") || !m_root) {
         tw::Log("CGView: no cut-scene %s", file.c_str());
         return false;
     }
-    eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
-    if (!m->addArmatureFileInfo(file)) return false;
-    eng::Armature* a = eng::Armature::create(c.cutScene);
-    if (!a) {
-        m->removeArmatureFileInfo(file);
+    if (!eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) return false;
+    // A cut-scene still shown when the next one comes goes first, not left on the screen.
+    if (m_cutScene) removeCGArmature(m_cutScene);
+    m_cutSceneName = c.cutScene;
+    m_cutSceneFile = file;
+    onArmResAsynCallBack(1.0f);
+    if (!m_cutScene) {
+        if (!cutSceneFileInUse(file)) eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
+        m_cutSceneName.clear();
+        m_cutSceneFile.clear();
         return false;
     }
-    removeCutScene();
-    m_cutSceneFile = file;
+    ++m_cutScenes;
+    if (m_cutScenes <= kReportedCutScenes)
+        StatisticsService::getInstance()->sendEvent("CG" + std::to_string(m_cutScenes), kStatisticsLabel);
+    return true;
+}
+
+void CGView::onArmResAsynCallBack(float) {
+    eng::Armature* a = eng::Armature::create(m_cutSceneName);
+    if (!a || !m_root) return;
     eng::Size size = m_root->getContentSize();
     a->setTag(kCutSceneTag);
     a->setName("cutscene");
     a->setPosition(eng::Vec2(size.width / 2, size.height / 2));
     a->getAnimation()->setFrameEventCallFunc(
-        [this](eng::Bone*, const std::string& event, int, int) { onCGFrameEvent(event); });
+        [this](eng::Bone* bone, const std::string& event, int origin, int current) {
+            onCGFrameEvent(bone, event, origin, current);
+        });
     a->getAnimation()->setMovementEventCallFunc(
-        [this](eng::Armature* arm, eng::MovementEventType t, const std::string&) {
-            if (t == eng::MovementEventType::COMPLETE && arm == m_cutScene) m_script.onSignal(*this);
+        [this](eng::Armature* arm, eng::MovementEventType t, const std::string& movement) {
+            onCGMovementEvent(arm, t, movement);
         });
     m_root->addChild(a, kCutSceneZ);
     // Holding anywhere plays the cut-scene faster; the button skips the whole story.
-    eng::ui::Widget* fast = eng::ui::Widget::create();
-    fast->setTag(kFastTag);
-    fast->setName("cg_fast");
-    fast->setContentSize(size);
-    fast->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    fast->setPosition(eng::Vec2(0, 0));
-    fast->setTouchEnabled(true);
-    fast->addTouchEventListener(
-        [this](eng::Ref* s, eng::ui::Widget::TouchEventType e) { onClickFast(s, e); });
-    a->addChild(fast);
-    if (eng::ui::Button* skip = eng::ui::Button::create(kSkipImage)) {
-        skip->setTag(kSkipTag);
-        skip->setName("cg_skip");
-        skip->setPosition(eng::Vec2(size.width * 0.5f - kSkipInset, kSkipLift - size.height * 0.5f));
-        skip->addTouchEventListener(
-            [this](eng::Ref* s, eng::ui::Widget::TouchEventType e) { onClickSkip(s, e); });
-        a->addChild(skip, kSkipZ);
+    if (!a->getChildByTag(kFastTag)) {
+        eng::ui::Widget* fast = eng::ui::Widget::create();
+        fast->setTag(kFastTag);
+        fast->setName("cg_fast");
+        fast->setContentSize(size);
+        fast->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        fast->setPosition(eng::Vec2(0, 0));
+        fast->setTouchEnabled(true);
+        fast->addTouchEventListener(
+            [this](eng::Ref* s, eng::ui::Widget::TouchEventType e) { onClickFast(s, e); });
+        a->addChild(fast);
+    }
+    if (!a->getChildByTag(kSkipTag)) {
+        if (eng::ui::Button* skip = eng::ui::Button::create(kSkipImage)) {
+            skip->setTag(kSkipTag);
+            skip->setName("cg_skip");
+            skip->setPosition(eng::Vec2(size.width * 0.5f - kSkipInset, kSkipLift - size.height * 0.5f));
+            skip->addTouchEventListener(
+                [this](eng::Ref* s, eng::ui::Widget::TouchEventType e) { onClickSkip(s, e); });
+            a->addChild(skip, kSkipZ);
+        }
     }
     m_cutScene = a;
-    ++m_cutScenes;
     m_seen.saw(BattleSightings::StoryPictures);
     a->getAnimation()->playWithIndex(0, -1, -1);
-    return true;
 }
 
-void CGView::onCGFrameEvent(const std::string& event) {
+void CGView::onCGFrameEvent(eng::Bone*, const std::string& event, int, int) {
     if (event == "stop") {
         if (m_cutScene) static_cast<eng::Armature*>(m_cutScene)->getAnimation()->pause();
-        m_script.onSignal(*this);
+        nextStory(true);
         return;
     }
     rapidjson::Document doc;
@@ -317,7 +346,15 @@ void CGView::onCGFrameEvent(const std::string& event) {
             sound->playEffect(std::string("sound/") + snd->value.GetString() + ".mp3", false);
     auto next = doc.FindMember("next");
     if (next != doc.MemberEnd() && next->value.IsInt())
-        for (int i = 0; i < next->value.GetInt() && !m_script.isOver(); ++i) m_script.next(*this, false);
+        for (int i = 0; i < next->value.GetInt() && !m_script.isOver(); ++i) nextStory(false);
+}
+
+void CGView::onCGMovementEvent(eng::Armature* armature, eng::MovementEventType type, const std::string&) {
+    // Only the shown cut-scene drives the script: one on its way out has had its say.
+    if (type != eng::MovementEventType::COMPLETE || !armature || armature->getTag() != kCutSceneTag ||
+        armature != m_cutScene)
+        return;
+    nextStory(true);
 }
 
 bool CGView::resumeCutScene() {
@@ -326,23 +363,58 @@ bool CGView::resumeCutScene() {
     return true;
 }
 
-bool CGView::closeCutScene() {
+bool CGView::doCloseCG() {
     if (!m_cutScene) return false;
     setTimeScale(1.0f);
-    removeCutScene();
+    removeCGArmature(m_cutScene);
+    if (m_cutScenes >= 1 && m_cutScenes <= kReportedCutScenes)
+        StatisticsService::getInstance()->sendEvent("CGBattle" + std::to_string(m_cutScenes),
+                                                    kStatisticsLabel);
     return true;
 }
 
-void CGView::removeCutScene() {
-    if (!m_cutScene) return;
-    // The cut-scene may be the one calling: it leaves the tree now and goes in the next frame.
-    m_closing = m_cutScene;
-    static_cast<eng::Armature*>(m_cutScene)->getAnimation()->stop();
-    m_cutScene->removeFromParent();
-    m_cutScene = nullptr;
-    if (!m_cutSceneFile.empty())
-        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(m_cutSceneFile);
-    m_cutSceneFile.clear();
+void CGView::removeCGArmature(eng::Node* node) {
+    if (!node) return;
+    for (const Closing& c : m_closing)
+        if (c.node.get() == node) return;
+    // It stops where it is and is no longer the one shown: its events are over, and the next
+    // command may show another cut-scene before the call-back runs.
+    if (auto* a = dynamic_cast<eng::Armature*>(node)) a->getAnimation()->stop();
+    m_closing.push_back({eng::RefPtr<eng::Node>(node), cutSceneFileOf(node)});
+    if (m_cutScene == node) {
+        m_cutScene = nullptr;
+        m_cutSceneName.clear();
+        m_cutSceneFile.clear();
+    }
+    runAction(eng::CallFunc::create([this, node] { onCleanCGRes(node); }));
+}
+
+void CGView::onCleanCGRes(eng::Node* node) {
+    auto it = std::find_if(m_closing.begin(), m_closing.end(),
+                           [node](const Closing& c) { return c.node.get() == node; });
+    if (it == m_closing.end()) return;
+    Closing gone = *it;
+    m_closing.erase(it);
+    gone.node->removeFromParentAndCleanup(true);
+    // The file stays while another cut-scene still shows from it.
+    if (!gone.file.empty() && !cutSceneFileInUse(gone.file))
+        eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(gone.file);
+    GameApp::removeUnusedMemory();
+    if (m_cutScene == node) m_cutScene = nullptr;
+}
+
+std::string CGView::cutSceneFileOf(eng::Node* node) const {
+    if (node && node == m_cutScene) return m_cutSceneFile;
+    for (const Closing& c : m_closing)
+        if (c.node.get() == node) return c.file;
+    return "";
+}
+
+bool CGView::cutSceneFileInUse(const std::string& file) const {
+    if (m_cutScene && m_cutSceneFile == file) return true;
+    for (const Closing& c : m_closing)
+        if (c.file == file) return true;
+    return false;
 }
 
 void CGView::actWith(CCharacterData* fighter, int side, int state) {
@@ -350,7 +422,7 @@ void CGView::actWith(CCharacterData* fighter, int side, int state) {
     m_controller->scriptedTurn(side, fighter, state);
 }
 
-bool CGView::teach(const StoryCommand& c) {
+bool CGView::doTeach(const StoryCommand& c) {
     CCharacterData* f = m_controller ? fighterAt(0, c.pos) : nullptr;
     if (!f) return false;
     actWith(f, 0, StatePlayerTurn);
@@ -379,7 +451,7 @@ void CGView::listenToGuide() {
         });
 }
 
-bool CGView::postCard(const StoryCommand& c) {
+bool CGView::doPostCard(const StoryCommand& c) {
     int side = c.team == 1 ? 1 : 0;
     CCharacterData* f = m_controller && (c.team == 0 || c.team == 1) ? fighterAt(side, c.pos) : nullptr;
     if (!f) return false;
@@ -388,7 +460,7 @@ bool CGView::postCard(const StoryCommand& c) {
     return true;
 }
 
-void CGView::storyEnd() {
+void CGView::doStoryEnd() {
     if (m_ended) return;
     m_endRequested = true;
     // The shell refuses a scene change right after another: the end is asked again each frame.
@@ -413,5 +485,7 @@ void CGView::onClickFast(eng::Ref*, eng::ui::Widget::TouchEventType e) {
 void CGView::onClickSkip(eng::Ref*, eng::ui::Widget::TouchEventType e) {
     if (e != eng::ui::Widget::TouchEventType::ENDED) return;
     tw::Log("CGView: skipped at cut-scene %d", m_cutScenes);
-    storyEnd();
+    std::vector<StatisticsEventValue> step = {{"CGSkip step", std::to_string(m_cutScenes)}};
+    StatisticsService::getInstance()->sendEvent("CGSkip", step);
+    doStoryEnd();
 }

@@ -11,6 +11,7 @@
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/battle/scene/StoryScript.h"
 #include "framework/core/Ref.h"
+#include "platform/engine/armature/Armature.h"
 
 class CGView : public FightScene, public IStoryStage {
   public:
@@ -32,25 +33,37 @@ class CGView : public FightScene, public IStoryStage {
     bool isEnded() const { return m_ended; }
     int cutScenes() const { return m_cutScenes; }
     eng::Node* cutScene() const { return m_cutScene; }
-    int scriptedCard() const { return m_scriptedCard; }
+    // The card of the last scripted enemy turn ("pc"); the turn itself plays the battle's own choice.
+    int doAI() const { return m_scriptedCard; }
+    // Runs the script's commands until one waits; with advance the battle holds while it runs.
+    void nextStory(bool advance) { m_script.next(*this, advance); }
     // A signal of the bus: a dialog closed, an action or the guided slide is over.
-    void onCGUpdate() { m_script.onSignal(*this); }
+    void onCGUpdate() { nextStory(true); }
 
     // ---- IStoryStage ----
-    void roleIn(const StoryCommand& c, bool advance) override;
-    void clean(const StoryCommand& c) override;
-    bool dialog(const StoryCommand& c) override;
-    void changeRoleState(const StoryCommand& c) override;
-    bool showCutScene(const StoryCommand& c) override;
+    void doRoleIn(const StoryCommand& c, bool advance) override;
+    void doClean(const StoryCommand& c) override;
+    bool doDialog(const StoryCommand& c) override;
+    void doChangeRoleState(const StoryCommand& c) override;
+    bool doShowCG(const StoryCommand& c) override;
     bool resumeCutScene() override;
-    bool closeCutScene() override;
-    bool teach(const StoryCommand& c) override;
-    bool postCard(const StoryCommand& c) override;
-    void storyEnd() override;
+    bool doCloseCG() override;
+    bool doTeach(const StoryCommand& c) override;
+    bool doPostCard(const StoryCommand& c) override;
+    void doStoryEnd() override;
     void onCommandStart(bool advance) override;
     bool anyWalkingIn() const override;
 
-    // ---- the cut-scene's controls ----
+    // ---- the cut-scene ----
+    // Builds the current cut-scene from its file (already loaded): it plays its first movement.
+    void onArmResAsynCallBack(float progress);
+    void onCGFrameEvent(eng::Bone* bone, const std::string& event, int origin, int current);
+    // The cut-scene's end goes on with the script.
+    void onCGMovementEvent(eng::Armature* armature, eng::MovementEventType type, const std::string& movement);
+    // The node goes (and its file with it) in a call-back of this view: the cut-scene may be the one
+    // calling.
+    void removeCGArmature(eng::Node* node);
+    void onCleanCGRes(eng::Node* node);
     void onClickFast(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
     void onClickSkip(eng::Ref* sender, eng::ui::Widget::TouchEventType event);
 
@@ -68,11 +81,12 @@ class CGView : public FightScene, public IStoryStage {
     void listenToGuide() override;
 
   private:
-    void onCGFrameEvent(const std::string& event);
     void removeChar(unsigned heroId);
     CCharacterData* fighterAt(int side, int seat) const;
     void actWith(CCharacterData* fighter, int side, int state);
-    void removeCutScene();
+    // The file of a cut-scene shown or on its way out ("" for none).
+    std::string cutSceneFileOf(eng::Node* node) const;
+    bool cutSceneFileInUse(const std::string& file) const;
 
     static std::string s_scriptUrl;
     StoryScript m_script;
@@ -80,10 +94,16 @@ class CGView : public FightScene, public IStoryStage {
     bool m_endRequested = false;
     bool m_failed = false;
     bool m_started = false;
-    eng::RefPtr<eng::Node> m_closing;  // a closed cut-scene, removed in the next frame
     int m_cutScenes = 0;
     int m_scriptedCard = 0;
     eng::Node* m_cutScene = nullptr;
+    std::string m_cutSceneName;
     std::string m_cutSceneFile;
+    // Cut-scenes closed, waiting for their clean-up call-back.
+    struct Closing {
+        eng::RefPtr<eng::Node> node;
+        std::string file;
+    };
+    std::vector<Closing> m_closing;
     std::vector<tw::Ref<CCharacterData>> m_cast;  // every fighter the script brought in
 };

@@ -281,8 +281,8 @@ void FightScene::initLoadingRes() {
         m_loadQueue.push_back(file);
         addArmResNames(file);
     };
-    for (const char* a : battlenames::kArrowNames) queue(std::string("effect/") + a + ".csb");
-    for (const char* c : battlenames::kCardEffectNames) queue(std::string("effect/") + c + ".csb");
+    for (const char* a : battlenames::g_strArrowNames) queue(std::string("effect/") + a + ".csb");
+    for (const char* c : battlenames::g_strCardEffectNames) queue(std::string("effect/") + c + ".csb");
     queue("p000.csb");
     queue("effect/touch_card.csb");
     for (int side = 0; side < 2; ++side) {

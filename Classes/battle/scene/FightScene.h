@@ -139,7 +139,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void showGuidePointer(int step) override;
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override;
     void addBuffEffect(CCharacterData* fighter) override;
-    bool showSuperSkillCutIn(CCharacterData* fighter) override;
+    bool showSuperSkill(CCharacterData* fighter) override;
     bool showChanceCard(int kind) override;
     void showChanceCardEffect(CCharacterData* fighter, int kind) override;
     bool showCardUnlock(unsigned cardId) override;
@@ -195,7 +195,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     eng::Armature* addArmEffect(const CCharacterData* fighter, const std::string& name,
                                 const eng::Vec2& offset, float scale, int loop);
     // The skill's reaction and hit effect on a target (kind 0 both, 1 reaction, 2 effect).
-    void playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind) override;
+    void playHitEffect(CCharacterData* target, CCharacterData* attacker, hitEffectType kind) override;
     // A frame event of a fighter's timeline: the rules hear it first, then the screen shows it.
     void onFighterFrameEvent(CCharacterData* fighter, const std::string& payload);
     // The screen side of a fighter's frame event: hit effects, flash, shake, rotation, sounds.
@@ -315,6 +315,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // The opponent's header of the two-player panel from the server's state.
     void showOpponent(const tw::Kro::KroPvpSynInfo& state);
     void showGiveUpQuery();
+    // The pause menu over the battle, which holds until the menu lets it go on.
+    void showPauseMenu();
 
     static FightScene* s_instance;
 

@@ -345,7 +345,7 @@ void FightScene::sweepBuffs() {
     }
 }
 
-bool FightScene::showSuperSkillCutIn(CCharacterData* fighter) {
+bool FightScene::showSuperSkill(CCharacterData* fighter) {
     std::string file = std::string(kCutInArmature) + ".csb";
     if (!fighter || !armatureFileExists(file)) return false;
     if (!m_cutIn) {
@@ -430,7 +430,7 @@ void FightScene::showChanceCardEffect(CCharacterData* fighter, int kind) {
         addArmEffect(fighter, effect, eng::Vec2(0, 0), 1.0f, -1);
 }
 
-void FightScene::playHitEffect(CCharacterData* target, CCharacterData* attacker, int kind) {
+void FightScene::playHitEffect(CCharacterData* target, CCharacterData* attacker, hitEffectType kind) {
     const CSkill* skill = attacker ? attacker->getDoingSkill() : nullptr;
     if (!target || !skill) return;
     if (BattleEffectRules::hitShowsReaction(kind, skill->m_hitReaction) && showsInjury(target) &&
@@ -850,7 +850,8 @@ void FightScene::showTargetArrows(const CActionCardSprite* card) {
             continue;
         }
         if (skill->m_targetMarker != 0 || t->m_side != 1) continue;
-        const char* name = battlenames::kArrowNames[BattleEffectRules::arrowIndex(actor->m_seat, t->m_seat)];
+        const char* name =
+            battlenames::g_strArrowNames[BattleEffectRules::arrowIndex(actor->m_seat, t->m_seat)];
         std::string file = std::string("effect/") + name + ".csb";
         eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
         if (!armatureFileExists(file) || (!m->isArmatureFileLoaded(file) && !m->addArmatureFileInfo(file)))

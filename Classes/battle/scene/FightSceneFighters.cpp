@@ -333,7 +333,7 @@ void FightScene::addHpEffect(const CCharacterData* fighter, int value, int kind)
     view->setTag(kHpNumberTag);
     view->setName("hp_number");
     if (auto* label = eng::ui::Helper::seekByName<eng::ui::TextBMFont*>(view, "BitmapLabel_1")) {
-        label->setFntFile(battlenames::kDamageFonts[kind]);
+        label->setFntFile(battlenames::g_strDamageFonts[kind]);
         label->setString(hpEffectText(value));
     }
     // Numbers scatter a little (the display's own draws, never the battle's sequence).

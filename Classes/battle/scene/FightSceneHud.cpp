@@ -306,11 +306,15 @@ void FightScene::onButtonTouchEvent(eng::Ref* sender, eng::ui::Widget::TouchEven
     if (name == "Button_give_up") {
         showGiveUpQuery();
     } else if (name == "Button_exit") {
-        // The battle holds while the menu stands; its continue button lets it go on (10017). The menu
-        // stands at once, without its enter animation.
-        if (m_controller && BattlePopups::installed().pauseMenu) m_controller->onPauseMenu(true);
-        openPopup("pause menu", BattlePopups::installed().pauseMenu, false);
+        showPauseMenu();
     }
+}
+
+void FightScene::showPauseMenu() {
+    // The battle holds while the menu stands; its continue button lets it go on (10017). The menu
+    // stands at once, without its enter animation.
+    if (m_controller && BattlePopups::installed().pauseMenu) m_controller->onPauseMenu(true);
+    openPopup("pause menu", BattlePopups::installed().pauseMenu, false);
 }
 
 void FightScene::showGiveUpQuery() {

@@ -36,7 +36,7 @@ CActionCardSprite* FightScene::centreCard() const {
 
 void FightScene::createCardEffects() {
     m_cardEffects.clear();
-    for (const char* name : battlenames::kCardEffectNames) {
+    for (const char* name : battlenames::g_strCardEffectNames) {
         eng::Armature* a = eng::Armature::create(name);
         if (a) {
             a->setTag(kCardEffectTag);

@@ -136,15 +136,15 @@ void StoryScript::next(IStoryStage& stage, bool advance) {
 bool StoryScript::run(IStoryStage& stage, const StoryCommand& c, bool advance) {
     switch (c.kind) {
         case StoryCommand::RoleIn:
-            stage.roleIn(c, advance);
+            stage.doRoleIn(c, advance);
             if (!advance) return false;
             m_wait = WaitWalkIn;
             return c.ani == 0;
         case StoryCommand::Clean:
-            stage.clean(c);
+            stage.doClean(c);
             return true;
         case StoryCommand::Dialog:
-            if (stage.dialog(c)) return false;
+            if (stage.doDialog(c)) return false;
             skip(c, "has no dialog to show");
             return true;
         case StoryCommand::Continue:
@@ -152,27 +152,27 @@ bool StoryScript::run(IStoryStage& stage, const StoryCommand& c, bool advance) {
             skip(c, "has no cut-scene to resume");
             return true;
         case StoryCommand::RoleState:
-            stage.changeRoleState(c);
+            stage.doChangeRoleState(c);
             m_wait = WaitTimer;
             m_timer = static_cast<float>(c.milliseconds) / 1000.0f;
             return false;
         case StoryCommand::ShowCutScene:
-            if (c.cutScene.empty() || !stage.showCutScene(c)) return true;
+            if (c.cutScene.empty() || !stage.doShowCG(c)) return true;
             return false;
         case StoryCommand::CloseCutScene:
-            if (stage.closeCutScene()) return true;
+            if (stage.doCloseCG()) return true;
             skip(c, "has no cut-scene to close");
             return true;
         case StoryCommand::Teach:
-            if (stage.teach(c)) return false;
+            if (stage.doTeach(c)) return false;
             skip(c, "has no fighter to teach");
             return true;
         case StoryCommand::PostCard:
-            if (stage.postCard(c)) return false;
+            if (stage.doPostCard(c)) return false;
             skip(c, "has no fighter to play");
             return true;
         case StoryCommand::End:
-            stage.storyEnd();
+            stage.doStoryEnd();
             return false;
         case StoryCommand::Unknown:
             break;

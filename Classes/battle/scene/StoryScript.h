@@ -53,20 +53,20 @@ struct StoryCommand {
 class IStoryStage {
   public:
     virtual ~IStoryStage() {}
-    virtual void roleIn(const StoryCommand& c, bool advance) = 0;
-    virtual void clean(const StoryCommand& c) = 0;
+    virtual void doRoleIn(const StoryCommand& c, bool advance) = 0;
+    virtual void doClean(const StoryCommand& c) = 0;
     // False when there is no dialog to show (the story goes on).
-    virtual bool dialog(const StoryCommand& c) = 0;
-    virtual void changeRoleState(const StoryCommand& c) = 0;
+    virtual bool doDialog(const StoryCommand& c) = 0;
+    virtual void doChangeRoleState(const StoryCommand& c) = 0;
     // False when the cut-scene file does not exist.
-    virtual bool showCutScene(const StoryCommand& c) = 0;
+    virtual bool doShowCG(const StoryCommand& c) = 0;
     // False when no cut-scene is there to resume or close.
     virtual bool resumeCutScene() = 0;
-    virtual bool closeCutScene() = 0;
+    virtual bool doCloseCG() = 0;
     // False when no fighter can take the turn (the story goes on).
-    virtual bool teach(const StoryCommand& c) = 0;
-    virtual bool postCard(const StoryCommand& c) = 0;
-    virtual void storyEnd() = 0;
+    virtual bool doTeach(const StoryCommand& c) = 0;
+    virtual bool doPostCard(const StoryCommand& c) = 0;
+    virtual void doStoryEnd() = 0;
     // Every command start puts the speed back to normal; the script holds the battle meanwhile.
     virtual void onCommandStart(bool advance) = 0;
     // A fighter is still walking in.

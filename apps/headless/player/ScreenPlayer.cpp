@@ -58,9 +58,10 @@ bool Distance(const std::string& text, float* out) {
     return true;
 }
 
-const char* const kWaitKinds[] = {"scene", "popup", "gone", "toast", "shown", "plays", "bus", "frames"};
+const char* const kWaitKinds[] = {"scene",  "popup", "gone", "toast", "shown",
+                                  "hidden", "plays", "bus",  "frames"};
 // What an "if" may look at: what a wait waits for, at once.
-const char* const kConditionKinds[] = {"scene", "popup", "gone", "toast", "shown", "plays", "bus"};
+const char* const kConditionKinds[] = {"scene", "popup", "gone", "toast", "shown", "hidden", "plays", "bus"};
 
 template <size_t N>
 bool OneOf(const char* const (&kinds)[N], const std::string& kind) {
@@ -132,11 +133,12 @@ std::string ScreenPlayer::CheckStep(const PlayerStep& s) const {
     if (s.verb == "include") return "\"include\" needs a script read from its file";
     if (s.verb == "wait") {
         if (n == 0)
-            return "\"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)";
+            return "\"wait\" takes what to wait for (scene, popup, gone, toast, shown, hidden, plays, bus or "
+                   "frames)";
         const std::string& kind = s.args[0];
         if (!OneOf(kWaitKinds, kind))
             return "cannot wait for " + Quoted(kind) +
-                   " (scene, popup, gone, toast, shown, plays, bus or frames)";
+                   " (scene, popup, gone, toast, shown, hidden, plays, bus or frames)";
         int frames;
         if (kind == "frames")
             return n == 2 && Count(s.args[1], &frames) ? "" : "\"wait frames\" takes a count";
@@ -197,6 +199,10 @@ void ScreenPlayer::Condition(const std::string& kind, const std::string& what, s
     } else if (kind == "shown") {
         *holds = [this, what] { return screen_.isShown(what); };
         *unmet = Quoted(what) + " not shown";
+    } else if (kind == "hidden") {
+        // Gone from the tree, or not visible there.
+        *holds = [this, what] { return !screen_.isShown(what); };
+        *unmet = Quoted(what) + " still shown";
     } else if (kind == "plays") {
         *holds = [this, what] { return !PlayingMovement(what).empty(); };
         *unmet = Quoted(what) + " plays no movement";
@@ -338,7 +344,8 @@ void ScreenPlayer::Fail(const PlayerStep& s, int number, const std::string& why)
     std::string target;
     if (s.verb == "tap" || s.verb == "dead" || s.verb == "type" || s.verb == "drag" || s.verb == "expect")
         target = s.args[0];
-    if (s.verb == "wait" && (s.args[0] == "shown" || s.args[0] == "plays")) target = s.args[1];
+    if (s.verb == "wait" && (s.args[0] == "shown" || s.args[0] == "hidden" || s.args[0] == "plays"))
+        target = s.args[1];
     failure_ = "FAILED: step " + std::to_string(number) + " (" + s.Where() + ") " + Shown(s) + ": " + why +
                "\n" + screen_.describeScreen(target);
     // One transcript line each.

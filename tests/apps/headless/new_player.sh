@@ -46,6 +46,11 @@ check() {
   grep -q "^    the login scene opens scene 7 (the opening story)$" "$1"
   absent "the main city)$" "$1"
   absent "cg_skip" "$1"
+  grep -q '^    Image_7/7_combat_fx plays "play"$' "$1"
+  grep -q '^    Image_7/scene7 plays "play"$' "$1"
+  # The story's cut-scene plays its movement, then its clean-up takes it off the screen.
+  grep -q '^    cutscene plays "play"$' "$1"
+  grep -q '^\[[0-9]*\] wait hidden cutscene 300$' "$1"
   grep -q "^    popup: ModifyNickNamePopbox$" "$1"
   grep -q "^    answer: PLAYER_UPDATE_DATA_RES$" "$1"
   grep -q "^channel: submitRoleInfo server 1, player 70002, level 2, name .*, created true" "$1"

@@ -80,14 +80,16 @@ requests() {
   grep -q "^    battle seen: .*hit effects [0-9]*.*; result: ArenaWinView$" "$1"
   grep -q "^    battle seen: .*hit effects [0-9]*.*; result: victory, layout resultwin_1.csb$" "$1"
   absent "^    battle seen: nothing" "$1"
-  # Each kind of battle effect shows in some battle of the script: the stage's dialog, its block
-  # marks, the arena opponent's passive (its banner and action-point burst), buff icons. (No sample
-  # hero's critical chance makes a critical hit certain in these battles; the battle scene's tests
-  # show the critical mark.)
-  for kind in "skill banners" "hit effects" "block marks" "buff icons" "dialogs" \
-      "round banners" "action-point bursts"; do
+  # Each kind of battle effect shows in some battle of the script: the stage's dialog, the critical
+  # marks of its guard (whose critical chance in this world makes every hit critical), block marks,
+  # the arena opponent's passive (its banner and action-point burst), buff icons, the world boss's
+  # super-skill card with its cut-in.
+  for kind in "skill banners" "hit effects" "critical marks" "block marks" "buff icons" "dialogs" \
+      "round banners" "action-point bursts" "super-skill cut-ins"; do
     grep -q "^    battle seen: .*$kind [0-9]" "$1"
   done
+  # The world boss is fought: its super-skill strikes it (the boss had no hit points left before).
+  grep -q "^    battle seen: hit effects [0-9]*, .*super-skill cut-ins [0-9]*, KO 1$" "$1"
   # The recruitment: the bar's roulette draws and the map recruitment, each bringing a hero (after
   # the sign-in's).
   [ "$(grep -c "^    answer: PLAY_ROULETTE_RES$" "$1")" = 3 ]

@@ -94,6 +94,35 @@ TEST(GsWorld, RefusesABrokenDescriptionWithAReason) {
     EXPECT_EQ(1u, world.heroes.size());
 }
 
+// The story battles' guard takes the world's attributes only as a whole list of numbers: a short,
+// long or broken list keeps the guard every world had before (critical chance 10).
+TEST(GsWorld, TheStoryGuardTakesTheWorldsAttributesOnlyAsAWholeList) {
+    const uint32_t kept = gs::World().storyGuard[6];
+    const struct {
+        const char* guard;
+        uint32_t critical;
+    } cases[] = {
+        {"", kept},
+        {R"(, "storyGuard": {"attributes": [500, 10, 10, 10, 10, 10, 10000, 10, 10, 10, 10, 10, 10, 500]})",
+         10000},
+        {R"(, "storyGuard": {"attributes": [500, 10, 10, 10, 10, 10, 10000, 10, 10, 10, 10, 10, 10]})", kept},
+        {R"(, "storyGuard": {"attributes": [500, 10, 10, 10, 10, 10, 10000, 10, 10, 10, 10, 10, 10, 500, 1]})",
+         kept},
+        {R"(, "storyGuard": {"attributes": [500, 10, 10, 10, 10, 10, 10000, 10, 10, 10, 10, 10, 10, -5]})",
+         kept},
+        {R"(, "storyGuard": [1, 2])", kept},
+    };
+    EXPECT_EQ(10u, kept);
+    for (const auto& c : cases) {
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(std::string(R"({"player": {"name": "x"})") + c.guard + "}", &error))
+            << error;
+        EXPECT_EQ(c.critical, world.storyGuard[6]) << c.guard;
+        EXPECT_EQ(500u, world.storyGuard[0]) << c.guard;
+    }
+}
+
 // A won story battle's experience raises the team through the levels it fills; a world without
 // levels keeps its player's experience (the sample world's veteran), past the last level the
 // team stays there.

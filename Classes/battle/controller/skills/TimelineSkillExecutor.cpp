@@ -102,7 +102,7 @@ void TimelineSkillExecutor::startDoingSkill(FightController& battle, CCharacterD
 
 void TimelineSkillExecutor::begin(FightController& battle, CCharacterData* actor, int skillId) {
     // The super skill shows its cut-in first, unless the fighter is badly injured.
-    if (skillId == kSuperSkill && !actor->isBadlyInjury() && battle.view().showSuperSkillCutIn(actor)) return;
+    if (skillId == kSuperSkill && !actor->isBadlyInjury() && battle.view().showSuperSkill(actor)) return;
     doSkill(battle, actor, skillId);
 }
 

@@ -252,7 +252,7 @@ class CutInView : public RecordingView {
     std::vector<CCharacterData*> cutIns;
     int chanceCards = 0;
     std::vector<CCharacterData*> chanceEffects;
-    bool showSuperSkillCutIn(CCharacterData* f) override {
+    bool showSuperSkill(CCharacterData* f) override {
         cutIns.push_back(f);
         return cutIn;
     }

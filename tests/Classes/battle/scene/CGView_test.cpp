@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
@@ -17,6 +18,7 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "framework/io/FileStream.h"
 #include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/audio/AudioEngine.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
@@ -76,6 +78,13 @@ TEST_F(CGViewTest, TheSampleScriptPlaysFromTheWalkInToTheMainCity) {
     ASSERT_TRUE(runUntil([&] { return c->team(1).m_roles.size() == 1; }, 10));
     EXPECT_EQ(c->team(0).m_roles.size(), 2u);
     EXPECT_EQ(story->backgroundNumber(), CGView::kStoryBackground);
+    // Its background plays both of its ambient animations, in a loop.
+    for (const char* ambient : {"7_combat_fx", "scene7"}) {
+        auto* a = dynamic_cast<eng::Armature*>(find(ambient));
+        ASSERT_NE(a, nullptr) << ambient;
+        EXPECT_EQ(a->getParent()->getName(), "Image_7") << ambient;
+        EXPECT_TRUE(a->getAnimation()->isPlaying()) << ambient;
+    }
     EXPECT_TRUE(dialogs.empty());
     ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }, 120));
     ASSERT_EQ(dialogs.size(), 1u);
@@ -173,6 +182,90 @@ TEST_F(CGViewTest, EveryCommandOfTheScriptRunsOnceInOrderWithTheEnemysScriptedTu
     EXPECT_TRUE(sound);
     EXPECT_EQ(whiteFades, 1);
     SystemUpdateDispatcher::getInstance()->removeListenerByTarget(this);
+}
+
+// The cut-scenes of a script as the player sees them: each plays its movement, its end drives the
+// script, and once closed it leaves the screen with its file. A cut-scene shown again right after
+// its close keeps its file through the first one's clean-up; a missing file or a second close
+// passes without a picture.
+TEST_F(CGViewTest, ACutScenePlaysItsMovementAndGoesWithItsFileOnceClosed) {
+    const std::string file = "cg_open.csb";
+    struct Case {
+        const char* name;
+        const char* commands;
+        int cutScenes;
+    } cases[] = {
+        {"shown and closed", R"({"act": "img", "fn": "cg_open"}, {"act": "cot"}, {"act": "iot"})", 1},
+        {"shown again at once",
+         R"({"act": "img", "fn": "cg_open"}, {"act": "iot"}, {"act": "img", "fn": "cg_open"}, {"act": "cot"},
+            {"act": "iot"})",
+         2},
+        {"missing file", R"({"act": "img", "fn": "cg_none"}, {"act": "iot"})", 0},
+        {"closed twice", R"({"act": "img", "fn": "cg_open"}, {"act": "cot"}, {"act": "iot"}, {"act": "iot"})",
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CGView::setScriptUrl(writeScript(std::string(R"({"cnt": [)") + k.commands + R"(, {"act": "end"}]})"));
+        GameApp::setGoNextScene(true);
+        CGView* story = openStory();
+        ASSERT_NE(story, nullptr);
+        // Every frame: how many cut-scenes stand in the tree, which movement the shown one plays.
+        std::vector<std::string> played;
+        size_t mostShown = 0;
+        bool fileHeldWhileShown = true;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                if (FightScene::getInstance() != story) return mainCity();
+                size_t shown = 0;
+                engine->runningScene()->enumerateChildren("//cutscene",
+                                                          [&](eng::Node*) { return ++shown, false; });
+                mostShown = std::max(mostShown, shown);
+                if (auto* a = dynamic_cast<eng::Armature*>(story->cutScene())) {
+                    fileHeldWhileShown = fileHeldWhileShown &&
+                                         eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded(file);
+                    std::string m = a->getAnimation()->getCurrentMovementID();
+                    if (a->getAnimation()->isPlaying() && (played.empty() || played.back() != m))
+                        played.push_back(m);
+                }
+                return mainCity();
+            },
+            60 * 10));
+        EXPECT_EQ(played, std::vector<std::string>(k.cutScenes ? 1 : 0, "play"));
+        EXPECT_LE(mostShown, 2u) << "a closed cut-scene stays at most until its clean-up";
+        EXPECT_TRUE(fileHeldWhileShown);
+        EXPECT_FALSE(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded(file));
+        waitForGuard();
+    }
+}
+
+// The sample script's cut-scene through its life: shown, driven to its end by its own movement
+// event, gone from the tree in the clean-up's frame, its file dropped while the battle plays on.
+TEST_F(CGViewTest, TheSampleCutScenesEndGoesOnWithTheScriptAndItsCleanUpRemovesIt) {
+    CGView* story = openStory();
+    ASSERT_NE(story, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }, 120));
+    signal(kUpdateFightDialogFinishedCG);
+    auto* cut = dynamic_cast<eng::Armature*>(story->cutScene());
+    ASSERT_NE(cut, nullptr);
+    eng::RefPtr<eng::Node> hold(cut);
+    EXPECT_EQ(cut->getTag(), CGView::kCutSceneTag);
+    EXPECT_EQ(cut->getAnimation()->getCurrentMovementID(), "play");
+    EXPECT_TRUE(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded("cg_open.csb"));
+    // It stops, resumes ("cot") and plays to its end: the end closes it ("iot") and the enemy's pose
+    // follows at once, waiting on its timer.
+    ASSERT_TRUE(runUntil([&] { return story->cutScene() == nullptr; }, 200));
+    const StoryScript& script = story->script();
+    ASSERT_GE(script.cursor(), 2u);
+    EXPECT_EQ(script.commands()[script.cursor() - 2].kind, StoryCommand::CloseCutScene);
+    EXPECT_EQ(script.commands()[script.cursor() - 1].kind, StoryCommand::RoleState);
+    EXPECT_EQ(script.wait(), StoryScript::WaitTimer);
+    // The clean-up runs in this view's next step: then the node and its file are gone.
+    engine->step(1);
+    EXPECT_EQ(cut->getParent(), nullptr);
+    EXPECT_EQ(engine->runningScene()->findChildByNameRecursive("cutscene"), nullptr);
+    EXPECT_FALSE(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded("cg_open.csb"));
+    EXPECT_EQ(story->cutScenes(), 1);
 }
 
 TEST_F(CGViewTest, TheStorysLessonIsAGuideThatPointsAtTheCardAndEndsWithTheLift) {

@@ -159,7 +159,7 @@ TEST_F(FightSceneEffectsTest, TheSuperSkillCutInShowsThePortraitAndHandsTheSkill
     FightScene* battle = playersTurn();
     ASSERT_NE(battle, nullptr);
     CCharacterData* f = battle->controller()->team(0).m_roles.at(0);
-    ASSERT_TRUE(battle->showSuperSkillCutIn(f));
+    ASSERT_TRUE(battle->showSuperSkill(f));
     ASSERT_TRUE(isShown("bishaji"));
     auto* a = dynamic_cast<eng::Armature*>(find("bishaji/Panel_bg/s1001"));
     ASSERT_NE(a, nullptr);

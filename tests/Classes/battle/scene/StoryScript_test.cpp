@@ -17,18 +17,22 @@ class RecordingStage : public IStoryStage {
     bool cutSceneShown = false;
     bool walking = false;
     int starts = 0;
-    void roleIn(const StoryCommand& c, bool advance) override {
+    void doRoleIn(const StoryCommand& c, bool advance) override {
         calls.push_back("rin" + std::to_string(c.fighters.size()) + (advance ? "+" : "-"));
         walking = advance && c.ani != 0;
     }
-    void clean(const StoryCommand& c) override { calls.push_back("cls" + std::to_string(c.heroIds.size())); }
-    bool dialog(const StoryCommand& c) override {
+    void doClean(const StoryCommand& c) override {
+        calls.push_back("cls" + std::to_string(c.heroIds.size()));
+    }
+    bool doDialog(const StoryCommand& c) override {
         // The command is the dialog's text: the lines it lists.
         calls.push_back("dd" + std::to_string(c.text.find("\"dd\":[") != std::string::npos ? 1 : 0));
         return dialogs;
     }
-    void changeRoleState(const StoryCommand& c) override { calls.push_back("rs" + c.states.at(0).movement); }
-    bool showCutScene(const StoryCommand& c) override {
+    void doChangeRoleState(const StoryCommand& c) override {
+        calls.push_back("rs" + c.states.at(0).movement);
+    }
+    bool doShowCG(const StoryCommand& c) override {
         calls.push_back("img " + c.cutScene);
         cutSceneShown = cutScenes;
         return cutScenes;
@@ -37,21 +41,21 @@ class RecordingStage : public IStoryStage {
         calls.push_back("cot");
         return cutSceneShown;
     }
-    bool closeCutScene() override {
+    bool doCloseCG() override {
         calls.push_back("iot");
         bool was = cutSceneShown;
         cutSceneShown = false;
         return was;
     }
-    bool teach(const StoryCommand& c) override {
+    bool doTeach(const StoryCommand& c) override {
         calls.push_back("tec" + std::to_string(c.tidx));
         return fighters;
     }
-    bool postCard(const StoryCommand& c) override {
+    bool doPostCard(const StoryCommand& c) override {
         calls.push_back("pc" + std::to_string(c.card));
         return fighters;
     }
-    void storyEnd() override { calls.push_back("end"); }
+    void doStoryEnd() override { calls.push_back("end"); }
     void onCommandStart(bool) override { ++starts; }
     bool anyWalkingIn() const override { return walking; }
     std::string take() {

@@ -228,9 +228,11 @@ TEST_F(ScreenPlayerTest, AScriptWithABadStepPlaysNothing) {
         {"type tf_account", "line 1: \"type\" takes a path and a text"},
         {"drag list up down", "line 1: a drag's distance is two numbers"},
         {"wait",
-         "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, plays, bus or frames)"},
+         "line 1: \"wait\" takes what to wait for (scene, popup, gone, toast, shown, hidden, plays, bus or "
+         "frames)"},
         {"wait sunrise x",
-         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, plays, bus or frames)"},
+         "line 1: cannot wait for \"sunrise\" (scene, popup, gone, toast, shown, hidden, plays, bus or "
+         "frames)"},
         {"wait frames -3", "line 1: \"wait frames\" takes a count"},
         {"wait shown x soon", "line 1: \"soon\" is not a count of frames"},
         {"wait bus kUpdateNothing", "line 1: \"kUpdateNothing\" is no bus code"},
@@ -293,6 +295,21 @@ TEST_F(ScreenPlayerTest, AWaitForAnArmatureSaysTheMovementItPlays) {
     EXPECT_EQ(lines[2], "    glow plays \"burst\"");
     EXPECT_EQ(lines.back(), "    \"glow\" plays no movement: on after the \"end\" of line 8")
         << "over once played";
+}
+
+// A wait for a node to leave the screen: a popup's row once the popup closed, a node that never
+// was; one that stays shown fails naming it.
+TEST_F(ScreenPlayerTest, AWaitForANodeToGoHoldsOnceItIsHiddenOrGone) {
+    EXPECT_FALSE(Run("wait hidden btn_login 3"));
+    EXPECT_NE(
+        player->FailureReport().find("wait hidden btn_login 3: \"btn_login\" still shown within 3 frames"),
+        std::string::npos)
+        << player->FailureReport();
+    EXPECT_TRUE(Run("wait hidden btn_never 1")) << player->FailureReport();
+    // The back key closes the shop (and leaves for the lobby).
+    EXPECT_TRUE(Run(
+        "tap btn_login\nwait shown list 30\nif hidden list\n  tap btn_never\nend\nback\nwait hidden list 5"))
+        << player->FailureReport();
 }
 
 TEST_F(ScreenPlayerTest, AnIfPlaysItsBlockOnlyWhenItHolds) {
