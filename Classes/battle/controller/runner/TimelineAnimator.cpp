@@ -52,14 +52,14 @@ const eng::MovementData* TimelineAnimator::ArmatureIndex::find(std::string_view 
     return nullptr;
 }
 
-size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
+size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> armature) {
     for (size_t i = 0; i < m_armatures.size(); ++i)
         if (m_armatures[i].armature == armature) return i;
     ArmatureIndex index;
-    index.armature = armature;
-    index.movements.reserve(armature->movements.size());
+    index.armature = std::move(armature);
+    index.movements.reserve(index.armature->movements.size());
     // In the armature's order: the first of two movements of one name is the one played.
-    for (const eng::MovementData& m : armature->movements)
+    for (const eng::MovementData& m : index.armature->movements)
         index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m});
     m_armatures.push_back(std::move(index));
     return m_armatures.size() - 1;
@@ -77,8 +77,12 @@ TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     Track& t = m_tracks.back();
     t.fighter = fighter;
     std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
-    if (!name.empty()) t.armature = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
-    if (t.armature) t.index = indexOf(t.armature);
+    std::shared_ptr<const eng::ArmatureData> data;
+    if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
+    if (data) {
+        t.armature = data.get();
+        t.index = indexOf(std::move(data));
+    }
     return t;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ struct MovementData;
 class TimelineAnimator : public IFighterAnimator {
   public:
     // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
-    // once per fighter, so the armature must be registered before the battle starts.
+    // once per fighter, so the armature must be registered before the battle starts. Its data are
+    // held from then on: the file may be removed or registered anew while the battle plays.
     using ArmatureOf = std::function<std::string(const CCharacterData*)>;
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
     using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
@@ -48,13 +50,14 @@ class TimelineAnimator : public IFighterAnimator {
         const eng::MovementData* movement;
     };
     struct ArmatureIndex {
-        const eng::ArmatureData* armature = nullptr;
+        std::shared_ptr<const eng::ArmatureData> armature;
         std::vector<MovementKey> movements;
         const eng::MovementData* find(std::string_view name) const;
     };
     struct Track {
         CCharacterData* fighter = nullptr;
-        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
+        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play, held in
+                                                      // its ArmatureIndex
         size_t index = 0;                             // its ArmatureIndex in m_armatures
         const eng::MovementData* movement = nullptr;
         double framesPerSecond = 60.0;
@@ -66,7 +69,7 @@ class TimelineAnimator : public IFighterAnimator {
         bool silent = false;
     };
     Track& trackOf(CCharacterData* fighter);
-    size_t indexOf(const eng::ArmatureData* armature);
+    size_t indexOf(std::shared_ptr<const eng::ArmatureData> armature);
     // Keeps `m_moving` in step with the track's movement and silence.
     void noteMoving(size_t track);
     // The first track at or after `from` that can report, or kNone.
