@@ -6,6 +6,7 @@
 #include "Classes/guild/GuildRecordListView.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "framework/core/Time.h"
 #include "platform/engine/armature/Armature.h"
@@ -121,6 +122,9 @@ TEST_F(GuildAuctionInfoViewTest, ARefreshFindsTheSelectedItemByItsKey) {
 // The selection marker plays over the selected item's icon, follows it through the rebuilt rows of
 // a bid and of a new answer, and goes with the selection.
 TEST_F(GuildAuctionInfoViewTest, TheMarkerPlaysOverTheSelectedItemsIcon) {
+    // The icons take their size from the shared templates, loaded as the game enters the world.
+    ASSERT_NE(CommonUIS::getInstance(), nullptr);
+    CommonUIS::getInstance()->loadRes();
     GuildAuctionInfoView* v = openHouse();
     ASSERT_NE(v, nullptr);
     eng::Armature* marker = v->getMarker();
@@ -141,7 +145,8 @@ TEST_F(GuildAuctionInfoViewTest, TheMarkerPlaysOverTheSelectedItemsIcon) {
         return ::testing::AssertionSuccess();
     };
     EXPECT_TRUE(over(icon("section_0", 0))) << "the first item, selected by itself";
-    v->showDetail(602);
+    ASSERT_TRUE(tapNode(icon("section_1", 1)));
+    EXPECT_EQ(v->selectedKey(), 602u);
     EXPECT_TRUE(over(icon("section_1", 1)));
     // A bid rebuilds every row's icons; the marker moves onto the new one.
     eng::ui::Widget* before = icon("section_1", 1);
