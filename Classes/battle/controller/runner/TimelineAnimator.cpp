@@ -52,14 +52,14 @@ const eng::MovementData* TimelineAnimator::ArmatureIndex::find(std::string_view 
     return nullptr;
 }
 
-size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> armature) {
+size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
     for (size_t i = 0; i < m_armatures.size(); ++i)
         if (m_armatures[i].armature == armature) return i;
     ArmatureIndex index;
-    index.armature = std::move(armature);
-    index.movements.reserve(index.armature->movements.size());
+    index.armature = armature;
+    index.movements.reserve(armature->movements.size());
     // In the armature's order: the first of two movements of one name is the one played.
-    for (const eng::MovementData& m : index.armature->movements)
+    for (const eng::MovementData& m : armature->movements)
         index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m});
     m_armatures.push_back(std::move(index));
     return m_armatures.size() - 1;
@@ -81,7 +81,8 @@ TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
     if (data) {
         t.armature = data.get();
-        t.index = indexOf(std::move(data));
+        t.index = indexOf(t.armature);
+        if (std::find(m_held.begin(), m_held.end(), data) == m_held.end()) m_held.push_back(std::move(data));
     }
     return t;
 }

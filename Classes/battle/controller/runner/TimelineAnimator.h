@@ -50,14 +50,13 @@ class TimelineAnimator : public IFighterAnimator {
         const eng::MovementData* movement;
     };
     struct ArmatureIndex {
-        std::shared_ptr<const eng::ArmatureData> armature;
+        const eng::ArmatureData* armature = nullptr;
         std::vector<MovementKey> movements;
         const eng::MovementData* find(std::string_view name) const;
     };
     struct Track {
         CCharacterData* fighter = nullptr;
-        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play, held in
-                                                      // its ArmatureIndex
+        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
         size_t index = 0;                             // its ArmatureIndex in m_armatures
         const eng::MovementData* movement = nullptr;
         double framesPerSecond = 60.0;
@@ -69,7 +68,7 @@ class TimelineAnimator : public IFighterAnimator {
         bool silent = false;
     };
     Track& trackOf(CCharacterData* fighter);
-    size_t indexOf(std::shared_ptr<const eng::ArmatureData> armature);
+    size_t indexOf(const eng::ArmatureData* armature);
     // Keeps `m_moving` in step with the track's movement and silence.
     void noteMoving(size_t track);
     // The first track at or after `from` that can report, or kNone.
@@ -84,4 +83,6 @@ class TimelineAnimator : public IFighterAnimator {
     // The tracks that can report something (a movement playing, not a silent loop), one bit per
     // track: most fighters stand in a silent loop, and the clock asks after every jump.
     std::vector<uint64_t> m_moving;
+    // The data of every armature in m_armatures, kept alive while the animator points into them.
+    std::vector<std::shared_ptr<const eng::ArmatureData>> m_held;
 };
