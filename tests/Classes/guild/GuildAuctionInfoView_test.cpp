@@ -138,8 +138,10 @@ TEST_F(GuildAuctionInfoViewTest, TheMarkerPlaysOverTheSelectedItemsIcon) {
     };
     auto over = [&](eng::ui::Widget* i) -> ::testing::AssertionResult {
         if (!i) return ::testing::AssertionFailure() << "no such icon";
-        if (marker->getParent() != i->getParent()) return ::testing::AssertionFailure() << "not beside the icon";
-        if (marker->getPosition() != i->getPosition()) return ::testing::AssertionFailure() << "not on the icon";
+        if (marker->getParent() != i->getParent())
+            return ::testing::AssertionFailure() << "not beside the icon";
+        if (marker->getPosition() != i->getPosition())
+            return ::testing::AssertionFailure() << "not on the icon";
         if (marker->getLocalZOrder() != 10000 || !marker->getAnimation()->isPlaying())
             return ::testing::AssertionFailure() << "not playing above the icons";
         return ::testing::AssertionSuccess();

@@ -159,9 +159,11 @@ TEST_F(ArmatureTest, ALiveArmatureOutlivesItsFileWhileNewOnesSeeTheFileAsItIsNow
         bool createsAfter;
     } cases[] = {
         {"removed", [m] { m->removeArmatureFileInfo("anim/hero.ExportJson"); }, false},
-        {"registered anew", [m, kOtherHero] {
+        {"registered anew",
+         [m, kOtherHero] {
              ASSERT_TRUE(m->addArmatureFileInfoFromString("anim/hero.ExportJson", kOtherHero));
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,7 +220,8 @@ TEST_F(ArmatureTest, KeyFramesChangedMidUpdateAfterTheFileWentAreSafeAndShow) {
     engine->stepWithDelta(25.0f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"shift", "same-frame"}));
     engine->stepWithDelta(5.0f / 60);
-    EXPECT_NEAR(a->getBone("body")->getPositionX(), 130, 1e-3) << "the changed key frames from the next update";
+    EXPECT_NEAR(a->getBone("body")->getPositionX(), 130, 1e-3)
+        << "the changed key frames from the next update";
     engine->stepWithDelta(20.0f / 60);
     EXPECT_EQ(log.back(), "late");
     EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "go");

@@ -114,7 +114,9 @@ TEST(TimelineAnimator, AFighterPlaysOnWhenItsArmatureFileIsDroppedOrReplaced) {
         "movements": [{"name": "strike", "frames": 1, "events": []}]}]})";
     const std::function<void()> changes[] = {
         [armatures] { armatures->removeArmatureFileInfo("line.csb"); },
-        [armatures, kShortLine] { ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kShortLine)); },
+        [armatures, kShortLine] {
+            ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kShortLine));
+        },
     };
     for (const auto& change : changes) {
         ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature));
@@ -127,7 +129,8 @@ TEST(TimelineAnimator, AFighterPlaysOnWhenItsArmatureFileIsDroppedOrReplaced) {
         animator.advance(0.5f / 60);
         change();
         animator.advance(2.0f / 60);
-        ASSERT_TRUE(animator.play(fighter.Get(), "react", IFighterAnimator::LoopOwn)) << "a movement of the old file";
+        ASSERT_TRUE(animator.play(fighter.Get(), "react", IFighterAnimator::LoopOwn))
+            << "a movement of the old file";
         animator.advance(2.0f / 60);
         EXPECT_EQ(log, (std::vector<std::string>{"go", "end strike", "hit", "end react"}));
     }

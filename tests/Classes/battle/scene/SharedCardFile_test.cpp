@@ -61,7 +61,8 @@ TEST_F(SharedCardFileTest, TeamSelectionAndTheBattleEachKeepTheCardFileForTheOth
     ASSERT_EQ(begin->type, ResultFlow::kCampaignBegin);
     UpdateTypeNetworkEventHandValue answer(begin->type, begin.get());
     SystemUpdateDispatcher::getInstance()->dispatchListener(answer);
-    ASSERT_TRUE(runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
+    ASSERT_TRUE(
+        runUntil([] { return FightScene::getInstance() && FightScene::getInstance()->isLoaded(); }, 300));
     FightScene* battle = FightScene::getInstance();
     EXPECT_FALSE(selectionOpen());
     EXPECT_EQ(users(), 1) << "the battle's hold";
