@@ -1,5 +1,7 @@
 #include "Classes/city/CityUnlockEffect.h"
 
+#include <memory>
+
 #include "Classes/ui/KroUI.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/armature/Armature.h"
@@ -33,7 +35,7 @@ eng::Sprite* pictureOf(eng::Sprite* normal) {
 void CityUnlockEffect::prepare() {
     eng::ArmatureDataManager* data = eng::ArmatureDataManager::getInstance();
     data->addArmatureFileInfo(kFile);
-    const eng::ArmatureData* armature = data->getArmatureData(kArmature);
+    const std::shared_ptr<const eng::ArmatureData> armature = data->getArmatureData(kArmature);
     eng::SpriteFrame* art = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(kArtFrame);
     m_prepared = false;
     if (!armature || armature->movements.empty() || !art) return;

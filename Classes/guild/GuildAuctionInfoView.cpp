@@ -28,6 +28,8 @@
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureDataManager.h"
 #include "platform/engine/scene/Layer.h"
 #include "platform/engine/scene/Sprite.h"
 #include "platform/engine/ui/LayoutReader.h"
@@ -47,6 +49,19 @@ constexpr int kLargeIconTag = 20;
 const eng::Color4B kOverlayColour(36, 34, 52, 136);
 constexpr const char* kIconName = "item_icon";
 constexpr const char* kPriceButtons[] = {"Button_47", "Button_48", "Button_50", "Button_max"};
+constexpr int kMarkerZ = 10000;
+
+// The key of the item an icon stands for, kept on the icon: a later answer replaces the entries.
+class AuctionKey : public eng::Ref {
+  public:
+    explicit AuctionKey(uint32_t k) : key(k) {}
+    const uint32_t key;
+};
+
+uint32_t keyOf(const eng::Node* icon) {
+    auto* k = dynamic_cast<const AuctionKey*>(icon ? icon->getUserObject() : nullptr);
+    return k ? k->key : 0;
+}
 
 std::string timeText(int64_t ms) {
     return Tools::getTimeDownString(static_cast<uint64_t>(ms > 0 ? ms / 1000 : 0));
@@ -90,6 +105,8 @@ bool GuildAuctionInfoView::init() {
                          {E::EventTypeGuildAuctionInfo, E::EventTypeGuildAuctionBid,
                           E::EventTypeGuildAuctionAllot, kUpdatePlayerInfo, kUpdateAuctionReceiver});
     }
+    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kMarkerFile);
+    m_marker = eng::Armature::create(kMarker);
     scheduleUpdate();
     ask();
     return true;
@@ -98,6 +115,7 @@ bool GuildAuctionInfoView::init() {
 GuildAuctionInfoView::~GuildAuctionInfoView() {
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
+    eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kMarkerFile);
 }
 
 void GuildAuctionInfoView::ask() { GuildNet::send(new tw::Kro::KroGameServerGuildAuctionInfoCommand()); }
@@ -176,11 +194,36 @@ void GuildAuctionInfoView::reloadSectionItems(eng::ui::Widget* row) {
         icon->setTouchEnabled(true);
         // The item's key stands for its entry: a later answer replaces the entries.
         const uint32_t key = item.lotId;
+        auto* held = new AuctionKey(key);
+        icon->setUserObject(held);
+        held->release();
         icon->addTouchEventListener([this, key](eng::Ref*, eng::ui::Widget::TouchEventType type) {
             if (type == eng::ui::Widget::TouchEventType::ENDED) showDetail(key);
         });
         updateBagItem(icon, parcel.mode == 1 ? OverlayAllot : item.state != 0 ? OverlayBid : OverlayNone);
         icons->pushBackCustomItem(icon);
+    }
+    // The rows are rebuilt after every answer: the marker follows the selected item's new icon.
+    placeMarker();
+}
+
+void GuildAuctionInfoView::placeMarker() {
+    if (!m_marker) return;
+    m_marker->getAnimation()->stop();
+    if (m_marker->getParent()) m_marker->removeFromParent();
+    if (m_selected == 0) return;
+    for (eng::ui::Widget* row : m_list->getItems()) {
+        auto* icons = dynamic_cast<eng::ui::ListView*>(CityWidgets::seek(row, "ListView_icon"));
+        if (!icons) continue;
+        for (eng::ui::Widget* icon : icons->getItems()) {
+            if (keyOf(icon) != m_selected || !icon->getParent()) continue;
+            // Icons just added stand where the list puts them only after its layout.
+            icons->forceDoLayout();
+            m_marker->setPosition(icon->getPosition());
+            m_marker->getAnimation()->playWithIndex(0);
+            icon->getParent()->addChild(m_marker.get(), kMarkerZ);
+            return;
+        }
     }
 }
 
@@ -204,6 +247,11 @@ void GuildAuctionInfoView::updateBagItem(BagItemIconWidget* icon, unsigned char 
 }
 
 void GuildAuctionInfoView::showDetail(uint32_t key) {
+    fillDetail(key);
+    placeMarker();
+}
+
+void GuildAuctionInfoView::fillDetail(uint32_t key) {
     m_selected = key;
     m_pricing = false;
     tw::Kro::KroAuctionInfo* parcel = nullptr;

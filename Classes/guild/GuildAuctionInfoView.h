@@ -9,8 +9,10 @@
 #include "Classes/protocol/KroGuildAdventureReplies.h"
 #include "Classes/ui/base/PopBox.h"
 #include "framework/core/Ref.h"
+#include "platform/engine/base/RefPtr.h"
 
 namespace eng {
+class Armature;
 namespace ui {
 class ListView;
 }
@@ -27,6 +29,9 @@ class GuildAuctionInfoView : public PopBox {
     static constexpr const char* kAllotted = "社长分配：";
     static constexpr const char* kAuctioned = "竞拍剩余：";
     static constexpr int kHelpKey = 11;
+    // The selection marker, played over the selected item's icon.
+    static constexpr const char* kMarkerFile = "ui_paimaihang_xuanzhong.csb";
+    static constexpr const char* kMarker = "ui_paimaihang_xuanzhong";
     // Overlays of an item icon.
     enum Overlay : uint8_t { OverlayNone = 0, OverlayBid = 1, OverlayAllot = 2 };
 
@@ -37,7 +42,8 @@ class GuildAuctionInfoView : public PopBox {
     void reload(bool selectFirst);
     void reloadSectionItems(eng::ui::Widget* row);
     void updateBagItem(BagItemIconWidget* icon, unsigned char state);
-    // Selects the item with this key (0: none) and fills the detail panel.
+    // Selects the item with this key (0: none), fills the detail panel and puts the marker on the
+    // item's icon.
     void showDetail(uint32_t key);
     void reloadPrice();
     void allowSuccess();
@@ -47,6 +53,7 @@ class GuildAuctionInfoView : public PopBox {
     eng::ui::ListView* getList() const { return m_list; }
     uint32_t selectedKey() const { return m_selected; }
     uint32_t editedPrice() const { return m_price; }
+    eng::Armature* getMarker() const { return m_marker.get(); }
     std::string getDescription() const override { return "GuildAuctionInfoView"; }
 
   protected:
@@ -56,6 +63,9 @@ class GuildAuctionInfoView : public PopBox {
 
   private:
     void buildRow(int index);
+    void fillDetail(uint32_t key);
+    // The marker over the selected item's icon when the icon is in the list, else off the screen.
+    void placeMarker();
     // The detail panel's level, large icon, count held and description or attribute lines.
     void fillItemDetail(eng::ui::Widget* detail, ItemValue* value);
     tw::Kro::KroAuctionItem* selectedItem(tw::Kro::KroAuctionInfo** parcel = nullptr);
@@ -70,4 +80,5 @@ class GuildAuctionInfoView : public PopBox {
     // The price buttons act only for an affordable item not bid on yet.
     bool m_pricing = false;
     bool m_allotted = false;
+    eng::RefPtr<eng::Armature> m_marker;
 };

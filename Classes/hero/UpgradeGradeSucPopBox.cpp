@@ -152,7 +152,8 @@ void UpgradeGradeSucPopBox::tintFromEvent(eng::Bone* bone, const std::string& te
 
 void UpgradeGradeSucPopBox::buildEvolution(eng::ui::Widget* holder) {
     eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kEvolutionFile);
-    CommonUIS::addCommonCharArmature();
+    if (!m_holdsCardFile) CommonUIS::addCommonCharArmature();
+    m_holdsCardFile = true;
     tw::Ref<CharacterItem> before = beforeCopy();
     const eng::Size size = holder->getContentSize();
     if (eng::Armature* card = KroUI::createCommonCharacterArm()) {
@@ -185,8 +186,8 @@ UpgradeGradeSucPopBox::~UpgradeGradeSucPopBox() {
         eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kAdvanceFile);
     } else {
         eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kEvolutionFile);
-        CommonUIS::removeCommonCharArmature();
     }
+    if (m_holdsCardFile) CommonUIS::removeCommonCharArmature();
     if (UiGuide* guide = UiGuide::get()) {
         const auto& current = GameAppHooks::get().guide.currentGuideType;
         if (current && current() == kGrowthGuide) guide->doStep(kStepConfirm, UiGuide::kFlagAdvance);

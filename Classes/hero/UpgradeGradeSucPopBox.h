@@ -55,5 +55,6 @@ class UpgradeGradeSucPopBox : public PopBox {
     eng::Armature* m_cardArm = nullptr;  // held by the layout
     eng::ui::Widget* m_root = nullptr;
     CharUpgradeType m_type = Evolution;
+    bool m_holdsCardFile = false;  // the shared card file, held while the star-up card shows
     std::string m_plist;
 };

@@ -14,6 +14,7 @@
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroTour.h"
 #include "Classes/shell/GameApp.h"
+#include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/UiGuide.h"
 #include "Classes/ui/icons/RoleIconLayer.h"
 #include "framework/core/Log.h"
@@ -71,6 +72,7 @@ SelectPlayerView::~SelectPlayerView() {
         eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
         for (const char* file : {kSeatArmatureFile, kGoGlowFile, kSmokeFile, kLockArmatureFile})
             armatures->removeArmatureFileInfo(file);
+        CommonUIS::removeCommonCharArmature();
     }
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
@@ -256,6 +258,7 @@ Widget* SelectPlayerView::createItem(int index) {
 }
 
 void SelectPlayerView::setupSeats() {
+    CommonUIS::addCommonCharArmature();
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
     for (const char* file : {kSeatArmatureFile, kGoGlowFile, kSmokeFile, kLockArmatureFile})
         armatures->addArmatureFileInfo(file);

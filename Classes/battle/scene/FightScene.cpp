@@ -19,6 +19,7 @@
 #include "Classes/shell/GameApp.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/ui/KroUI.h"
+#include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/KroScene.h"
 #include "framework/core/Log.h"
 #include "platform/engine/armature/Armature.h"
@@ -241,10 +242,20 @@ void FightScene::loadBgEffect() {
 
 void FightScene::addArmResNames(const std::string& name) { m_armFiles.push_back(name); }
 
+void FightScene::holdCardFile() {
+    if (m_holdsCardFile) return;
+    CommonUIS::addCommonCharArmature();
+    m_holdsCardFile = true;
+}
+
 void FightScene::cleanArmRes() {
     eng::ArmatureDataManager* m = eng::ArmatureDataManager::getInstance();
-    for (const std::string& f : m_armFiles) m->removeArmatureFileInfo(f);
+    // The shared card file is held, not owned: a screen that holds it too keeps it.
+    for (const std::string& f : m_armFiles)
+        if (f != CommonUIS::kCommonCharArmatureFile) m->removeArmatureFileInfo(f);
     m_armFiles.clear();
+    if (m_holdsCardFile) CommonUIS::removeCommonCharArmature();
+    m_holdsCardFile = false;
 }
 
 void FightScene::onEnter() {
@@ -283,7 +294,8 @@ void FightScene::initLoadingRes() {
     };
     for (const char* a : battlenames::g_strArrowNames) queue(std::string("effect/") + a + ".csb");
     for (const char* c : battlenames::g_strCardEffectNames) queue(std::string("effect/") + c + ".csb");
-    queue("p000.csb");
+    holdCardFile();
+    queue(CommonUIS::kCommonCharArmatureFile);
     queue("effect/touch_card.csb");
     for (int side = 0; side < 2; ++side) {
         for (const tw::Ref<CCharacterData>& f : m_setup.teams[side]) {

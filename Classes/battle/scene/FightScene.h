@@ -252,6 +252,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     int stageBackground() const;
     void addArmResNames(const std::string& name);
     void cleanArmRes();
+    // Takes the battle's hold of the shared card file (once), let go in cleanArmRes.
+    void holdCardFile();
     void initLoadingRes();
     void updateLoadingRes();
     void loadArmatureRoleCallBack(float percent);
@@ -341,6 +343,7 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // Loading.
     enum { kLoadCreateWait = 0, kLoadStart = 1, kLoadWaiting = 2, kLoadDone = 3 };
     std::vector<std::string> m_armFiles;
+    bool m_holdsCardFile = false;  // a hold of the shared card file, let go with the other files
     std::vector<std::string> m_loadQueue;
     int m_loadStep = kLoadCreateWait;
     size_t m_filesLoaded = 0;

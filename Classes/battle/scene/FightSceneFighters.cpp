@@ -60,7 +60,6 @@ CHpProgress* FightScene::hpBarOf(const CCharacterData* fighter) const {
 }
 
 namespace {
-const char* const kCardArmatureFile = "p000.csb";
 const char* const kBossCardFile = "p000boss.csb";
 const char* const kBossCard = "p000boss";
 const char* const kBossLightFile = "boss_light.csb";
@@ -129,9 +128,8 @@ void FightScene::addRoleArmature(CCharacterData* fighter, int slot, bool hpVisib
     }
     eng::Armature* a = loadArmature(this, file, armatureName(file), record);
     if (!a) return;
-    eng::Armature* card =
-        boss ? loadArmature(this, kBossCardFile, kBossCard, record)
-             : (loadArmature(this, kCardArmatureFile, "p000", record), KroUI::createCommonCharacterArm());
+    eng::Armature* card = boss ? loadArmature(this, kBossCardFile, kBossCard, record)
+                               : (holdCardFile(), KroUI::createCommonCharacterArm());
     if (card) {
         // The block marks face the side's enemies.
         for (const char* bone : {"ui_hurtview_gedang1", "ui_hurtview_gedang1_l"})

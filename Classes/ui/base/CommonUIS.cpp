@@ -21,7 +21,7 @@ const char* const kEquipLayout = "equip.csb";
 const char* const kCardLayout = "CardScene.csb";
 const char* const kQualitySheet = "common/qualtiy_char_item.plist";
 const char* const kQualityTexture = "common/qualtiy_char_item.png";
-const char* const kCommonCharArmature = "p000.csb";
+const char* const kCommonCharArmature = CommonUIS::kCommonCharArmatureFile;
 const char* const kHeadEffectFile = "ui_icon_touxiang.csb";
 const char* const kHeadEffectArmature = "ui_icon_touxiang";
 const char* const kArmatureFiles[] = {"ui_effect/ui-icon-gold.csb", "ui_effect/ui-icon-diamond.csb",
@@ -102,11 +102,11 @@ void CommonUIS::loadRes() {
 }
 
 void CommonUIS::addCommonCharArmature() {
-    eng::ArmatureDataManager::getInstance()->addArmatureFileInfo(kCommonCharArmature);
+    eng::ArmatureDataManager::getInstance()->retainArmatureFileInfo(kCommonCharArmature);
 }
 
 void CommonUIS::removeCommonCharArmature() {
-    eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo(kCommonCharArmature);
+    eng::ArmatureDataManager::getInstance()->releaseArmatureFileInfo(kCommonCharArmature);
 }
 
 std::string CommonUIS::getCharacterProName(CharacterProType type) {

@@ -38,7 +38,10 @@ class CommonUIS : public eng::Ref {
     void loadRes();
     bool isLoaded() const { return m_loaded; }
 
-    // The shared hero card armature file.
+    // The shared hero card armature file, held by the screens that come and go with their cards
+    // (team selection, the battle, the growth popups): each add is one hold, each remove lets one
+    // go, and the file is unregistered when the last holder is gone, not under another's cards.
+    static constexpr const char* kCommonCharArmatureFile = "p000.csb";
     static void addCommonCharArmature();
     static void removeCommonCharArmature();
 

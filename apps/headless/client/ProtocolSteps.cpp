@@ -41,9 +41,16 @@ namespace {
 using E = tw::Kro::KroNetworkServiceEvent;
 
 // A code's name without the blank some names carry in the code table.
+// The code's name; a code the protocol leaves unnamed shows as its number, so that a transcript
+// still says what went and came.
 std::string Name(uint16_t code) {
     std::string s = tw::Kro::getCmdName(code);
     while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (s.empty()) {
+        char number[16];
+        std::snprintf(number, sizeof number, "0x%X", static_cast<unsigned>(code));
+        s = number;
+    }
     return s;
 }
 

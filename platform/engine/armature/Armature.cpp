@@ -23,24 +23,24 @@ Node* makeDisplay(const std::string& name) {
 }  // namespace
 
 Armature* Armature::create(const std::string& name) {
-    const ArmatureData* data = ArmatureDataManager::getInstance()->getArmatureData(name);
+    std::shared_ptr<const ArmatureData> data = ArmatureDataManager::getInstance()->getArmatureData(name);
     if (!data) return nullptr;
     auto* a = new Armature();
-    a->initWithData(*data);
+    a->initWithData(std::move(data));
     a->autorelease();
     return a;
 }
 
 Armature::~Armature() { safeReleaseNull(_animation); }
 
-bool Armature::initWithData(const ArmatureData& data) {
+bool Armature::initWithData(std::shared_ptr<const ArmatureData> data) {
     init();
-    _data = data;
-    setName(data.name);
+    _data = std::move(data);
+    setName(_data->name);
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _animation = ArmatureAnimation::create(this);
     _animation->retain();
-    for (const BoneData& bd : _data.bones) {
+    for (const BoneData& bd : _data->bones) {
         Bone* bone = Bone::create(bd.name);
         for (const std::string& d : bd.displays)
             bone->addDisplay(makeDisplay(d), static_cast<int>(bone->getDisplayCount()));
@@ -57,10 +57,18 @@ Bone* Armature::getBone(const std::string& name) const {
 }
 
 MovementBoneData* Armature::getMovementBoneData(const std::string& movement, const std::string& bone) {
-    for (MovementData& m : _data.movements) {
-        if (m.name == movement) return m.findBone(bone);
+    const std::vector<MovementData>& list = _data->movements;
+    size_t index = 0;
+    while (index < list.size() && list[index].name != movement) ++index;
+    if (index == list.size() || !list[index].findBone(bone)) return nullptr;
+    if (!_ownData) {
+        // Copy on the first change; the shared data stays alive until the animation has moved over.
+        std::shared_ptr<const ArmatureData> shared = _data;
+        _ownData = std::make_shared<ArmatureData>(*shared);
+        _data = _ownData;
+        _animation->rebase(*shared);
     }
-    return nullptr;
+    return _ownData->movements[index].findBone(bone);
 }
 
 void Armature::addBone(Bone* bone, const std::string& parentName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/engine/armature/ArmatureAnimation.h"
@@ -19,9 +20,13 @@ class Armature : public Node {
     static Armature* create(const std::string& name);
 
     ArmatureAnimation* getAnimation() const { return _animation; }
-    const ArmatureData* getArmatureData() const { return &_data; }
-    // The key frames of a bone in one of this armature's movements (its own copy, which may be
-    // changed: see ArmatureAnimation), or null when the movement has none for the bone.
+    const ArmatureData* getArmatureData() const { return _data.get(); }
+    // The data this armature plays, kept alive by whoever holds it (the file it came from may be
+    // removed or registered anew meanwhile).
+    const std::shared_ptr<const ArmatureData>& getSharedArmatureData() const { return _data; }
+    // The key frames of a bone in one of this armature's movements, or null when the movement has
+    // none for the bone. They may be changed (see ArmatureAnimation): the first such call gives the
+    // armature its own copy of the data, so other armatures of the file keep theirs.
     MovementBoneData* getMovementBoneData(const std::string& movement, const std::string& bone);
     // Null when there is no such bone.
     Bone* getBone(const std::string& name) const;
@@ -37,9 +42,12 @@ class Armature : public Node {
   protected:
     Armature() = default;
     ~Armature() override;
-    bool initWithData(const ArmatureData& data);
+    bool initWithData(std::shared_ptr<const ArmatureData> data);
 
-    ArmatureData _data;  // a copy: the file may be dropped while the armature lives
+    // Shared with the file's registration (and the other armatures made from it) until this
+    // armature's key frames are changed; then its own copy, also held in _ownData.
+    std::shared_ptr<const ArmatureData> _data;
+    std::shared_ptr<ArmatureData> _ownData;
     ArmatureAnimation* _animation = nullptr;
     std::map<std::string, Bone*> _bones;
 };

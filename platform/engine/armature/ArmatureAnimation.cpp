@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/armature/Armature.h"
@@ -129,8 +131,21 @@ ssize_t ArmatureAnimation::getMovementCount() const {
     return static_cast<ssize_t>(_armature->getArmatureData()->movements.size());
 }
 
+void ArmatureAnimation::rebase(const ArmatureData& from) {
+    if (!_movement || from.movements.empty()) return;
+    const MovementData* first = from.movements.data();
+    const std::less<const MovementData*> before;
+    if (before(_movement, first) || !before(_movement, first + from.movements.size())) return;
+    const auto& now = _armature->getArmatureData()->movements;
+    const size_t index = static_cast<size_t>(_movement - first);
+    _movement = index < now.size() ? &now[index] : nullptr;
+}
+
 void ArmatureAnimation::update(float dt) {
     if (!_playing || _paused || !_movement) return;
+    // The events gathered below point into the armature's data: a callback may give the armature
+    // its own copy (or the file may be dropped), so the data read here lives to the end.
+    const std::shared_ptr<const ArmatureData> keep = _armature->getSharedArmatureData();
     struct FrameEv {
         const FrameEventData* data;
     };

@@ -57,6 +57,8 @@ class ArmatureAnimation : public Ref {
 
     // Called by the armature once per frame.
     void update(float dt);
+    // The armature now plays a copy of `from`: the movement playing moves to its copy.
+    void rebase(const ArmatureData& from);
 
   private:
     explicit ArmatureAnimation(Armature* armature) : _armature(armature) {}

@@ -124,7 +124,7 @@ bool parseMovementBones(const Value& list, const ArmatureData& armature, Movemen
 }
 
 bool parseArmatures(const std::string& file, const std::string& text,
-                    std::vector<std::shared_ptr<ArmatureData>>* out, std::vector<std::string>* sheets,
+                    std::vector<std::shared_ptr<const ArmatureData>>* out, std::vector<std::string>* sheets,
                     std::string* error) {
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
@@ -291,13 +291,13 @@ ArmatureDataManager::~ArmatureDataManager() {
 
 bool ArmatureDataManager::addArmatureFileInfoFromString(const std::string& path, const std::string& json,
                                                         std::string* error) {
-    std::vector<std::shared_ptr<ArmatureData>> list;
+    std::vector<std::shared_ptr<const ArmatureData>> list;
     std::vector<std::string> sheets;
     if (!parseArmatures(path + ".json", json, &list, &sheets, error)) {
         log("armature: %s", error ? error->c_str() : path.c_str());
         return false;
     }
-    _files[path] = list;
+    _files[path] = std::move(list);
     // The bones' pictures: a sheet the package lacks leaves those displays empty (said in the log).
     for (const std::string& sheet : sheets) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     return true;
@@ -346,7 +346,7 @@ bool ArmatureDataManager::checkArmatureFile(const std::string& path, std::string
     const std::string file = path + ".json";
     if (!fu->isFileExist(file))
         return fail(error, file, "no description of the armature file \"" + path + "\"");
-    std::vector<std::shared_ptr<ArmatureData>> list;
+    std::vector<std::shared_ptr<const ArmatureData>> list;
     std::vector<std::string> sheets;
     if (!parseArmatures(file, fu->getStringFromFile(file), &list, &sheets, error)) return false;
     for (const std::string& sheet : sheets) {
@@ -369,10 +369,29 @@ bool ArmatureDataManager::checkArmatureFile(const std::string& path, std::string
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) { _files.erase(path); }
 
-const ArmatureData* ArmatureDataManager::getArmatureData(const std::string& name) const {
+bool ArmatureDataManager::retainArmatureFileInfo(const std::string& path, std::string* error) {
+    if (!addArmatureFileInfo(path, error)) return false;
+    ++_users[path];
+    return true;
+}
+
+void ArmatureDataManager::releaseArmatureFileInfo(const std::string& path) {
+    auto it = _users.find(path);
+    if (it == _users.end()) return;
+    if (--it->second > 0) return;
+    _users.erase(it);
+    _files.erase(path);
+}
+
+int ArmatureDataManager::getArmatureFileUsers(const std::string& path) const {
+    auto it = _users.find(path);
+    return it == _users.end() ? 0 : it->second;
+}
+
+std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const std::string& name) const {
     for (const auto& kv : _files) {
         for (const auto& a : kv.second) {
-            if (a->name == name) return a.get();
+            if (a->name == name) return a;
         }
     }
     return nullptr;

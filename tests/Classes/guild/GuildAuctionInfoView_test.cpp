@@ -6,8 +6,11 @@
 #include "Classes/guild/GuildRecordListView.h"
 #include "Classes/protocol/KroMessageCodes.h"
 #include "Classes/protocol/KroPlayerInfo.h"
+#include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "framework/core/Time.h"
+#include "platform/engine/armature/Armature.h"
+#include "platform/engine/armature/ArmatureAnimation.h"
 #include "platform/engine/ui/Helper.h"
 #include "platform/engine/ui/ListView.h"
 #include "tests/Classes/guild/GuildScreenTest.h"
@@ -114,6 +117,51 @@ TEST_F(GuildAuctionInfoViewTest, ARefreshFindsTheSelectedItemByItsKey) {
     v->showDetail(999);
     EXPECT_EQ(v->selectedKey(), 0u);
     EXPECT_FALSE(isShown("Image_4", v));
+}
+
+// The selection marker plays over the selected item's icon, follows it through the rebuilt rows of
+// a bid and of a new answer, and goes with the selection.
+TEST_F(GuildAuctionInfoViewTest, TheMarkerPlaysOverTheSelectedItemsIcon) {
+    // The icons take their size from the shared templates, loaded as the game enters the world.
+    ASSERT_NE(CommonUIS::getInstance(), nullptr);
+    CommonUIS::getInstance()->loadRes();
+    GuildAuctionInfoView* v = openHouse();
+    ASSERT_NE(v, nullptr);
+    eng::Armature* marker = v->getMarker();
+    ASSERT_NE(marker, nullptr) << "its armature comes from the package";
+    EXPECT_EQ(marker->getParent(), nullptr) << "nothing selected yet";
+    answer({parcel({item(501, 30)}, 600000), parcel({item(601, 10), item(602, 20)}, 600000)});
+    // The icon of an item, by the row of its parcel and its place there.
+    auto icon = [&](const char* row, size_t at) -> eng::ui::Widget* {
+        auto* icons = dynamic_cast<eng::ui::ListView*>(find(std::string(row) + "/ListView_icon", v));
+        return icons && at < icons->getItems().size() ? icons->getItems().at(at) : nullptr;
+    };
+    auto over = [&](eng::ui::Widget* i) -> ::testing::AssertionResult {
+        if (!i) return ::testing::AssertionFailure() << "no such icon";
+        if (marker->getParent() != i->getParent())
+            return ::testing::AssertionFailure() << "not beside the icon";
+        if (marker->getPosition() != i->getPosition())
+            return ::testing::AssertionFailure() << "not on the icon";
+        if (marker->getLocalZOrder() != 10000 || !marker->getAnimation()->isPlaying())
+            return ::testing::AssertionFailure() << "not playing above the icons";
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(over(icon("section_0", 0))) << "the first item, selected by itself";
+    ASSERT_TRUE(tapNode(icon("section_1", 1)));
+    EXPECT_EQ(v->selectedKey(), 602u);
+    EXPECT_TRUE(over(icon("section_1", 1)));
+    // A bid rebuilds every row's icons; the marker moves onto the new one.
+    eng::ui::Widget* before = icon("section_1", 1);
+    KroNetworkServiceEvent bid(KroNetworkServiceEvent::EventTypeGuildAuctionBid);
+    deliver(bid);
+    engine->step(1);
+    EXPECT_NE(icon("section_1", 1), before);
+    EXPECT_TRUE(over(icon("section_1", 1)));
+    // A new answer in another order: the rows come again, the marker with its item.
+    answer({parcel({item(602, 25), item(601, 10)}, 600000), parcel({item(501, 30)}, 600000)});
+    EXPECT_TRUE(over(icon("section_0", 0)));
+    v->showDetail(999);
+    EXPECT_EQ(marker->getParent(), nullptr);
 }
 
 TEST_F(GuildAuctionInfoViewTest, TheDetailShowsTheItemsIconLevelHeldCountAndLines) {

@@ -14,6 +14,7 @@
 #include "Classes/hero/HeroGrowth.h"
 #include "Classes/hero/UpgradeGradeSucPopBox.h"
 #include "Classes/protocol/KroExchangeReplies.h"
+#include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/feedback/TouchTip.h"
 #include "Classes/ui/icons/ItemIconWidget.h"
 #include "Classes/ui/popups/RewardHeroCards.h"
@@ -229,9 +230,11 @@ TEST_F(HeroEffectsTest, AStarUpShowsTheHerosCardWithTheStarsItHadBefore) {
     struct Case {
         int star;  // after the star-up, stored from 0
         int small, whole;
-    } cases[] = {{2, 1, 1}, {4, 3, 3}};
+        bool heldElsewhere;  // another screen (team selection, a battle) holds the shared card file
+    } cases[] = {{2, 1, 1, false}, {4, 3, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.star);
+        if (c.heldElsewhere) CommonUIS::addCommonCharArmature();
         CharacterItem* hero = own(1, 19, 1, c.star, 0);
         ASSERT_NE(hero, nullptr);
         UpgradeGradeSucPopBox* box =
@@ -262,6 +265,10 @@ TEST_F(HeroEffectsTest, AStarUpShowsTheHerosCardWithTheStarsItHadBefore) {
         box->close(true);
         engine->step(3);
         EXPECT_FALSE(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded("ui_jinhua.csb"));
+        // The popup lets go of the card file: it stays only for a screen that still holds it.
+        EXPECT_EQ(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded("p000.csb"), c.heldElsewhere);
+        if (c.heldElsewhere) CommonUIS::removeCommonCharArmature();
+        EXPECT_FALSE(eng::ArmatureDataManager::getInstance()->isArmatureFileLoaded("p000.csb"));
     }
 }
 

@@ -1,3 +1,9 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +134,137 @@ TEST_F(ArmatureTest, CallbackRemovingItsArmatureIsSafe) {
     step(40);
     EXPECT_EQ(log.back(), "complete");
     EXPECT_EQ(scene->getChildrenCount(), 0);
+}
+
+// An armature keeps what it was made from: its file removed or registered anew mid-play, it plays
+// on exactly as an armature whose file stayed; creations see the file as it is now.
+TEST_F(ArmatureTest, ALiveArmatureOutlivesItsFileWhileNewOnesSeeTheFileAsItIsNow) {
+    auto* m = ArmatureDataManager::getInstance();
+    const char* kOtherHero = R"({"armatures": [{"name": "hero", "bones": [{"name": "body"}],
+        "movements": [{"name": "attack", "frames": 5, "events": [{"frame": 2, "name": "jab"}]}]}]})";
+    // How the attack and a few stand loops go when nothing happens to the file.
+    auto play = [this](Armature* a) {
+        a->getAnimation()->play("attack");
+        step(45);
+        a->getAnimation()->playWithIndex(1);
+        step(45);
+    };
+    Armature* reference = hero();
+    play(reference);
+    reference->removeFromParent();
+    const std::vector<std::string> untouched = log;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool createsAfter;
+    } cases[] = {
+        {"removed", [m] { m->removeArmatureFileInfo("anim/hero.ExportJson"); }, false},
+        {"registered anew",
+         [m, kOtherHero] {
+             ASSERT_TRUE(m->addArmatureFileInfoFromString("anim/hero.ExportJson", kOtherHero));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m->addArmatureFileInfoFromString("anim/hero.ExportJson", kHero));
+        log.clear();
+        frame = 0;
+        Armature* a = hero();
+        a->getAnimation()->play("attack");
+        step(15);
+        c.change();
+        // Whatever the manager held is gone now; the armature's bones and movements are not.
+        step(30);
+        a->getAnimation()->playWithIndex(1);
+        step(45);
+        EXPECT_EQ(log, untouched);
+        EXPECT_EQ(a->getAnimation()->getMovementCount(), 2);
+        ASSERT_NE(a->getBone("arm"), nullptr);
+        EXPECT_EQ(a->getBone("body")->getDisplayRenderNode()->getName(), "body_a.png");
+        Armature* fresh = Armature::create("hero");
+        ASSERT_EQ(fresh != nullptr, c.createsAfter);
+        if (fresh) {
+            EXPECT_EQ(fresh->getAnimation()->getMovementCount(), 1);
+            EXPECT_EQ(fresh->getBone("arm"), nullptr);
+        }
+        a->removeFromParent();
+    }
+    // Registered once more, the file makes armatures again.
+    ASSERT_TRUE(m->addArmatureFileInfoFromString("anim/hero.ExportJson", kHero));
+    ASSERT_NE(Armature::create("hero"), nullptr);
+    EXPECT_EQ(Armature::create("hero")->getAnimation()->getMovementCount(), 2);
+}
+
+// Key frames changed from inside a frame event, the file already gone: the armature moves to its own
+// copy of the data while the update that sent the event still reads the shared one.
+TEST_F(ArmatureTest, KeyFramesChangedMidUpdateAfterTheFileWentAreSafeAndShow) {
+    auto* m = ArmatureDataManager::getInstance();
+    ASSERT_TRUE(m->addArmatureFileInfoFromString("anim/glide.ExportJson", R"({"armatures": [{"name": "glide",
+        "bones": [{"name": "body", "displays": ["body_a.png"]}],
+        "movements": [{"name": "go", "frames": 60, "events": [
+            {"frame": 20, "name": "shift"}, {"frame": 20, "name": "same-frame"}, {"frame": 40, "name": "late"}],
+          "bones": [{"name": "body", "frames": [{"frame": 0, "x": 0}, {"frame": 60, "x": 60}]}]}]}]})"));
+    Armature* a = Armature::create("glide");
+    ASSERT_NE(a, nullptr);
+    scene->addChild(a);
+    m->removeArmatureFileInfo("anim/glide.ExportJson");
+    a->getAnimation()->setFrameEventCallFunc([&](Bone*, const std::string& evt, int, int) {
+        log.push_back(evt);
+        if (evt != "shift") return;
+        MovementBoneData* keys = a->getMovementBoneData("go", "body");
+        ASSERT_NE(keys, nullptr);
+        for (FrameData& f : keys->frames) f.x += 100;
+    });
+    a->getAnimation()->play("go");
+    engine->stepWithDelta(25.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"shift", "same-frame"}));
+    engine->stepWithDelta(5.0f / 60);
+    EXPECT_NEAR(a->getBone("body")->getPositionX(), 130, 1e-3)
+        << "the changed key frames from the next update";
+    engine->stepWithDelta(20.0f / 60);
+    EXPECT_EQ(log.back(), "late");
+    EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "go");
+}
+
+// Users coming and going independently hold a file: it is registered by the first and removed only
+// once the last one has let go.
+TEST_F(ArmatureTest, HeldFilesGoWithTheirLastUser) {
+    char tmpl[] = "/tmp/eng_armature_XXXXXX";
+    const std::string folder = mkdtemp(tmpl);
+    std::ofstream(folder + "/held.csb.json") << kHero;
+    FileUtils::getInstance()->addSearchPath(folder);
+    auto* m = ArmatureDataManager::getInstance();
+    const std::string file = "held.csb";
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool loaded;
+        int users;
+    } steps[] = {
+        {"a plain registration", [&] { EXPECT_TRUE(m->addArmatureFileInfo(file)); }, true, 0},
+        {"a release without a hold leaves it", [&] { m->releaseArmatureFileInfo(file); }, true, 0},
+        {"dropped", [&] { m->removeArmatureFileInfo(file); }, false, 0},
+        {"the first hold registers it", [&] { EXPECT_TRUE(m->retainArmatureFileInfo(file)); }, true, 1},
+        {"a second hold", [&] { EXPECT_TRUE(m->retainArmatureFileInfo(file)); }, true, 2},
+        {"one lets go", [&] { m->releaseArmatureFileInfo(file); }, true, 1},
+        {"removed by force: the hold stays", [&] { m->removeArmatureFileInfo(file); }, false, 1},
+        {"a new holder registers it again", [&] { EXPECT_TRUE(m->retainArmatureFileInfo(file)); }, true, 2},
+        {"the first one lets go", [&] { m->releaseArmatureFileInfo(file); }, true, 1},
+        {"the last one lets go", [&] { m->releaseArmatureFileInfo(file); }, false, 0},
+        {"once more changes nothing", [&] { m->releaseArmatureFileInfo(file); }, false, 0},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(m->isArmatureFileLoaded(file), s.loaded) << s.what;
+        EXPECT_EQ(m->getArmatureFileUsers(file), s.users) << s.what;
+    }
+    std::string error;
+    EXPECT_FALSE(m->retainArmatureFileInfo("none.csb", &error));
+    EXPECT_NE(error.find("no description"), std::string::npos) << error;
+    EXPECT_EQ(m->getArmatureFileUsers("none.csb"), 0);
+    std::remove((folder + "/held.csb.json").c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(ArmatureTest, CreationByNameAndIndexAndBones) {

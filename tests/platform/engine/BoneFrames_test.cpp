@@ -1,4 +1,5 @@
 // Bones that follow the key frames of the movement being played.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,8 @@ TEST_F(BoneFramesTest, AnArmaturesOwnKeyFramesMayChangeWithoutTouchingTheRegiste
     engine->step(20);
     EXPECT_NEAR(moved->getBone("glow")->getPositionX(), 130, 1e-3);
     EXPECT_NEAR(plain->getBone("glow")->getPositionX(), 30, 1e-3);
-    const ArmatureData* registered = ArmatureDataManager::getInstance()->getArmatureData("effect");
+    std::shared_ptr<const ArmatureData> registered =
+        ArmatureDataManager::getInstance()->getArmatureData("effect");
     EXPECT_FLOAT_EQ(registered->findMovement("light")->findBone("glow")->frames[1].x, 30);
     // A bone told to ignore the movement keeps what the game gave it.
     Bone* glow = plain->getBone("glow");

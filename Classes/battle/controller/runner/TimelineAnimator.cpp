@@ -85,8 +85,13 @@ TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     Track& t = m_tracks.back();
     t.fighter = fighter;
     std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
-    if (!name.empty()) t.armature = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
-    if (t.armature) t.index = indexOf(t.armature);
+    std::shared_ptr<const eng::ArmatureData> data;
+    if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
+    if (data) {
+        t.armature = data.get();
+        t.index = indexOf(t.armature);
+        if (std::find(m_held.begin(), m_held.end(), data) == m_held.end()) m_held.push_back(std::move(data));
+    }
     return t;
 }
 

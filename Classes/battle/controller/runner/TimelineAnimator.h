@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ struct MovementData;
 class TimelineAnimator : public IFighterAnimator {
   public:
     // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
-    // once per fighter, so the armature must be registered before the battle starts.
+    // once per fighter, so the armature must be registered before the battle starts. Its data are
+    // held from then on: the file may be removed or registered anew while the battle plays.
     using ArmatureOf = std::function<std::string(const CCharacterData*)>;
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
     using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
@@ -99,4 +101,6 @@ class TimelineAnimator : public IFighterAnimator {
     // The tracks that can report something (a movement playing, not a silent loop), one bit per
     // track: most fighters stand in a silent loop, and the clock asks after every jump.
     std::vector<uint64_t> m_moving;
+    // The data of every armature in m_armatures, kept alive while the animator points into them.
+    std::vector<std::shared_ptr<const eng::ArmatureData>> m_held;
 };

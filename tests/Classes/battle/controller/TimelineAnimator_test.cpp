@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,6 +129,37 @@ TEST(TimelineAnimator, AMovementStartedByACallbackMovesInPlayOrder) {
         EXPECT_EQ(log, steps[i].reported) << "step " << i;
     }
     EXPECT_EQ(animator.secondsToNext(), TimelineAnimator::kNever);
+    armatures->removeArmatureFileInfo("line.csb");
+}
+
+// The battle holds the data of the armatures its fighters play: the file dropped or registered anew
+// mid-movement, the fighter's events and end come as they would have.
+TEST(TimelineAnimator, AFighterPlaysOnWhenItsArmatureFileIsDroppedOrReplaced) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    const char* kShortLine = R"({"armatures": [{"name": "line", "bones": [{"name": "b"}],
+        "movements": [{"name": "strike", "frames": 1, "events": []}]}]})";
+    const std::function<void()> changes[] = {
+        [armatures] { armatures->removeArmatureFileInfo("line.csb"); },
+        [armatures, kShortLine] {
+            ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kShortLine));
+        },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature));
+        tw::Ref<CCharacterData> fighter = CCharacterData::create();
+        TimelineAnimator animator([](const CCharacterData*) { return std::string("line"); });
+        std::vector<std::string> log;
+        animator.setSinks([&log](CCharacterData*, const std::string& payload) { log.push_back(payload); },
+                          [&log](CCharacterData*, const std::string& m) { log.push_back("end " + m); });
+        ASSERT_TRUE(animator.play(fighter.Get(), "strike", IFighterAnimator::LoopOwn));
+        animator.advance(0.5f / 60);
+        change();
+        animator.advance(2.0f / 60);
+        ASSERT_TRUE(animator.play(fighter.Get(), "react", IFighterAnimator::LoopOwn))
+            << "a movement of the old file";
+        animator.advance(2.0f / 60);
+        EXPECT_EQ(log, (std::vector<std::string>{"go", "end strike", "hit", "end react"}));
+    }
     armatures->removeArmatureFileInfo("line.csb");
 }
 
