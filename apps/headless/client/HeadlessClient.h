@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -52,6 +53,10 @@ struct HeadlessOptions {
     static constexpr int kRunLimitMs =
         tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 180000;
     int timeoutMs = kRunLimitMs;
+    // The limit of a paced run, which takes the game's own time: the new player's road alone is
+    // more than twelve minutes of it (and a loaded machine runs frames late).
+    static constexpr int kPacedRunLimitMs = 40 * 60000;
+    int pacedTimeoutMs = kPacedRunLimitMs;
     // Real time a fast frame waits at most for an awaited reply (past it the server counts as
     // stalled and the client's own time-outs run), and the frames the connection-lost tip may
     // stand with the game link down before the run fails naming it.
@@ -74,6 +79,8 @@ struct HeadlessOptions {
     FILE* out = stdout;
     // The game tables' JSON the embedded server's world items must be rows of; empty: unchecked.
     std::string tablesDir;
+    // The game's random draws start from this seed, so that a run plays the same every time.
+    int64_t randomSeed = 20261228;
     // --help: print the options and do nothing else.
     bool help = false;
 };
