@@ -339,12 +339,20 @@ int RunHeadless(const HeadlessOptions& options) {
                                                options.dataDir.c_str());
     }
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
-    // The engine's log lines follow the same switch as the framework's, on every way out.
+    // The engine's log lines follow the same switch as the framework's, on every way out; so does
+    // what asks whether the framework's log is on (a debug build's transfer lines).
     struct EngineLogSwitch {
-        explicit EngineLogSwitch(bool quiet) {
-            if (quiet) eng::setLogSink([](const std::string&) {});
+        explicit EngineLogSwitch(bool quiet) : quiet_(quiet) {
+            if (!quiet) return;
+            eng::setLogSink([](const std::string&) {});
+            threshold_ = tw::SetLogThreshold(tw::LogPrioritySilent);
         }
-        ~EngineLogSwitch() { eng::setLogSink(nullptr); }
+        ~EngineLogSwitch() {
+            eng::setLogSink(nullptr);
+            if (quiet_) tw::SetLogThreshold(threshold_);
+        }
+        bool quiet_;
+        int threshold_ = tw::LogPriorityDebug;
     } engineLog(!options.verbose);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
