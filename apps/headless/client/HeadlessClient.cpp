@@ -533,6 +533,8 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
+                watch.SetTipBoxes(
+                    [&shell](const std::vector<std::string>& tips) { shell.TipBoxesShown(tips); });
                 // Pictures of the screen: the script's steps, and with --pictures every change.
                 const std::string pictureFolder = PictureFolder(options, out);
                 std::unique_ptr<PictureWatch> pictures;

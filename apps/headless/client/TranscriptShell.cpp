@@ -55,6 +55,17 @@ void TranscriptShell::Met(const std::string& what) {
     troubles_.push_back(t);
 }
 
+void TranscriptShell::TipBoxesShown(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        if (tipsUnseen_ > 0) {
+            --tipsUnseen_;
+            continue;
+        }
+        Met("tip box: " + HeadlessTranscript::Clean(text));
+    }
+    tipsUnseen_ = 0;
+}
+
 std::vector<TranscriptShell::Trouble> TranscriptShell::Unexpected() const {
     std::vector<Trouble> left;
     for (const Trouble& t : troubles_)
@@ -132,6 +143,7 @@ void TranscriptShell::Tip(const char* what, const std::string& text) {
 
 void TranscriptShell::showTip(int kind, const std::string& text) {
     Tip(("tip " + std::to_string(kind)).c_str(), text);
+    ++tipsUnseen_;
     Met("tip " + std::to_string(kind) + (text.empty() ? "" : ": " + HeadlessTranscript::Clean(text)));
     app_.showTip(kind, text);
 }
@@ -167,12 +179,14 @@ void TranscriptShell::onLoginGameServerToken(const std::string& address, const v
 }
 
 void TranscriptShell::tipKickOff(const std::string& text) {
+    ++tipsUnseen_;
     Met("kicked off" + (text.empty() ? "" : ": " + HeadlessTranscript::Clean(text)));
     Tip("kicked off", text);
     app_.tipKickOff(text);
 }
 
 void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
+    ++tipsUnseen_;
     Met("the connection was lost");
     Tip(keepCommands ? "the connection was lost (retry keeps the requests)" : "the connection was lost", "");
     if (linkLostAt_ < 0) linkLostAt_ = tw::SystemMonotonicMillis();
@@ -180,6 +194,7 @@ void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
 }
 
 void TranscriptShell::tipNoLogin() {
+    ++tipsUnseen_;
     Met("not logged in");
     Tip("not logged in, back to the login", "");
     app_.tipNoLogin();

@@ -35,6 +35,9 @@ class TranscriptShell : public GameAppFacade, public AppShell {
     const std::vector<Trouble>& Troubles() const { return troubles_; }
     // The troubles no step expected, in order.
     std::vector<Trouble> Unexpected() const;
+    // The tip boxes that opened in the last frame: those the tips above did not open (a screen's
+    // own, as a live battle out of step shows) are troubles too.
+    void TipBoxesShown(const std::vector<std::string>& texts);
     // The step under way, for the troubles' record.
     void SetStepCounter(std::function<int()> step) { step_ = std::move(step); }
     // The step "error TEXT [FRAMES]": until a tip or an error no step took yet holds TEXT, which it
@@ -105,6 +108,7 @@ class TranscriptShell : public GameAppFacade, public AppShell {
     AppShell* previousShell_;
     std::vector<Trouble> troubles_;
     std::function<int()> step_;
+    int tipsUnseen_ = 0;  // tips told since the last frame, whose boxes that frame opened
     ErrorCommand errorStep_{*this};
 };
 
