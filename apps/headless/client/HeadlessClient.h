@@ -57,12 +57,13 @@ struct HeadlessOptions {
     // more than twelve minutes of it (and a loaded machine runs frames late).
     static constexpr int kPacedRunLimitMs = 40 * 60000;
     int pacedTimeoutMs = kPacedRunLimitMs;
-    // Real time a fast frame waits at most for an awaited reply (past it the server counts as
-    // stalled and the client's own time-outs run), and the frames the connection-lost tip may
-    // stand with the game link down before the run fails naming it.
+    // Real time a fast frame waits at most for an awaited reply (a paced one at most a quarter of a
+    // second; past it the server counts as stalled and the client's own time-outs run), and the
+    // frames the connection-lost tip may stand with the game link down before the run fails
+    // naming it.
     int networkWaitMs = 10000;
     int lostLinkFrames = 120;
-    // Real time the link must be quiet after input before a fast frame moves the clock on.
+    // Real time the link must be quiet after input before a frame moves the clock on.
     int settleMs = 30;
     // With a folder: a picture of the screen at every change of scene or popup goes there (the
     // script's "picture" steps too). Without one those steps save below `dataDir`, in "pictures".
