@@ -372,10 +372,9 @@ int RunHeadless(const HeadlessOptions& options) {
             return 1;
         }
         server.reset(new gs::WorldServer(world));
-        // With --fast its keep-alive beats on the virtual clock (below), not on a timer of real
-        // time. (A paced run keeps the timer: it also keeps a rival's link alive once this run's
-        // frames are over.)
-        if (options.clockMode == tw::platform::host::HostClockMode::Virtual) server->SetKeepAliveInterval(0);
+        // Its keep-alive beats on the run's clock (below), not on a timer of its own, but for a
+        // live match's: the timer also keeps the rival's link alive once this run's frames are over.
+        if (!options.liveRival) server->SetKeepAliveInterval(0);
         server->SetWriteGap(options.serverWriteGapMs);
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
         if (!options.frameTable.empty() &&
@@ -510,14 +509,15 @@ int RunHeadless(const HeadlessOptions& options) {
                        service->IsInServerListDialogue() || (client && client->HoldsPartialFrame());
             };
             frames.SetAwaiting(awaiting);
-            // With --fast the embedded server's keep-alive beats on the virtual clock, between
-            // requests: a beat of real time comes far apart on a clock that runs ahead (the frames
-            // would wait for it at every data time-out), and one that lands while a reply is
-            // awaited takes that frame's wait. A third of the client's data time-out: fewer beats,
-            // each of which the frames let settle, and two may go missing.
+            // The embedded server's keep-alive beats on the run's clock (the virtual one with
+            // --fast), between requests: a beat of real time comes far apart on a clock that runs
+            // ahead (the frames would wait for it at every data time-out), and one that lands at a
+            // frame of its own choosing makes the frames after it settle there, in one run and not
+            // in the next. A third of the client's data time-out: fewer beats, each of which the
+            // frames let settle, and two may go missing.
             const int64_t beatMs = tw::Kro::KroNetworkService::kDataTimeoutMs / 3;
             int64_t lastBeat = tw::GetSteadyMillis();
-            const bool beatOnClock = options.clockMode == tw::platform::host::HostClockMode::Virtual;
+            const bool beatOnClock = !options.liveRival;
             const auto keepAlive = [&server, &lastBeat, &awaiting, beatMs, beatOnClock] {
                 if (!server || !beatOnClock || awaiting()) return;
                 const int64_t now = tw::GetSteadyMillis();
