@@ -220,12 +220,13 @@ bool GameApp::init() {
     return true;
 }
 
-void GameApp::initRandom() {
-    const int64_t now = tw::GetCurrentTimeMillis();
+void GameApp::initRandom() { initRandom(tw::GetCurrentTimeMillis()); }
+
+void GameApp::initRandom(int64_t seed) {
     // The sequence logs "setSeed : %lld" itself.
-    BattleRandom::shared().setSeed(now);
+    BattleRandom::shared().setSeed(seed);
     // Tools::getRand draws from the C library's 48-bit generator.
-    srand48(static_cast<long>(now & 0xffffffffLL));
+    srand48(static_cast<long>(seed & 0xffffffffLL));
 }
 
 std::string GameApp::getVersion() const {

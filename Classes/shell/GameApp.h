@@ -155,6 +155,9 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void onPause();
     void onResume();
     void initRandom();
+    // From a seed of the caller's (a program that must play the same every time); the game's own
+    // start seeds from the clock.
+    void initRandom(int64_t seed);
     std::string getVersion() const;
     void initGameWorld();
     void enterGameWorld() {}

@@ -53,6 +53,7 @@ HostFrameDriver::~HostFrameDriver() {
 }
 
 const int64_t HostFrameDriver::kDefaultNetworkWaitLimitMs;
+const int64_t HostFrameDriver::kPacedNetworkWaitLimitMs;
 
 int64_t HostFrameDriver::StepTo(double totalTime) const {
     return std::llround((totalTime - m_engineStart) * 1000.0) - m_elapsed;
@@ -70,10 +71,13 @@ bool HostFrameDriver::ReachesNetworkDeadline(float seconds) const {
 
 void HostFrameDriver::OnFrame() {
     HostRunLoop* loop = HostRunLoop::GetMainLoop();
+    // Under either clock an awaited reply, and the pushes after it, are in before the frame looks:
+    // what a frame sees does not hang on how quickly the other end answered, and a run plays the
+    // same every time.
+    AwaitReply();
+    AwaitSettled();
     if (m_clock) {
         const int64_t step = StepTo(m_director->getTotalTime());
-        AwaitReply();
-        AwaitSettled();
         AwaitNetworkUntil(GetSteadyMillis() + step);
         const int64_t elapsed = m_elapsed + step;
         m_elapsed = elapsed;
@@ -81,6 +85,10 @@ void HostFrameDriver::OnFrame() {
         m_clock->SetMonotonicMillis(m_monotonicStart + elapsed);
     }
     loop->RunPending();
+}
+
+int64_t HostFrameDriver::WaitLimit() const {
+    return m_clock ? m_waitLimitMs : std::min(m_waitLimitMs, kPacedNetworkWaitLimitMs);
 }
 
 void HostFrameDriver::AwaitReply() {
@@ -91,10 +99,10 @@ void HostFrameDriver::AwaitReply() {
     if (m_stalled) return;
     ++m_networkWaits;
     // Nothing ran and the limit was spent (give or take the clock's rounding): nothing came.
+    const int64_t limit = WaitLimit();
     const auto start = std::chrono::steady_clock::now();
-    const int ran = HostRunLoop::GetMainLoop()->WaitAndRunPending(m_waitLimitMs);
-    if (ran == 0 &&
-        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_waitLimitMs * 9 / 10)) {
+    const int ran = HostRunLoop::GetMainLoop()->WaitAndRunPending(limit);
+    if (ran == 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit * 9 / 10)) {
         ++m_stalls;
         m_stalled = true;
     }
@@ -108,7 +116,7 @@ void HostFrameDriver::AwaitSettled() {
     ++m_networkWaits;
     HostRunLoop* loop = HostRunLoop::GetMainLoop();
     const auto settle = std::chrono::milliseconds(m_settleMs);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitLimitMs);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimit());
     auto quietUntil = std::chrono::steady_clock::now() + settle;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();

@@ -18,7 +18,9 @@ namespace host {
 
 // How the engine's frames relate to time on the host.
 enum class HostClockMode {
-    // Frames follow real time at the frame interval; run loops keep the system clock.
+    // Frames follow real time at the frame interval; run loops keep the system clock. A frame
+    // still takes an awaited reply and lets the link settle first (SetAwaiting, SetSettle), as a
+    // Virtual one does, so that a reply reaches the same frame every run.
     Paced,
     // The engine's virtual clock is the one time source: run-loop timers, protocol time-outs,
     // countdowns (the wall clock too) and animations move with frames only. Frames run as fast as
@@ -63,6 +65,10 @@ class HostFrameDriver {
 
     // Real time a Virtual frame waits at most for the network before it lets a time-out fall due.
     static const int64_t kDefaultNetworkWaitLimitMs = 1000;
+    // A Paced frame waits at most this long (or the limit, when lower): a loopback reply comes
+    // well within it, and one that waits on another party (a live match's queue) holds the
+    // frames of real time no longer.
+    static const int64_t kPacedNetworkWaitLimitMs = 250;
     void SetNetworkWaitLimit(int64_t millis) { m_waitLimitMs = millis; }
     int64_t GetNetworkWaitLimit() const { return m_waitLimitMs; }
     // Whether a frame of the frame interval (or of `seconds`) would move the virtual clock to or
@@ -72,14 +78,14 @@ class HostFrameDriver {
     bool ReachesNetworkDeadline(float seconds) const;
     // Whether the program awaits a reply (a request without its answer). The time-outs alone make
     // a frame wait only where one would fall due, and a caller counting frames (a script step's
-    // bound) would spend them long before that; so while this answers true, a Virtual frame first
+    // bound) would spend them long before that; so while this answers true, a frame first
     // waits on the poller, up to the network wait limit of real time, and goes on at the first
     // thing delivered. Asked once a frame, inside it; none by default. Clear it (nullptr) before
     // what it reads goes. A wait that spends the whole limit with nothing delivered finds the
     // other end stalled: frames then stop waiting for it (the clock runs on to the client's own
     // time-outs) until the program awaits nothing.
     void SetAwaiting(std::function<bool()> awaiting) { m_awaiting = std::move(awaiting); }
-    // Lets the link settle in Virtual mode: once input has arrived (`input` answers a count that
+    // Lets the link settle: once input has arrived (`input` answers a count that
     // grows with every delivery), a frame waits on the poller until none has come for `quietMs` of
     // real time (at most the network wait limit) before the clock moves on. So an answer and the
     // pushes the server sent after it, apart, are all in before the program looks at what they
@@ -97,6 +103,8 @@ class HostFrameDriver {
     void OnFrame();
     // Milliseconds the framework's clocks move in a frame that brings the engine to `totalTime`.
     int64_t StepTo(double totalTime) const;
+    // The real time a frame may wait for the network under its clock.
+    int64_t WaitLimit() const;
     // Waits on the main loop for the first delivery while the program awaits a reply.
     void AwaitReply();
     // Waits on the main loop while a network deadline is at or before `target` (steady ms).

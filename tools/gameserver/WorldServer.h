@@ -64,6 +64,10 @@ class WorldServer : public ScriptedServer {
     // virtual clock that runs up to the time-out hears one while it waits.
     static constexpr int kDefaultKeepAliveMs = 4000;
     void SetKeepAliveInterval(int ms) { keepAliveMs_ = ms; }
+    // Sends KEEPALIVE_NOTIFY once on every logged-in game link, from any thread: the beat of a
+    // program whose clock is not real time (its interval set to 0), so that the links are kept
+    // alive on the clock the clients' time-outs read.
+    void KeepAliveNow();
     int KeepAlivesSent() const { return keepAlivesSent_.load(); }
 
   private:

@@ -27,4 +27,16 @@ void WorldServer::KeepAlive(int connection) {
     Post(Beat{this, connection}, interval);
 }
 
+void WorldServer::KeepAliveNow() {
+    Post([this] {
+        // A copy: a failed write may end a link, and its end leaves the set.
+        const std::set<int> links = inGame_;
+        for (int connection : links) {
+            if (!IsOpen(connection)) continue;
+            ++keepAlivesSent_;
+            SendOn(connection, code::kKeepAliveNotify, 0, Bytes());
+        }
+    });
+}
+
 }  // namespace gs

@@ -50,10 +50,12 @@ bool CCurl_Down::setCommonOptions(void* handle) const {
     ok = ok &&
          curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, CCurl_Down::limits().lowSpeedSeconds) == CURLE_OK;
 #ifndef NDEBUG
-    ok = ok && curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L) == CURLE_OK;
+    // A debug build tells each transfer on stderr while the framework's log is on.
+    const long verbose = tw::LogEnabled(tw::LogPriorityDebug) ? 1L : 0L;
 #else
-    ok = ok && curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L) == CURLE_OK;
+    const long verbose = 0L;
 #endif
+    ok = ok && curl_easy_setopt(curl, CURLOPT_VERBOSE, verbose) == CURLE_OK;
     return ok;
 }
 

@@ -260,6 +260,10 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     using CommandObserver =
         std::function<void(const tw::Ref<tw::Kro::KroGameServerCommand>&, bool showWaiting, float delay)>;
     void setCommandObserver(CommandObserver observer) { m_commandObserver = std::move(observer); }
+    // Every refusal taken from the server (an event with a negative result but for a lost link),
+    // before it is handled (diagnostics, tests).
+    using FailureObserver = std::function<void(const tw::Kro::KroNetworkServiceEvent&)>;
+    void setFailureObserver(FailureObserver observer) { m_failureObserver = std::move(observer); }
     void onReqAddTestData(int, int, int, int) {}
 
     // Receiver of the protocol client.
@@ -407,6 +411,7 @@ class KroNetworkHandler : public tw::Kro::IKroNerworkServiceHandler, public KroC
     uint32_t m_lastEquipHero = 0;
     uint32_t m_goldExchangeAmount = 0;
     CommandObserver m_commandObserver;
+    FailureObserver m_failureObserver;
     const CChapterSection* m_currentSection = nullptr;
     int m_currentInstanceKind = -1;
     uint32_t m_friendListValue = 0;

@@ -91,6 +91,7 @@ void KroNetworkHandler::HandleServiceEvent(tw::Kro::KroNetworkServiceEvent& even
         m_loginRequestState = 0;
         return;
     }
+    if (result < 0 && m_failureObserver) m_failureObserver(event);
     if (result < 0 && type == E::EventTypeRoulette) broadcast(event, type);
     if (IsDispatchedWhateverTheResult(type)) {
         broadcast(event, type);

@@ -54,6 +54,8 @@ MessageTipBox::~MessageTipBox() {
 bool MessageTipBox::init(std::string text, MessageBoxTipType type, Callback callback) {
     if (!PopBox::init()) return false;
     m_callback = std::move(callback);
+    m_type = type;
+    m_text = text;
     eng::Node* layout = eng::ui::LayoutReader::createNode(kLayout);
     if (layout) addChild(layout, 0, kLayoutTag);
     fitText(layout, text);

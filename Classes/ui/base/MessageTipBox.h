@@ -42,6 +42,8 @@ class MessageTipBox : public PopBox {
     void close(bool immediately) override;
 
     std::string getDescription() const override { return "MessageTipBox"; }
+    MessageBoxTipType getType() const { return m_type; }
+    const std::string& getText() const { return m_text; }
 
   protected:
     MessageTipBox() = default;
@@ -59,4 +61,6 @@ class MessageTipBox : public PopBox {
     bool m_setSuspend = false;
     Callback m_callback;
     bool m_guideListener = false;
+    MessageBoxTipType m_type = MessageBoxTipTypeTip;
+    std::string m_text;
 };

@@ -339,12 +339,20 @@ int RunHeadless(const HeadlessOptions& options) {
                                                options.dataDir.c_str());
     }
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
-    // The engine's log lines follow the same switch as the framework's, on every way out.
+    // The engine's log lines follow the same switch as the framework's, on every way out; so does
+    // what asks whether the framework's log is on (a debug build's transfer lines).
     struct EngineLogSwitch {
-        explicit EngineLogSwitch(bool quiet) {
-            if (quiet) eng::setLogSink([](const std::string&) {});
+        explicit EngineLogSwitch(bool quiet) : quiet_(quiet) {
+            if (!quiet) return;
+            eng::setLogSink([](const std::string&) {});
+            threshold_ = tw::SetLogThreshold(tw::LogPrioritySilent);
         }
-        ~EngineLogSwitch() { eng::setLogSink(nullptr); }
+        ~EngineLogSwitch() {
+            eng::setLogSink(nullptr);
+            if (quiet_) tw::SetLogThreshold(threshold_);
+        }
+        bool quiet_;
+        int threshold_ = tw::LogPriorityDebug;
     } engineLog(!options.verbose);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());
@@ -364,6 +372,9 @@ int RunHeadless(const HeadlessOptions& options) {
             return 1;
         }
         server.reset(new gs::WorldServer(world));
+        // Its keep-alive beats on the run's clock (below), not on a timer of its own, but for a
+        // live match's: the timer also keeps the rival's link alive once this run's frames are over.
+        if (!options.liveRival) server->SetKeepAliveInterval(0);
         server->SetWriteGap(options.serverWriteGapMs);
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
         if (!options.frameTable.empty() &&
@@ -468,6 +479,8 @@ int RunHeadless(const HeadlessOptions& options) {
         // The game itself, started as the engine starts it.
         AppDelegate delegate;
         delegate.launch();
+        // Every run draws the same: the nickname's dice, the opening story's cards.
+        GameApp::getInstance()->initRandom(options.randomSeed);
         // The game's saves seal the account with the stored key; the login is the game's own
         // (the channel's SDK has no login screen here).
         // (The login scene made at start-up read them without the key: read again.)
@@ -489,12 +502,29 @@ int RunHeadless(const HeadlessOptions& options) {
             tw::Kro::KroNetworkService* service = handler.getKroNetworkService();
             // Nothing comes over a game link that is lost.
             // Part of a frame held means the rest is on its way.
-            frames.SetAwaiting([&handler, service] {
+            const auto awaiting = [&handler, service] {
                 if (service->GetGameLink() == tw::Kro::KroNetworkService::GameLinkLost) return false;
                 tw::NWClientService* client = service->GetClient();
                 return handler.getLoginRequestState() != 0 || service->isHasCommand() ||
                        service->IsInServerListDialogue() || (client && client->HoldsPartialFrame());
-            });
+            };
+            frames.SetAwaiting(awaiting);
+            // The embedded server's keep-alive beats on the run's clock (the virtual one with
+            // --fast), between requests: a beat of real time comes far apart on a clock that runs
+            // ahead (the frames would wait for it at every data time-out), and one that lands at a
+            // frame of its own choosing makes the frames after it settle there, in one run and not
+            // in the next. A third of the client's data time-out: fewer beats, each of which the
+            // frames let settle, and two may go missing.
+            const int64_t beatMs = tw::Kro::KroNetworkService::kDataTimeoutMs / 3;
+            int64_t lastBeat = tw::GetSteadyMillis();
+            const bool beatOnClock = !options.liveRival;
+            const auto keepAlive = [&server, &lastBeat, &awaiting, beatMs, beatOnClock] {
+                if (!server || !beatOnClock || awaiting()) return;
+                const int64_t now = tw::GetSteadyMillis();
+                if (now - lastBeat < beatMs) return;
+                lastBeat = now;
+                server->KeepAliveNow();
+            };
             // An answer's pushes may come apart from it (a real network splits writes): the clock
             // waits until the link has been quiet a moment.
             frames.SetSettle(options.settleMs, [service]() -> uint64_t {
@@ -505,6 +535,8 @@ int RunHeadless(const HeadlessOptions& options) {
             {
                 eng::test::ScreenDriver screen(engine);
                 ScreenWatch watch(out, screen);
+                watch.SetTipBoxes(
+                    [&shell](const std::vector<std::string>& tips) { shell.TipBoxesShown(tips); });
                 // Pictures of the screen: the script's steps, and with --pictures every change.
                 const std::string pictureFolder = PictureFolder(options, out);
                 std::unique_ptr<PictureWatch> pictures;
@@ -525,8 +557,10 @@ int RunHeadless(const HeadlessOptions& options) {
                 auto transferPace = std::chrono::steady_clock::now();
                 ScreenPlayer player(
                     screen,
-                    [&frames, &watch, &replays, &steps, &pictures, fast, frameInterval, &transferPace] {
+                    [&frames, &watch, &replays, &steps, &pictures, &keepAlive, fast, frameInterval,
+                     &transferPace] {
                         frames.RunFrame();
+                        keepAlive();
                         watch.AfterFrame();
                         replays.AfterFrame();
                         steps.AfterFrame();
@@ -546,7 +580,10 @@ int RunHeadless(const HeadlessOptions& options) {
                 steps.AddTo(player);
                 player.SetPictureFolder(pictureFolder);
                 guides.AddTo(player);
-                const int64_t end = tw::SystemMonotonicMillis() + options.timeoutMs;
+                player.AddCommand("error", shell.ErrorStep());
+                shell.SetStepCounter([&player] { return player.StepsDone() + 1; });
+                const int64_t end =
+                    tw::SystemMonotonicMillis() + (fast ? options.timeoutMs : options.pacedTimeoutMs);
                 player.SetExpired([end] { return tw::SystemMonotonicMillis() >= end; });
                 // A lost game link that stays lost ends the run at once: no step can bring it back
                 // (a script may still take the tip's retry within the grace).
@@ -567,6 +604,7 @@ int RunHeadless(const HeadlessOptions& options) {
                              steps.RequestsAnswered());
                     result = 0;
                 }
+                shell.SetStepCounter(nullptr);
                 if (replays.Differed() > 0) {
                     out.Line("FAILED: %d battles ended otherwise when played again from their record",
                              replays.Differed());
@@ -575,9 +613,12 @@ int RunHeadless(const HeadlessOptions& options) {
             }
             // The game may have recovered and the script gone on, but a green run meets no trouble
             // it did not ask for.
-            if (result == 0 && !shell.LinkTroubles().empty()) {
-                out.Line("FAILED: the script met %zu tip(s) it did not expect, the first: %s",
-                         shell.LinkTroubles().size(), shell.LinkTroubles().front().c_str());
+            const std::vector<TranscriptShell::Trouble> unexpected = shell.Unexpected();
+            if (!unexpected.empty()) {
+                const TranscriptShell::Trouble& first = unexpected.front();
+                const std::string at = first.step > 0 ? " (at step " + std::to_string(first.step) + ")" : "";
+                out.Line("%s: the script met %zu tip(s) or error(s) it did not expect, the first%s: %s",
+                         result == 0 ? "FAILED" : "also", unexpected.size(), at.c_str(), first.what.c_str());
                 result = 1;
             }
             // A scene change under way ends first: the engine cannot be taken down while a

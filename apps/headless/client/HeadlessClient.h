@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -52,12 +53,17 @@ struct HeadlessOptions {
     static constexpr int kRunLimitMs =
         tw::Kro::KroNetworkService::kConnectTimeoutMs + tw::Kro::KroNetworkService::kDataTimeoutMs + 180000;
     int timeoutMs = kRunLimitMs;
-    // Real time a fast frame waits at most for an awaited reply (past it the server counts as
-    // stalled and the client's own time-outs run), and the frames the connection-lost tip may
-    // stand with the game link down before the run fails naming it.
+    // The limit of a paced run, which takes the game's own time: the new player's road alone is
+    // more than twelve minutes of it (and a loaded machine runs frames late).
+    static constexpr int kPacedRunLimitMs = 40 * 60000;
+    int pacedTimeoutMs = kPacedRunLimitMs;
+    // Real time a fast frame waits at most for an awaited reply (a paced one at most a quarter of a
+    // second; past it the server counts as stalled and the client's own time-outs run), and the
+    // frames the connection-lost tip may stand with the game link down before the run fails
+    // naming it.
     int networkWaitMs = 10000;
     int lostLinkFrames = 120;
-    // Real time the link must be quiet after input before a fast frame moves the clock on.
+    // Real time the link must be quiet after input before a frame moves the clock on.
     int settleMs = 30;
     // With a folder: a picture of the screen at every change of scene or popup goes there (the
     // script's "picture" steps too). Without one those steps save below `dataDir`, in "pictures".
@@ -74,6 +80,8 @@ struct HeadlessOptions {
     FILE* out = stdout;
     // The game tables' JSON the embedded server's world items must be rows of; empty: unchecked.
     std::string tablesDir;
+    // The game's random draws start from this seed, so that a run plays the same every time.
+    int64_t randomSeed = 20261228;
     // --help: print the options and do nothing else.
     bool help = false;
 };

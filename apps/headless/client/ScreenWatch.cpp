@@ -9,6 +9,7 @@
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/city/MainMenuHosts.h"
 #include "Classes/login/DownloadView.h"
+#include "Classes/ui/base/MessageTipBox.h"
 #include "Classes/ui/base/PopBox.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "platform/engine/core/Director.h"
@@ -78,11 +79,15 @@ void ScreenWatch::TellPopups() {
             out_.Line("    popup closed: %s", popupNames_[i].c_str());
     }
     std::vector<std::string> names;
+    std::vector<std::string> tips;
     // Bottom first, in the order they opened.
     for (auto it = now.rbegin(); it != now.rend(); ++it) {
-        if (std::find(popups_.begin(), popups_.end(), *it) == popups_.end())
-            out_.Line("    popup: %s", NameOf(*it).c_str());
+        if (std::find(popups_.begin(), popups_.end(), *it) != popups_.end()) continue;
+        out_.Line("    popup: %s", NameOf(*it).c_str());
+        auto* box = dynamic_cast<MessageTipBox*>(*it);
+        if (box && box->getType() == MessageTipBox::MessageBoxTipTypeTip) tips.push_back(box->getText());
     }
+    if (tipBoxes_) tipBoxes_(tips);
     for (eng::Node* n : now) names.push_back(NameOf(n));
     popups_ = now;
     popupNames_ = names;

@@ -6,6 +6,7 @@
 // of many seconds with nothing told gets a line now and then on what the screen shows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class ScreenWatch {
     ScreenWatch(HeadlessTranscript& out, eng::test::ScreenDriver& screen) : out_(out), screen_(screen) {}
 
     void AfterFrame();
+    // Told after each frame of the tip boxes (not the queries) that opened in it, with their texts.
+    void SetTipBoxes(std::function<void(const std::vector<std::string>&)> told) {
+        tipBoxes_ = std::move(told);
+    }
     // An update popup is open and its current file on its way.
     bool Fetching() const;
 
@@ -45,6 +50,7 @@ class ScreenWatch {
     eng::test::ScreenDriver& screen_;
     std::vector<eng::Node*> popups_;
     std::vector<std::string> popupNames_;
+    std::function<void(const std::vector<std::string>&)> tipBoxes_;
     std::string toast_;
     std::string menuBar_;
     const void* battle_ = nullptr;  // the battle layer being watched (compared, never used)

@@ -1,8 +1,11 @@
 #include "apps/headless/client/TranscriptShell.h"
 
+#include <cstdlib>
+
 #include "Classes/app/net/KroNetworkHandler.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroNetworkService.h"
+#include "Classes/protocol/KroResultCodes.h"
 #include "Classes/shell/GameApp.h"
 #include "framework/core/Time.h"
 #include "platform/engine/actions/ActionInstant.h"
@@ -24,11 +27,77 @@ TranscriptShell::TranscriptShell(HeadlessTranscript& out, GameApp& app, KroNetwo
     : out_(out), app_(app), handler_(handler) {
     handler_.setApp(this);
     previousShell_ = AppShell::set(this);
+    handler_.setFailureObserver([this](const tw::Kro::KroNetworkServiceEvent& event) {
+        // Told by their own tips (not logged in), or not shown at all (an idle link lost, which
+        // the next request mends).
+        if (event.result == tw::Kro::KroResultNotLoggedIn || event.result == tw::Kro::KroResultIdleLinkLost)
+            return;
+        std::string what = "the server refused ";
+        const char* name = tw::Kro::GetEventTypeName(event.type);
+        what += *name ? name : "event " + std::to_string(event.type);
+        what += " (result " + std::to_string(event.result) + ")";
+        if (event.message.Length() > 0) what += ": " + Text(event.message);
+        out_.Line("    %s", what.c_str());
+        Met(what);
+    });
 }
 
 TranscriptShell::~TranscriptShell() {
+    handler_.setFailureObserver(nullptr);
     if (handler_.getApp() == this) handler_.setApp(&app_);
     if (AppShell::get() == this) AppShell::set(previousShell_);
+}
+
+void TranscriptShell::Met(const std::string& what) {
+    Trouble t;
+    t.what = what;
+    t.step = step_ ? step_() : 0;
+    troubles_.push_back(t);
+}
+
+void TranscriptShell::TipBoxesShown(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        if (tipsUnseen_ > 0) {
+            --tipsUnseen_;
+            continue;
+        }
+        Met("tip box: " + HeadlessTranscript::Clean(text));
+    }
+    tipsUnseen_ = 0;
+}
+
+std::vector<TranscriptShell::Trouble> TranscriptShell::Unexpected() const {
+    std::vector<Trouble> left;
+    for (const Trouble& t : troubles_)
+        if (!t.expected) left.push_back(t);
+    return left;
+}
+
+std::string TranscriptShell::ErrorCommand::Check(const std::vector<std::string>& args) const {
+    if (args.empty() || args.size() > 2 || args[0].empty())
+        return "\"error\" takes the text of the tip or error it expects, and at most a frame count";
+    if (args.size() == 2 && (args[1].empty() || args[1].size() > 7 ||
+                             args[1].find_first_not_of("0123456789") != std::string::npos))
+        return "\"error\" takes a frame count of at most 7 digits after its text";
+    return "";
+}
+
+void TranscriptShell::ErrorCommand::Start(const std::vector<std::string>& args) {
+    text_ = args[0];
+    frames_ = args.size() == 2 ? std::atoi(args[1].c_str()) : ScreenPlayer::kDefaultWaitFrames;
+}
+
+StepStatus TranscriptShell::ErrorCommand::Poll(std::string*) {
+    for (Trouble& t : shell_.troubles_) {
+        if (t.expected || t.what.find(text_) == std::string::npos) continue;
+        t.expected = true;
+        return StepStatus::Done;
+    }
+    return StepStatus::Running;
+}
+
+std::string TranscriptShell::ErrorCommand::Waiting() const {
+    return "no tip or error with \"" + text_ + "\"";
 }
 
 void TranscriptShell::showWaiting(bool show, float delay) {
@@ -42,6 +111,11 @@ void TranscriptShell::showWaiting(bool show, float delay) {
 
 void TranscriptShell::showMessage(const std::string& text, int duration) {
     out_.Line("    toast: %s (%.1f s)", HeadlessTranscript::Clean(text).c_str(), duration / 10.0);
+    // The game's own word for a row its tables or lists lack.
+    static const char kLacking[] = " is null";
+    if (text.size() >= sizeof kLacking - 1 &&
+        text.compare(text.size() - (sizeof kLacking - 1), std::string::npos, kLacking) == 0)
+        Met("toast: " + HeadlessTranscript::Clean(text));
     out_.ToastTold(text);
     const size_t queued = app_.getToastQueueSize();
     app_.showMessage(text, duration);
@@ -69,6 +143,8 @@ void TranscriptShell::Tip(const char* what, const std::string& text) {
 
 void TranscriptShell::showTip(int kind, const std::string& text) {
     Tip(("tip " + std::to_string(kind)).c_str(), text);
+    ++tipsUnseen_;
+    Met("tip " + std::to_string(kind) + (text.empty() ? "" : ": " + HeadlessTranscript::Clean(text)));
     app_.showTip(kind, text);
 }
 
@@ -103,20 +179,23 @@ void TranscriptShell::onLoginGameServerToken(const std::string& address, const v
 }
 
 void TranscriptShell::tipKickOff(const std::string& text) {
-    linkTroubles_.push_back("kicked off");
+    ++tipsUnseen_;
+    Met("kicked off" + (text.empty() ? "" : ": " + HeadlessTranscript::Clean(text)));
     Tip("kicked off", text);
     app_.tipKickOff(text);
 }
 
 void TranscriptShell::tipNetworkReconnection(bool keepCommands) {
-    linkTroubles_.push_back("the connection was lost");
+    ++tipsUnseen_;
+    Met("the connection was lost");
     Tip(keepCommands ? "the connection was lost (retry keeps the requests)" : "the connection was lost", "");
     if (linkLostAt_ < 0) linkLostAt_ = tw::SystemMonotonicMillis();
     app_.tipNetworkReconnection(keepCommands);
 }
 
 void TranscriptShell::tipNoLogin() {
-    linkTroubles_.push_back("not logged in");
+    ++tipsUnseen_;
+    Met("not logged in");
     Tip("not logged in, back to the login", "");
     app_.tipNoLogin();
 }

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Classes/app/shell/AppShell.h"
 #include "Classes/app/shell/GameAppFacade.h"
 #include "apps/headless/client/HeadlessTranscript.h"
+#include "apps/headless/player/ScreenPlayer.h"
 
 class GameApp;
 class KroNetworkHandler;
@@ -22,9 +24,25 @@ class TranscriptShell : public GameAppFacade, public AppShell {
   public:
     TranscriptShell(HeadlessTranscript& out, GameApp& app, KroNetworkHandler& handler);
     ~TranscriptShell() override;
-    // The tips of trouble with the link (lost, kicked off, logged out) shown so far, in order: a
-    // green run shows none, even when the game recovered.
-    const std::vector<std::string>& LinkTroubles() const { return linkTroubles_; }
+    // A tip or an error the player met: trouble with the link (lost, kicked off, logged out), a
+    // server's refusal, a tip box, a toast of data the game lacks ("... is null"). A green run
+    // meets none that its script did not expect (the "error" step), even when the game recovered.
+    struct Trouble {
+        std::string what;
+        int step = 0;  // the script's step under way then (0: before the first)
+        bool expected = false;
+    };
+    const std::vector<Trouble>& Troubles() const { return troubles_; }
+    // The troubles no step expected, in order.
+    std::vector<Trouble> Unexpected() const;
+    // The tip boxes that opened in the last frame: those the tips above did not open (a screen's
+    // own, as a live battle out of step shows) are troubles too.
+    void TipBoxesShown(const std::vector<std::string>& texts);
+    // The step under way, for the troubles' record.
+    void SetStepCounter(std::function<int()> step) { step_ = std::move(step); }
+    // The step "error TEXT [FRAMES]": until a tip or an error no step took yet holds TEXT, which it
+    // takes as expected.
+    PlayerCommand* ErrorStep() { return &errorStep_; }
 
     // GameAppFacade
     void showWaiting(bool show, float delay) override;
@@ -66,14 +84,32 @@ class TranscriptShell : public GameAppFacade, public AppShell {
     void LinkIsUp() { linkLostAt_ = -1; }
 
   private:
+    class ErrorCommand : public PlayerCommand {
+      public:
+        explicit ErrorCommand(TranscriptShell& shell) : shell_(shell) {}
+        std::string Check(const std::vector<std::string>& args) const override;
+        void Start(const std::vector<std::string>& args) override;
+        StepStatus Poll(std::string* why) override;
+        int MaxFrames() const override { return frames_; }
+        std::string Waiting() const override;
+
+      private:
+        TranscriptShell& shell_;
+        std::string text_;
+        int frames_ = ScreenPlayer::kDefaultWaitFrames;
+    };
     void Tip(const char* what, const std::string& text);
+    void Met(const std::string& what);
     int64_t linkLostAt_ = -1;
 
     HeadlessTranscript& out_;
     GameApp& app_;
     KroNetworkHandler& handler_;
     AppShell* previousShell_;
-    std::vector<std::string> linkTroubles_;
+    std::vector<Trouble> troubles_;
+    std::function<int()> step_;
+    int tipsUnseen_ = 0;  // tips told since the last frame, whose boxes that frame opened
+    ErrorCommand errorStep_{*this};
 };
 
 }  // namespace headless

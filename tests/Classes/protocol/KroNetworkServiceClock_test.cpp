@@ -125,5 +125,41 @@ TEST_F(FastClockTest, AKeptAliveLinkOutlivesSeveralDataTimeOuts) {
     EXPECT_EQ(0, server_->Count(code::kKeepAliveNotify));
 }
 
+// A program whose clock is virtual beats the server's keep-alive on that clock (the server's own
+// timer off): the notices come well inside each data time-out, so the frames never reach one and
+// never wait on the network while nothing is awaited.
+TEST_F(FastClockTest, AKeepAliveBeatenOnTheVirtualClockSparesEveryWaitAtTheDataTimeOut) {
+    server_->SetKeepAliveInterval(0);
+    ASSERT_TRUE(service_->Login(0, "demo", "demo-pass"));
+    ASSERT_TRUE(RunUntil([&] { return recorder_.Count(E::EventTypeLogin) == 1; }));
+    ASSERT_EQ(0, recorder_.Last(E::EventTypeLogin)->result);
+    ASSERT_TRUE(RunUntil([&] { return !service_->isHasCommand(); }));
+    const uint64_t waits = frames_->GetNetworkWaits();
+    const size_t events = recorder_.events.size();
+    const double start = Now();
+    double lastBeat = start;
+    ASSERT_TRUE(RunUntil([&] {
+        if (Now() - lastBeat >= Service::kDataTimeoutMs / 3000.0) {
+            lastBeat = Now();
+            const int sent = server_->KeepAlivesSent();
+            const uint64_t received = service_->GetClient()->GetBytesReceived();
+            server_->KeepAliveNow();
+            // Delivered before the clock moves on (a loopback notice is prompt; the frames here
+            // run far faster than real time).
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (service_->GetClient()->GetBytesReceived() == received &&
+                   std::chrono::steady_clock::now() < end)
+                tw::HostRunLoop::GetMainLoop()->WaitAndRunPending(10);
+            EXPECT_EQ(server_->KeepAlivesSent(), sent + 1);
+        }
+        return Now() - start > 3.5 * Service::kDataTimeoutMs / 1000.0 ||
+               service_->GetGameLink() != Service::GameLinkReady;
+    }));
+    EXPECT_EQ(Service::GameLinkReady, service_->GetGameLink());
+    EXPECT_EQ(events, recorder_.events.size());
+    EXPECT_EQ(waits, frames_->GetNetworkWaits());
+    EXPECT_GE(server_->KeepAlivesSent(), 10);
+}
+
 }  // namespace
 }  // namespace kro_test

@@ -166,6 +166,40 @@ TEST_F(FrameDriverTest, WhileTheProgramAwaitsAReplyAFrameWaitsForTheFirstDeliver
     EXPECT_EQ(frames.GetNetworkWaits(), 3u);
 }
 
+// A paced frame takes an awaited reply before it runs, as a fast one does, so that the reply
+// reaches the same frame whatever real time it took; one that does not come holds the frames no
+// longer than the limit, once.
+TEST_F(FrameDriverTest, APacedFrameTakesAnAwaitedReplyBeforeItRuns) {
+    HostFrameDriver frames(HostClockMode::Paced);
+    bool awaiting = true;
+    frames.SetAwaiting([&] { return awaiting; });
+    struct Reply {
+        bool* awaiting;
+        unsigned long long frame = 0;
+    } reply{&awaiting};
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        RunLoop::GetMain()->Schedule(
+            [](void* c, void*) {
+                auto* r = static_cast<Reply*>(c);
+                r->frame = eng::Director::getInstance()->getTotalFrames();
+                *r->awaiting = false;
+            },
+            &reply, 0, 0);
+    });
+    frames.RunFrame();
+    poster.join();
+    EXPECT_EQ(reply.frame, 1u);  // inside the first frame, before its scheduler
+    EXPECT_EQ(frames.GetNetworkWaits(), 1u);
+
+    awaiting = true;
+    frames.SetNetworkWaitLimit(20);
+    for (int i = 0; i < 5; ++i) frames.RunFrame();
+    EXPECT_EQ(frames.GetNetworkWaits(), 2u);
+    EXPECT_EQ(frames.GetStalls(), 1u);
+    frames.SetAwaiting(nullptr);
+}
+
 TEST_F(FrameDriverTest, PacedFramesFollowRealTimeOnTheSystemClock) {
     Engine()->setAnimationInterval(0.01);
     HostFrameDriver frames(HostClockMode::Paced);

@@ -79,9 +79,83 @@ TEST(HeadlessTroublesTest, ALostLinkFailsTheRunEvenWhenEveryStepHeld) {
     EXPECT_NE(t.find("\ndone: 7 steps"), std::string::npos) << t;
     EXPECT_EQ(1, server.Count(gs::code::kGetMailListReq));
     EXPECT_NE(
-        t.find("\nFAILED: the script met 1 tip(s) it did not expect, the first: the connection was lost\n"),
+        t.find("\nFAILED: the script met 1 tip(s) or error(s) it did not expect, the first (at step 7): the "
+               "connection was lost\n"),
         std::string::npos)
         << t;
+}
+
+// A tip or an error the script did not expect fails the run, named with the step it came in,
+// whatever the game did next; the "error" step takes one as expected. The server answers the
+// staged entering's mail request with a refusal (and may kick the player off after it), or with
+// the list and a bag entry the tables do not hold.
+TEST(HeadlessTroublesTest, AnErrorTheScriptDidNotExpectFailsTheRunNamedWithItsStep) {
+    const std::string play =
+        "wait scene LoginController\n"
+        "wait popup QuickRegisterView 900\n"
+        "tap Button_huang\n"
+        "wait gone QuickRegisterView\n"
+        "tap Button_2\n"
+        "entered\n";
+    enum Answer { Refuse, RefuseThenKick, UnknownItem, Plain };
+    const struct {
+        const char* name;
+        Answer answer;
+        std::string script;
+        int rc;
+        const char* line;  // "" for no failure at all
+    } rows[] = {
+        {"refused", Refuse, play, 1,
+         "\nFAILED: the script met 1 tip(s) or error(s) it did not expect, the first (at step 6): the server "
+         "refused EventTypeGetMailList (result -1): 邮件维护\n"},
+        {"refused as the script expects", Refuse, play + "error 邮件维护\n", 0, ""},
+        // (the requests after it are told not logged in, too)
+        {"expected, then kicked off", RefuseThenKick, play + "error 邮件维护\n", 1,
+         " it did not expect, the first (at step 6): kicked off: 别处登录\n"},
+        {"an entry the tables lack", UnknownItem, play, 1,
+         "\nFAILED: the script met 1 tip(s) or error(s) it did not expect, the first (at step 6): toast: "
+         "getItemById[id=10001, maintype=2] is null\n"},
+        {"expected, never came", Plain, play + "error 邮件维护 30\n", 1,
+         "\nFAILED: step 7 (line 7) error 邮件维护 30: "},
+    };
+    for (const auto& r : rows) {
+        gs::World world;
+        std::string error;
+        ASSERT_TRUE(world.LoadText(kWorld, &error)) << error;
+        gs::WorldServer server(world);
+        const Answer answer = r.answer;
+        server.Expect(gs::code::kGetMailListReq, [answer](gs::Session& s, const gs::Message& m) {
+            if (answer == UnknownItem || answer == Plain) {
+                s.Send(gs::code::kGetMailListRes, m.sequence,
+                       gs::BodyWriter().U8(0).U32(3).U32(0).U32(0).U32(0).Take());
+                // kind 2 (hero fragment), id 10001: an equipment fragment's id
+                if (answer == UnknownItem)
+                    s.Send(gs::code::kPlayerItemNotify, 0,
+                           gs::BodyWriter().U8(0).U32(4).U16(1).U8(2).U32(10001).U32(0).U32(1).U32(0).Take());
+                return;
+            }
+            s.Reply(gs::code::kGetMailListRes, gs::BodyWriter().U8(1).Str("邮件维护").Take());
+            if (answer == RefuseThenKick)
+                s.Send(gs::code::kKickOffNotify, 0, gs::BodyWriter().Str("别处登录").Take());
+        });
+        ASSERT_TRUE(server.Start());
+        int rc = -1;
+        const std::string t = RunOnce(server, r.script, &rc);
+        server.Stop();
+        EXPECT_EQ(rc, r.rc) << r.name << "\n" << t;
+        if (*r.line) {
+            EXPECT_NE(t.find(r.line), std::string::npos) << r.name << "\n" << t;
+        } else {
+            EXPECT_EQ(t.find("FAILED"), std::string::npos) << r.name << "\n" << t;
+        }
+        // The refusal is told where it came, whether or not it was expected.
+        if (answer == Refuse || answer == RefuseThenKick) {
+            EXPECT_NE(t.find("\n    the server refused EventTypeGetMailList (result -1): 邮件维护\n"),
+                      std::string::npos)
+                << r.name << "\n"
+                << t;
+        }
+    }
 }
 
 // A link the server closed after answering the staged entering's mail request: the entering's

@@ -1,4 +1,5 @@
-// The screen watch's line now and then in a long wait with nothing told.
+// The screen watch's line now and then in a long wait with nothing told, and the tip boxes it
+// tells the run's trouble record of.
 #include "apps/headless/client/ScreenWatch.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/ui/base/MessageTipBox.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "platform/engine/test/ScreenTest.h"
+#include "platform/host/HostPackage.h"
 
 namespace kro {
 namespace headless {
@@ -73,6 +76,32 @@ TEST_F(ScreenWatchTest, ALongQuietWaitGetsALineNowAndThenAndAnyLineStartsTheCoun
     Frames(2 * 60);
     EXPECT_EQ(Text(),
               t + "    sent: WORLD_BOSS_INFO_REQ\n    (still waiting: 20 s on FightScene, popups: none)\n");
+}
+
+// A tip box a screen opens on its own (a live battle out of step) is told once, with its text, in
+// the frame it opens; a query box (a question with two buttons) is no tip.
+TEST_F(ScreenWatchTest, TipBoxesAreToldOnceAsTheyOpenAndQueriesAreNot) {
+    std::string error;
+    ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
+    eng::Scene* scene = eng::Scene::create();
+    if (engine->runningScene()) {
+        engine->director()->replaceScene(scene);
+        engine->step(1);
+    } else {
+        engine->runScene(scene);
+    }
+    std::vector<std::vector<std::string>> told;
+    watch_->SetTipBoxes([&](const std::vector<std::string>& tips) {
+        if (!tips.empty()) told.push_back(tips);
+    });
+    scene->addChild(MessageTipBox::createQuery("确定要离开吗？", nullptr), eng::test::ScreenDriver::POPUP_Z);
+    Frames(2);
+    EXPECT_TRUE(told.empty());
+    scene->addChild(MessageTipBox::createTip("对战不同步", nullptr), eng::test::ScreenDriver::POPUP_Z);
+    scene->addChild(MessageTipBox::createTip("同步失败", nullptr), eng::test::ScreenDriver::POPUP_Z + 1);
+    Frames(3);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], (std::vector<std::string>{"对战不同步", "同步失败"}));
 }
 
 }  // namespace
