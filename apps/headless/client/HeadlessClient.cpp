@@ -28,6 +28,7 @@
 #include "Classes/bag/BagScreens.h"
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/scene/BattleScene.h"
+#include "Classes/battle/scene/FightScene.h"
 #include "Classes/campaign/CampaignScreens.h"
 #include "Classes/city/CityScreens.h"
 #include "Classes/equip/EquipScreens.h"
@@ -51,6 +52,7 @@
 #include "apps/headless/client/GuideSteps.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessStart.h"
+#include "apps/headless/client/MainThreadCheck.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LinkWatch.h"
 #include "apps/headless/client/LiveRival.h"
@@ -83,6 +85,12 @@ namespace kro {
 namespace headless {
 
 namespace {
+
+// The armature the battle scene's fighters share (the sample heroes have no file of their own).
+std::string SharedFighterArmature() {
+    const std::string file = FightScene::kSharedFighterFile;
+    return file.substr(0, file.rfind(".csb"));
+}
 
 void QuietSink(int, const char*, const char*) {}
 
@@ -365,6 +373,11 @@ int RunHeadless(const HeadlessOptions& options) {
         }
         server.reset(new gs::WorldServer(world));
         server->SetWriteGap(options.serverWriteGapMs);
+        // Every reported battle is played again against the battle the server began: an honest
+        // report always agrees (the two ends compute each fighter the same).
+        HeadlessBattleRunner::Options check;
+        check.armature = SharedFighterArmature();
+        server->CheckOwnBattles(check, MainThreadCheckRunner());
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
         if (!options.frameTable.empty() &&
             tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
