@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -68,7 +69,11 @@ class WorldServer : public ScriptedServer {
     // Turns the check on against the battles this server began, their set-ups built from its world
     // as the client builds them; without a runner the replay runs on the server's thread.
     void CheckOwnBattles(const HeadlessBattleRunner::Options& options, CheckRunner runner = nullptr);
-    // Reports refused so far.
+    // The set-up a check plays for the battle begun under this key, as the client builds it (a
+    // test plays it to an honest report); false when none was begun.
+    bool BegunSetup(uint64_t battleKey, FightSetup& setup);
+    // Reports played again and those refused so far.
+    int CheckedReports() const { return checkedReports_.load(); }
     int RefusedReports() const { return refusedReports_.load(); }
     // A game link, once logged in, hears KEEPALIVE_NOTIFY this often (real milliseconds) as from a
     // real server, so that the client's data time-out ends only a link that is gone, not one that
@@ -317,9 +322,12 @@ class WorldServer : public ScriptedServer {
     BattleCheck battleCheck_{nullptr};
     bool checkReports_ = false;
     CheckRunner checkRunner_;
+    std::atomic<int> checkedReports_{0};
     std::atomic<int> refusedReports_{0};
-    // The battles begun, by the key their begin answer gave (the last of each key counts).
+    // The battles begun, by the key their begin answer gave (the last of each key counts), and
+    // the lock a caller of BegunSetup takes (one that calls it while the server waits for it).
     std::map<uint64_t, BegunBattle> begun_;
+    std::mutex begunMutex_;
     // Whether a reported end may be taken: always without a check.
     bool ReportAgrees(const Message& m, bool story);
     // The campaign's claimed star boxes, tries bought per stage, and the guides saved.

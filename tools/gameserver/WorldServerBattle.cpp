@@ -118,26 +118,36 @@ void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
     // Its dialog opens the battle while the stage has no stars yet.
     w.U8(static_cast<uint32_t>(b.waves.size()));
     for (const std::vector<WaveEnemyRecord>& wave : b.waves) {
-        w.Str("bg_story_01").Str(kGuardDialog).Str("").U32(b.deckCount).U8(0).U8(static_cast<uint32_t>(wave.size()));
+        w.Str("bg_story_01")
+            .Str(kGuardDialog)
+            .Str("")
+            .U32(b.deckCount)
+            .U8(0)
+            .U8(static_cast<uint32_t>(wave.size()));
         for (const WaveEnemyRecord& e : wave) {
             w.U32(e.id).U16(e.level).U16(e.grade).U16(e.star);
             for (uint32_t a : e.attributes) w.U32(a);
         }
     }
     w.U32(b.sectionHp);
-    begun_[kStoryBattleKey] = b;
+    {
+        std::lock_guard<std::mutex> lock(begunMutex_);
+        begun_[kStoryBattleKey] = b;
+    }
     s.Reply(code::kPveBeginStoryRes, w.Take());
 }
 
 void WorldServer::CheckOwnBattles(const HeadlessBattleRunner::Options& options, CheckRunner runner) {
     // Called on the server's thread (inside a report's handling), with the world as it stands.
-    SetBattleCheck(BattleCheck(
-        [this](uint64_t key, FightSetup& setup) {
-            const auto found = begun_.find(key);
-            return found != begun_.end() && BuildFightSetup(world_, found->second, setup);
-        },
-        options));
+    SetBattleCheck(
+        BattleCheck([this](uint64_t key, FightSetup& setup) { return BegunSetup(key, setup); }, options));
     checkRunner_ = std::move(runner);
+}
+
+bool WorldServer::BegunSetup(uint64_t battleKey, FightSetup& setup) {
+    std::lock_guard<std::mutex> lock(begunMutex_);
+    const auto found = begun_.find(battleKey);
+    return found != begun_.end() && BuildFightSetup(world_, found->second, setup);
 }
 
 bool WorldServer::ReportAgrees(const Message& m, bool story) {
@@ -151,6 +161,7 @@ bool WorldServer::ReportAgrees(const Message& m, bool story) {
         else
             replay();
     }
+    ++checkedReports_;
     if (!agrees) ++refusedReports_;
     return agrees;
 }
@@ -279,14 +290,20 @@ void WorldServer::OnPveBeginBattle(Session& s, const Message& m) {
     w.U32(0).U16(0).Str("").U32(0);
     w.U8(static_cast<uint32_t>(b.enemies.size()));
     for (const BegunBattle::Enemy& e : b.enemies) {
-        w.U32(e.progress.heroId).U16(e.progress.level).U16(e.progress.grade).U16(static_cast<uint32_t>(e.progress.star));
+        w.U32(e.progress.heroId)
+            .U16(e.progress.level)
+            .U16(e.progress.grade)
+            .U16(static_cast<uint32_t>(e.progress.star));
         w.U32(e.hp).U32(e.maxHp);
         w.U8(0).U8(4);
         for (int level : e.progress.skillLevels) w.U16(static_cast<uint32_t>(level));
         w.U32(0);
     }
     w.U8(0);
-    begun_[kGenericBattleKey] = b;
+    {
+        std::lock_guard<std::mutex> lock(begunMutex_);
+        begun_[kGenericBattleKey] = b;
+    }
     s.Reply(code::kPveBeginBattleRes, w.Take());
 }
 

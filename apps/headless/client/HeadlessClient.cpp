@@ -52,10 +52,10 @@
 #include "apps/headless/client/GuideSteps.h"
 #include "apps/headless/client/HeadlessChannelSdk.h"
 #include "apps/headless/client/HeadlessStart.h"
-#include "apps/headless/client/MainThreadCheck.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LinkWatch.h"
 #include "apps/headless/client/LiveRival.h"
+#include "apps/headless/client/MainThreadCheck.h"
 #include "apps/headless/client/PictureWatch.h"
 #include "apps/headless/client/ProtocolSteps.h"
 #include "apps/headless/client/ScreenWatch.h"
@@ -584,6 +584,17 @@ int RunHeadless(const HeadlessOptions& options) {
                     out.Line("FAILED: %d battles ended otherwise when played again from their record",
                              replays.Differed());
                     result = 1;
+                }
+                // Every battle the run plays is honest: a report the server refuses was computed
+                // otherwise on its end.
+                if (server) {
+                    out.Line("kro-headless: the server played %d battle reports again and refused %d",
+                             server->CheckedReports(), server->RefusedReports());
+                    if (server->RefusedReports() > 0) {
+                        out.Line("FAILED: the server refused %d honest battle reports",
+                                 server->RefusedReports());
+                        result = 1;
+                    }
                 }
             }
             // The game may have recovered and the script gone on, but a green run meets no trouble
