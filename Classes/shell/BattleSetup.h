@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/battle/model/BattleSides.h"
 #include "Classes/battle/controller/FightRecord.h"
 #include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/model/BattleSides.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroPveBattle.h"

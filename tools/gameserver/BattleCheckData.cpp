@@ -1,8 +1,9 @@
 #include "tools/gameserver/BattleCheckData.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/GameSourceDatas.h"
@@ -53,7 +54,8 @@ bool LoadBattleCheckData(const std::string& dataRoot, const std::string& package
         return false;
     }
     std::string why;
-    if (!eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(kFighterFile, json.str(), &why)) {
+    if (!eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(kFighterFile, json.str(),
+                                                                                &why)) {
         *error = "the fighter armature " + file + ": " + why;
         return false;
     }

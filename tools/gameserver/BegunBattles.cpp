@@ -98,17 +98,20 @@ void BuildStory(const BegunBattle& battle, const std::shared_ptr<Held>& held, Fi
                                            : kind == kInstanceGuild   ? BattleSides::WaveGuild
                                                                       : BattleSides::WaveNormal;
     if (!battle.waves.empty())
-        BattleSides::addWaveEnemies(held->enemies, held->bases, battle.waves[0], waveKind, battle.sectionHp, 0);
+        BattleSides::addWaveEnemies(held->enemies, held->bases, battle.waves[0], waveKind, battle.sectionHp,
+                                    0);
     AddLineUp(battle.lineUp, *held);
     const CChapterSection* section =
         kind == kInstanceWorldBoss ? nullptr : SectionOf(kind, battle.chapter, battle.stage);
-    const PveEvent* cast =
-        (kind == kInstanceNormal || kind == kInstanceElite) && section ? PveEvent::getData(section->m_id) : nullptr;
+    const PveEvent* cast = (kind == kInstanceNormal || kind == kInstanceElite) && section
+                               ? PveEvent::getData(section->m_id)
+                               : nullptr;
     if (cast && !cast->m_chars.empty()) {
         // The stage plays with its own cast (which reads the player's field, as every new fighter).
         held->own.clear();
         for (const PveEventChar& c : cast->m_chars) {
-            const CCharacterDataBase* definition = BattleTables::get().getCharacterBase(static_cast<int>(c.m_heroId));
+            const CCharacterDataBase* definition =
+                BattleTables::get().getCharacterBase(static_cast<int>(c.m_heroId));
             if (!definition) continue;
             tw::Ref<CCharacterData> f = CCharacterData::create();
             f->m_playerData = held->field.Get();
@@ -156,7 +159,8 @@ void BuildGeneric(const BegunBattle& battle, const std::shared_ptr<Held>& held, 
     }
     // The opponent reads its own field.
     tw::Ref<ListedFormation> field = ListedFormation::create();
-    for (int a = 0; a < ListedFormation::kBonuses; ++a) field->bonuses[a] = ToInt(battle.opponentField.bonuses[a]);
+    for (int a = 0; a < ListedFormation::kBonuses; ++a)
+        field->bonuses[a] = ToInt(battle.opponentField.bonuses[a]);
     for (const BegunField::Entry& e : battle.opponentField.entries) {
         field->heroes.push_back(e.heroId);
         field->stars.push_back(ToInt(e.values[1]));
@@ -188,7 +192,8 @@ void ReadLineUp(BodyReader& r, BegunLineUp* out) {
 void BegunField::Write(BodyWriter& w) const {
     for (uint32_t b : bonuses) w.U32(b);
     w.U8(static_cast<uint32_t>(entries.size()));
-    for (const Entry& e : entries) w.U8(e.position).U32(e.heroId).U32(e.values[0]).U32(e.values[1]).U32(e.values[2]);
+    for (const Entry& e : entries)
+        w.U8(e.position).U32(e.heroId).U32(e.values[0]).U32(e.values[1]).U32(e.values[2]);
 }
 
 bool BuildFightSetup(const World& world, const BegunBattle& battle, FightSetup& setup) {

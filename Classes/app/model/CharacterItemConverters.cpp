@@ -80,7 +80,8 @@ HeroProgress recordedProgress(const tw::Kro::KroPvpDefCharacter& record) {
         p.equipIds[i] = static_cast<int>(record.equipIds[i]);
         p.equipLevels[i] = static_cast<int>(record.equipLevels[i]);
     }
-    for (int i = 0; i < CharacterItem::kSkillSlots; ++i) p.skillLevels[i] = static_cast<int>(record.skillLevels[i]);
+    for (int i = 0; i < CharacterItem::kSkillSlots; ++i)
+        p.skillLevels[i] = static_cast<int>(record.skillLevels[i]);
     return p;
 }
 

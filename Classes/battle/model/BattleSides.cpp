@@ -60,8 +60,9 @@ void join(CCharacterData::Team& team, const tw::Ref<CCharacterData>& f, int seat
     team.push_back(f);
 }
 
-void addWaveEnemies(CCharacterData::Team& team, EnemyBases& bases, const std::vector<WaveEnemyRecord>& enemies,
-                    WaveKind kind, uint32_t sectionHp, unsigned wave) {
+void addWaveEnemies(CCharacterData::Team& team, EnemyBases& bases,
+                    const std::vector<WaveEnemyRecord>& enemies, WaveKind kind, uint32_t sectionHp,
+                    unsigned wave) {
     team.clear();
     if (kind == WaveWorldBoss) {
         if (enemies.empty()) return;

@@ -57,7 +57,8 @@ void join(CCharacterData::Team& team, const tw::Ref<CCharacterData>& f, int seat
 // Replaces `team` with the wave's enemies. The slots' base records are refilled in place: a fighter
 // of the last wave that someone still holds keeps a record to read instead of a freed one.
 // `sectionHp`: the world boss's hit points left.
-void addWaveEnemies(CCharacterData::Team& team, EnemyBases& bases, const std::vector<WaveEnemyRecord>& enemies,
-                    WaveKind kind, uint32_t sectionHp, unsigned wave);
+void addWaveEnemies(CCharacterData::Team& team, EnemyBases& bases,
+                    const std::vector<WaveEnemyRecord>& enemies, WaveKind kind, uint32_t sectionHp,
+                    unsigned wave);
 
 }  // namespace BattleSides

@@ -28,7 +28,9 @@ class ListedFormation : public FormationData {
     }
     bool isInRelationShip(unsigned heroId) const override;
     size_t getFormationSize() const override { return heroes.size(); }
-    unsigned getFormationHeroId(size_t index) const override { return index < heroes.size() ? heroes[index] : 0; }
+    unsigned getFormationHeroId(size_t index) const override {
+        return index < heroes.size() ? heroes[index] : 0;
+    }
     bool getFormationStar(unsigned heroId, int& star) const override;
     const CCharacterData* getHasCharacter(unsigned heroId) const override;
     void getHasCharacters(std::vector<const CCharacterData*>& out, int job) const override;

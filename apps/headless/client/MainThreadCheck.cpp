@@ -48,7 +48,8 @@ gs::WorldServer::CheckRunner MainThreadCheckRunner(int limitMs) {
             return;
         }
         std::unique_lock<std::mutex> lock(job->mutex);
-        if (!job->cv.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return job->done || job->started; }))
+        if (!job->cv.wait_for(lock, std::chrono::milliseconds(limitMs),
+                              [&] { return job->done || job->started; }))
             job->dropped = true;
         else
             job->cv.wait(lock, [&] { return job->done; });
