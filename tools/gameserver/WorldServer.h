@@ -239,7 +239,10 @@ class WorldServer : public ScriptedServer {
     void OnPvpCancelWait(Session& s, const Message& m);
     // Live pairing: the first waiting connection, the match's two connections (the first moves
     // first), under the server thread's own calls only.
-    void PairWaiting(Session& s, const Bytes& confirm);
+    void PairWaiting(Session& s);
+    // A paired side's confirmation: its opponent's line-up and the world's heroes and field.
+    Bytes PairedLiveConfirm(const BegunLineUp& opponent) const;
+    std::map<int, BegunLineUp> liveLineUps_;  // by connection: the line-up it queued with
     bool MovesFirst(Session& s) const;
     void SendToOpponent(Session& s, uint16_t code, const Bytes& payload);
     void EndPairedMatch(Session& s);

@@ -64,6 +64,59 @@ void ConfirmBody(BodyWriter& w) {
     w.U8(3).U32(11).U32(12).U32(13);
 }
 
+// A player's hero in full form, as the world keeps it: six worn pieces (the piece and its enchant
+// grade; an empty slot 0), four skill levels, the god weapon.
+void FullFighter(BodyWriter& w, const WorldHero& h) {
+    w.U32(h.id).U16(h.level).U16(h.grade).U16(h.star).U8(6);
+    for (size_t k = 0; k < 6; ++k) {
+        const bool worn = k < h.equipment.size();
+        w.U32(worn ? h.equipment[k][1] : 0).U16(0).U16(worn ? h.equipment[k][3] : 0);
+    }
+    w.U8(4);
+    for (size_t k = 0; k < 4; ++k) w.U16(k < h.skills.size() ? h.skills[k] : 0);
+    w.U32(h.godWeapon);
+}
+
+// The player's magnetic field as another player's record carries it: the attribute levels, then
+// each filled slot with its hero's level, star and grade.
+BegunField PlayerField(const World& world) {
+    BegunField f;
+    for (size_t a = 0; a < f.bonuses.size(); ++a) f.bonuses[a] = world.field.attributes[a];
+    for (uint32_t slot = 0; slot < world.field.slots.size(); ++slot) {
+        const uint32_t id = world.field.slots[slot];
+        if (id == 0) continue;
+        BegunField::Entry e;
+        e.position = slot;
+        e.heroId = id;
+        for (const WorldHero& h : world.heroes)
+            if (h.id == id) e.values = {h.level, h.star, h.grade};
+        f.entries.push_back(e);
+    }
+    return f;
+}
+
+// A paired live match's confirmation for one side: its opponent is the other player, with the
+// line-up it queued with (seats 0-2, then the fourth as the second list) and its own field.
+Bytes PairedConfirm(const World& world, const BegunLineUp& opponent) {
+    BodyWriter w;
+    w.U64(kBattleId).U64(kSeed).U32(30).U16(20).Str(world.playerName).U32(world.headId).U16(world.level);
+    w.U32(0).U32(0).U32(0).U32(0);
+    PlayerField(world).Write(w);
+    w.U32(0);
+    auto list = [&](const std::vector<uint32_t>& ids) {
+        std::vector<const WorldHero*> heroes;
+        for (uint32_t id : ids)
+            for (const WorldHero& h : world.heroes)
+                if (h.id == id) heroes.push_back(&h);
+        w.U8(static_cast<uint32_t>(heroes.size()));
+        for (const WorldHero* h : heroes) FullFighter(w, *h);
+    };
+    list(opponent.heroes);
+    list(opponent.fourth ? std::vector<uint32_t>{opponent.fourth} : std::vector<uint32_t>());
+    w.U8(3).U32(11).U32(12).U32(13);
+    return w.Take();
+}
+
 // An action body: both sides with two slot pairs and no appended cards.
 void ActionBody(BodyWriter& w, uint32_t actionWord) {
     w.U8(0x80).U32(27).U16(1).U32(actionWord);
@@ -335,16 +388,24 @@ void WorldServer::OnPveEndBattle(Session& s, const Message& m) {
 
 // Live PVP: matched at once against a computer opponent. Each push follows the client's
 // acknowledgement of the one before it, so a test sees the order the acknowledgements came in.
-void WorldServer::OnPvpWait(Session& s, const Message&) {
+void WorldServer::OnPvpWait(Session& s, const Message& m) {
     s.Reply(code::kPvpWaitRes, BodyWriter().U8(0).Take());
-    BodyWriter w;
-    ConfirmBody(w);
-    // Paired live matches confirm once a second player waits.
+    // Paired live matches confirm once a second player waits, each against the other's record.
     if (livePairing_) {
-        PairWaiting(s, w.Take());
+        BodyReader r(m.payload);
+        BegunLineUp lineUp;
+        ReadLineUp(r, &lineUp);
+        liveLineUps_[s.connection()] = lineUp;
+        PairWaiting(s);
         return;
     }
+    BodyWriter w;
+    ConfirmBody(w);
     s.Send(code::kPvpConfirmNotify, 0, w.Take());
+}
+
+Bytes WorldServer::PairedLiveConfirm(const BegunLineUp& opponent) const {
+    return PairedConfirm(world_, opponent);
 }
 
 void WorldServer::OnPvpConfirmAck(Session& s, const Message&) {
