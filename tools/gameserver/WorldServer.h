@@ -67,7 +67,10 @@ class WorldServer : public ScriptedServer {
     // with its embedded server) runs it on the thread those battles run on.
     using CheckRunner = std::function<void(const std::function<void()>& replay)>;
     // Turns the check on against the battles this server began, their set-ups built from its world
-    // as the client builds them; without a runner the replay runs on the server's thread.
+    // as the client builds them; without a runner the replay runs on the server's thread. A replay
+    // runs on the jumping clock for at most kCheckFrames frames (a battle that does not end by then
+    // is refused), so that a report costs the server little whatever it holds.
+    static constexpr int kCheckFrames = 200000;
     void CheckOwnBattles(const HeadlessBattleRunner::Options& options, CheckRunner runner = nullptr);
     // The set-up a check plays for the battle begun under this key, as the client builds it (a
     // test plays it to an honest report); false when none was begun.

@@ -60,7 +60,7 @@ void ConfirmBody(BodyWriter& w) {
     w.U8(1);
     FullFighter(w, 1);
     w.U8(1);
-    FullFighter(w, 501);
+    FullFighter(w, kArenaBotHero);
     w.U8(3).U32(11).U32(12).U32(13);
 }
 
@@ -191,9 +191,11 @@ void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
 }
 
 void WorldServer::CheckOwnBattles(const HeadlessBattleRunner::Options& options, CheckRunner runner) {
+    HeadlessBattleRunner::Options bounded = options;
+    bounded.maxFrames = std::min(bounded.maxFrames, kCheckFrames);
     // Called on the server's thread (inside a report's handling), with the world as it stands.
     SetBattleCheck(
-        BattleCheck([this](uint64_t key, FightSetup& setup) { return BegunSetup(key, setup); }, options));
+        BattleCheck([this](uint64_t key, FightSetup& setup) { return BegunSetup(key, setup); }, bounded));
     checkRunner_ = std::move(runner);
 }
 
@@ -244,7 +246,7 @@ void WorldServer::OnPvpGetReplayInfo(Session& s, const Message&) {
     w.U8(0).U64(0x7E00000000000001ull).U64(1700000000000ull).U8(0);
     w.U32(world_.playerId).U32(0).Str(world_.playerName).U32(1).U16(world_.level);
     w.U8(1).U32(1).U16(10).U16(2).U16(3).U8(0);
-    w.U32(900).U32(0).Str("Bot").U32(3).U16(9).U8(1).U32(501).U16(10).U16(2).U16(3).U8(0);
+    w.U32(900).U32(0).Str("Bot").U32(3).U16(9).U8(1).U32(kArenaBotHero).U16(10).U16(2).U16(3).U8(0);
     s.Reply(code::kPvpGetReplayInfoRes, w.Take());
 }
 
@@ -256,7 +258,7 @@ void WorldServer::OnPvpGetReplay(Session& s, const Message&) {
         w.U32(side ? 900 : world_.playerId).U32(0).Str(side ? "Bot" : world_.playerName).U32(1).U16(1);
         PkData(w);
         w.U8(1);
-        FullFighter(w, side ? 501 : 1);
+        FullFighter(w, side ? kArenaBotHero : 1);
         w.U8(0);
     }
     w.U32(3).U32(11).U32(12).U32(13);
@@ -418,7 +420,18 @@ void WorldServer::OnPvpSynInfo(Session& s, const Message&) {
     ConfirmBody(w);
     w.U16(4).U8(0).U32(1);
     for (uint32_t side = 0; side < 2; ++side) {
-        w.U32(3).U8(1).U32(side ? 501 : 1).U32(700).U8(0).U8(1).U16(5).U8(1).U32(10).U32(2).U8(0).U8(0);
+        w.U32(3)
+            .U8(1)
+            .U32(side ? kArenaBotHero : 1)
+            .U32(700)
+            .U8(0)
+            .U8(1)
+            .U16(5)
+            .U8(1)
+            .U32(10)
+            .U32(2)
+            .U8(0)
+            .U8(0);
     }
     w.U8(0);
     s.Send(code::kPvpSynInfoNotify, 0, w.Take());
