@@ -17,6 +17,7 @@ constexpr uint32_t kInstanceNormal = 0;
 constexpr uint32_t kInstanceElite = 1;
 constexpr uint32_t kInstanceGuild = 2;
 constexpr uint32_t kInstanceWorldBoss = 253;
+constexpr uint32_t kInstanceTrial = 254;
 // The battle kind of an arena challenge: both teams fight with doubled hit points.
 constexpr uint32_t kBattleKindArena = 3;
 // The line-up's seats; the last is the assist's.
@@ -79,7 +80,14 @@ void AddLineUp(const BegunLineUp& lineUp, Held& held) {
     }
 }
 
-const CChapterSection* SectionOf(uint32_t type, uint32_t chapter, uint32_t stage) {
+const CChapterSection* SectionOf(const World& world, uint32_t type, uint32_t chapter, uint32_t stage) {
+    // A training-hall stage: the hall's trial (by id) names its stage of each difficulty.
+    if (type == kInstanceTrial) {
+        for (const WorldTrial& t : world.trials)
+            if (t.id == chapter && stage < t.stages.size())
+                return ChapterData::getTrialSection(t.stages[stage]);
+        return nullptr;
+    }
     if (type >= static_cast<uint32_t>(ChapterData::ListCount)) return nullptr;
     for (const tw::Ref<ChapterData>& c : ChapterData::getChapters())
         for (const tw::Ref<CChapterSection>& s : c->m_sections[type])
@@ -92,7 +100,8 @@ void BuildDeck(const BegunBattle& battle, std::vector<int>& deck) {
     ActionCardDeck::initActionCardByGroup(deck, battle.cards, battle.deckCount);
 }
 
-void BuildStory(const BegunBattle& battle, const std::shared_ptr<Held>& held, FightSetup& setup) {
+void BuildStory(const World& world, const BegunBattle& battle, const std::shared_ptr<Held>& held,
+                FightSetup& setup) {
     const uint32_t kind = battle.instanceType;
     const BattleSides::WaveKind waveKind = kind == kInstanceWorldBoss ? BattleSides::WaveWorldBoss
                                            : kind == kInstanceGuild   ? BattleSides::WaveGuild
@@ -102,7 +111,7 @@ void BuildStory(const BegunBattle& battle, const std::shared_ptr<Held>& held, Fi
                                     0);
     AddLineUp(battle.lineUp, *held);
     const CChapterSection* section =
-        kind == kInstanceWorldBoss ? nullptr : SectionOf(kind, battle.chapter, battle.stage);
+        kind == kInstanceWorldBoss ? nullptr : SectionOf(world, kind, battle.chapter, battle.stage);
     const PveEvent* cast = (kind == kInstanceNormal || kind == kInstanceElite) && section
                                ? PveEvent::getData(section->m_id)
                                : nullptr;
@@ -203,7 +212,7 @@ bool BuildFightSetup(const World& world, const BegunBattle& battle, FightSetup& 
     std::vector<int> deck;
     BuildDeck(battle, deck);
     if (battle.story)
-        BuildStory(battle, held, setup);
+        BuildStory(world, battle, held, setup);
     else
         BuildGeneric(battle, held, setup);
     if (held->own.empty()) return false;

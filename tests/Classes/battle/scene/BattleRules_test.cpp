@@ -237,6 +237,11 @@ TEST_F(BattleRules, TheServersCheckBuildsEachOwnHeroAsTheClientsBattleFightsIt) 
     FightSetup server;
     ASSERT_TRUE(gs::BuildFightSetup(world, begun, server));
     ASSERT_EQ(server.teams[0].size(), client.size());
+    // The stage's stars come from the same conditions.
+    const FightSetup& fought = app->getFightSetup();
+    EXPECT_FALSE(server.passConditions.empty());
+    EXPECT_EQ(fought.passConditions, server.passConditions);
+    EXPECT_EQ(fought.waveCount, server.waveCount);
 
     using Getter = int (CCharacterData::*)(int);
     const struct {
