@@ -115,5 +115,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
+    if (!battleData.empty())
+        std::printf("kro-gameserver: played %d battle reports again and refused %d\n",
+                    server.CheckedReports(), server.RefusedReports());
     return 0;
 }
