@@ -10,6 +10,7 @@
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/model/BattleRandom.h"
+#include "Classes/battle/model/BattleSides.h"
 #include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/ChapterData.h"
 #include "Classes/data/PveEvent.h"
@@ -34,9 +35,6 @@ const int kRowWorldBoss = 7;
 const int kRowGuild = 8;
 // The handler's battle kind of an arena challenge: both teams fight with doubled hit points.
 const uint32_t kBattleKindArena = 3;
-// A battle enemy's attribute words: 0 hit points, 1 to 12 the others, 13 hit points left.
-const int kEnemyAttrs = 13;
-const int kEnemyHpLeft = 13;
 
 int toInt(uint32_t v) { return static_cast<int>(v); }
 
@@ -54,35 +52,9 @@ std::vector<ServerCardEntry> serverCards(const tw::Kro::KroBattleCardGroup* grou
     return entries;
 }
 
-// The server's overrides of one enemy, which its fighter adds flat to its own attributes. The
-// slot's record is refilled in place: a fighter of the last wave that someone still holds keeps a
-// record to read instead of a freed one.
-CCharacterData* fillEnemyBase(tw::Ref<CCharacterData>& slot, const tw::Kro::KroBattleEnemy& e, uint32_t hp) {
-    if (!slot) slot = CCharacterData::create();
-    CCharacterData& base = *slot;
-    base.m_heroId = e.id;
-    base.m_level = e.value1;
-    base.m_grade = e.value2;
-    base.m_star = e.value3;
-    base.m_attrs[ProHp] = toInt(hp);
-    for (int a = 1; a < kEnemyAttrs; ++a) base.m_attrs[a] = toInt(e.attributes[a]);
-    return &base;
-}
-
-// The computed maximum; computing it also fills the current hit points.
-void fullHp(CCharacterData& f) { f.m_maxHp = f.getHp(CCharacterData::RGN_BATTLE); }
-
-void doubleHp(CCharacterData& f) {
-    f.setCurHp(f.getCurHp() * 2);
-    f.m_maxHp = f.getCurHp();
-}
-
-void join(CCharacterData::Team& team, const tw::Ref<CCharacterData>& f, int seat, bool enemy) {
-    f->m_team = &team;
-    f->m_seat = seat;
-    f->m_side = enemy ? 1 : 0;
-    team.push_back(f);
-}
+using BattleSides::doubleHp;
+using BattleSides::fullHp;
+using BattleSides::join;
 
 // Whether the player cleared the stage before: its stars in the player cache (campaign kinds only).
 bool clearedBefore(KroNetworkHandler& handler, const CChapterSection& section, int kind) {
@@ -264,58 +236,21 @@ void BattleSetup::resetBattleRound(unsigned wave) {
     }
     m_enemyTeam.clear();
     if (!detail || wave >= detail->battles.size() || !detail->battles[wave]) return;
-    const std::vector<tw::Ref<tw::Kro::KroBattleEnemy>>& enemies = detail->battles[wave]->enemies;
-    if (kind == kInstanceWorldBoss) {
-        if (enemies.empty() || !enemies[0]) return;
-        const tw::Kro::KroBattleEnemy& boss = *enemies[0];
-        const CCharacterData* base = fillEnemyBase(m_enemyBases[0], boss, 0);
-        tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(boss.id));
-        if (f) f->m_playerData = nullptr;  // the player's field is not the enemy's
-        if (!f) return;
-        f->m_enemyRow = base;
-        f->m_level = boss.value1;
-        f->m_grade = boss.value2;
-        f->m_star = boss.value3;
-        // The boss's bar runs from the server's maximum; what is left of it is the section's.
-        f->m_maxHp = toInt(boss.attributes[ProHp]);
-        f->setCurHp(toInt(detail->value));
-        f->keysChanged();
-        join(m_enemyTeam, f, 1, true);
-        return;
+    std::vector<WaveEnemyRecord> records;
+    for (const tw::Ref<tw::Kro::KroBattleEnemy>& e : detail->battles[wave]->enemies) {
+        if (!e) continue;
+        WaveEnemyRecord r;
+        r.id = e->id;
+        r.level = e->value1;
+        r.grade = e->value2;
+        r.star = e->value3;
+        std::copy(e->attributes, e->attributes + WaveEnemyRecord::kAttributes, r.attributes);
+        records.push_back(r);
     }
-    for (size_t j = 0; j < enemies.size(); ++j) {
-        if (j >= static_cast<size_t>(kEnemyBases)) {
-            tw::Log("BattleSetup: wave %u holds %lu enemies; those past the fourth are left out", wave,
-                    static_cast<unsigned long>(enemies.size()));
-            break;
-        }
-        if (!enemies[j]) continue;
-        const tw::Kro::KroBattleEnemy& e = *enemies[j];
-        const uint32_t left = e.attributes[kEnemyHpLeft];
-        if (kind == kInstanceGuild && left == 0) continue;  // beaten by other members already
-        tw::Ref<CCharacterData> f = CCharacterData::createRoleById(toInt(e.id));
-        if (f) f->m_playerData = nullptr;  // the player's field is not the enemy's
-        const CCharacterData* base = fillEnemyBase(m_enemyBases[j], e, e.attributes[ProHp]);
-        if (!f) continue;
-        f->m_enemyRow = base;
-        f->m_level = e.value1;
-        f->setCurHp(toInt(left));
-        f->setGrade(e.value2);
-        f->m_bAssist = j == 3;
-        f->m_star = e.value3;
-        f->keysChanged();
-        join(m_enemyTeam, f, static_cast<int>(j), true);
-    }
-    for (const tw::Ref<CCharacterData>& f : m_enemyTeam) {
-        if (kind != kInstanceGuild) {
-            fullHp(*f);
-            continue;
-        }
-        // A guild chapter's enemies keep what other members left of them, within the maximum.
-        const int left = f->getCurHp();
-        fullHp(*f);
-        if (left >= 0) f->setCurHp(std::min(left, f->m_maxHp));
-    }
+    const BattleSides::WaveKind waveKind = kind == kInstanceWorldBoss ? BattleSides::WaveWorldBoss
+                                           : kind == kInstanceGuild   ? BattleSides::WaveGuild
+                                                                      : BattleSides::WaveNormal;
+    BattleSides::addWaveEnemies(m_enemyTeam, m_enemyBases, records, waveKind, detail->value, wave);
 }
 
 void BattleSetup::initPveGeneric(tw::Kro::KroPveBeginBattleInfo* info, int mode) {

@@ -11,6 +11,7 @@
 
 #include "Classes/battle/controller/FightRecord.h"
 #include "Classes/battle/controller/FightSetup.h"
+#include "Classes/battle/model/BattleSides.h"
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroPveBattle.h"
@@ -30,7 +31,7 @@ class BattleSetup {
     // The deck holds at most this many cards, whatever a record carries.
     static constexpr int kMaxDeck = 1024;
     // One base record per enemy slot; a wave's enemies past the fourth are left out.
-    static constexpr int kEnemyBases = 4;
+    static constexpr int kEnemyBases = BattleSides::kEnemyBases;
 
     // The shared sequence (BattleRandom::shared): seeding restarts the draw counter.
     static void setSeed(int64_t seed, bool log = true);
@@ -61,7 +62,7 @@ class BattleSetup {
     int32_t m_deckSize = 0;
     std::vector<int> m_deck;
     int32_t m_waveCount = 0;
-    tw::Ref<CCharacterData> m_enemyBases[kEnemyBases];
+    BattleSides::EnemyBases m_enemyBases;
     CCharacterData::Team m_ownTeam;
     CCharacterData::Team m_enemyTeam;
 

@@ -250,6 +250,10 @@ bool World::LoadText(const std::string& json, std::string* error) {
         if (auto* a = Array(f->value, "attributes"))
             for (rapidjson::SizeType i = 0; i < a->Size() && i < field.attributes.size(); ++i)
                 if ((*a)[i].IsUint()) field.attributes[i] = (*a)[i].GetUint();
+        // The heroes placed, slot by slot from the first (0: empty).
+        if (auto* a = Array(f->value, "slots"))
+            for (rapidjson::SizeType i = 0; i < a->Size() && i < field.slots.size(); ++i)
+                if ((*a)[i].IsUint()) field.slots[i] = (*a)[i].GetUint();
     }
     if (auto* a = Array(d, "tips"))
         for (auto& v : a->GetArray())

@@ -3,13 +3,16 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
 #include <tuple>
 
 #include "tools/gameserver/BattleCheck.h"
+#include "tools/gameserver/BegunBattles.h"
 #include "tools/gameserver/ScriptedServer.h"
 #include "tools/gameserver/World.h"
 
@@ -50,6 +53,7 @@ class WorldServer : public ScriptedServer {
     // battle is played on the server's thread with the process's one battle sequence, so no other
     // battle may run in the process meanwhile.
     static constexpr uint8_t kReportRefused = 2;
+    static constexpr const char* kReportRefusedText = "战斗结果校验未通过";
     // From now on live matches pair two waiting connections with each other instead of matching
     // each against a computer opponent: both get the confirmation, each one's actions reach the
     // other, and giving up ends the match for both (WorldServerArena.cpp).
@@ -58,6 +62,22 @@ class WorldServer : public ScriptedServer {
         battleCheck_ = check;
         checkReports_ = true;
     }
+    // Runs a check's replay and returns when it is done. The replay uses the process's battle
+    // sequence, tables and armatures: a program that plays battles of its own (the headless client
+    // with its embedded server) runs it on the thread those battles run on.
+    using CheckRunner = std::function<void(const std::function<void()>& replay)>;
+    // Turns the check on against the battles this server began, their set-ups built from its world
+    // as the client builds them; without a runner the replay runs on the server's thread. A replay
+    // runs on the jumping clock for at most kCheckFrames frames (a battle that does not end by then
+    // is refused), so that a report costs the server little whatever it holds.
+    static constexpr int kCheckFrames = 200000;
+    void CheckOwnBattles(const HeadlessBattleRunner::Options& options, CheckRunner runner = nullptr);
+    // The set-up a check plays for the battle begun under this key, as the client builds it (a
+    // test plays it to an honest report); false when none was begun.
+    bool BegunSetup(uint64_t battleKey, FightSetup& setup);
+    // Reports played again and those refused so far.
+    int CheckedReports() const { return checkedReports_.load(); }
+    int RefusedReports() const { return refusedReports_.load(); }
     // A game link, once logged in, hears KEEPALIVE_NOTIFY this often (real milliseconds) as from a
     // real server, so that the client's data time-out ends only a link that is gone, not one that
     // is quiet through a long battle (0: never). Below the fast frames' network wait, so that a
@@ -226,7 +246,10 @@ class WorldServer : public ScriptedServer {
     void OnPvpCancelWait(Session& s, const Message& m);
     // Live pairing: the first waiting connection, the match's two connections (the first moves
     // first), under the server thread's own calls only.
-    void PairWaiting(Session& s, const Bytes& confirm);
+    void PairWaiting(Session& s);
+    // A paired side's confirmation: its opponent's line-up and the world's heroes and field.
+    Bytes PairedLiveConfirm(const BegunLineUp& opponent) const;
+    std::map<int, BegunLineUp> liveLineUps_;  // by connection: the line-up it queued with
     bool MovesFirst(Session& s) const;
     void SendToOpponent(Session& s, uint16_t code, const Bytes& payload);
     void EndPairedMatch(Session& s);
@@ -308,6 +331,13 @@ class WorldServer : public ScriptedServer {
     bool guildPresident_ = false;
     BattleCheck battleCheck_{nullptr};
     bool checkReports_ = false;
+    CheckRunner checkRunner_;
+    std::atomic<int> checkedReports_{0};
+    std::atomic<int> refusedReports_{0};
+    // The battles begun, by the key their begin answer gave (the last of each key counts), and
+    // the lock a caller of BegunSetup takes (one that calls it while the server waits for it).
+    std::map<uint64_t, BegunBattle> begun_;
+    std::mutex begunMutex_;
     // Whether a reported end may be taken: always without a check.
     bool ReportAgrees(const Message& m, bool story);
     // The campaign's claimed star boxes, tries bought per stage, and the guides saved.

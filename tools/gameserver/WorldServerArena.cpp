@@ -86,7 +86,7 @@ void WorldServer::OnPvpCancelWait(Session& s, const Message&) {
 
 void WorldServer::SetLivePairing(bool on) { livePairing_ = on; }
 
-void WorldServer::PairWaiting(Session& s, const Bytes& confirm) {
+void WorldServer::PairWaiting(Session& s) {
     // A player who left while waiting (closed without a cancel) is no opponent.
     if (liveWaiting_ >= 0 && !IsOpen(liveWaiting_)) liveWaiting_ = -1;
     if (liveWaiting_ < 0 || liveWaiting_ == s.connection()) {
@@ -95,7 +95,9 @@ void WorldServer::PairWaiting(Session& s, const Bytes& confirm) {
     }
     liveMatch_ = {liveWaiting_, s.connection()};
     liveWaiting_ = -1;
-    for (int connection : liveMatch_) SendOn(connection, code::kPvpConfirmNotify, 0, confirm);
+    for (int side = 0; side < 2; ++side)
+        SendOn(liveMatch_[side], code::kPvpConfirmNotify, 0,
+               PairedLiveConfirm(liveLineUps_[liveMatch_[1 - side]]));
 }
 
 bool WorldServer::MovesFirst(Session& s) const { return !livePairing_ || liveMatch_[0] == s.connection(); }

@@ -3,6 +3,7 @@
 #include "Classes/app/model/CharacterItem.h"
 #include "Classes/app/net/KroNetworkUitls.h"
 #include "Classes/app/shell/AppShell.h"
+#include "Classes/battle/model/BattleSides.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroPlayerCharacter.h"
 #include "Classes/protocol/KroPlayerInfo.h"
@@ -29,15 +30,22 @@ void KroNetworkUitls::updateCharacterItem(CharacterItem* entry,
     if (!entry || !record) return;
     entry->m_experience = record->exp;
     entry->m_nextExperience = record->expMax;
-    entry->m_level = record->level;
-    entry->m_grade = record->grade;
-    entry->m_star = static_cast<int>(record->star);
-    entry->m_godWeaponId = static_cast<int>(record->godWeaponLevel);
+    // The fields the fighter's attributes come from, as the server's own check reads its world.
+    HeroProgress progress;
+    progress.heroId = record->characterId;
+    progress.level = record->level;
+    progress.grade = record->grade;
+    progress.star = static_cast<int>(record->star);
+    progress.godWeapon = static_cast<int>(record->godWeaponLevel);
+    for (int i = 0; i < CharacterItem::kSlots; ++i) {
+        progress.equipIds[i] = static_cast<int>(record->equipment[i].equipParam);
+        progress.equipLevels[i] = static_cast<int>(record->equipment[i].enchantGrade);
+    }
+    for (int i = 0; i < CharacterItem::kSkillSlots; ++i) progress.skillLevels[i] = record->skillLevels[i];
+    BattleSides::applyProgress(*entry, progress);
     for (int i = 0; i < CharacterItem::kSlots; ++i) {
         const tw::Kro::KroCharacterEquip& slot = record->equipment[i];
         entry->m_gradeEquipIds[i] = slot.equipId;
-        entry->m_equipIds[i] = static_cast<int>(slot.equipParam);
-        entry->m_equipLevels[i] = static_cast<int>(slot.enchantGrade);
         tw::Ref<ItemValue>& worn = entry->m_wornItems[i];
         // The worn entry always shows the piece the slot takes, worn or not; a grade rise changes
         // the piece and keeps the entry.
@@ -56,9 +64,28 @@ void KroNetworkUitls::updateCharacterItem(CharacterItem* entry,
             piece->m_enchantExp = slot.enchantExp;
         }
     }
-    for (int i = 0; i < CharacterItem::kSkillSlots; ++i) entry->m_skillLevels[i] = record->skillLevels[i];
     entry->keysChanged();
 }
+
+namespace {
+
+HeroProgress recordedProgress(const tw::Kro::KroPvpDefCharacter& record) {
+    HeroProgress p;
+    p.heroId = record.heroId;
+    p.level = record.level;
+    p.grade = record.grade;
+    p.star = static_cast<int>(record.star);
+    p.godWeapon = static_cast<int>(record.extraValue);
+    for (int i = 0; i < CharacterItem::kSlots; ++i) {
+        p.equipIds[i] = static_cast<int>(record.equipIds[i]);
+        p.equipLevels[i] = static_cast<int>(record.equipLevels[i]);
+    }
+    for (int i = 0; i < CharacterItem::kSkillSlots; ++i)
+        p.skillLevels[i] = static_cast<int>(record.skillLevels[i]);
+    return p;
+}
+
+}  // namespace
 
 tw::Ref<CharacterItem> KroNetworkUitls::createByDefCharacter(const tw::Kro::KroPvpDefCharacter* record) {
     if (!record) return nullptr;
@@ -66,19 +93,9 @@ tw::Ref<CharacterItem> KroNetworkUitls::createByDefCharacter(const tw::Kro::KroP
     if (!definition) return nullptr;
     tw::Ref<CharacterItem> fighter = CharacterItem::create();
     if (!fighter || !fighter->init(definition)) return nullptr;
-    fighter->m_level = record->level;
-    fighter->m_grade = record->grade;
-    fighter->m_star = static_cast<int>(record->star);
-    fighter->m_godWeaponId = static_cast<int>(record->extraValue);
+    BattleSides::applyProgress(*fighter, recordedProgress(*record));
     // The second team list of a record holds the fighter of the fourth seat.
     fighter->m_bAssist = record->side == 1;
-    for (int i = 0; i < CharacterItem::kSlots; ++i) {
-        fighter->m_equipIds[i] = static_cast<int>(record->equipIds[i]);
-        fighter->m_equipLevels[i] = static_cast<int>(record->equipLevels[i]);
-    }
-    for (int i = 0; i < CharacterItem::kSkillSlots; ++i)
-        fighter->m_skillLevels[i] = static_cast<int>(record->skillLevels[i]);
-    fighter->keysChanged();
     fighter->setCurHp(fighter->getHp(CCharacterData::RGN_BATTLE));
     return fighter;
 }

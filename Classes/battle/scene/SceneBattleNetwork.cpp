@@ -7,6 +7,7 @@
 #include "Classes/data/ChapterData.h"
 #include "Classes/protocol/KroGameServerCommand.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
+#include "Classes/protocol/KroPveBattle.h"
 #include "Classes/protocol/KroStoryBattle.h"
 #include "framework/core/Log.h"
 #include "framework/core/Time.h"
@@ -57,6 +58,12 @@ BattleEndIds SceneBattleNetwork::currentIds() {
     }
     if (const tw::Kro::KroStorySectionDetail* d = handler->getStorySectionDetail().Get())
         ids.battleKey = d->battleKey;
+    // A generic battle's end names the battle by the keys its begin answer gave.
+    const tw::Kro::KroPveBeginBattleInfo* begin = handler->getCampaignBattleBegin().Get();
+    if (handler->m_battleKind != 0 && begin) {
+        ids.battleKey = begin->beginIdA;
+        ids.secondKey = begin->beginIdB;
+    }
     return ids;
 }
 

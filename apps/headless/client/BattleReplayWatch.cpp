@@ -1,5 +1,6 @@
 #include "apps/headless/client/BattleReplayWatch.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ std::string ArmatureOf(const std::string& file) {
     return slash == std::string::npos ? base : base.substr(slash + 1);
 }
 
+// A side's fighters (the assist last): hero, hit points, fist and leg attack and defence, critical.
+std::string Fighters(FightController& battle, int side) {
+    std::vector<CCharacterData*> fighters = battle.team(side).m_roles;
+    if (battle.team(side).m_assist) fighters.push_back(battle.team(side).m_assist);
+    std::string s;
+    for (CCharacterData* f : fighters) {
+        const int sel = CCharacterData::RGN_BATTLE;
+        char one[160];
+        std::snprintf(one, sizeof one, "%s%u: %d/%d/%d/%d/%d/%d", s.empty() ? "" : ", ", f->m_heroId,
+                      f->m_maxHp, f->getPhyAttack(sel), f->getMagAttack(sel), f->getPhyDef(sel),
+                      f->getMagDef(sel), f->getCri(sel));
+        s += one;
+    }
+    return s;
+}
+
 }  // namespace
 
 void BattleReplayWatch::AfterFrame() {
@@ -46,11 +63,20 @@ void BattleReplayWatch::AfterFrame() {
     if (scene != scene_) {
         scene_ = scene;
         checked_ = false;
+        livePrinted_ = false;
         storyPlays_ = 0;
         // The tour's chance card is taken up (and cleared) as the battle starts: kept for the replay.
         const int* card = scene->setup().chanceCardRecord;
         hasChanceCard_ = card != nullptr;
         chanceCard_ = card ? *card : 0;
+    }
+    if (battle->mode() == FightModePvp && !livePrinted_ && !battle->team(0).m_roles.empty() &&
+        !battle->team(1).m_roles.empty()) {
+        // Each end of a live match computes both sides' heroes: told so that the two transcripts show
+        // one player's own heroes as the other's opponents.
+        livePrinted_ = true;
+        out_.Line("    live fighters: own %s; opponent %s", Fighters(*battle, 0).c_str(),
+                  Fighters(*battle, 1).c_str());
     }
     if (battle->mode() == FightModeStory) {
         // The story's turns, as the script plays them: the player's card, then the enemy's answer.

@@ -27,7 +27,8 @@ class BattleReplayWatch {
     HeadlessTranscript& out_;
     const FightScene* scene_ = nullptr;  // the battle being watched (compared, never used)
     bool checked_ = false;
-    int storyPlays_ = 0;  // cards of the opening story told so far
+    bool livePrinted_ = false;  // the live match's fighters told
+    int storyPlays_ = 0;        // cards of the opening story told so far
     bool hasChanceCard_ = false;
     int chanceCard_ = 0;  // the tour's chance card as the battle began (it takes it up)
     int differed_ = 0;

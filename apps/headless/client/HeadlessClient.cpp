@@ -28,6 +28,7 @@
 #include "Classes/bag/BagScreens.h"
 #include "Classes/battle/popups/BattlePopupsRegistry.h"
 #include "Classes/battle/scene/BattleScene.h"
+#include "Classes/battle/scene/FightScene.h"
 #include "Classes/campaign/CampaignScreens.h"
 #include "Classes/city/CityScreens.h"
 #include "Classes/equip/EquipScreens.h"
@@ -54,6 +55,7 @@
 #include "apps/headless/client/HeadlessTranscript.h"
 #include "apps/headless/client/LinkWatch.h"
 #include "apps/headless/client/LiveRival.h"
+#include "apps/headless/client/MainThreadCheck.h"
 #include "apps/headless/client/PictureWatch.h"
 #include "apps/headless/client/ProtocolSteps.h"
 #include "apps/headless/client/ScreenWatch.h"
@@ -83,6 +85,12 @@ namespace kro {
 namespace headless {
 
 namespace {
+
+// The armature the battle scene's fighters share (the sample heroes have no file of their own).
+std::string SharedFighterArmature() {
+    const std::string file = FightScene::kSharedFighterFile;
+    return file.substr(0, file.rfind(".csb"));
+}
 
 void QuietSink(int, const char*, const char*) {}
 
@@ -376,6 +384,11 @@ int RunHeadless(const HeadlessOptions& options) {
         // live match's: the timer also keeps the rival's link alive once this run's frames are over.
         if (!options.liveRival) server->SetKeepAliveInterval(0);
         server->SetWriteGap(options.serverWriteGapMs);
+        // Every reported battle is played again against the battle the server began: an honest
+        // report always agrees (the two ends compute each fighter the same).
+        HeadlessBattleRunner::Options check;
+        check.armature = SharedFighterArmature();
+        server->CheckOwnBattles(check, MainThreadCheckRunner());
         uint8_t table[tw::ByteArrayUtils::kXorVB1TableSize];
         if (!options.frameTable.empty() &&
             tw::ByteArrayUtils::ParseXorVB1Table(options.frameTable.c_str(), table)) {
@@ -609,6 +622,17 @@ int RunHeadless(const HeadlessOptions& options) {
                     out.Line("FAILED: %d battles ended otherwise when played again from their record",
                              replays.Differed());
                     result = 1;
+                }
+                // Every battle the run plays is honest: a report the server refuses was computed
+                // otherwise on its end.
+                if (server) {
+                    out.Line("kro-headless: the server played %d battle reports again and refused %d",
+                             server->CheckedReports(), server->RefusedReports());
+                    if (server->RefusedReports() > 0) {
+                        out.Line("FAILED: the server refused %d honest battle reports",
+                                 server->RefusedReports());
+                        result = 1;
+                    }
                 }
             }
             // The game may have recovered and the script gone on, but a green run meets no trouble

@@ -99,7 +99,7 @@ TEST_F(BattleExchangeTest, ReplayListInformationAndDownload) {
     ASSERT_TRUE(WaitFor(E::EventTypePvpGetReplay));
     ASSERT_TRUE(info);
     ASSERT_EQ(2u, info->players.size());
-    EXPECT_EQ(501u, info->players[1]->team[0]->heroId);
+    EXPECT_EQ(gs::kArenaBotHero, info->players[1]->team[0]->heroId);
     ASSERT_TRUE(data);
     EXPECT_EQ(listed->replayId, data->replayId);
     EXPECT_EQ(0x1234567887654321ull, data->randSeed);
@@ -236,7 +236,7 @@ TEST_F(BattleExchangeTest, LivePvpMatchFromWaitToEnd) {
     EXPECT_EQ(0x1234567887654321ull, confirm->randSeed);
     EXPECT_STREQ("Bot", confirm->opponentName.c_str());
     ASSERT_EQ(2u, confirm->team.size());
-    EXPECT_EQ(501u, confirm->team[1]->heroId);
+    EXPECT_EQ(gs::kArenaBotHero, confirm->team[1]->heroId);
     EXPECT_EQ(3u, confirm->deck.size());
     ASSERT_TRUE(sync);
     EXPECT_EQ(4, sync->randCount);

@@ -42,6 +42,19 @@ absent "^    popup: BattleLosePopbox$" "$out"
 grep -q "^rival:     popup: BattleLosePopbox$" "$out"
 grep -q '^rival: \[[0-9]*\] expect BitmapLabel_6 "-10"$' "$out"
 absent "^rival:     popup: PvpWinPopbox$" "$out"
+# Each end computes both sides: the opponent is the other player's real record (its queued line-up,
+# its heroes' progress and its field), and each player's own heroes are, figure for figure, what the
+# other end fights against.
+own=$(sed -n 's/^    live fighters: own \(.*\); opponent \(.*\)$/\1/p' "$out")
+opponent=$(sed -n 's/^    live fighters: own \(.*\); opponent \(.*\)$/\2/p' "$out")
+rival_own=$(sed -n 's/^rival:     live fighters: own \(.*\); opponent \(.*\)$/\1/p' "$out")
+rival_opponent=$(sed -n 's/^rival:     live fighters: own \(.*\); opponent \(.*\)$/\2/p' "$out")
+[ -n "$own" ] && [ -n "$rival_own" ]
+[ "$own" = "$rival_opponent" ]
+[ "$rival_own" = "$opponent" ]
+# Four heroes a side, none of them the fixed opponent of an unpaired match.
+[ "$(echo "$own" | tr ',' '\n' | grep -c ': ')" = 4 ]
+absent "live fighters: .*501:" "$out"
 # Both played to their scripts' ends, back on the main city.
 grep -q "^done: [0-9]* steps" "$out"
 grep -q "^rival: done: [0-9]* steps" "$out"

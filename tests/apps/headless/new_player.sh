@@ -73,6 +73,8 @@ check() {
   absent "^    guide 205: reported finished$" "$1"
   [ "$(grep -c "^    answer: PVE_BEGIN_STORY_RES$" "$1")" = 7 ]
   [ "$(grep -c "^    sent: PVE_END_STORY_REQ$" "$1")" = 7 ]
+  # Each one played again by the server against the battle it began, and taken.
+  grep -q "^kro-headless: the server played 7 battle reports again and refused 0$" "$1"
   [ "$(grep -c "^    popup: BattleWinPopbox$" "$1")" = 7 ]
   # The team levels with its wins: level 6 after the seventh.
   grep -q "^channel: submitRoleInfo server 1, player 70002, level 6, .*level up true$" "$1"

@@ -106,6 +106,9 @@ requests() {
   grep -q "^    answer: WORLD_BOSS_TOP_LIST_RES$" "$1"
   grep -q "^    answer: WORLD_BOSS_CLEAN_CD_RES$" "$1"
   grep -q "^    popup: WorldBossWinPopBox$" "$1"
+  # The embedded server played every reported battle (the campaign's, the arena's, the tour's, the
+  # world boss's) again against the battle it began, the field placed before them, and took each.
+  grep -q "^kro-headless: the server played 4 battle reports again and refused 0$" "$1"
   # The main menu bar shows the player's figures on every screen the script visits that carries it.
   for host in GameMainCityView 杂货铺 VipView CharacterListView SmithyView BagListView SectionView \
       ArenaModeSelectPopBox HerosLotteryView TrialRoomView MagneticFieldDetailView; do

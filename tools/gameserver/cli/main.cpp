@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/gameserver/BattleCheckData.h"
 #include "tools/gameserver/WorldServer.h"
 
 namespace {
@@ -26,6 +27,11 @@ const char* const kHelp =
     "                      give the client the same with its --frame-table)\n"
     "  --tables DIR        the game tables' JSON the world's items must be rows of (default: the\n"
     "                      sample tables, data/sample); --tables none skips the check\n"
+    "  --battle-data DIR   the game's data root (its \"dat/\" tables) battle reports are checked\n"
+    "                      against: each report is played again and refused unless it agrees\n"
+    "                      (default: the built sample world); --battle-data none takes every report\n"
+    "  --package DIR       the application package whose fighter armature the check plays\n"
+    "                      (default: data/sample/package)\n"
     "  --help, -h          print this and exit\n";
 
 int main(int argc, char** argv) {
@@ -40,6 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string accounts, frameTableText, tables = KRO_GAMESERVER_TABLES;
+    std::string battleData = KRO_SAMPLE_WORLD_DIR, package = KRO_GAMESERVER_PACKAGE;
     int port = 0;
     for (int i = 2; i < argc; i += 2) {
         const char* option = argv[i];
@@ -62,6 +69,10 @@ int main(int argc, char** argv) {
             frameTableText = value;
         } else if (std::strcmp(option, "--tables") == 0) {
             tables = std::strcmp(value, "none") == 0 ? "" : value;
+        } else if (std::strcmp(option, "--battle-data") == 0) {
+            battleData = std::strcmp(value, "none") == 0 ? "" : value;
+        } else if (std::strcmp(option, "--package") == 0) {
+            package = value;
         } else {
             std::fprintf(stderr, "kro-gameserver: unknown option %s (see --help)\n", option);
             return 2;
@@ -84,6 +95,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.SetFrameTable(frameTable);
+    if (!battleData.empty()) {
+        std::string armature;
+        if (!gs::LoadBattleCheckData(battleData, package, &armature, &error)) {
+            std::fprintf(stderr, "kro-gameserver: the battle check: %s\n", error.c_str());
+            return 1;
+        }
+        HeadlessBattleRunner::Options check;
+        check.armature = armature;
+        server.CheckOwnBattles(check);
+    }
     if (port < 0 || port > 65535 || !server.Start(static_cast<uint16_t>(port))) {
         std::fprintf(stderr, "kro-gameserver: cannot listen\n");
         return 1;
@@ -94,5 +115,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
+    if (!battleData.empty())
+        std::printf("kro-gameserver: played %d battle reports again and refused %d\n",
+                    server.CheckedReports(), server.RefusedReports());
     return 0;
 }

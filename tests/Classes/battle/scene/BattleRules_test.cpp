@@ -20,6 +20,7 @@
 #include "Classes/protocol/KroPvpReplays.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/battle/scene/BattleSceneTest.h"
+#include "tools/gameserver/BegunBattles.h"
 
 namespace battlescenetest {
 namespace {
@@ -170,6 +171,120 @@ TEST_F(BattleRules, TheOwnHeroesFightWithTheFieldsBonusAndTheirRelationships) {
     EXPECT_EQ(there->getPhyAttack(CCharacterData::RGN_BATTLE),
               hero->getPhyAttack(CCharacterData::RGN_BATTLE));
     EXPECT_EQ(there->getHp(CCharacterData::RGN_BATTLE), hero->m_maxHp);
+}
+
+// The in-repo server's check builds the player's side of a begun battle from its world: the same
+// heroes (progress, worn pieces, skill levels), the same field (its bonuses, its slots, the owned
+// roster) give each fighter the attributes and relationships the client's battle fights with.
+TEST_F(BattleRules, TheServersCheckBuildsEachOwnHeroAsTheClientsBattleFightsIt) {
+    tw::Kro::KroPlayerInfo* record = handler->getKroPlayerInfo();
+    ASSERT_NE(record, nullptr);
+    tw::Ref<tw::Kro::KroPlayerCharacter> geared(new tw::Kro::KroPlayerCharacter());
+    geared->characterId = 4;
+    geared->level = 14;
+    geared->grade = 1;
+    geared->star = 2;
+    geared->equipment[0].equipId = 101;
+    geared->equipment[0].equipParam = 101;  // the piece worn
+    geared->equipment[0].enchantGrade = 3;
+    geared->equipment[1].equipId = 102;  // the piece the slot takes, not worn
+    const uint32_t skills[4] = {3, 2, 1, 1};
+    for (int k = 0; k < 4; ++k) geared->skillLevels[k] = skills[k];
+    roster->updateCharacter(geared);
+    player->m_lineUps[0][2] = 4;
+    const uint32_t field[] = {1, 3, 4};
+    for (size_t i = 0; i < 3; ++i) record->fieldSlots[i] = field[i];
+    record->fieldAttributeLevels[0] = 300;
+    record->fieldAttributeLevels[1] = 45;
+    record->fieldAttributeLevels[3] = 20;
+    campaignStage(2, {4}, 40);
+    FightScene* battle = openBattle();
+    ASSERT_NE(battle, nullptr);
+    const std::vector<CCharacterData*>& client = battle->controller()->team(0).m_roles;
+    ASSERT_EQ(client.size(), 3u);
+
+    // The server's world of the same player, and the battle it began for this stage and line-up.
+    gs::World world;
+    for (uint32_t id : {1u, 3u, 5u}) {
+        gs::WorldHero h;
+        h.id = id;
+        h.level = 12;
+        h.star = 2;
+        world.heroes.push_back(h);
+    }
+    gs::WorldHero h4;
+    h4.id = 4;
+    h4.level = 14;
+    h4.grade = 1;
+    h4.star = 2;
+    h4.equipment = {{101, 101, 0, 3, 0}, {102, 0, 0, 0, 0}};
+    h4.skills.assign(skills, skills + 4);
+    world.heroes.push_back(h4);
+    for (size_t i = 0; i < 3; ++i) world.field.slots[i] = field[i];
+    world.field.attributes = {300, 45, 0, 20, 0};
+    const CChapterSection* section = ChapterData::getSection(2);
+    ASSERT_NE(section, nullptr);
+    gs::BegunBattle begun;
+    begun.lineUp.heroes = {1, 3, 4};
+    begun.chapter = section->m_chapterId;
+    begun.stage = section->m_index;
+    begun.seed = 20261227;
+    WaveEnemyRecord enemy;
+    enemy.id = 4;
+    enemy.level = 1;
+    enemy.attributes[0] = enemy.attributes[13] = 40;
+    begun.waves = {{enemy}};
+    FightSetup server;
+    ASSERT_TRUE(gs::BuildFightSetup(world, begun, server));
+    ASSERT_EQ(server.teams[0].size(), client.size());
+    // The stage's stars come from the same conditions.
+    const FightSetup& fought = app->getFightSetup();
+    EXPECT_FALSE(server.passConditions.empty());
+    EXPECT_EQ(fought.passConditions, server.passConditions);
+    EXPECT_EQ(fought.waveCount, server.waveCount);
+
+    using Getter = int (CCharacterData::*)(int);
+    const struct {
+        const char* name;
+        Getter get;
+    } attributes[] = {{"hit points", &CCharacterData::getHp},
+                      {"fist attack", &CCharacterData::getPhyAttack},
+                      {"leg attack", &CCharacterData::getMagAttack},
+                      {"fist defence", &CCharacterData::getPhyDef},
+                      {"leg defence", &CCharacterData::getMagDef},
+                      {"recovery", &CCharacterData::getHpRe},
+                      {"critical", &CCharacterData::getCri},
+                      {"critical damage", &CCharacterData::getCriDam},
+                      {"block", &CCharacterData::getBlock},
+                      {"action power", &CCharacterData::getActionSt},
+                      {"action maximum", &CCharacterData::getActionMax}};
+    for (size_t i = 0; i < client.size(); ++i) {
+        CCharacterData& there = *server.teams[0][i];
+        CCharacterData& here = *client[i];
+        SCOPED_TRACE(here.m_heroId);
+        ASSERT_EQ(there.m_heroId, here.m_heroId);
+        for (const auto& a : attributes)
+            EXPECT_EQ((there.*a.get)(CCharacterData::RGN_BATTLE), (here.*a.get)(CCharacterData::RGN_BATTLE))
+                << a.name;
+        EXPECT_EQ(there.m_maxHp, here.m_maxHp);
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(there.isOpenRelationShip(slot), here.isOpenRelationShip(slot))
+                << "relationship " << slot;
+    }
+    // What the field, the pieces and the skills give shows in the hero that wears them.
+    CCharacterData& hero = *server.teams[0][2];
+    EXPECT_TRUE(hero.isOpenRelationShip(0));
+    tw::Ref<CCharacterData> bare = CCharacterData::create();
+    bare->clonePro(&hero);
+    bare->m_playerData = nullptr;
+    EXPECT_EQ(hero.getPhyAttack(CCharacterData::RGN_BATTLE),
+              bare->getPhyAttack(CCharacterData::RGN_BATTLE) + 45);
+    EXPECT_GT(bare->getPhyAttack(CCharacterData::RGN_SELF), 0);
+    // The stage's enemy is no part of the player's field on either end.
+    ASSERT_EQ(server.teams[1].size(), 1u);
+    EXPECT_EQ(server.teams[1][0]->m_playerData, nullptr);
+    EXPECT_EQ(server.teams[1][0]->getHp(CCharacterData::RGN_BATTLE),
+              battle->controller()->team(1).m_roles.at(0)->getHp(CCharacterData::RGN_BATTLE));
 }
 
 // What a battle ends with, for comparing a battle with its replay.
