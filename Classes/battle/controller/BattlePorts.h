@@ -18,6 +18,9 @@ class IBattleView {
     virtual void onStateEntered(int /*state*/) {}
     virtual void setTime(int /*seconds*/) {}
     virtual void setRound(int /*wave*/, int /*waveCount*/) {}
+    // The coin and box counters; the set-up shows 0 and nothing in a battle changes them.
+    virtual void setCoin(int /*n*/) {}
+    virtual void setBox(int /*n*/) {}
     virtual void refreshActionPower() {}
     // The round banner of the wave; the controller times it itself.
     virtual void showRoundBanner(int /*wave*/) {}
@@ -120,6 +123,22 @@ class IBattleClock {
     virtual void setTimeScale(float /*scale*/) {}
 };
 
+// A frame event's payload as the battle reads it, resolved once: a clock that replays the same
+// armature texts (the headless animator) keeps one per event and hands it over instead of the text,
+// so that nothing is compared or looked up by name while the battle runs.
+struct BattleFrameEvent {
+    enum Kind {
+        Ignored,     // nothing reads it (empty, or no entries the executor acts on)
+        ChanceCard,  // "begin": the chance card turns
+        Buff,        // "buff": the effect table alone
+        Timeline,    // timeline entries, as the executor read them (`parsed`)
+        Text,        // read from its text at each event (an executor that resolves nothing)
+    };
+    Kind kind = Text;
+    const std::string* text = nullptr;  // where the payload is kept (it outlives the battle)
+    const void* parsed = nullptr;       // the executor's own reading, for Timeline
+};
+
 // Runs a played card's skill: targets, approach, animation, frame events, after-effects. It ends
 // the action with FightController::doActionEnd once every fighter it moved is idle again.
 class ISkillExecutor {
@@ -129,6 +148,15 @@ class ISkillExecutor {
     // A frame event of a fighter's movement (the payload text).
     virtual void onFrameEvent(FightController& /*battle*/, CCharacterData* /*fighter*/,
                               const std::string& /*payload*/) {}
+    // The payload read once for onResolvedFrameEvent; by default it goes on as text.
+    virtual BattleFrameEvent resolveFrameEvent(const std::string& payload) const {
+        return BattleFrameEvent{BattleFrameEvent::Text, &payload, nullptr};
+    }
+    // A frame event resolved by resolveFrameEvent: acts as its text would.
+    virtual void onResolvedFrameEvent(FightController& battle, CCharacterData* fighter,
+                                      const BattleFrameEvent& event) {
+        if (event.text) onFrameEvent(battle, fighter, *event.text);
+    }
     // The super-skill cut-in the executor asked the view for has ended.
     virtual void onCutInComplete(FightController& /*battle*/, CCharacterData* /*fighter*/) {}
     // A fighter's movement played to its end; true when the executor handled it.

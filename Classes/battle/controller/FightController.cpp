@@ -73,6 +73,8 @@ void FightController::init(FightSceneMode mode) {
 void FightController::start() {
     BattleTables::setBattleRunning(true);
     m_keep.clear();
+    // Both lines at once: one block instead of one per doubling.
+    m_keep.reserve(m_setup.teams[0].size() + m_setup.teams[1].size());
     placeSide(0, m_setup.teams[0]);
     m_teams[0].initActionPower();
     resetNextTurnEnmey(m_setup.teams[1]);
@@ -82,6 +84,8 @@ void FightController::start() {
     m_freeIndex = 0;
     m_centreIndex = 0;
     m_cardsLeft = static_cast<int>(m_setup.deck.size());
+    m_view->setCoin(0);
+    m_view->setBox(0);
     m_view->setRound(1, m_waveCount);
     m_timer = kTurnSeconds;
     m_view->setTime(static_cast<int>(kTurnSeconds));
@@ -660,15 +664,41 @@ void FightController::onMovementComplete(CCharacterData* fighter, const std::str
     m_executor->onMovementComplete(*this, fighter, movement);
 }
 
+namespace {
+bool isChanceCardTurn(const std::string& payload) { return payload.size() == 5 && payload == "begin"; }
+}  // namespace
+
 void FightController::onFrameEvent(CCharacterData* fighter, const std::string& payload) {
     if (payload.empty()) return;
-    if (payload.size() == 5 && payload == "begin") {
-        // The chance card turns: its effect on each of the player's line fighters.
-        if (m_chanceCardKind >= 1 && m_chanceCardKind <= 3)
-            for (CCharacterData* f : m_teams[0].m_roles) m_view->showChanceCardEffect(f, m_chanceCardKind);
+    if (isChanceCardTurn(payload)) {
+        showChanceCardEffects();
         return;
     }
     m_executor->onFrameEvent(*this, fighter, payload);
+}
+
+BattleFrameEvent FightController::resolveFrameEvent(const std::string& payload) const {
+    if (payload.empty()) return BattleFrameEvent{BattleFrameEvent::Ignored, &payload, nullptr};
+    if (isChanceCardTurn(payload)) return BattleFrameEvent{BattleFrameEvent::ChanceCard, &payload, nullptr};
+    return m_executor->resolveFrameEvent(payload);
+}
+
+void FightController::onFrameEvent(CCharacterData* fighter, const BattleFrameEvent& event) {
+    switch (event.kind) {
+        case BattleFrameEvent::Ignored:
+            return;
+        case BattleFrameEvent::ChanceCard:
+            showChanceCardEffects();
+            return;
+        default:
+            m_executor->onResolvedFrameEvent(*this, fighter, event);
+    }
+}
+
+void FightController::showChanceCardEffects() {
+    // The chance card turns: its effect on each of the player's line fighters.
+    if (m_chanceCardKind >= 1 && m_chanceCardKind <= 3)
+        for (CCharacterData* f : m_teams[0].m_roles) m_view->showChanceCardEffect(f, m_chanceCardKind);
 }
 
 void FightController::onCutInComplete(CCharacterData* fighter) {

@@ -164,6 +164,9 @@ class FightController : public IFightScene {
     // From the animator.
     void onMovementComplete(CCharacterData* fighter, const std::string& movement);
     void onFrameEvent(CCharacterData* fighter, const std::string& payload);
+    // The same event read once (the payload must outlive the battle), and acted on.
+    BattleFrameEvent resolveFrameEvent(const std::string& payload) const;
+    void onFrameEvent(CCharacterData* fighter, const BattleFrameEvent& event);
     // From the view: the super-skill cut-in and the chance card's animation ended.
     void onCutInComplete(CCharacterData* fighter);
     void onChanceCardComplete();
@@ -274,6 +277,8 @@ class FightController : public IFightScene {
         float delay;
     };
     void placeSide(int side, const CCharacterData::Team& fighters);
+    // The chance card's frame event "begin".
+    void showChanceCardEffects();
     float stateSecondsToDue() const;
     void runContinuations(float dt);
     void initReady();

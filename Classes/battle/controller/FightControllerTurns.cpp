@@ -17,6 +17,9 @@ namespace {
 constexpr int kDeathSkillCast = 4;
 constexpr int kCastingDeathSkill = 42;
 
+// The distinct cards of a battle, room enough for most without growing.
+constexpr size_t kTypicalSkillRows = 16;
+
 // Movement names made once: play takes a std::string, and building one from a literal on every
 // action and target cost more than the rest of the turn's bookkeeping.
 const std::string kMoveSelectOwn = "select-1";
@@ -334,6 +337,8 @@ const CSkill* FightController::skillRow(int skillId) {
     for (const SkillRowEntry& e : m_skillRows)
         if (e.id == skillId) return e.row;
     const CSkill* row = BattleTables::get().getSkill(skillId);
+    // A battle plays a handful of cards: one block holds their rows.
+    if (m_skillRows.capacity() == 0) m_skillRows.reserve(kTypicalSkillRows);
     m_skillRows.push_back(SkillRowEntry{skillId, row});
     return row;
 }

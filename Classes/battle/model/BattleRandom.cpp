@@ -29,6 +29,11 @@ int BattleRandom::getRand(int n) {
         result = static_cast<int>(v);
     }
     int index = m_count++;
+    if (m_digesting) {
+        digest(static_cast<uint32_t>(index));
+        digest(static_cast<uint32_t>(n));
+        digest(static_cast<uint32_t>(result));
+    }
     if (m_trace) m_trace(index, n, result);
     return result;
 }

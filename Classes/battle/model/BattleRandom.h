@@ -37,10 +37,33 @@ class BattleRandom {
     // Replaces the trace hook; an empty hook turns tracing off.
     void setTraceHook(TraceHook hook) { m_trace = std::move(hook); }
 
+    // A digest of the draws from now on: FNV-1a's 64-bit step over each draw's index, bound and
+    // result, four bytes each, lowest first, from kDigestStart (not FNV's offset basis: the outcome
+    // hashes recorded so far start there). Cheaper than a hook doing the same, which a whole battle
+    // calls for every draw; off again with stopDigest, which answers it.
+    void startDigest() {
+        m_digesting = true;
+        m_digest = kDigestStart;
+    }
+    uint64_t stopDigest() {
+        m_digesting = false;
+        return m_digest;
+    }
+    static constexpr uint64_t kDigestStart = 1469598103934665603ull;
+
   private:
     static BattleRandom s_shared;
 
+    void digest(uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            m_digest ^= (v >> (8 * i)) & 0xffu;
+            m_digest *= 1099511628211ull;
+        }
+    }
+
     tw::Rand m_rand;
     int32_t m_count = 0;
+    bool m_digesting = false;
+    uint64_t m_digest = kDigestStart;
     TraceHook m_trace;
 };

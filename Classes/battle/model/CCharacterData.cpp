@@ -30,6 +30,8 @@ bool isSignedBuffType(unsigned t) { return t >= EffectAttrHp && t <= EffectSigne
 // Damage reduction and the damage multiplier do not stack and keep their rounds.
 bool keepsRounds(unsigned t) { return t == EffectDamageReduction || t == EffectDamageMultiplier; }
 
+constexpr size_t kTypicalBuffs = 4;
+
 // Stun, action-power lock, badly injured and poison: bad whatever their value.
 bool isControlBuffType(unsigned t) { return t >= EffectStun && t <= EffectPoison; }
 
@@ -287,42 +289,46 @@ bool CCharacterData::isHpLow(int threshold) const { return share(m_attrs[ProHp],
 
 // ---- live buffs ----
 
-// One application attempt; every call draws at least once.
+// One application attempt; every call draws at least once. The effect is copied only where the
+// copy is kept: a buff of the type already held takes the new figures instead.
 bool CCharacterData::addBuff(const CSkillEffect* effect) {
     if (!effect) return false;
     BattleRandom& rnd = BattleRandom::shared();
     int r = rnd.getRand(10000);
     if (r >= sub(effect->m_chance, getImmuneBuffChance(effect->m_type))) return false;
-    tw::Ref<CSkillEffect> copy = SkillRules::clone(effect);
-    if (copy->m_type == EffectDamageStun) {
-        copy->m_type = EffectStun;
+    unsigned type = effect->m_type;
+    if (type == EffectDamageStun) {
+        type = EffectStun;
         r = rnd.getRand(10000);
-        if (r >= sub(copy->m_chance, getImmuneBuffChance(EffectStun))) return false;
+        if (r >= sub(effect->m_chance, getImmuneBuffChance(EffectStun))) return false;
     }
-    if (copy->m_type == EffectFistAndLegAttack) {
-        tw::Ref<CSkillEffect> fist = SkillRules::clone(copy.Get());
-        fist->m_type = EffectAttrPhyAttack;
-        tw::Ref<CSkillEffect> leg = SkillRules::clone(copy.Get());
-        leg->m_type = EffectAttrMagAttack;
-        m_buffs.push_back(fist);
-        m_buffs.push_back(leg);
+    auto keep = [this, effect](unsigned asType, int rounds) {
+        tw::Ref<CSkillEffect> copy = SkillRules::clone(effect);
+        copy->m_type = asType;
+        copy->m_rounds = rounds;
+        // A few buffs at a time: one block for them rather than one per doubling.
+        if (m_buffs.capacity() == 0) m_buffs.reserve(kTypicalBuffs);
+        m_buffs.push_back(std::move(copy));
+    };
+    if (type == EffectFistAndLegAttack) {
+        keep(EffectAttrPhyAttack, effect->m_rounds);
+        keep(EffectAttrMagAttack, effect->m_rounds);
         buffsChanged();
         return true;
     }
-    if (keepsRounds(copy->m_type)) {
-        if (hasBuff(copy->m_type)) return true;
-        copy->m_rounds = 1;
-        m_buffs.push_back(copy);
+    if (keepsRounds(type)) {
+        if (hasBuff(type)) return true;
+        keep(type, 1);
         buffsChanged();
         return true;
     }
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
-        if (b->m_type != copy->m_type) continue;
-        b->m_rounds = std::max(b->m_rounds, copy->m_rounds);
-        b->m_value = std::max(b->m_value, copy->m_value);
+        if (b->m_type != type) continue;
+        b->m_rounds = std::max(b->m_rounds, effect->m_rounds);
+        b->m_value = std::max(b->m_value, effect->m_value);
         return true;
     }
-    m_buffs.push_back(copy);
+    keep(type, effect->m_rounds);
     buffsChanged();
     return true;
 }

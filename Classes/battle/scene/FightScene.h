@@ -152,8 +152,8 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     void setTimeScale(float scale) override;
 
     // ---- HUD ----
-    void setCoin(int n);
-    void setBox(int n);
+    void setCoin(int n) override;
+    void setBox(int n) override;
     void initActionPowerView();
     void setActionPower();
     void updateActionPower();

@@ -41,16 +41,6 @@ class ReportNetwork : public IBattleNetwork {
     }
 };
 
-struct TraceHash {
-    uint64_t value = 1469598103934665603ull;
-    void mix(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            value ^= (v >> (8 * i)) & 0xffu;
-            value *= 1099511628211ull;
-        }
-    }
-};
-
 // The reported offset of the action about to be played: its index in the wave's list is the number
 // of actions the wave recorded so far. Past the list the turn times out.
 int reportedOffset(const BattleScript& script, const FightController& battle) {
@@ -74,13 +64,8 @@ bool BattleOutcome::operator==(const BattleOutcome& o) const {
 BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script,
                                         const Options& options) {
     BattleRandom& rnd = BattleRandom::shared();
-    TraceHash hash;
     rnd.setSeed(setup.seed, false);
-    rnd.setTraceHook([&hash](int index, int bound, int result) {
-        hash.mix(static_cast<uint32_t>(index));
-        hash.mix(static_cast<uint32_t>(bound));
-        hash.mix(static_cast<uint32_t>(result));
-    });
+    rnd.startDigest();
 
     TurnCountingView view;
     VirtualClock clock;
@@ -102,8 +87,9 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
     BattleOutcome out;
     {
         FightController battle(setup, ports);
-        animator.setSinks(
-            [&battle](CCharacterData* f, const std::string& p) { battle.onFrameEvent(f, p); },
+        animator.setResolvedSinks(
+            [&battle](const std::string& p) { return battle.resolveFrameEvent(p); },
+            [&battle](CCharacterData* f, const BattleFrameEvent& e) { battle.onFrameEvent(f, e); },
             [&battle](CCharacterData* f, const std::string& m) { battle.onMovementComplete(f, m); });
         battle.init(options.mode);
         battle.start();
@@ -155,8 +141,7 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
         out.seconds = seconds;
     }
     out.drawCount = rnd.getRandCount();
-    out.traceHash = hash.value;
-    rnd.setTraceHook(nullptr);
+    out.traceHash = rnd.stopDigest();
     FightController::setAutoFlag(wasAuto);
     return out;
 }

@@ -39,7 +39,7 @@ uint64_t prefixOf(std::string_view name) {
 
 }  // namespace
 
-const eng::MovementData* TimelineAnimator::ArmatureIndex::find(std::string_view name) const {
+const TimelineAnimator::MovementKey* TimelineAnimator::ArmatureIndex::find(std::string_view name) const {
     const uint64_t prefix = prefixOf(name);
     for (const MovementKey& k : movements) {
         if (k.size != name.size() || k.prefix != prefix) continue;
@@ -47,7 +47,7 @@ const eng::MovementData* TimelineAnimator::ArmatureIndex::find(std::string_view 
         if (name.size() <= sizeof prefix ||
             std::memcmp(k.movement->name.data() + sizeof prefix, name.data() + sizeof prefix,
                         name.size() - sizeof prefix) == 0)
-            return k.movement;
+            return &k;
     }
     return nullptr;
 }
@@ -58,9 +58,17 @@ size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
     ArmatureIndex index;
     index.armature = armature;
     index.movements.reserve(armature->movements.size());
+    if (m_resolve) {
+        size_t events = 0;
+        for (const eng::MovementData& m : armature->movements) events += m.events.size();
+        index.events.reserve(events);
+    }
     // In the armature's order: the first of two movements of one name is the one played.
-    for (const eng::MovementData& m : armature->movements)
-        index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m});
+    for (const eng::MovementData& m : armature->movements) {
+        index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m, index.events.size()});
+        if (m_resolve)
+            for (const eng::FrameEventData& e : m.events) index.events.push_back(m_resolve(e.name));
+    }
     m_armatures.push_back(std::move(index));
     return m_armatures.size() - 1;
 }
@@ -85,13 +93,20 @@ TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
 bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement, int loop) {
     if (!fighter) return false;
     Track& t = trackOf(fighter);
-    const eng::MovementData* m = t.armature ? m_armatures[t.index].find(movement) : nullptr;
-    if (!m) return false;
+    const ArmatureIndex* index = t.armature ? &m_armatures[t.index] : nullptr;
+    const MovementKey* key = index ? index->find(movement) : nullptr;
+    if (!key) return false;
+    const eng::MovementData* m = key->movement;
+    const bool loops = loop < 0 ? m->loop : loop == LoopForever;
+    // The same silent loop again (a fighter told to stand that stands): where it stands does not
+    // matter, so nothing changes.
+    if (t.movement == m && t.silent && loops) return true;
     t.movement = m;
+    t.events = index->events.empty() ? nullptr : index->events.data() + key->firstEvent;
     t.framesPerSecond = static_cast<double>(t.armature->frameRate) * static_cast<double>(m->speed);
     t.position = 0.0;
     t.nextEvent = 0;
-    t.loop = loop < 0 ? m->loop : loop == LoopForever;
+    t.loop = loops;
     t.silent = t.loop && m->events.empty();
     noteMoving(static_cast<size_t>(&t - m_tracks.data()));
     return true;
@@ -129,9 +144,11 @@ void TimelineAnimator::advance(float dt) {
             if (!m) break;
             if (t.nextEvent < m->events.size() &&
                 static_cast<double>(m->events[t.nextEvent].frame) <= t.position + kFrameSlack) {
-                const std::string& payload = m->events[t.nextEvent].name;
-                ++t.nextEvent;
-                if (m_frame) m_frame(t.fighter, payload);
+                const size_t event = t.nextEvent++;
+                if (t.events && m_resolvedFrame)
+                    m_resolvedFrame(t.fighter, t.events[event]);
+                else if (m_frame)
+                    m_frame(t.fighter, m->events[event].name);
                 continue;  // the callback may have played another movement: read the track again
             }
             if (t.position + kFrameSlack < static_cast<double>(m->frames)) break;

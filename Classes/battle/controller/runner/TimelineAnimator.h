@@ -26,9 +26,21 @@ class TimelineAnimator : public IFighterAnimator {
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
     using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
 
+    // Frame events read once: every event of an armature is resolved as the armature is first
+    // played, and each event then reaches the resolved sink (instead of the text sink). The
+    // armature's texts must stay as they are while the animator lives, as its movements must.
+    using FrameResolver = std::function<BattleFrameEvent(const std::string& payload)>;
+    using ResolvedFrameSink = std::function<void(CCharacterData*, const BattleFrameEvent&)>;
+
     explicit TimelineAnimator(ArmatureOf armatureOf) : m_armatureOf(std::move(armatureOf)) {}
     void setSinks(FrameSink frame, CompleteSink complete) {
         m_frame = std::move(frame);
+        m_complete = std::move(complete);
+    }
+    // Before the first play: armatures already indexed keep their events unresolved.
+    void setResolvedSinks(FrameResolver resolve, ResolvedFrameSink frame, CompleteSink complete) {
+        m_resolve = std::move(resolve);
+        m_resolvedFrame = std::move(frame);
         m_complete = std::move(complete);
     }
 
@@ -46,17 +58,21 @@ class TimelineAnimator : public IFighterAnimator {
         uint64_t prefix;
         size_t size;
         const eng::MovementData* movement;
+        size_t firstEvent;  // its resolved events in ArmatureIndex::events
     };
     struct ArmatureIndex {
         const eng::ArmatureData* armature = nullptr;
         std::vector<MovementKey> movements;
-        const eng::MovementData* find(std::string_view name) const;
+        // Every movement's frame events resolved, in movement order (empty without a resolver).
+        std::vector<BattleFrameEvent> events;
+        const MovementKey* find(std::string_view name) const;
     };
     struct Track {
         CCharacterData* fighter = nullptr;
         const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
         size_t index = 0;                             // its ArmatureIndex in m_armatures
         const eng::MovementData* movement = nullptr;
+        const BattleFrameEvent* events = nullptr;  // the movement's resolved events, or null
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
         size_t nextEvent = 0;
@@ -75,6 +91,8 @@ class TimelineAnimator : public IFighterAnimator {
 
     ArmatureOf m_armatureOf;
     FrameSink m_frame;
+    FrameResolver m_resolve;
+    ResolvedFrameSink m_resolvedFrame;
     CompleteSink m_complete;
     std::vector<Track> m_tracks;
     std::vector<ArmatureIndex> m_armatures;

@@ -42,6 +42,12 @@ bool named(const std::string& s, const char (&name)[N]) {
     return s.size() == N - 1 && std::memcmp(s.data(), name, N - 1) == 0;
 }
 
+// A name that begins with the given text.
+template <size_t N>
+bool namedFrom(const std::string& s, const char (&prefix)[N]) {
+    return s.size() >= N - 1 && std::memcmp(s.data(), prefix, N - 1) == 0;
+}
+
 bool isEntry(const std::string& m) {
     return named(m, "goin-1-1") || named(m, "goin-1-2") || named(m, "goin-1-3") || named(m, "goin-2");
 }
@@ -367,6 +373,19 @@ const TimelinePayload& payloadOf(const std::string& text) {
     return parsed.second;
 }
 
+void runEntries(FightController& battle, CCharacterData* fighter, const TimelinePayload& p) {
+    const std::vector<TimelineEntry>& entries =
+        p.hasBlowEntries && fighter->m_bBlowAtk ? p.blowEntries : p.entries;
+    for (const TimelineEntry& e : entries) {
+        if (e.kind == TimelineEntry::Hit) {
+            TimelineSkillExecutor::doHit(battle, fighter);
+            continue;
+        }
+        if (e.last) SkillEffectTable::finalDoSkill(battle, fighter);
+        TimelineSkillExecutor::doHurt(fighter, e.percent, e.last, &battle);
+    }
+}
+
 }  // namespace
 
 void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData* fighter,
@@ -378,16 +397,32 @@ void TimelineSkillExecutor::onFrameEvent(FightController& battle, CCharacterData
     }
     if (payload[0] != '{') return;
     const TimelinePayload& p = payloadOf(payload);
-    if (!p.valid) return;
-    const std::vector<TimelineEntry>& entries =
-        p.hasBlowEntries && fighter->m_bBlowAtk ? p.blowEntries : p.entries;
-    for (const TimelineEntry& e : entries) {
-        if (e.kind == TimelineEntry::Hit) {
-            doHit(battle, fighter);
-            continue;
-        }
-        if (e.last) SkillEffectTable::finalDoSkill(battle, fighter);
-        doHurt(fighter, e.percent, e.last, &battle);
+    if (p.valid) runEntries(battle, fighter, p);
+}
+
+BattleFrameEvent TimelineSkillExecutor::resolveFrameEvent(const std::string& payload) const {
+    if (named(payload, "buff")) return BattleFrameEvent{BattleFrameEvent::Buff, &payload, nullptr};
+    // The parse stays where parsedPayload keeps it, for the thread's life.
+    const TimelinePayload* p = payload[0] == '{' ? &parsedPayload(payload).second : nullptr;
+    if (!p || !p->valid) return BattleFrameEvent{BattleFrameEvent::Ignored, &payload, nullptr};
+    return BattleFrameEvent{BattleFrameEvent::Timeline, &payload, p};
+}
+
+void TimelineSkillExecutor::onResolvedFrameEvent(FightController& battle, CCharacterData* fighter,
+                                                 const BattleFrameEvent& event) {
+    if (!fighter) return;
+    switch (event.kind) {
+        case BattleFrameEvent::Buff:
+            SkillEffectTable::finalDoSkill(battle, fighter);
+            return;
+        case BattleFrameEvent::Timeline:
+            runEntries(battle, fighter, *static_cast<const TimelinePayload*>(event.parsed));
+            return;
+        case BattleFrameEvent::Text:
+            if (event.text) onFrameEvent(battle, fighter, *event.text);
+            return;
+        default:
+            return;
     }
 }
 
@@ -441,7 +476,7 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
     }
     // A hit on the fighter itself (a card on its own side) replaces its movement by the injury:
     // that movement's end ends the skill as the skill's own would.
-    bool struck = movement.compare(0, 6, "injury") == 0 || named(movement, "parry");
+    bool struck = namedFrom(movement, "injury") || named(movement, "parry");
     if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
         !(struck || isMovementPlayed(fighter, movement)))
         return false;

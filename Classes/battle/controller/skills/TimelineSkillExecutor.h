@@ -30,6 +30,9 @@ class TimelineSkillExecutor : public ISkillExecutor {
     void startDoingSkill(FightController& battle, CCharacterData* actor, int skillId) override;
     void onCutInComplete(FightController& battle, CCharacterData* fighter) override;
     void onFrameEvent(FightController& battle, CCharacterData* fighter, const std::string& payload) override;
+    BattleFrameEvent resolveFrameEvent(const std::string& payload) const override;
+    void onResolvedFrameEvent(FightController& battle, CCharacterData* fighter,
+                              const BattleFrameEvent& event) override;
     bool onMovementComplete(FightController& battle, CCharacterData* fighter,
                             const std::string& movement) override;
 

@@ -4,13 +4,14 @@
 // package. The subject jumps the virtual clock from due event to due event (timer, frame event,
 // movement end); the reference is the same battle stepped frame by frame at 1/60 s. Each
 // iteration is one whole battle including its set-up (fighters, deck). The program prints each
-// one's battles per second ("battles/s"; our aim for the jumping runner is 20,000 on one core)
-// and the ratio of their median times.
+// one's battles per second ("battles/s"; our aim for the jumping runner is 50,000 on one core),
+// beside the instructions ("instr/battle", where the processor's counter can be read) and the heap
+// allocations ("allocs/battle") of one battle, and the ratio of their median times.
 // A battle is about 340 jumps against 1,700 frames, but the rules cost both clocks the same: the
 // damage rule and the attributes it reads, the card AI, the frame events and the making and
-// freeing of the six fighters are about 340 k instructions a battle in a Release build, while the
+// freeing of the six fighters are about 420 k instructions a battle in a Release build, while the
 // frames the jumping clock skips cost about 90 instructions each (some 125 k a battle). So the
-// ratio stays near 0.73 (by instructions) unless the reference were made slower, which it must
+// ratio stays near 0.77 (by instructions) unless the reference were made slower, which it must
 // not be: the aim printed is at most 0.8, that the jumping clock keeps its lead; it falls as the
 // rules both clocks share get cheaper.
 #include <benchmark/benchmark.h>
@@ -26,6 +27,8 @@
 #include "Classes/battle/model/ActionCardDeck.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/data/GameSourceDatas.h"
+#include "bench/AllocationCounter.h"
+#include "bench/InstructionCounter.h"
 #include "bench/Ratios.h"
 #include "framework/core/Log.h"
 #include "framework/io/FileSystem.h"
@@ -53,6 +56,8 @@ bool loadWorld() {
 
 FightSetup campaignBattle(int64_t seed) {
     FightSetup s;
+    s.teams[0].reserve(3);
+    s.teams[1].reserve(3);
     for (int hero = 1; hero <= 3; ++hero) {
         tw::Ref<CCharacterData> f = CCharacterData::createRoleById(hero);
         if (!f) continue;
@@ -98,6 +103,9 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     const HeadlessBattleRunner::Options options = runnerOptions(clock);
     int64_t seed = 1;
     int64_t battles = 0;
+    const benchsupport::InstructionCounter instructions;
+    const uint64_t instructionsBefore = instructions.read();
+    const long allocationsBefore = benchsupport::Allocations();
     for (auto _ : state) {
         FightSetup s = campaignBattle(seed++ % 64);
         BattleOutcome o = HeadlessBattleRunner::run(s, script, options);
@@ -110,6 +118,13 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     }
     state.counters["battles/s"] =
         benchmark::Counter(static_cast<double>(battles), benchmark::Counter::kIsRate);
+    if (battles == 0) return;
+    const double perBattle = 1.0 / static_cast<double>(battles);
+    state.counters["allocs/battle"] =
+        static_cast<double>(benchsupport::Allocations() - allocationsBefore) * perBattle;
+    if (instructions.available())
+        state.counters["instr/battle"] =
+            static_cast<double>(instructions.read() - instructionsBefore) * perBattle;
 }
 
 void BM_CampaignBattleJumpingClock(benchmark::State& state) {
@@ -137,6 +152,7 @@ int main(int argc, char** argv) {
             runnerOptions(frames && *frames == '1' ? HeadlessBattleRunner::Clock::Frames
                                                    : HeadlessBattleRunner::Clock::Jump);
         const long battles = std::strtol(n, nullptr, 10);
+        const long allocationsBefore = benchsupport::Allocations();
         uint64_t hash = 1469598103934665603ull;
         auto mix = [&hash](int64_t v) {
             for (int i = 0; i < 8; ++i) {
@@ -157,8 +173,16 @@ int main(int argc, char** argv) {
             for (const auto& wave : o.waveRecords) mix(static_cast<int64_t>(wave.size()));
         }
         std::printf("%ld battles, outcome hash %016llx\n", battles, static_cast<unsigned long long>(hash));
+        if (battles > 0)
+            std::printf("%.1f allocations a battle\n",
+                        static_cast<double>(benchsupport::Allocations() - allocationsBefore) /
+                            static_cast<double>(battles));
         return 0;
     }
+    if (!benchsupport::InstructionCounter().available())
+        std::printf(
+            "instructions per battle: this machine lends no instruction counter; count them with "
+            "KRO_BATTLES=N under valgrind --tool=callgrind (N=250 minus N=50, over 200)\n");
     return benchsupport::RunWithRatios(
         argc, argv, {{"BM_CampaignBattleJumpingClock", "BM_CampaignBattleFrameByFrame", 0.8}});
 }

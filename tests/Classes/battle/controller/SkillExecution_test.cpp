@@ -384,4 +384,50 @@ TEST_F(SkillExecution, TheBlowAttackEntriesAreChosenAsTheSkillStarts) {
     }
 }
 
+TEST_F(SkillExecution, AFrameEventReadOnceActsAsItsText) {
+    struct Case {
+        const char* payload;
+        BattleFrameEvent::Kind kind;
+        bool damages;
+    } cases[] = {
+        {R"({"eff":[{"type":"hit"},{"type":"hurt","pe":0,"end":1}]})", BattleFrameEvent::Timeline, true},
+        {R"({"eff":[{"type":"hit"}],"eff1":[{"type":"hurt","pe":0,"end":1}]})", BattleFrameEvent::Timeline,
+         false},
+        {"buff", BattleFrameEvent::Buff, false},
+        {"begin", BattleFrameEvent::ChanceCard, false},
+        {"", BattleFrameEvent::Ignored, false},
+        {"hit", BattleFrameEvent::Ignored, false},
+        {"{not json", BattleFrameEvent::Ignored, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        const std::string payload = c.payload;  // outlives both battles, as an armature's text does
+        // What the event leaves: the target's hit points and the draws it made.
+        int hp[2], draws[2], maxHp = 0;
+        for (int resolved = 0; resolved < 2; ++resolved) {
+            TearDown();
+            SetUp();
+            FightController& b = heldAttackBattle();
+            CCharacterData* a = b.team(0).m_roles[0];
+            CCharacterData* e = b.team(1).m_roles[0];
+            executor.startDoingSkill(b, a, static_cast<int>(kAttack));
+            const int before = BattleRandom::shared().getRandCount();
+            if (resolved) {
+                const BattleFrameEvent event = b.resolveFrameEvent(payload);
+                EXPECT_EQ(c.kind, event.kind);
+                EXPECT_EQ(&payload, event.text);
+                b.onFrameEvent(a, event);
+            } else {
+                b.onFrameEvent(a, payload);
+            }
+            hp[resolved] = e->getCurHp();
+            maxHp = e->m_maxHp;
+            draws[resolved] = BattleRandom::shared().getRandCount() - before;
+        }
+        EXPECT_EQ(c.damages, hp[1] < maxHp);
+        EXPECT_EQ(hp[0], hp[1]);
+        EXPECT_EQ(draws[0], draws[1]);
+    }
+}
+
 }  // namespace

@@ -59,6 +59,32 @@ const char* kLineArmature =
                       {"name": "react", "frames": 2, "loop": false,
                        "events": [{"frame": 1, "bone": "b", "name": "hit"}]}]}]})";
 
+TEST(TimelineAnimator, EachFrameEventIsReadOnceAndReachesTheSinkAsRead) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature, &error)) << error;
+    tw::Ref<CCharacterData> a = CCharacterData::create(), b = CCharacterData::create();
+    TimelineAnimator animator([](const CCharacterData*) { return std::string("line"); });
+    std::vector<std::string> resolved;
+    std::vector<std::string> seen;
+    animator.setResolvedSinks(
+        [&resolved](const std::string& payload) {
+            resolved.push_back(payload);
+            return BattleFrameEvent{BattleFrameEvent::Text, &payload, nullptr};
+        },
+        [&seen](CCharacterData*, const BattleFrameEvent& e) { seen.push_back(*e.text); }, nullptr);
+    const char* plays[] = {"strike", "react", "strike", "idle", "react"};
+    for (const char* movement : plays) {
+        ASSERT_TRUE(animator.play(a.Get(), movement, IFighterAnimator::LoopOwn));
+        ASSERT_TRUE(animator.play(b.Get(), movement, IFighterAnimator::LoopOwn));
+        animator.advance(2.0f / 60);
+    }
+    // Both events of the armature, read as it was first played, once for both fighters.
+    EXPECT_EQ((std::vector<std::string>{"go", "hit"}), resolved);
+    EXPECT_EQ((std::vector<std::string>{"go", "go", "hit", "hit", "go", "go", "hit", "hit"}), seen);
+    armatures->removeArmatureFileInfo("line.csb");
+}
+
 TEST(TimelineAnimator, AMovementStartedByACallbackMovesInPlayOrder) {
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
     std::string error;

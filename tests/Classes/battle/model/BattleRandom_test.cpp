@@ -106,4 +106,44 @@ TEST(BattleRandom, TraceHookSeesIndexBoundAndResult) {
     EXPECT_EQ(3, rnd.getRandCount());
 }
 
+// FNV-1a, 64 bits, over bytes, as its authors define it, from the given start.
+constexpr uint64_t kFnvOffsetBasis = 14695981039346656037ull;
+uint64_t fnv1a(const std::vector<unsigned char>& bytes, uint64_t start = kFnvOffsetBasis) {
+    uint64_t h = start;
+    for (unsigned char b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+TEST(BattleRandom, TheDigestIsFnv1aOverEachDrawsIndexBoundAndResult) {
+    // The published test vectors of FNV-1a 64: the reference above is the real one.
+    ASSERT_EQ(0xaf63dc4c8601ec8cull, fnv1a({'a'}));
+    ASSERT_EQ(0x85944171f73967e8ull, fnv1a({'f', 'o', 'o', 'b', 'a', 'r'}));
+
+    BattleRandom rnd;
+    rnd.setSeed(42, false);
+    rnd.getRand(7);  // before the digest starts: not in it
+    std::vector<unsigned char> bytes;
+    rnd.setTraceHook([&](int index, int bound, int result) {
+        for (int v : {index, bound, result})
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
+    });
+    rnd.startDigest();
+    // Powers of two, a negative bound and rejected raw values take their own paths.
+    for (int bound : {10000, 3, 1, 0, 16, -5, 1073741825, 10})
+        for (int i = 0; i < 5; ++i) rnd.getRand(bound);
+    const uint64_t digest = rnd.stopDigest();
+    EXPECT_EQ(fnv1a(bytes, BattleRandom::kDigestStart), digest);
+    rnd.setTraceHook(nullptr);
+
+    // Stopped, nothing more is mixed in; started again, it begins afresh.
+    rnd.getRand(100);
+    EXPECT_EQ(digest, rnd.stopDigest());
+    rnd.startDigest();
+    EXPECT_EQ(BattleRandom::kDigestStart, rnd.stopDigest());
+}
+
 }  // namespace

@@ -45,6 +45,9 @@ TEST_F(BattleSceneTest, ACampaignBattlePlaysToItsEndUnderAutomaticPlayAndOpensTh
     EXPECT_FALSE(battle->cards().empty());
     EXPECT_EQ(textOf("BitmapLabel_127"), std::to_string(battle->setup().deck.size()));
     EXPECT_EQ(textOf("round/money-no_0"), "1/1");
+    // The layout's placeholder counts are replaced by the battle's own: none yet.
+    EXPECT_EQ(textOf("money/money-no"), "0");
+    EXPECT_EQ(textOf("box/box-no"), "0");
     // The sample stage's background ("bg_1") is no number: a random one of the 21.
     EXPECT_GE(battle->backgroundNumber(), 1);
     EXPECT_LE(battle->backgroundNumber(), FightScene::kBackgrounds);
