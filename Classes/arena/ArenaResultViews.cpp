@@ -9,6 +9,7 @@
 #include "Classes/arena/ArenaPopups.h"
 #include "Classes/arena/PvpLobbyRules.h"
 #include "Classes/arena/ReplayRules.h"
+#include "Classes/battle/model/CCharacterData.h"
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/popups/RecordPopBox.h"
 #include "Classes/battle/popups/ResultFlow.h"

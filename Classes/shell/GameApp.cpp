@@ -27,15 +27,19 @@
 #include "Classes/protocol/KroNetworkService.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroWorldBossReplies.h"
+#include "Classes/shell/BattleSetup.h"
 #include "Classes/shell/GameAppHooks.h"
 #include "Classes/shell/GameAppScreens.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/CommonUIS.h"
 #include "Classes/ui/base/PopBox.h"
 #include "Classes/ui/feedback/KroButton.h"
+#include "Classes/ui/feedback/ShowMessageItem.h"
+#include "Classes/ui/feedback/ToastMessageLayer.h"
 #include "Classes/ui/popups/AwardItemsMessagePopBox.h"
 #include "framework/core/Time.h"
 #include "framework/io/FileSystem.h"
+#include "platform/engine/actions/Action.h"
 #include "platform/engine/core/Director.h"
 #include "platform/engine/core/Scheduler.h"
 #include "platform/engine/resources/FileUtils.h"
@@ -111,7 +115,7 @@ const char* const GameApp::kPreloadImages[GameApp::kPreloadImageCount] = {
     "zhujiemian/bg-front-1.png",
 };
 
-GameApp::GameApp() {}
+GameApp::GameApp() : m_battle(std::make_unique<BattleSetup>()) {}
 
 GameApp::~GameApp() {
     if (m_scheduler && eng::Director::hasInstance() &&

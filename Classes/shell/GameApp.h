@@ -14,21 +14,15 @@
 #include "Classes/app/model/PlayerDatas.h"
 #include "Classes/app/shell/AppShell.h"
 #include "Classes/app/shell/GameAppFacade.h"
-#include "Classes/battle/model/CCharacterData.h"
 #include "Classes/battle/model/FightSceneMode.h"
-#include "Classes/shell/BattleSetup.h"
-#include "Classes/ui/feedback/ShowMessageItem.h"
 #include "Classes/ui/feedback/ToastMessageHost.h"
-#include "Classes/ui/feedback/ToastMessageLayer.h"
 #include "framework/core/Ref.h"
-#include "platform/engine/actions/Action.h"
 #include "platform/engine/base/Ref.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/base/Vector.h"
-#include "platform/engine/scene/Layer.h"
-#include "platform/engine/scene/Scene.h"
 
 namespace eng {
+class Action;
 class Layer;
 class Node;
 class Scene;
@@ -45,7 +39,10 @@ class KroPvpReplayData;
 class KroWorldBossNofifyInfo;
 }  // namespace Kro
 }  // namespace tw
+class BattleSetup;
+class CCharacterData;
 class CommonUIS;
+class FightSetup;
 class KroNetworkHandler;
 class PopBox;
 class SaveDatas;
@@ -224,16 +221,17 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     void initPvpSynInfo(tw::Kro::KroPvpSynInfo* info);
     void initPvpReplay(tw::Kro::KroPvpReplayData* data, bool doubleHp);
     static void doEnd();
-    static const int kMaxDeck = BattleSetup::kMaxDeck;
-    static const int kEnemyBases = BattleSetup::kEnemyBases;
-    int getDeckSize() const { return m_battle.m_deckSize; }
-    const std::vector<int>& getDeck() const { return m_battle.m_deck; }
-    int getWaveCount() const { return m_battle.m_waveCount; }
-    CCharacterData::Team& getOwnTeam() { return m_battle.m_ownTeam; }
-    CCharacterData::Team& getEnemyTeam() { return m_battle.m_enemyTeam; }
-    BattleSetup& getBattleSetup() { return m_battle; }
+    static const int kMaxDeck;     // BattleSetup::kMaxDeck
+    static const int kEnemyBases;  // BattleSetup::kEnemyBases
+    int getDeckSize() const;
+    const std::vector<int>& getDeck() const;
+    int getWaveCount() const;
+    // The teams are CCharacterData::Team (BattleSetup.h).
+    std::vector<tw::Ref<CCharacterData>>& getOwnTeam();
+    std::vector<tw::Ref<CCharacterData>>& getEnemyTeam();
+    BattleSetup& getBattleSetup() { return *m_battle; }
     // What the battle scene starts its controller from, filled by the operations above.
-    FightSetup& getFightSetup() { return m_battle.fightSetup(); }
+    FightSetup& getFightSetup();
 
     // ---- notifications, purchase queries, tips, leaving the game world (GameAppNotify.cpp) ----
     static void initSetting();
@@ -315,5 +313,5 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     eng::RefPtr<eng::Layer> m_waitLayer;
 
     // ---- battle set-up (GameAppBattle.cpp) ----
-    BattleSetup m_battle;
+    std::unique_ptr<BattleSetup> m_battle;
 };

@@ -5,11 +5,14 @@
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/base/PopBox.h"
 #include "Classes/ui/base/UiShell.h"
+#include "Classes/ui/feedback/ShowMessageItem.h"
+#include "Classes/ui/feedback/ToastMessageLayer.h"
 #include "platform/engine/actions/ActionComposite.h"
 #include "platform/engine/actions/ActionInstant.h"
 #include "platform/engine/actions/ActionInterval.h"
 #include "platform/engine/base/Log.h"
 #include "platform/engine/core/Director.h"
+#include "platform/engine/scene/Scene.h"
 
 namespace {
 const int kToastZOrder = 1000000;

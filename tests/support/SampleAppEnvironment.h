@@ -16,6 +16,7 @@
 #include "Classes/shell/GameAppHooks.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/support/SamplePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace sampleapp {
@@ -23,7 +24,7 @@ namespace sampleapp {
 // `hostRoot`: the folder the host platform reads the game's files from.
 inline ::testing::AssertionResult Prepare(const tw::test::TempDir& dir, const char* hostRoot) {
     std::string error;
-    if (!tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error))
+    if (!tw::platform::host::HostPackage::Mount(samplepaths::package(), &error))
         return ::testing::AssertionFailure() << error;
     for (const char* sub : {"writable", "card", "data", "docs"})
         std::filesystem::create_directories(dir / sub);

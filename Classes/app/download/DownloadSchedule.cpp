@@ -66,7 +66,14 @@ uint64_t DownloadSchedule::passBytesDone() const {
     uint64_t done = 0;
     const size_t finished = m_list ? std::min(m_list->size(), static_cast<size_t>(m_finishedCount)) : 0;
     for (size_t i = 0; i < finished; ++i) done += (*m_list)[i].size;
-    if (m_state == StateFetching) done += m_bytesDone.load();
+    const int state = m_state.load();
+    if (state == StateFetching) {
+        done += m_bytesDone.load();
+    } else if (state == StateFileDone && m_list && finished < m_list->size()) {
+        // The transfer has finished the file the next frame counts: whole, not back to the files
+        // before it.
+        done += (*m_list)[finished].size;
+    }
     return std::min(done, passBytes());
 }
 

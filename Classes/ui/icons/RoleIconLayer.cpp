@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Classes/app/services/SoundService.h"
+#include "Classes/battle/model/CCharacterData.h"
 #include "Classes/ui/KroUI.h"
 #include "Classes/ui/feedback/TouchTip.h"
 #include "Classes/ui/icons/IconRules.h"

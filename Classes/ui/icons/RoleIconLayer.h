@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "Classes/battle/model/CCharacterData.h"
 #include "framework/core/Ref.h"
 #include "platform/engine/base/RefPtr.h"
 #include "platform/engine/ui/ImageView.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Widget.h"
 
+class CCharacterData;
 class TouchTip;
 
 class RoleIconLayer : public eng::ui::Widget {

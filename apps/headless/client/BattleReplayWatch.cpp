@@ -8,6 +8,7 @@
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/scene/FightScene.h"
+#include "Classes/shell/BattleSetup.h"
 #include "Classes/shell/GameApp.h"
 #include "apps/headless/client/HeadlessTranscript.h"
 

@@ -33,6 +33,7 @@
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/SampleAppEnvironment.h"
+#include "tests/support/SamplePaths.h"
 #include "tests/support/ServedWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/WorldServer.h"
@@ -81,7 +82,7 @@ class LoginTest : public eng::test::ScreenTest {
     }
     void SetUp() override {
         ScreenTest::SetUp();
-        ASSERT_TRUE(sampleapp::Prepare(dir_, KRO_SAMPLE_PACKAGE));
+        ASSERT_TRUE(sampleapp::Prepare(dir_, samplepaths::package()));
         std::string error;
         KroChannelService::setSdk(&sdk_);
         gs::World world;

@@ -23,6 +23,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/host/HostFrameDriver.h"
 #include "tests/Classes/shell/StartupFixture.h"
+#include "tests/support/SamplePaths.h"
 #include "tests/support/ServedWorld.h"
 #include "tools/gameserver/WorldServer.h"
 
@@ -32,13 +33,13 @@ class ServerScreenTest : public ShellTest {
   protected:
     // The world the server serves; a test overrides it to serve its own or to change this one.
     virtual bool loadWorld(gs::World* world, std::string* error) {
-        return world->LoadFile(KRO_SAMPLE_SERVER_WORLD, error);
+        return world->LoadFile(samplepaths::serverWorld(), error);
     }
     void SetUp() override {
         ShellTest::SetUp();
         // The tables come from the sample world (the package holds only the screens' data).
         tw::platform::host::HostPlatform::Finalize();
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, (dir_ / "card").c_str(),
+        tw::platform::host::HostPlatform::Init(samplepaths::worldDir(), (dir_ / "card").c_str(),
                                                (dir_ / "data").c_str(), (dir_ / "docs").c_str());
         tw::RegisterDefaultProtocolProviders();
         gs::World world;

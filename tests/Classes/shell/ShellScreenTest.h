@@ -36,6 +36,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
+#include "tests/support/SamplePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace shelltest {
@@ -81,8 +82,8 @@ class ShellScreenTest : public eng::test::ScreenTest {
         GameApp::clearScreens();
         app = GameApp::getInstance();
         std::string error;
-        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
-        tw::platform::host::HostPlatform::Init(KRO_SAMPLE_WORLD_DIR, "", m_data.Path().c_str(),
+        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(samplepaths::package(), &error)) << error;
+        tw::platform::host::HostPlatform::Init(samplepaths::worldDir(), "", m_data.Path().c_str(),
                                                m_docs.Path().c_str());
         tw::RegisterDefaultProtocolProviders();
         GameSourceDatas::resetState();

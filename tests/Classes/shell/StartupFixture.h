@@ -24,6 +24,7 @@
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/SampleAppEnvironment.h"
+#include "tests/support/SamplePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace shelltest {
@@ -37,7 +38,7 @@ class ShellTest : public eng::test::EngineTest {
     }
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_TRUE(sampleapp::Prepare(dir_, KRO_SAMPLE_PACKAGE));
+        ASSERT_TRUE(sampleapp::Prepare(dir_, samplepaths::package()));
     }
     void TearDown() override {
         if (KroNetworkHandler* h = KroNetworkHandler::getInstance()) h->getKroNetworkService()->disconnect();

@@ -32,6 +32,7 @@
 #include "platform/host/HostPackage.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/support/SampleAppEnvironment.h"
+#include "tests/support/SamplePaths.h"
 #include "tests/support/ServedWorld.h"
 #include "tests/support/TempDir.h"
 #include "tools/gameserver/WorldServer.h"
@@ -39,7 +40,7 @@
 namespace popuptest {
 
 inline std::string sampleWorldText() {
-    std::ifstream in(KRO_SAMPLE_SERVER_WORLD);
+    std::ifstream in(samplepaths::serverWorld());
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -54,7 +55,7 @@ class PopupsTest : public eng::test::ScreenTest {
     }
     void SetUp() override {
         ScreenTest::SetUp();
-        ASSERT_TRUE(sampleapp::Prepare(dir_, KRO_SAMPLE_WORLD_DIR));
+        ASSERT_TRUE(sampleapp::Prepare(dir_, samplepaths::worldDir()));
         registerBattlePopups();
         GameApp::setSceneFactory(SCENE_MAIN_CITY, [] {
             eng::Scene* s = eng::Scene::create();

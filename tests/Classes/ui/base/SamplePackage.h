@@ -5,6 +5,7 @@
 
 #include "platform/engine/test/ScreenTest.h"
 #include "platform/host/HostPackage.h"
+#include "tests/support/SamplePaths.h"
 
 namespace kro_ui_test {
 
@@ -13,7 +14,7 @@ class SamplePackageTest : public eng::test::ScreenTest {
     void SetUp() override {
         ScreenTest::SetUp();
         std::string error;
-        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(KRO_SAMPLE_PACKAGE, &error)) << error;
+        ASSERT_TRUE(tw::platform::host::HostPackage::Mount(samplepaths::package(), &error)) << error;
     }
 };
 
