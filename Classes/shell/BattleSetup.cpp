@@ -13,6 +13,7 @@
 #include "Classes/battle/model/BattleSides.h"
 #include "Classes/data/ActionCardUnlock.h"
 #include "Classes/data/ChapterData.h"
+#include "Classes/data/InstanceKinds.h"
 #include "Classes/data/PveEvent.h"
 #include "Classes/protocol/KroPlayerInfo.h"
 #include "Classes/protocol/KroPveBattle.h"
@@ -24,17 +25,11 @@
 namespace {
 
 // The handler's current instance kinds the set-up tells apart.
-const int kInstanceNormal = 0;
-const int kInstanceElite = 1;
-const int kInstanceGuild = 2;
-const int kInstanceWorldBoss = 253;
 // Line-up rows of PlayerDatas::m_lineUps.
 const int kRowStory = 0;
 const int kRowLive = 1;
 const int kRowWorldBoss = 7;
 const int kRowGuild = 8;
-// The handler's battle kind of an arena challenge: both teams fight with doubled hit points.
-const uint32_t kBattleKindArena = 3;
 
 int toInt(uint32_t v) { return static_cast<int>(v); }
 
@@ -145,9 +140,11 @@ void BattleSetup::initPve() {
     }
     const int kind = handler->getCurrentInstanceKind();
     m_ownTeam.clear();
-    addLineUp(kind == kInstanceWorldBoss ? kRowWorldBoss : kind == kInstanceGuild ? kRowGuild : kRowStory);
+    addLineUp(kind == InstanceKindWorldBoss ? kRowWorldBoss
+              : kind == InstanceKindGuild   ? kRowGuild
+                                            : kRowStory);
     const CChapterSection* section = handler->getCurrentSection();
-    const PveEvent* cast = (kind == kInstanceNormal || kind == kInstanceElite) && section
+    const PveEvent* cast = (kind == InstanceKindNormal || kind == InstanceKindElite) && section
                                ? PveEvent::getData(section->m_id)
                                : nullptr;
     if (cast && !cast->m_chars.empty()) {
@@ -188,14 +185,14 @@ void BattleSetup::fillFight(int64_t seed, int pveMode) {
 void BattleSetup::fillStory(const tw::Kro::KroStorySectionDetail* detail, int kind) {
     KroNetworkHandler* handler = KroNetworkHandler::getInstance();
     const CChapterSection* section = handler ? handler->getCurrentSection() : nullptr;
-    m_fight.worldBoss = kind == kInstanceWorldBoss;
+    m_fight.worldBoss = kind == InstanceKindWorldBoss;
     // A first clear of a normal stage unlocks its card; the player cache tells the stages cleared.
     const tw::Kro::KroPlayerInfo* cache = handler ? handler->getKroPlayerInfo() : nullptr;
-    if (kind == kInstanceNormal && section && cache) {
+    if (kind == InstanceKindNormal && section && cache) {
         ActionCardUnlock::CampaignProgress progress;
-        progress.chapter = cache->progressChapter[kInstanceNormal];
-        progress.section = cache->progressSection[kInstanceNormal];
-        progress.stars = &cache->sectionStars[kInstanceNormal][0][0];
+        progress.chapter = cache->progressChapter[InstanceKindNormal];
+        progress.section = cache->progressSection[InstanceKindNormal];
+        progress.stars = &cache->sectionStars[InstanceKindNormal][0][0];
         unsigned card = 0;
         if (ActionCardUnlock::isUnLockCard(section->m_chapterId, section->m_index, card, progress))
             m_fight.unlockedCard = card;
@@ -247,9 +244,9 @@ void BattleSetup::resetBattleRound(unsigned wave) {
         std::copy(e->attributes, e->attributes + WaveEnemyRecord::kAttributes, r.attributes);
         records.push_back(r);
     }
-    const BattleSides::WaveKind waveKind = kind == kInstanceWorldBoss ? BattleSides::WaveWorldBoss
-                                           : kind == kInstanceGuild   ? BattleSides::WaveGuild
-                                                                      : BattleSides::WaveNormal;
+    const BattleSides::WaveKind waveKind = kind == InstanceKindWorldBoss ? BattleSides::WaveWorldBoss
+                                           : kind == InstanceKindGuild   ? BattleSides::WaveGuild
+                                                                         : BattleSides::WaveNormal;
     BattleSides::addWaveEnemies(m_enemyTeam, m_enemyBases, records, waveKind, detail->value, wave);
 }
 

@@ -6,6 +6,7 @@
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/ListedFormation.h"
 #include "Classes/data/ChapterData.h"
+#include "Classes/data/InstanceKinds.h"
 #include "Classes/data/PveEvent.h"
 
 namespace gs {
@@ -13,13 +14,6 @@ namespace gs {
 namespace {
 
 // The instance kinds of a story begin the set-up tells apart.
-constexpr uint32_t kInstanceNormal = 0;
-constexpr uint32_t kInstanceElite = 1;
-constexpr uint32_t kInstanceGuild = 2;
-constexpr uint32_t kInstanceWorldBoss = 253;
-constexpr uint32_t kInstanceTrial = 254;
-// The battle kind of an arena challenge: both teams fight with doubled hit points.
-constexpr uint32_t kBattleKindArena = 3;
 // The line-up's seats; the last is the assist's.
 constexpr int kSeats = 4;
 
@@ -82,7 +76,7 @@ void AddLineUp(const BegunLineUp& lineUp, Held& held) {
 
 const CChapterSection* SectionOf(const World& world, uint32_t type, uint32_t chapter, uint32_t stage) {
     // A training-hall stage: the hall's trial (by id) names its stage of each difficulty.
-    if (type == kInstanceTrial) {
+    if (type == InstanceKindTrial) {
         for (const WorldTrial& t : world.trials)
             if (t.id == chapter && stage < t.stages.size())
                 return ChapterData::getTrialSection(t.stages[stage]);
@@ -103,16 +97,16 @@ void BuildDeck(const BegunBattle& battle, std::vector<int>& deck) {
 void BuildStory(const World& world, const BegunBattle& battle, const std::shared_ptr<Held>& held,
                 FightSetup& setup) {
     const uint32_t kind = battle.instanceType;
-    const BattleSides::WaveKind waveKind = kind == kInstanceWorldBoss ? BattleSides::WaveWorldBoss
-                                           : kind == kInstanceGuild   ? BattleSides::WaveGuild
-                                                                      : BattleSides::WaveNormal;
+    const BattleSides::WaveKind waveKind = kind == InstanceKindWorldBoss ? BattleSides::WaveWorldBoss
+                                           : kind == InstanceKindGuild   ? BattleSides::WaveGuild
+                                                                         : BattleSides::WaveNormal;
     if (!battle.waves.empty())
         BattleSides::addWaveEnemies(held->enemies, held->bases, battle.waves[0], waveKind, battle.sectionHp,
                                     0);
     AddLineUp(battle.lineUp, *held);
     const CChapterSection* section =
-        kind == kInstanceWorldBoss ? nullptr : SectionOf(world, kind, battle.chapter, battle.stage);
-    const PveEvent* cast = (kind == kInstanceNormal || kind == kInstanceElite) && section
+        kind == InstanceKindWorldBoss ? nullptr : SectionOf(world, kind, battle.chapter, battle.stage);
+    const PveEvent* cast = (kind == InstanceKindNormal || kind == InstanceKindElite) && section
                                ? PveEvent::getData(section->m_id)
                                : nullptr;
     if (cast && !cast->m_chars.empty()) {
@@ -136,7 +130,7 @@ void BuildStory(const World& world, const BegunBattle& battle, const std::shared
     for (const tw::Ref<CCharacterData>& f : held->own) BattleSides::fullHp(*f);
     setup.pveMode = PveCampaign;
     setup.waveCount = battle.waves.empty() ? 1 : static_cast<int>(battle.waves.size());
-    setup.worldBoss = kind == kInstanceWorldBoss;
+    setup.worldBoss = kind == InstanceKindWorldBoss;
     if (section)
         for (unsigned id : section->m_passIds)
             if (const SectionPass* pass = ChapterData::getPassData(id)) setup.passConditions.push_back(pass);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Classes/data/InstanceKinds.h"
 #include "tools/gameserver/BegunBattles.h"
 #include "tools/gameserver/GsBattleCodes.h"
 #include "tools/gameserver/WorldServer.h"
@@ -22,7 +23,6 @@ constexpr uint64_t kGenericBattleKey = 0xB0;
 constexpr uint32_t kTourBattle = 1;  // the end report's fight mode of a tour battle
 
 // The instance kind of a world-boss battle's begin request, and the card of the super skill.
-constexpr uint32_t kWorldBossInstance = 253;
 constexpr uint32_t kSuperSkillCard = 3028;
 
 // The story wave's dialog: the lines the battle's dialog box shows, speaker by speaker.
@@ -150,7 +150,7 @@ void WorldServer::OnPveBeginStory(Session& s, const Message& m) {
     {
         BodyReader r(m.payload);
         b.instanceType = r.U8();
-        worldBoss = b.instanceType == kWorldBossInstance;
+        worldBoss = b.instanceType == InstanceKindWorldBoss;
         r.U64();
         b.chapter = r.U32();
         b.stage = r.U32();

@@ -13,6 +13,7 @@
 #include "Classes/battle/scene/SceneBattleNetwork.h"
 #include "Classes/battle/scene/StageBackground.h"
 #include "Classes/data/ChapterData.h"
+#include "Classes/data/InstanceKinds.h"
 #include "Classes/data/Tools.h"
 #include "Classes/protocol/KroNetworkServiceEvent.h"
 #include "Classes/protocol/KroStoryBattle.h"
@@ -156,7 +157,7 @@ int FightScene::stageBackground() const {
     const KroNetworkHandler* h = KroNetworkHandler::getInstance();
     if (!h) return 0;
     std::string name;
-    if (h->getCurrentInstanceKind() == kInstanceWorldBoss) {
+    if (h->getCurrentInstanceKind() == InstanceKindWorldBoss) {
         const tw::Kro::KroStorySectionDetail* d = h->getStorySectionDetail().Get();
         if (d && !d->battles.empty() && d->battles[0]) name = d->battles[0]->background.c_str();
     } else if (const CChapterSection* s = h->getCurrentSection()) {

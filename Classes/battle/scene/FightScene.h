@@ -60,8 +60,6 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     static constexpr int kBossHeroId = 500;
     static constexpr int kBossSlot = 4;
     // The stage kinds the view tells apart.
-    static constexpr int kInstanceGuild = 2;
-    static constexpr int kInstanceWorldBoss = 253;
     static const char* const kLayout;
     static const char* const kSharedFighterFile;
     static const char* const kFightMusic;

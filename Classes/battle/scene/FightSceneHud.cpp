@@ -9,6 +9,7 @@
 #include "Classes/battle/popups/BattlePopups.h"
 #include "Classes/battle/scene/FightScene.h"
 #include "Classes/battle/scene/SceneBattleGuide.h"
+#include "Classes/data/InstanceKinds.h"
 #include "Classes/protocol/KroBattleRecords.h"
 #include "Classes/protocol/KroGameServerCommands.h"
 #include "Classes/protocol/KroPvpRecords.h"
@@ -239,7 +240,7 @@ void FightScene::initPanels() {
         // The first battles' guides play the battle by hand.
         int guide = SceneBattleGuide::currentType();
         if (m_autoBox && (guide == 2 || guide == 4 || guide == 6)) m_autoBox->setVisible(false);
-        bool guild = h && h->getCurrentInstanceKind() == kInstanceGuild;
+        bool guild = h && h->getCurrentInstanceKind() == InstanceKindGuild;
         bool exit = player && player->m_level >= 4 && !guild;
         listen(find("Button_exit", pve), exit);
         if (eng::ui::Widget* b = find("Button_exit", pvp)) b->setTouchEnabled(false);
