@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +30,7 @@
 #include "tests/Classes/app/AppTestShell.h"
 #include "tests/Classes/data/DataFixture.h"
 #include "tests/support/JavaNumbers.h"
+#include "tests/support/SampleFighterArmature.h"
 
 namespace {
 
@@ -430,13 +429,8 @@ class FightSetupTest : public BattleSetupTest {
   protected:
     void SetUp() override {
         BattleSetupTest::SetUp();
-        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
-        std::stringstream json;
-        json << in.rdbuf();
         std::string error;
-        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
-            "battle_fighter.csb", json.str(), &error))
-            << error;
+        ASSERT_TRUE(samplepaths::registerSampleFighterArmature(&error)) << error;
     }
     void TearDown() override {
         eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo("battle_fighter.csb");

@@ -2,14 +2,12 @@
 // rate, with the clock jumping from due event to due event, and as a replay of the own record.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "ControllerFixture.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "tests/support/SampleFighterArmature.h"
 
 namespace {
 
@@ -27,13 +25,8 @@ class HeadlessRunner : public ControllerFixture {
             ->m_action = "skill-1";
         addSkill(3003, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 6000}})
             ->m_action = "skill-1";
-        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
-        std::stringstream json;
-        json << in.rdbuf();
         std::string error;
-        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
-            "battle_fighter.csb", json.str(), &error))
-            << error;
+        ASSERT_TRUE(samplepaths::registerSampleFighterArmature(&error)) << error;
     }
     void TearDown() override {
         eng::ArmatureDataManager::getInstance()->removeArmatureFileInfo("battle_fighter.csb");

@@ -3,15 +3,14 @@
 // sends both the next turn. Each end keeps its own copy of the shared battle sequence.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "ControllerFixture.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "tests/support/SampleFighterArmature.h"
 
 namespace {
 
@@ -144,13 +143,8 @@ class LivePvp : public ControllerFixture {
             ->m_action = "skill-1";
         addSkill(3003, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 6000}})
             ->m_action = "skill-1";
-        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
-        std::stringstream json;
-        json << in.rdbuf();
         std::string error;
-        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
-            "battle_fighter.csb", json.str(), &error))
-            << error;
+        ASSERT_TRUE(samplepaths::registerSampleFighterArmature(&error)) << error;
     }
     void TearDown() override {
         a.reset();

@@ -3,13 +3,11 @@
 // a remote action is taken up in every state that waits for one.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "ControllerFixture.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
+#include "tests/support/SampleFighterArmature.h"
 
 namespace {
 
@@ -22,13 +20,8 @@ class ServerInput : public ControllerFixture {
     void SetUp() override {
         ControllerFixture::SetUp();
         useFullBattleStats();
-        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
-        std::stringstream json;
-        json << in.rdbuf();
         std::string error;
-        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
-            "battle_fighter.csb", json.str(), &error))
-            << error;
+        ASSERT_TRUE(samplepaths::registerSampleFighterArmature(&error)) << error;
         tables.m_skills.clear();
         addSkill(kCard, SkillActive, TargetOneEnemy, {{EffectDamage, 0, 10000, 0, ValuePercent, 3000}})
             ->m_action = "attack-1";

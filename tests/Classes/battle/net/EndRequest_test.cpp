@@ -2,15 +2,13 @@
 // reader), the same bytes again on a retry, and the server's re-play of a reported battle.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Classes/battle/controller/StarConditions.h"
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
 #include "Classes/battle/net/BattleEndRequest.h"
 #include "Classes/data/SectionPass.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
 #include "tests/Classes/battle/controller/ControllerFixture.h"
+#include "tests/support/SampleFighterArmature.h"
 #include "tools/gameserver/BattleCheck.h"
 
 namespace {
@@ -122,13 +120,8 @@ class EndRequestBattle : public ControllerFixture {
             ->m_action = "skill-1";
         addSkill(3003, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 6000}})
             ->m_action = "skill-1";
-        std::ifstream in(std::string(KRO_SAMPLE_PACKAGE) + "/armatures/battle_fighter.csb.json");
-        std::stringstream json;
-        json << in.rdbuf();
         std::string error;
-        ASSERT_TRUE(eng::ArmatureDataManager::getInstance()->addArmatureFileInfoFromString(
-            "battle_fighter.csb", json.str(), &error))
-            << error;
+        ASSERT_TRUE(samplepaths::registerSampleFighterArmature(&error)) << error;
         always.m_type = PassAlways;
         noneDied.m_type = PassNoneDied;
         options.armature = "battle_fighter";
