@@ -92,8 +92,8 @@ uint8_t ReadActivityList(tw::PacketReader& reader, KroActivityList& list, KroNet
     uint8_t resultByte = KroReadReplyResult(KroReplyParser::OnActivityListRes, reader, event);
     if (resultByte != 0) return resultByte;
     uint32_t count = reader.ReadU16();
-    list.clear();
-    list.reserve(reader.Bounded(count, kActivityMinBytes));
+    KroActivityList read;  // a cut list is no list: the one held stays
+    read.reserve(reader.Bounded(count, kActivityMinBytes));
     for (uint32_t left = count; reader.Next(left);) {
         tw::Ref<KroActivityInfo> activity(new KroActivityInfo());
         activity->activityId = reader.ReadU32();
@@ -120,8 +120,9 @@ uint8_t ReadActivityList(tw::PacketReader& reader, KroActivityList& list, KroNet
             ReadTaskValues(reader, rule, activity->tasks.empty(), *task);
             activity->tasks.push_back(task);
         }
-        list.push_back(activity);
+        read.push_back(activity);
     }
+    if (!reader.HasError()) list.swap(read);
     event.result = 0;
     return resultByte;
 }

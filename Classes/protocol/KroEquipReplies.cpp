@@ -9,13 +9,15 @@ void ReadUpgradeEquipRes(tw::PacketReader& reader, KroPlayerInfo& cache, KroNetw
                          tw::Ref<KroPlayerCharacter>* updated) {
     if (updated) *updated = nullptr;
     if (KroReadReplyResult(KroReplyParser::OnUpgradeEquipRes, reader, event) != 0) return;
-    cache.charListVersion = reader.ReadU32();
+    const uint32_t version = reader.ReadU32();
     uint32_t characterId = reader.ReadU32();
     uint32_t slot = reader.ReadU8();
     KroCharacterEquip values;
     values.upgradeValue = reader.ReadU16();
     values.enchantGrade = reader.ReadU16();
     values.enchantExp = reader.ReadU32();
+    if (reader.HasError()) return;  // a cut reply changes no hero
+    cache.charListVersion = version;
     tw::Ref<KroPlayerCharacter> hero = cache.GetCharacter(characterId);
     constexpr uint32_t kSlots = sizeof(hero->equipment) / sizeof(hero->equipment[0]);
     if (!hero || slot >= kSlots) return;

@@ -84,7 +84,27 @@ bool KroParseServerAddress(const char* address, tw::String* host, uint16_t* port
     return true;
 }
 
+KroPlayerInfo& KroNetworkService::Draft() {
+    if (!m_parsing) return m_playerInfo;
+    if (m_draftOf != m_parsing) {
+        if (m_draft) {
+            *m_draft = m_playerInfo;
+        } else {
+            m_draft.reset(new KroPlayerInfo(m_playerInfo));
+        }
+        m_draftOf = m_parsing;
+    }
+    return *m_draft;
+}
+
+void KroNetworkService::SettleDraft() {
+    if (!m_draftOf || m_draftOf != m_parsing) return;
+    m_draftOf = nullptr;
+    if (!m_parsing->HasError()) m_playerInfo = std::move(*m_draft);
+}
+
 void KroNetworkService::Raise(KroNetworkServiceEvent& event) {
+    SettleDraft();  // the receiver sees the record as the reply left it
     if (m_parsing && m_parsing->HasError() && event.result == KroResultOk) {
         tw::Log("KroNetworkService: a reply cut short (event %d): reported as not parsed", event.type);
         event.result = KroResultBadReply;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Classes/protocol/IKroNerworkServiceHandler.h"
@@ -146,7 +147,7 @@ class KroNetworkService : public tw::INWClient {
     uint32_t GetItemCount(KroPlayerItemType kind, uint32_t id) const {
         return m_playerInfo.GetItemCount(kind, id);
     }
-    void ReadPlayerInfo(tw::PacketReader& reader);
+    void ReadPlayerInfo(tw::PacketReader& reader) { ReadPlayerInfo(reader, m_playerInfo); }
 
     // Network side.
     void HandleNWEvent(EventType type, const void* data, unsigned length) override;
@@ -229,6 +230,7 @@ class KroNetworkService : public tw::INWClient {
                          uint32_t refreshFlag);
     void ReadCharacter(tw::PacketReader& reader, KroPlayerCharacter& character);
     void ReadDownloadList(tw::PacketReader& reader);
+    void ReadPlayerInfo(tw::PacketReader& reader, KroPlayerInfo& record);
 
     void WriteClientInfo(tw::PacketWriter& writer) { m_clientInfo.Write(writer); }
     // Frames and queues the body; false (nothing sent) when it overflowed or is too long.
@@ -272,19 +274,32 @@ class KroNetworkService : public tw::INWClient {
     uint32_t m_listRefreshFlags = 0;
     int m_loginState = LoginStateIdle;
     int m_gameLink = GameLinkNone;
+    // A reply that writes into the player record reads into this draft of it while it is parsed:
+    // the draft becomes the record when the reply was read whole (as its event is raised, or at the
+    // parse's end) and is dropped when the body was cut short, so the record held stays as it was.
+    // Outside a parse it is the record itself. Objects the record shares (heroes, items) are not
+    // copied: a reply that changes one reads it whole first.
+    KroPlayerInfo& Draft();
+    void SettleDraft();
     tw::PacketReader* m_parsing = nullptr;  // the reply being parsed, while it is
+    std::unique_ptr<KroPlayerInfo> m_draft;  // kept between replies for its room
+    tw::PacketReader* m_draftOf = nullptr;  // the reply the draft is open for
     // Names the reply being parsed for its span, then the one before (a parse may nest).
     class ParsingScope {
       public:
-        ParsingScope(tw::PacketReader*& slot, tw::PacketReader& reader) : m_slot(slot), m_before(slot) {
-            slot = &reader;
+        ParsingScope(KroNetworkService& service, tw::PacketReader& reader)
+            : m_service(service), m_before(service.m_parsing) {
+            service.m_parsing = &reader;
         }
-        ~ParsingScope() { m_slot = m_before; }
+        ~ParsingScope() {
+            m_service.SettleDraft();
+            m_service.m_parsing = m_before;
+        }
         ParsingScope(const ParsingScope&) = delete;
         ParsingScope& operator=(const ParsingScope&) = delete;
 
       private:
-        tw::PacketReader*& m_slot;
+        KroNetworkService& m_service;
         tw::PacketReader* m_before;
     };
     uint32_t m_offeredResourceVersion = 0;

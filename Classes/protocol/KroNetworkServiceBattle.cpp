@@ -52,10 +52,10 @@ KRO_BATTLE_REPLY(OnPVEQueryStroyRes, KroPVEQueryStoryEvent, (e.payload = nullptr
 KRO_BATTLE_REPLY(OnPVEBeginStroyRes, KroPVEBeginStoryEvent, (e.payload = nullptr, ReadPVEBeginStoryRes(r, e)))
 KRO_BATTLE_REPLY(OnPVEEndStroyRes, KroPVEEndStoryEvent, ReadPVEEndStoryRes(r, e))
 KRO_BATTLE_REPLY(OnPVEMopUpRes, KroPVEMopUpEvent, ReadPVEMopUpRes(r, e))
-KRO_BATTLE_REPLY(OnPVEAcceptTrophyRes, KroPVEAcceptTrophyEvent, ReadPVEAcceptTrophyRes(r, e, m_playerInfo))
+KRO_BATTLE_REPLY(OnPVEAcceptTrophyRes, KroPVEAcceptTrophyEvent, ReadPVEAcceptTrophyRes(r, e, Draft()))
 void KroNetworkService::OnPveSectionStarNotify(uint16_t, uint16_t, tw::PacketReader& r) {
     KroNetworkServiceEvent e(KroNetworkServiceEvent::EventTypePveSectionStar);
-    ReadPveSectionStarNotify(r, e, m_playerInfo);
+    ReadPveSectionStarNotify(r, e, Draft());
     Raise(e);  // not acknowledged
 }
 
@@ -117,10 +117,10 @@ KRO_BATTLE_REPLY(onPveBeginBattleRes, KroPveBeginBattleEvent, ReadPveBeginBattle
 KRO_BATTLE_REPLY(OnPveEndBattleRes, KroPveEndBattleEvent, ReadPveEndBattleRes(r, e))
 KRO_BATTLE_PLAIN_REPLY(onSetLineUpRes, EventTypeSetLineUp, ReadPveStandardResult(r, e))
 KRO_BATTLE_REPLY(onGetLineUpRes, KroGetLineUpEvent, ReadGetLineUpRes(r, e))
-KRO_BATTLE_PLAIN_REPLY(OnGetChapterBoxRes, EventTypeGetChapterBox, ReadGetChapterBoxRes(r, e, m_playerInfo))
+KRO_BATTLE_PLAIN_REPLY(OnGetChapterBoxRes, EventTypeGetChapterBox, ReadGetChapterBoxRes(r, e, Draft()))
 KRO_BATTLE_PLAIN_REPLY(OnGetStarInChapterRes, EventTypeGetStarInChapter,
-                       ReadGetStarInChapterRes(r, e, m_playerInfo))
-KRO_BATTLE_REPLY(OnBuyPveBattleCountRes, KroBuyPveCountEvent, ReadBuyPveBattleCountRes(r, e, m_playerInfo))
+                       ReadGetStarInChapterRes(r, e, Draft()))
+KRO_BATTLE_REPLY(OnBuyPveBattleCountRes, KroBuyPveCountEvent, ReadBuyPveBattleCountRes(r, e, Draft()))
 KRO_BATTLE_REPLY(OnGetTrialInfoRes, KroGetTrialEvent, ReadGetTrialInfoRes(r, e))
 
 // Tour. The information request is answered with the reset event and the reset with the information

@@ -56,7 +56,7 @@ void KroNetworkService::OnGameServerNotify(uint16_t code, uint16_t sequence, tw:
     // The receiver may clear the lists or close the link inside the parser: nothing below walks the
     // lists, and `matched` holds the command until the end.
     bool complete = true;
-    ParsingScope parsing(m_parsing, reader);
+    ParsingScope parsing(*this, reader);
     switch (code) {
 #define KRO_REPLY(code, parser)        \
     case code:                         \

@@ -14,7 +14,7 @@ void KroNetworkService::OnSimpleRes(KroNetworkServiceEvent::EventType type, tw::
 void KroNetworkService::onGoldExchangeRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                           tw::Ref<KroGameServerCommand>) {
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeGoldExchange);
-    ReadGoldExchangeRes(reader, m_playerInfo, event);
+    ReadGoldExchangeRes(reader, Draft(), event);
     Raise(event);
 }
 

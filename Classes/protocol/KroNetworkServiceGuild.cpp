@@ -8,21 +8,21 @@ namespace Kro {
 void KroNetworkService::OnGuildJoinRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                        tw::Ref<KroGameServerCommand>) {
     KroGuildJoinEvent event;
-    ReadGuildJoinRes(reader, m_playerInfo, event);
+    ReadGuildJoinRes(reader, Draft(), event);
     Raise(event);
 }
 
 void KroNetworkService::OnGuildCreateRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                          tw::Ref<KroGameServerCommand>) {
     KroGuildCreateEvent event;
-    ReadGuildCreateRes(reader, m_playerInfo, event);
+    ReadGuildCreateRes(reader, Draft(), event);
     Raise(event);
 }
 
 void KroNetworkService::OnGuildTaskListRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                            tw::Ref<KroGameServerCommand>) {
     KroGuildTaskListEvent event;
-    ReadGuildTaskListRes(reader, m_playerInfo, event);
+    ReadGuildTaskListRes(reader, Draft(), event);
     Raise(event);
 }
 

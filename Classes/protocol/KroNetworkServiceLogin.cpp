@@ -11,7 +11,7 @@ namespace Kro {
 
 void KroNetworkService::OnLoginServerNotify(uint16_t code, uint16_t sequence, tw::PacketReader& reader) {
     tw::Log("===== KroNetworkService::OnLoginServerNotify res cmd: %s [%x]", getCmdName(code), code);
-    ParsingScope parsing(m_parsing, reader);
+    ParsingScope parsing(*this, reader);
     switch (code) {
         case PRE_LOGIN_RES:
             OnPreLoginRes(reader);
@@ -155,20 +155,28 @@ void KroNetworkService::OnServerListRes(tw::PacketReader& reader) {
         return;
     }
     uint32_t count = reader.ReadU16();
-    m_serverList.clear();
+    std::vector<KroServerInfo> list;
     // An entry is at least 4 + 2 + 1 bytes.
-    m_serverList.reserve(reader.Bounded(count, 7));
+    list.reserve(reader.Bounded(count, 7));
     for (uint32_t left = count; reader.Next(left);) {
         KroServerInfo info;
         info.index = left;
         info.id = reader.ReadU32();
         reader.ReadString(info.name, tw::PacketReader::kPrefixU16);
         info.status = reader.ReadU8();
-        m_serverList.push_back(info);
+        list.push_back(info);
     }
-    reader.ReadString(m_notice, tw::PacketReader::kPrefixU16);
-    m_serverListFlag = reader.ReadU8() == 1;
-    reader.ReadString(m_serverListText, tw::PacketReader::kPrefixU16);
+    tw::String notice;
+    reader.ReadString(notice, tw::PacketReader::kPrefixU16);
+    const bool flag = reader.ReadU8() == 1;
+    tw::String text;
+    reader.ReadString(text, tw::PacketReader::kPrefixU16);
+    if (!reader.HasError()) {  // a cut list is no list: the servers held stay
+        m_serverList.swap(list);
+        m_notice = notice;
+        m_serverListFlag = flag;
+        m_serverListText = text;
+    }
     RaiseSimple(KroNetworkServiceEvent::EventTypeServerList, KroResultOk);
 }
 
@@ -183,7 +191,8 @@ void KroNetworkService::OnRegisterRes(tw::PacketReader& reader) {
         return;
     }
     if (result == 0 && m_loginState == LoginStateWaitRegister) {
-        m_accountId = reader.ReadU64();
+        const uint64_t account = reader.ReadU64();
+        if (!reader.HasError()) m_accountId = account;
         m_loginState = LoginStateIdle;
         KroRegisterEvent event;
         event.registrationValue = reader.ReadU16();
@@ -194,11 +203,12 @@ void KroNetworkService::OnRegisterRes(tw::PacketReader& reader) {
         return;
     }
     if (result == 3 && m_loginState == LoginStateWaitAutoRegister) {
-        m_accountId = reader.ReadU64();
+        const uint64_t account = reader.ReadU64();
         KroRegisterEvent event;
         reader.ReadString(event.accountName, tw::PacketReader::kPrefixU16);
         reader.ReadBytes(m_loginProof, kDigestSize);
         event.registrationValue = reader.ReadU16();
+        if (!reader.HasError()) m_accountId = account;
         m_loginState = LoginStateIdle;
         event.passwordDigest.assign(m_loginProof, m_loginProof + kDigestSize);
         ClearLoginSecrets();
@@ -228,7 +238,8 @@ void KroNetworkService::OnChangeAccountPasswordRes(tw::PacketReader& reader) {
 }
 
 void KroNetworkService::OnCheckDeviceRegRes(tw::PacketReader& reader) {
-    m_deviceRegStatus = reader.ReadU8();
+    const uint8_t status = reader.ReadU8();
+    if (!reader.HasError()) m_deviceRegStatus = status;
     m_loginState = LoginStateIdle;
     RaiseSimple(KroNetworkServiceEvent::EventTypeCheckDeviceReg, KroResultOk);
     Defer(&KroNetworkService::OnScheduledQueryServerListCb);

@@ -14,14 +14,14 @@ void KroNetworkService::OnChatRes(uint16_t, uint16_t, tw::PacketReader& reader,
     if (!chat) return;
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeChatRange0);
     event.payload = command;
-    if (ReadChatRes(reader, chat->channel, &chat->freeCount, m_playerInfo, event)) Raise(event);
+    if (ReadChatRes(reader, chat->channel, &chat->freeCount, Draft(), event)) Raise(event);
 }
 
 bool KroNetworkService::OnGetMailListRes(uint16_t, uint16_t, tw::PacketReader& reader,
                                          tw::Ref<KroGameServerCommand> command) {
     if (!command) return true;
     KroNetworkServiceEvent event(KroNetworkServiceEvent::EventTypeGetMailList);
-    if (!ReadMailListPage(reader, m_playerInfo, event)) return false;
+    if (!ReadMailListPage(reader, Draft(), event)) return false;
     Raise(event);
     return true;
 }
@@ -36,7 +36,7 @@ void KroNetworkService::OnMailActionRes(uint16_t, uint16_t, tw::PacketReader& re
 }
 
 void KroNetworkService::OnRollNoticeNotify(uint16_t, uint16_t, tw::PacketReader& reader) {
-    ReadRollNoticeNotify(reader, m_playerInfo);
+    ReadRollNoticeNotify(reader, Draft());
 }
 
 void KroNetworkService::OnNewFriendRequestNotify(uint16_t, uint16_t, tw::PacketReader&) {

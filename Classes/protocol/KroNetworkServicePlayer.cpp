@@ -46,8 +46,7 @@ bool KroIsValidDownload(const KroDownloadInfo& info) {
     return true;
 }
 
-void KroNetworkService::ReadPlayerInfo(tw::PacketReader& r) {
-    KroPlayerInfo& p = m_playerInfo;
+void KroNetworkService::ReadPlayerInfo(tw::PacketReader& r, KroPlayerInfo& p) {
     p.playerId = r.ReadU32();
     r.ReadString(p.name, kPrefix);
     p.level = r.ReadU32();
@@ -119,10 +118,10 @@ void KroNetworkService::ReadPlayerInfo(tw::PacketReader& r) {
 }
 
 void KroNetworkService::ReadDownloadList(tw::PacketReader& r) {
-    m_offeredResourceVersion = r.ReadU32();
-    m_downloadList.clear();
+    const uint32_t version = r.ReadU32();
+    std::vector<KroDownloadInfo> list;
     uint32_t n = r.ReadU16();
-    m_downloadList.reserve(r.Bounded(n, 8));
+    list.reserve(r.Bounded(n, 8));
     int dropped = 0;
     for (uint32_t left = n; r.Next(left);) {
         KroDownloadInfo info;
@@ -131,11 +130,14 @@ void KroNetworkService::ReadDownloadList(tw::PacketReader& r) {
         info.size = r.ReadU32();
         if (r.HasError()) break;
         if (KroIsValidDownload(info)) {
-            m_downloadList.push_back(info);
+            list.push_back(info);
         } else {
             ++dropped;
         }
     }
+    if (r.HasError()) return;  // a cut list is no list: the one offered before stays
+    m_offeredResourceVersion = version;
+    m_downloadList.swap(list);
     if (dropped) tw::Log("KroNetworkService: %d download entries refused (name or address)", dropped);
 }
 
@@ -200,12 +202,12 @@ void KroNetworkService::OnLoginGameRes(uint16_t, uint16_t, tw::PacketReader& r) 
 void KroNetworkService::OnUpdatePlayerInfoNotify(uint16_t, uint16_t, tw::PacketReader& r,
                                                  tw::Ref<KroGameServerCommand> command) {
     r.Skip(1);
-    ReadPlayerInfo(r);
+    ReadPlayerInfo(r, Draft());
     RaiseSimple(KroNetworkServiceEvent::EventTypePlayerInfoNotify, KroResultOk, tw::String(), command.Get());
 }
 
 void KroNetworkService::OnUpdatePlayerInfoPartialNotify(uint16_t, uint16_t, tw::PacketReader& r) {
-    KroPlayerInfo& p = m_playerInfo;
+    KroPlayerInfo& p = Draft();
     r.Skip(1);
     p.gold = r.ReadU64();
     p.diamond = r.ReadU32();
@@ -222,7 +224,7 @@ void KroNetworkService::OnItemChangedNotify(uint16_t, uint16_t, tw::PacketReader
     KroItemChangedNotify changed;
     KroItemUpdateEvent update;
     changed.reason = r.ReadU8();
-    m_playerInfo.itemListVersion = r.ReadU32();
+    const uint32_t version = r.ReadU32();
     uint32_t n = r.ReadU16();
     for (uint32_t left = n; r.Next(left);) {
         uint32_t kind = r.ReadU8();
@@ -235,7 +237,12 @@ void KroNetworkService::OnItemChangedNotify(uint16_t, uint16_t, tw::PacketReader
         KroPlayerItem item(kind, id, count, param);
         update.items.push_back(item);
         changed.items.push_back(item);
-        m_playerInfo.SetItemCount(static_cast<KroPlayerItemType>(kind), id, count, param);
+    }
+    // The held items change in place, so only a push read whole is applied.
+    if (!r.HasError()) {
+        m_playerInfo.itemListVersion = version;
+        for (const KroPlayerItem& item : changed.items)
+            m_playerInfo.SetItemCount(static_cast<KroPlayerItemType>(item.kind), item.id, item.count, item.param);
     }
     tw::Log("KroNetworkService::OnItemChangedNotify ---- time=%d",
             static_cast<int>(tw::GetCurrentTimeMillis() - start));
@@ -272,15 +279,24 @@ void KroNetworkService::ReadCharacter(tw::PacketReader& r, KroPlayerCharacter& c
 void KroNetworkService::OnCharacterChangedNotify(uint16_t, uint16_t, tw::PacketReader& r) {
     KroCharacterChangedNotify changed;
     changed.reason = r.ReadU8();
-    m_playerInfo.charListVersion = r.ReadU32();
+    const uint32_t version = r.ReadU32();
     uint32_t id = r.ReadU32();
     tw::Ref<KroPlayerCharacter> hero = m_playerInfo.GetCharacter(id);
-    if (!hero) {
-        hero = new KroPlayerCharacter();
-        hero->characterId = id;
-        m_playerInfo.characters.push_back(hero);
+    // Read into a copy: the held hero changes only when the push was read whole.
+    tw::Ref<KroPlayerCharacter> read(hero ? new KroPlayerCharacter(*hero) : new KroPlayerCharacter());
+    read->characterId = id;
+    ReadCharacter(r, *read);
+    if (!r.HasError()) {
+        m_playerInfo.charListVersion = version;
+        if (hero) {
+            *hero = *read;
+        } else {
+            hero = read;
+            m_playerInfo.characters.push_back(hero);
+        }
+    } else if (!hero) {
+        hero = read;  // the events carry what was read; the list is left as it was
     }
-    ReadCharacter(r, *hero);
     KroCharacterUpdateEvent update;
     update.characters.push_back(*hero);
     changed.character = hero;
@@ -387,13 +403,16 @@ void KroNetworkService::OnUseItemRes(uint16_t, uint16_t, tw::PacketReader& r,
     event.payload = command;
     uint8_t result = r.ReadU8();
     if (result == 0) {
-        m_playerInfo.itemListVersion = r.ReadU32();
+        const uint32_t version = r.ReadU32();
         uint32_t kind = r.ReadU8();
         uint32_t id = r.ReadU32();
         r.ReadU32();
         uint32_t count = r.ReadU32();
         uint32_t param = r.ReadU32();
-        m_playerInfo.SetItemCount(static_cast<KroPlayerItemType>(kind), id, count, param);
+        if (!r.HasError()) {
+            m_playerInfo.itemListVersion = version;
+            m_playerInfo.SetItemCount(static_cast<KroPlayerItemType>(kind), id, count, param);
+        }
         KroItemUpdateEvent update;
         update.items.push_back(KroPlayerItem(kind, id, count, param));
         uint32_t n = r.ReadU8();

@@ -8,13 +8,13 @@ namespace Kro {
 
 void KroNetworkService::onBuyEnergyRes(uint16_t, uint16_t, tw::PacketReader& reader) {
     KroBuyEnergyEvent event;
-    ReadBuyEnergyRes(reader, m_playerInfo, event);
+    ReadBuyEnergyRes(reader, Draft(), event);
     Raise(event);
 }
 
 void KroNetworkService::onBuySkillPointRes(uint16_t, uint16_t, tw::PacketReader& reader) {
     KroBuySkillPointEvent event;
-    ReadBuySkillPointRes(reader, m_playerInfo, event);
+    ReadBuySkillPointRes(reader, Draft(), event);
     Raise(event);
 }
 

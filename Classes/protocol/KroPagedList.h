@@ -13,7 +13,7 @@ enum class KroPageOutcome {
     More,      // merged; more pages follow, nothing is raised yet
     Complete,  // merged; the list is whole, the event is raised with 0
     Gap,       // the page does not continue what was gathered; nothing read, raised with -1
-    Damaged,   // the page was cut short; entries read so far are kept, raised with -1
+    Damaged,   // the page was cut short; the list gathered before it stays, raised with -1
 };
 
 // Merges the page (`total`, `offset`, `count` as read) into `list`: offset 0 starts a new listing, any
@@ -23,15 +23,18 @@ template <class T, class ReadEntry>
 KroPageOutcome KroMergePage(tw::PacketReader& reader, std::vector<T>& list, uint32_t total, uint32_t offset,
                             uint32_t count, uint32_t minEntryBytes, ReadEntry readEntry) {
     if (reader.HasError()) return KroPageOutcome::Damaged;
-    if (offset == 0) list.clear();
-    if (offset != list.size()) return KroPageOutcome::Gap;
-    list.reserve(list.size() + reader.Bounded(count, minEntryBytes));
+    if (offset != 0 && offset != list.size()) return KroPageOutcome::Gap;
+    // The page is read apart and merged only when whole: a cut page leaves the gathered list as it was.
+    std::vector<T> page;
+    page.reserve(reader.Bounded(count, minEntryBytes));
     for (uint32_t left = count; reader.Next(left);) {
         T entry = readEntry(reader);
-        if (reader.HasError()) break;  // a cut entry is not kept
-        list.push_back(entry);
+        if (reader.HasError()) break;
+        page.push_back(entry);
     }
     if (reader.HasError()) return KroPageOutcome::Damaged;
+    if (offset == 0) list.clear();
+    list.insert(list.end(), page.begin(), page.end());
     // offset + count < total, without overflow.
     return count < total && offset < total - count ? KroPageOutcome::More : KroPageOutcome::Complete;
 }

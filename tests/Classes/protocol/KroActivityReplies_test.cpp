@@ -204,13 +204,15 @@ TEST(KroActivityReplies, ListRepliesRefusedEmptyAndLying) {
     EXPECT_TRUE(Read("struct.pack('>BH', 0, 0)", list));
     EXPECT_TRUE(list.empty());
 
-    // Lying task and reward counts stop at the end of the body without reserving by them.
+    // Lying task and reward counts stop at the end of the body: a cut list is no list, the one
+    // held stays.
+    list = {Make(4, 0, 0, {})};
     Read("struct.pack('>BH', 0, 1) + " + Activity(1, 2, 0, 0, 0xFFFFFFFF) +
              " + struct.pack('>IIIIII', 1, 0, 0, 0, 0, 0xFFFFFFFF)",
          list);
     ASSERT_EQ(1u, list.size());
-    EXPECT_LE(list[0]->tasks.size(), 1u);
-    EXPECT_LT(list[0]->tasks.capacity(), 16u);
+    EXPECT_EQ(4u, list[0]->activityId);
+    EXPECT_TRUE(list[0]->tasks.empty());
 }
 
 TEST(KroActivityReplies, LimitTimeHeroReplyAndNotify) {

@@ -108,7 +108,8 @@ TEST(KroFriendReplies, FriendRequestPagesWithLyingCounts) {
     KroGetFriendRequestsEvent lying;
     EXPECT_TRUE(ReadFriendRequestsPage(r2, list, lying));
     EXPECT_EQ(-1, lying.result);
-    EXPECT_EQ(1u, list.size());
+    ASSERT_EQ(2u, list.size());  // the damaged page leaves the list gathered before it
+    EXPECT_EQ(6u, list[1]->power);
     EXPECT_LT(list.capacity(), 16u);
 }
 

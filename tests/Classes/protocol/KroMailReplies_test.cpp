@@ -153,7 +153,7 @@ TEST(KroMailReplies, MailPageFaults) {
     EXPECT_TRUE(
         ReadPage(Body("struct.pack('>BIIII', 0, 1, 0xFFFFFFFF, 0, 0xFFFFFFFF) + " + Mail(1)), cache, e4));
     EXPECT_EQ(-1, e4.result);
-    EXPECT_EQ(1u, cache.mails.size());
+    EXPECT_TRUE(cache.mails.empty());  // the damaged page leaves the list gathered before it
     EXPECT_LT(cache.mails.capacity(), 100u);
 
     // offset + count past 2^32 is the last page, not a wrap.
