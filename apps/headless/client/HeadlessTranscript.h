@@ -24,8 +24,16 @@ class HeadlessTranscript {
 
     // A toast told when the game was asked to show it; the screen watch, seeing it on the screen
     // later, takes it (true) instead of telling it again.
-    void ToastTold(const std::string& text) { toldToasts_.push_back(text); }
+    void ToastTold(const std::string& text) {
+        toldToasts_.push_back(text);
+        lastToast_ = text;
+        ++toastCount_;
+    }
     bool TakeToldToast(const std::string& text);
+    // Toasts the game was asked to show so far, and the newest (a step that ends without its
+    // answer names the game's refusal by it).
+    uint64_t ToastCount() const { return toastCount_; }
+    const std::string& LastToast() const { return lastToast_; }
 
     // Outside text (server, chat) made safe for one transcript line: control bytes become '?'.
     static std::string Clean(const char* text, size_t length);
@@ -37,6 +45,8 @@ class HeadlessTranscript {
     FILE* out_;
     bool verbose_;
     std::vector<std::string> toldToasts_;
+    std::string lastToast_;
+    uint64_t toastCount_ = 0;
     uint64_t lines_ = 0;
 };
 

@@ -236,6 +236,7 @@ class ProtocolSteps::Request : public PlayerCommand {
         p_.awaited_ = Find(args[0]);
         p_.answered_ = false;
         p_.phase_ = kRequest;
+        toastsBefore_ = p_.out_.ToastCount();
         p_.awaited_->send(p_.handler_);
     }
     std::string Waiting() const override {
@@ -251,13 +252,19 @@ class ProtocolSteps::Request : public PlayerCommand {
             return StepStatus::Done;
         }
         if (!p_.handler_.getKroNetworkService()->isHasCommand()) {
-            *why = Name(p_.awaited_->request) + " ended without its reply";
+            // The game shows a refusal as a toast and raises no answer.
+            if (p_.out_.ToastCount() != toastsBefore_) {
+                *why = Name(p_.awaited_->request) + " was refused: " + HeadlessTranscript::Clean(p_.out_.LastToast());
+            } else {
+                *why = Name(p_.awaited_->request) + " ended without its reply";
+            }
             return StepStatus::Failed;
         }
         return StepStatus::Running;
     }
 
   private:
+    uint64_t toastsBefore_ = 0;
     static const GameRequest* Find(const std::string& name) {
         for (const GameRequest& r : GameRequests()) {
             if (Name(r.request) == name) return &r;

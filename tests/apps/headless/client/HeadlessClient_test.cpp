@@ -111,7 +111,7 @@ TEST_F(HeadlessRunTest, ARefusedGameRequestShowsTheGamesToastAndFailsTheRun) {
     EXPECT_TRUE(Has(t, "GET_SIGN_IN_INFO_RES: result 0")) << t;
     EXPECT_TRUE(Has(t, "    toast: 商店未开放")) << t;
     EXPECT_TRUE(Has(
-        t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: GET_SHOP_INFO_REQ ended without its reply"))
+        t, "FAILED: step 4 (line 7) request GET_SHOP_INFO_REQ: GET_SHOP_INFO_REQ was refused: 商店未开放"))
         << t;
     EXPECT_FALSE(Has(t, "GET_MISSION_LIST_REQ")) << t;
     // What the screen held: the login scene's registration toast still stands (1.5 s), the
