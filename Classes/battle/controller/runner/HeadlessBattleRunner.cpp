@@ -90,7 +90,7 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
         animator.setResolvedSinks(
             [&battle](const std::string& p) { return battle.resolveFrameEvent(p); },
             [&battle](CCharacterData* f, const BattleFrameEvent& e) { battle.onFrameEvent(f, e); },
-            [&battle](CCharacterData* f, const std::string& m) { battle.onMovementComplete(f, m); });
+            [&battle](CCharacterData* f, FighterMovement m) { battle.onMovementComplete(f, m); });
         battle.init(options.mode);
         battle.start();
         int answered = 0;

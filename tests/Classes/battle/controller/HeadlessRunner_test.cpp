@@ -186,8 +186,9 @@ class RecordingAnimator : public TimelineAnimator {
     RecordingAnimator()
         : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
     std::vector<std::pair<CCharacterData*, std::string>> played;
-    bool play(CCharacterData* f, const std::string& m, int loop) override {
-        bool ok = TimelineAnimator::play(f, m, loop);
+    bool play(CCharacterData* f, FighterMovement code, int loop) override {
+        bool ok = TimelineAnimator::play(f, code, loop);
+        const std::string& m = movementName(code);
         if (ok && m != "normal" && m != "select-1" && m != "select-2" && m != "goin-1-1" && m != "win")
             played.emplace_back(f, m);
         return ok;
@@ -212,7 +213,7 @@ TEST_F(HeadlessRunner, ASingleTargetAttackWalksUpAndBackAndCountsItsKillOnTheWay
         FightController::setAutoFlag(true);
         FightController b(s, ports);
         animator.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
-                          [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+                          [&b](CCharacterData* f, FighterMovement m) { b.onMovementComplete(f, m); });
         b.init(FightModeNormal);
         b.start();
         CCharacterData* a0 = b.team(0).m_roles[0];
@@ -235,9 +236,10 @@ struct SetOffTimes : TimelineAnimator, TimelineSkillExecutor {
     SetOffTimes() : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
     double now = 0;
     std::vector<std::pair<CCharacterData*, double>> starts, moves;
-    bool play(CCharacterData* f, const std::string& m, int loop) override {
+    bool play(CCharacterData* f, FighterMovement m, int loop) override {
         bool ok = TimelineAnimator::play(f, m, loop);
-        if (ok && m == "move" && f->m_side == 0 && moves.size() < starts.size()) moves.emplace_back(f, now);
+        if (ok && movementName(m) == "move" && f->m_side == 0 && moves.size() < starts.size())
+            moves.emplace_back(f, now);
         return ok;
     }
     void startDoingSkill(FightController& b, CCharacterData* actor, int skillId) override {
@@ -270,7 +272,7 @@ TEST_F(HeadlessRunner, AStrengthenedCardIsShownForAThirdOfASecondBeforeTheFighte
         FightController::setAutoFlag(true);
         FightController b(s, ports);
         times.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
-                       [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+                       [&b](CCharacterData* f, FighterMovement m) { b.onMovementComplete(f, m); });
         b.init(FightModeNormal);
         b.start();
         for (int i = 0; i < 3000 && times.moves.size() < 2; ++i) {
