@@ -66,6 +66,17 @@ struct Answer {
 constexpr unsigned kAnswerBits = 6;
 constexpr size_t kAnswers = size_t{1} << kAnswerBits;
 
+// A name this thread has not asked for lately: from the registry, kept as the slot's answer. Out
+// of the quick path, which then saves no registers.
+__attribute__((noinline)) FighterMovement lookUp(std::string_view name, uint64_t head, Answer& answer) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    auto found = r.numbers.find(name);
+    const FighterMovement number = found != r.numbers.end() ? found->second : r.add(name);
+    answer = Answer{head, name.size(), &r.names[static_cast<size_t>(number)], number};
+    return number;
+}
+
 }  // namespace
 
 FighterMovement movementCode(std::string_view name) {
@@ -77,12 +88,7 @@ FighterMovement movementCode(std::string_view name) {
         (n <= sizeof head ||
          std::memcmp(answer.name->data() + sizeof head, name.data() + sizeof head, n - sizeof head) == 0))
         return answer.number;
-    Registry& r = registry();
-    std::lock_guard<std::mutex> hold(r.lock);
-    auto found = r.numbers.find(name);
-    const FighterMovement number = found != r.numbers.end() ? found->second : r.add(name);
-    answer = Answer{head, n, &r.names[static_cast<size_t>(number)], number};
-    return number;
+    return lookUp(name, head, answer);
 }
 
 const std::string& movementName(FighterMovement movement) {

@@ -11,11 +11,13 @@ constexpr double kFrameSlack = 1e-6;
 constexpr size_t kTypicalTracks = 8;
 }  // namespace
 
-size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
+size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) {
+    const eng::ArmatureData* armature = data.get();
     for (size_t i = 0; i < m_armatures.size(); ++i)
         if (m_armatures[i].armature == armature) return i;
     ArmatureIndex index;
     index.armature = armature;
+    index.held = std::move(data);
     index.movements.reserve(armature->movements.size());
     if (m_resolve) {
         size_t events = 0;
@@ -61,10 +63,19 @@ __attribute__((noinline)) TimelineAnimator::Track& TimelineAnimator::addTrack(CC
     if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
     if (data) {
         t.armature = data.get();
-        t.index = indexOf(t.armature);
-        if (std::find(m_held.begin(), m_held.end(), data) == m_held.end()) m_held.push_back(std::move(data));
+        t.index = indexOf(std::move(data));
     }
     return t;
+}
+
+void TimelineAnimator::reset(ArmatureOf armatureOf) {
+    m_armatureOf = std::move(armatureOf);
+    m_tracks.clear();
+    std::fill(m_moving.begin(), m_moving.end(), uint64_t{0});
+    // Data nobody else holds are of a file removed or registered anew: no battle plays them again.
+    m_armatures.erase(std::remove_if(m_armatures.begin(), m_armatures.end(),
+                                     [](const ArmatureIndex& a) { return a.held.use_count() == 1; }),
+                      m_armatures.end());
 }
 
 bool TimelineAnimator::play(CCharacterData* fighter, FighterMovement movement, int loop) {

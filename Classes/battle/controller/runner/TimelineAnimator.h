@@ -46,6 +46,11 @@ class TimelineAnimator : public IFighterAnimator {
         m_complete = std::move(complete);
     }
 
+    // Ready for another battle, its fighters asked for their armature anew: no fighter has a
+    // movement any more. Armatures already indexed stay so, their events as they were resolved (the
+    // resolver must read them the same way), unless the animator is the last holder of their data.
+    void reset(ArmatureOf armatureOf);
+
     bool play(CCharacterData* fighter, FighterMovement movement, int loop) override;
     bool play(CCharacterData* fighter, std::string_view movement, int loop) {
         return play(fighter, movementCode(movement), loop);
@@ -65,6 +70,8 @@ class TimelineAnimator : public IFighterAnimator {
     // An armature's movements by number: a look-up is one read.
     struct ArmatureIndex {
         const eng::ArmatureData* armature = nullptr;
+        // Kept alive while the animator points into them.
+        std::shared_ptr<const eng::ArmatureData> held;
         std::vector<MovementKey> movements;
         std::vector<int32_t> byCode;  // the place in `movements` of each number, or -1
         // Every movement's frame events resolved, in movement order (empty without a resolver).
@@ -98,7 +105,7 @@ class TimelineAnimator : public IFighterAnimator {
     Track& trackOf(CCharacterData* fighter);
     Track& addTrack(CCharacterData* fighter);
     static void noteDue(Track& t);
-    size_t indexOf(const eng::ArmatureData* armature);
+    size_t indexOf(std::shared_ptr<const eng::ArmatureData> data);
     // Keeps `m_moving` in step with the track's movement and silence.
     void noteMoving(size_t track);
     // The first track at or after `from` that can report, or kNone.
@@ -115,6 +122,4 @@ class TimelineAnimator : public IFighterAnimator {
     // The tracks that can report something (a movement playing, not a silent loop), one bit per
     // track: most fighters stand in a silent loop, and the clock asks after every jump.
     std::vector<uint64_t> m_moving;
-    // The data of every armature in m_armatures, kept alive while the animator points into them.
-    std::vector<std::shared_ptr<const eng::ArmatureData>> m_held;
 };

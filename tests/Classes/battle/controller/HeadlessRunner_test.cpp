@@ -46,13 +46,67 @@ class HeadlessRunner : public ControllerFixture {
 
     BattleOutcome run(int64_t seed, const BattleScript& script, HeadlessBattleRunner::Options options,
                       std::vector<FightData>* record = nullptr, int pveMode = PveCampaign) {
+        BattleOutcome out;
+        runInto(out, seed, script, options, record, pveMode);
+        return out;
+    }
+    void runInto(BattleOutcome& out, int64_t seed, const BattleScript& script,
+                 HeadlessBattleRunner::Options options, std::vector<FightData>* record = nullptr,
+                 int pveMode = PveCampaign) {
         FightSetup s = freshSetup(seed);
         s.ownRecord = record;
         s.pveMode = pveMode;
         options.armature = "battle_fighter";
-        return HeadlessBattleRunner::run(s, script, options);
+        HeadlessBattleRunner::run(s, script, options, out);
     }
 };
+
+// One outcome for battle after battle (as a caller playing many keeps it): each battle's outcome
+// is its own alone, a battle without an end report after one with it included.
+TEST_F(HeadlessRunner, AnOutcomeFilledAgainHoldsOnlyTheLastBattle) {
+    BattleScript script;
+    script.turns = {1, 0, 2, 0, 1};
+    std::vector<FightData> record;
+    HeadlessBattleRunner::Options live, replay;
+    replay.mode = FightModeReplaySelf;
+    replay.clock = HeadlessBattleRunner::Clock::Jump;
+    BattleOutcome fought = run(23, script, live, &record);
+    ASSERT_TRUE(fought.finished);
+    ASSERT_TRUE(fought.report.winner >= 0) << "a reported battle";
+    BattleOutcome replayed = run(23, BattleScript(), replay, &record);
+    ASSERT_TRUE(replayed.finished);
+    ASSERT_EQ(-1, replayed.report.winner) << "a replay reports nothing";
+    BattleOutcome other = run(11, BattleScript(), live);
+    auto sameReport = [](const PveEndReport& a, const PveEndReport& b) {
+        return a.pveMode == b.pveMode && a.winner == b.winner && a.stars == b.stars &&
+               a.waveOffsets == b.waveOffsets && a.totalDamage == b.totalDamage &&
+               a.enemyLine == b.enemyLine && a.winnerSide == b.winnerSide && a.sides == b.sides &&
+               a.offsets == b.offsets && a.deck == b.deck;
+    };
+    BattleOutcome kept;
+    std::vector<FightData> again;
+    const struct {
+        const char* name;
+        const BattleOutcome* alone;
+        int64_t seed;
+        const BattleScript* script;
+        const HeadlessBattleRunner::Options* options;
+        std::vector<FightData>* record;
+    } battles[] = {{"fought", &fought, 23, &script, &live, &again},
+                   {"replayed", &replayed, 23, nullptr, &replay, &record},
+                   {"another", &other, 11, nullptr, &live, nullptr},
+                   {"fought again", &fought, 23, &script, &live, nullptr}};
+    const BattleScript none;
+    for (const auto& b : battles) {
+        SCOPED_TRACE(b.name);
+        runInto(kept, b.seed, b.script ? *b.script : none, *b.options, b.record);
+        EXPECT_TRUE(kept == *b.alone);
+        EXPECT_EQ(kept.frames, b.alone->frames);
+        EXPECT_EQ(kept.hp[0], b.alone->hp[0]);
+        EXPECT_EQ(kept.hp[1], b.alone->hp[1]);
+        EXPECT_TRUE(sameReport(kept.report, b.alone->report));
+    }
+}
 
 TEST_F(HeadlessRunner, ABattleEndsTheSameAtEveryFrameRateAndWithTheClockJumping) {
     BattleScript script;

@@ -197,6 +197,49 @@ TEST(TimelineAnimator, AFighterPlaysOnWhenItsArmatureFileIsDroppedOrReplaced) {
     armatures->removeArmatureFileInfo("line.csb");
 }
 
+// Battle after battle on one animator: an armature is read once while its file stays, read anew
+// once the file is registered again, and its data go once the file does.
+TEST(TimelineAnimator, AResetKeepsAnArmatureReadWhileItsFileStays) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    const char* kOtherLine = R"({"armatures": [{"name": "line", "frameRate": 60, "bones": [{"name": "b"}],
+        "movements": [{"name": "strike", "frames": 3, "events": [{"frame": 2, "bone": "b", "name": "new"}]}]}]})";
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature));
+    auto line = [](const CCharacterData*) { return std::string("line"); };
+    TimelineAnimator animator(line);
+    std::vector<std::string> resolved, seen;
+    animator.setResolvedSinks(
+        [&resolved](const std::string& payload) {
+            resolved.push_back(payload);
+            return BattleFrameEvent{BattleFrameEvent::Text, &payload, nullptr};
+        },
+        [&seen](CCharacterData*, const BattleFrameEvent& e) { seen.push_back(*e.text); }, nullptr);
+    auto battle = [&animator, &line](double* strikeSeconds) {
+        animator.reset(line);
+        tw::Ref<CCharacterData> fighter = CCharacterData::create();
+        ASSERT_TRUE(animator.play(fighter.Get(), "strike", IFighterAnimator::LoopOwn));
+        animator.advance(0.0f);
+        *strikeSeconds = animator.secondsToNext();
+        animator.advance(1.0f);
+    };
+    double first = 0, second = 0, third = 0;
+    battle(&first);
+    battle(&second);
+    EXPECT_EQ((std::vector<std::string>{"go", "hit"}), resolved) << "read once for both battles";
+    EXPECT_EQ((std::vector<std::string>{"go", "go"}), seen);
+    std::weak_ptr<const eng::ArmatureData> old = armatures->getArmatureData("line");
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kOtherLine));
+    battle(&third);
+    EXPECT_EQ((std::vector<std::string>{"go", "hit", "new"}), resolved) << "the new file read";
+    EXPECT_EQ("new", seen.back());
+    EXPECT_NEAR(first, 1.0 / 60, 1e-9);
+    EXPECT_NEAR(third, 2.0 / 60, 1e-9);
+    EXPECT_TRUE(old.expired()) << "the old file's data are let go";
+    std::weak_ptr<const eng::ArmatureData> last = armatures->getArmatureData("line");
+    armatures->removeArmatureFileInfo("line.csb");
+    animator.reset(line);
+    EXPECT_TRUE(last.expired());
+}
+
 const char* kNamesArmature =
     R"({"armatures": [{"name": "names", "frameRate": 60, "bones": [{"name": "b", "displays": []}],
         "movements": [{"name": "attack-all-1", "frames": 1, "loop": false, "events": []},
