@@ -163,8 +163,9 @@ void HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script, co
         out.stars = out.report.stars;
         out.seconds = seconds;
     }
-    // The fighters' tracks go with the battle; the armatures stay read.
-    animator.reset(nullptr);
+    // The fighters' tracks and the sinks (they hold the battle) go with the battle; the armatures
+    // stay read.
+    animator.endBattle();
     kit.inUse = false;
     out.drawCount = rnd.getRandCount();
     out.traceHash = rnd.stopDigest();

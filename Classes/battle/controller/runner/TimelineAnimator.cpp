@@ -68,6 +68,15 @@ __attribute__((noinline)) TimelineAnimator::Track& TimelineAnimator::addTrack(CC
     return t;
 }
 
+// Out of line: the battle loop it ends stays small enough to take in what it calls.
+__attribute__((noinline)) void TimelineAnimator::endBattle() {
+    m_frame = nullptr;
+    m_resolve = nullptr;
+    m_resolvedFrame = nullptr;
+    m_complete = nullptr;
+    reset(nullptr);
+}
+
 void TimelineAnimator::reset(ArmatureOf armatureOf) {
     m_armatureOf = std::move(armatureOf);
     m_tracks.clear();

@@ -50,6 +50,8 @@ class TimelineAnimator : public IFighterAnimator {
     // movement any more. Armatures already indexed stay so, their events as they were resolved (the
     // resolver must read them the same way), unless the animator is the last holder of their data.
     void reset(ArmatureOf armatureOf);
+    // The same, and every sink and the resolver dropped, for a battle that has ended.
+    void endBattle();
 
     bool play(CCharacterData* fighter, FighterMovement movement, int loop) override;
     bool play(CCharacterData* fighter, std::string_view movement, int loop) {
