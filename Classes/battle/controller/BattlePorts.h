@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Classes/battle/controller/FighterMovement.h"
+
 class CCharacterData;
 class CSkill;
 class FightController;
@@ -79,14 +81,14 @@ class IBattleView {
     virtual void showAutoFight(bool /*on*/) {}
 };
 
-// Plays fighter movements. Completions and frame events come back through
-// FightController::onMovementComplete and FightController::onFrameEvent.
+// Plays fighter movements, by number (FighterMovement.h). Completions and frame events come back
+// through FightController::onMovementComplete and FightController::onFrameEvent.
 class IFighterAnimator {
   public:
     enum Loop { LoopOwn = -1, LoopOnce = 0, LoopForever = 1 };
     virtual ~IFighterAnimator() {}
     // False when the fighter has no such movement (nothing plays, nothing completes).
-    virtual bool play(CCharacterData* /*fighter*/, const std::string& /*movement*/, int /*loop*/) {
+    virtual bool play(CCharacterData* /*fighter*/, FighterMovement /*movement*/, int /*loop*/) {
         return false;
     }
 };
@@ -162,7 +164,7 @@ class ISkillExecutor {
     virtual void onCutInComplete(FightController& /*battle*/, CCharacterData* /*fighter*/) {}
     // A fighter's movement played to its end; true when the executor handled it.
     virtual bool onMovementComplete(FightController& /*battle*/, CCharacterData* /*fighter*/,
-                                    const std::string& /*movement*/) {
+                                    FighterMovement /*movement*/) {
         return false;
     }
 };

@@ -124,11 +124,11 @@ void FightController::placeSide(int side, const CCharacterData::Team& fighters) 
         f->m_seat = static_cast<int>(t.m_roles.size());
         f->m_team = &fighters;
         t.m_roles.push_back(f.Get());
-        play(f.Get(), "normal", IFighterAnimator::LoopOwn);
+        play(f.Get(), MoveNormal, IFighterAnimator::LoopOwn);
     }
 }
 
-bool FightController::play(CCharacterData* fighter, const std::string& movement, int loop) {
+bool FightController::play(CCharacterData* fighter, FighterMovement movement, int loop) {
     return fighter && m_animator->play(fighter, movement, loop);
 }
 
@@ -139,7 +139,7 @@ void FightController::initReady() {
         initMainState(StateEntry);
         return;
     }
-    forEachFighter([this](CCharacterData* f) { play(f, "goin-1-1", IFighterAnimator::LoopOwn); });
+    forEachFighter([this](CCharacterData* f) { play(f, MoveGoIn11, IFighterAnimator::LoopOwn); });
     initMainState(StateRoundBanner);
 }
 
@@ -149,11 +149,11 @@ void FightController::initMainState(int state) {
     switch (state) {
         case StateEntry:
             m_timer = 1.0f;
-            forEachFighter([this](CCharacterData* f) { play(f, "goin-1-1", IFighterAnimator::LoopOwn); });
+            forEachFighter([this](CCharacterData* f) { play(f, MoveGoIn11, IFighterAnimator::LoopOwn); });
             break;
         case StateWaveEntry:
             m_timer = 1.0f;
-            for (CCharacterData* f : m_teams[1].m_roles) play(f, "goin-1-1", IFighterAnimator::LoopOwn);
+            for (CCharacterData* f : m_teams[1].m_roles) play(f, MoveGoIn11, IFighterAnimator::LoopOwn);
             break;
         case StateRoundBanner:
             m_timer = m_boss ? 4.0f : 2.5f;
@@ -190,7 +190,7 @@ void FightController::initMainState(int state) {
             m_timer = m_boss ? 2.5f : 1.0f;
             if (m_winner == 0 || m_winner == 1)
                 for (CCharacterData* f : m_teams[m_winner].m_roles)
-                    if (!f->isDead()) play(f, "win", IFighterAnimator::LoopOwn);
+                    if (!f->isDead()) play(f, MoveWin, IFighterAnimator::LoopOwn);
             break;
         case StateReport:
             if (m_mode == FightModeNormal) {
@@ -263,7 +263,7 @@ void FightController::updateBattle(float dt) {
             m_timer -= dt;
             if (m_timer <= 0) {
                 forEachFighter([this](CCharacterData* f) {
-                    if (!f->isDead()) play(f, "normal", IFighterAnimator::LoopForever);
+                    if (!f->isDead()) play(f, MoveNormal, IFighterAnimator::LoopForever);
                 });
                 if (m_chanceCardKind > 0)
                     initMainState(StateChanceCard);
@@ -660,7 +660,7 @@ void FightController::onResume() {
     m_appPaused = false;
 }
 
-void FightController::onMovementComplete(CCharacterData* fighter, const std::string& movement) {
+void FightController::onMovementComplete(CCharacterData* fighter, FighterMovement movement) {
     m_executor->onMovementComplete(*this, fighter, movement);
 }
 

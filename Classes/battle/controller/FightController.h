@@ -162,7 +162,7 @@ class FightController : public IFightScene {
     void onPause();
     void onResume();
     // From the animator.
-    void onMovementComplete(CCharacterData* fighter, const std::string& movement);
+    void onMovementComplete(CCharacterData* fighter, FighterMovement movement);
     void onFrameEvent(CCharacterData* fighter, const std::string& payload);
     // The same event read once (the payload must outlive the battle), and acted on.
     BattleFrameEvent resolveFrameEvent(const std::string& payload) const;
@@ -221,7 +221,7 @@ class FightController : public IFightScene {
     // The skill table's row of the id, looked up once per battle (null when there is none).
     const CSkill* skillRow(int skillId);
     // Plays a movement; false when the fighter has none (callers then go on at once).
-    bool play(CCharacterData* fighter, const std::string& movement, int loop);
+    bool play(CCharacterData* fighter, FighterMovement movement, int loop);
 
     // ---- state, read by the view, the executor and the tests ----
     FightSceneMode mode() const { return m_mode; }

@@ -128,7 +128,7 @@ bool FightController::onNextTurn(const PvpTurnRecord& record) {
             }
         }
     }
-    play(m_actor, m_curSide == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+    play(m_actor, m_curSide == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     // A turn that is rolling, playing or sending goes on as it is; only a waiting choice restarts.
     if (m_mainState == StatePlayerTurn || m_mainState == StateAutoChoice) doStartEnd();
     m_view->setTime(record.turnSeconds);
@@ -189,7 +189,8 @@ void FightController::synPvpInfo(PvpResync& record) {
         m_actor = acting.m_roles[static_cast<size_t>(acting.m_cursor)];
     m_view->refreshActionPower();
     m_view->refreshStrip(m_freeIndex, m_centreIndex, affordablePages());
-    if (m_actor) play(m_actor, m_curSide == 0 ? "select-1" : "select-2", IFighterAnimator::LoopForever);
+    if (m_actor)
+        play(m_actor, m_curSide == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     // The same seed and as many draws: both ends draw the same numbers from here on.
     BattleRandom& rnd = BattleRandom::shared();
     rnd.setSeed(record.seed, false);

@@ -20,15 +20,6 @@ constexpr int kCastingDeathSkill = 42;
 // The distinct cards of a battle, room enough for most without growing.
 constexpr size_t kTypicalSkillRows = 16;
 
-// Movement names made once: play takes a std::string, and building one from a literal on every
-// action and target cost more than the rest of the turn's bookkeeping.
-const std::string kMoveSelectOwn = "select-1";
-const std::string kMoveSelectEnemy = "select-2";
-const std::string kMoveNormal = "normal";
-const std::string kMoveDead = "dead";
-const std::string kMoveUndead = "undead";
-const std::string kMoveAssistIn = "goin-1-2";
-
 // Whether roleDead has a death to handle for f.
 bool deathPending(const CCharacterData* f) {
     return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
@@ -56,7 +47,7 @@ void FightController::doNextActor(int side) {
     m_actor = t.m_cursor >= 0 && static_cast<size_t>(t.m_cursor) < t.m_roles.size()
                   ? t.m_roles[static_cast<size_t>(t.m_cursor)]
                   : nullptr;
-    play(m_actor, side == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
+    play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
     m_view->refreshActionPower();
     initMainState(StateActionStart);
@@ -69,7 +60,7 @@ void FightController::scriptedTurn(int side, CCharacterData* fighter, int state)
     for (size_t i = 0; i < t.m_roles.size(); ++i)
         if (t.m_roles[i] == fighter) t.m_cursor = static_cast<int>(i);
     m_actor = fighter;
-    play(m_actor, m_curSide == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
+    play(m_actor, m_curSide == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     // The card the turn plays stands at the centre of the strip.
     int n = static_cast<int>(m_setup.deck.size());
     if (m_centreIndex > n - 1) m_centreIndex = n > 0 ? n - 1 : 0;
@@ -112,7 +103,7 @@ void FightController::nextActor(bool advance) {
             m_curSide = side;
             if (m_actor) m_actor->setDoingSkill(nullptr);
             m_actor = team.m_roles[static_cast<size_t>(seat)];
-            play(m_actor, side == 0 ? kMoveSelectOwn : kMoveSelectEnemy, IFighterAnimator::LoopForever);
+            play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
             if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
             m_view->refreshActionPower();
             if (last) {
@@ -420,7 +411,7 @@ int FightController::roleDead(CCharacterData* f) {
             f->m_bRebirthAllowed = false;
             side.addDeathBuff();
             f->addHp(mulDiv(f->m_maxHp, f->m_outcomeValue, 10000));
-            if (play(f, kMoveUndead, IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
+            if (play(f, MoveUndead, IFighterAnimator::LoopOwn)) f->m_state = RolesActionReviving;
             addSkillEffect(f, NoticeBanner, f->getRebornSkill());
             return DeathReborn;
         default: {
@@ -437,7 +428,7 @@ int FightController::roleDead(CCharacterData* f) {
                 castDeathSkill(f);
                 return kDeathSkillCast;
             }
-            play(f, kMoveDead, IFighterAnimator::LoopOwn);
+            play(f, MoveDead, IFighterAnimator::LoopOwn);
             int outcome = f->m_deathOutcome;
             if (outcome == DeathReplaced && side.m_assist) replaceByAssist(f);
             return outcome;
@@ -470,7 +461,7 @@ void FightController::replaceByAssist(CCharacterData* dead) {
     initMainState(StateAssistEntering);
     // It walks in; the end of its entry ends the action (at once when it has no such movement).
     helper->m_state =
-        play(helper, kMoveAssistIn, IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
+        play(helper, MoveGoIn12, IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
@@ -485,8 +476,7 @@ void FightController::processTargetDeaths(CCharacterData* fighter) {
             if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
                 m_firstEnemyKilled = static_cast<int>(t->m_heroId);
         }
-        if (!t->isDead() && t->m_state == RolesActionIdle)
-            play(t, kMoveNormal, IFighterAnimator::LoopForever);
+        if (!t->isDead() && t->m_state == RolesActionIdle) play(t, MoveNormal, IFighterAnimator::LoopForever);
     }
     --m_deathDepth;
 }
@@ -505,7 +495,7 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
             roleDead(fighter);
             --m_deathDepth;
         } else {
-            play(fighter, kMoveNormal, IFighterAnimator::LoopForever);
+            play(fighter, MoveNormal, IFighterAnimator::LoopForever);
         }
     }
     fighter->m_targets.clear();

@@ -1,11 +1,11 @@
 // A copy of a fighter list, for a step that walks the list while what it calls may change the
-// original (a line shuffle, a damage sharer joining the targets). The storage goes back to a
-// per-thread pool when the copy ends, so that the copies a battle makes at every hit allocate
-// nothing once warm; a copy made while another is alive takes storage of its own.
+// original (a line shuffle, a damage sharer joining the targets). A line and its sharers fit in
+// the copy itself, so the copies a battle makes at every hit allocate nothing and touch no shared
+// pool; a longer list takes storage of its own.
 #pragma once
 
 #include <cstddef>
-#include <utility>
+#include <cstring>
 #include <vector>
 
 class CCharacterData;
@@ -14,26 +14,28 @@ class FighterListCopy {
   public:
     using List = std::vector<CCharacterData*>;
 
-    explicit FighterListCopy(const List& from) {
-        if (!s_spare.empty()) {
-            m_list = std::move(s_spare.back());
-            s_spare.pop_back();
+    explicit FighterListCopy(const List& from) : m_size(from.size()) {
+        if (m_size <= kInline) {
+            if (m_size > 0) std::memcpy(m_inline, from.data(), m_size * sizeof(CCharacterData*));
+            m_data = m_inline;
+        } else {
+            m_longer = from;
+            m_data = m_longer.data();
         }
-        m_list.assign(from.begin(), from.end());
-    }
-    ~FighterListCopy() {
-        m_list.clear();
-        s_spare.push_back(std::move(m_list));
     }
     FighterListCopy(const FighterListCopy&) = delete;
     FighterListCopy& operator=(const FighterListCopy&) = delete;
 
-    List::const_iterator begin() const { return m_list.begin(); }
-    List::const_iterator end() const { return m_list.end(); }
-    bool empty() const { return m_list.empty(); }
-    CCharacterData* operator[](std::size_t i) const { return m_list[i]; }
+    CCharacterData* const* begin() const { return m_data; }
+    CCharacterData* const* end() const { return m_data + m_size; }
+    bool empty() const { return m_size == 0; }
+    std::size_t size() const { return m_size; }
+    CCharacterData* operator[](std::size_t i) const { return m_data[i]; }
 
   private:
-    List m_list;
-    static inline thread_local std::vector<List> s_spare;
+    static constexpr std::size_t kInline = 8;
+    std::size_t m_size;
+    CCharacterData* const* m_data;
+    CCharacterData* m_inline[kInline];
+    List m_longer;
 };

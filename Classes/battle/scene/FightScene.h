@@ -145,7 +145,9 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     bool releaseStripTouch() override;
     bool isStripAtRest() const override;
     // ---- IFighterAnimator ----
-    bool play(CCharacterData* fighter, const std::string& movement, int loop) override;
+    bool play(CCharacterData* fighter, FighterMovement movement, int loop) override;
+    // The same by name (the story's own movements, the hit reactions of the cards).
+    bool play(CCharacterData* fighter, const std::string& movement, int loop);
     // ---- IBattleClock ----
     void setTimeScale(float scale) override;
 

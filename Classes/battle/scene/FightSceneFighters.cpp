@@ -269,7 +269,7 @@ void FightScene::walk(CCharacterData* fighter, bool out) {
 }
 
 void FightScene::onFighterMovementComplete(CCharacterData* fighter, const std::string& movement) {
-    if (m_controller) m_controller->onMovementComplete(fighter, movement);
+    if (m_controller) m_controller->onMovementComplete(fighter, movementCode(movement));
 }
 
 void FightScene::removeDisplay(const CCharacterData* fighter) {
@@ -413,6 +413,10 @@ void FightScene::refreshHpBars() {
         int percent = static_cast<int>(static_cast<long long>(hp) * 100 / max);
         if (percent != d.hpBar->percentage()) d.hpBar->setPercentage(percent, true);
     }
+}
+
+bool FightScene::play(CCharacterData* fighter, FighterMovement movement, int loop) {
+    return play(fighter, movementName(movement), loop);
 }
 
 bool FightScene::play(CCharacterData* fighter, const std::string& movement, int loop) {

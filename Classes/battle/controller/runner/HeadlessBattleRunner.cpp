@@ -27,18 +27,24 @@ class VirtualClock : public IBattleClock {
     void setTimeScale(float s) override { scale = s; }
 };
 
-// The network of a headless battle: the end report is where the battle stops.
+// The network of a headless battle: the end report is where the battle stops (the battle keeps
+// the report it sent).
 class ReportNetwork : public IBattleNetwork {
   public:
     bool reported = false;
-    PveEndReport report;
-    void reqPveEnd(const PveEndReport& r) override {
-        reported = true;
-        report = r;
-    }
+    void reqPveEnd(const PveEndReport&) override { reported = true; }
     void reqPvpAction(int, int flag, const PvpActionData&) override {
         if (flag == FightController::kPvpEnd) reported = true;
     }
+};
+
+// What a battle needs beyond its set-up, kept by each thread from one battle to the next: the
+// armatures the animator has read stay read. A battle run from within another's callback (none
+// does today) gets its own.
+struct RunnerKit {
+    TimelineSkillExecutor executor;
+    TimelineAnimator animator{nullptr};
+    bool inUse = false;
 };
 
 // The reported offset of the action about to be played: its index in the wave's list is the number
@@ -63,6 +69,17 @@ bool BattleOutcome::operator==(const BattleOutcome& o) const {
 
 BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script,
                                         const Options& options) {
+    BattleOutcome out;
+    run(setup, script, options, out);
+    return out;
+}
+
+void HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script, const Options& options,
+                               BattleOutcome& out) {
+    thread_local RunnerKit kept;
+    RunnerKit own;
+    RunnerKit& kit = kept.inUse ? own : kept;
+    kit.inUse = true;
     BattleRandom& rnd = BattleRandom::shared();
     rnd.setSeed(setup.seed, false);
     rnd.startDigest();
@@ -70,10 +87,11 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
     TurnCountingView view;
     VirtualClock clock;
     ReportNetwork network;
-    TimelineSkillExecutor executor;
+    TimelineSkillExecutor& executor = kit.executor;
     // The options outlive the battle: the name is read from them, not copied into the closure.
     const std::string* armature = &options.armature;
-    TimelineAnimator animator(
+    TimelineAnimator& animator = kit.animator;
+    animator.reset(
         [armature](const CCharacterData* f) { return armature->empty() ? f->m_image : *armature; });
     BattlePorts ports;
     ports.view = &view;
@@ -84,13 +102,13 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
 
     bool wasAuto = FightController::isAuto();
     FightController::setAutoFlag(script.automatic);
-    BattleOutcome out;
+    out.finished = false;
     {
         FightController battle(setup, ports);
         animator.setResolvedSinks(
             [&battle](const std::string& p) { return battle.resolveFrameEvent(p); },
             [&battle](CCharacterData* f, const BattleFrameEvent& e) { battle.onFrameEvent(f, e); },
-            [&battle](CCharacterData* f, const std::string& m) { battle.onMovementComplete(f, m); });
+            [&battle](CCharacterData* f, FighterMovement m) { battle.onMovementComplete(f, m); });
         battle.init(options.mode);
         battle.start();
         int answered = 0;
@@ -129,19 +147,27 @@ BattleOutcome HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& s
         out.winner = battle.winner();
         out.rounds = battle.round();
         out.waves = battle.wave() + 1;
+        // Into the outcome's own storage: a caller that plays battle after battle keeps it.
         for (int w = 0; w < 3; ++w) out.waveRecords[w] = battle.waveRecord(w);
         for (int s = 0; s < 2; ++s) {
+            out.hp[s].clear();
             out.hp[s].reserve(battle.team(s).m_roles.size());
             for (CCharacterData* f : battle.team(s).m_roles) out.hp[s].push_back(f->getCurHp());
             out.actionPower[s] = battle.team(s).m_actionPower;
         }
         out.frames = frame;
-        out.stars = network.report.stars;
-        out.report = std::move(network.report);
+        if (battle.hasEndReport())
+            out.report = battle.endReport();
+        else
+            out.report = PveEndReport{};
+        out.stars = out.report.stars;
         out.seconds = seconds;
     }
+    // The fighters' tracks and the sinks (they hold the battle) go with the battle; the armatures
+    // stay read.
+    animator.endBattle();
+    kit.inUse = false;
     out.drawCount = rnd.getRandCount();
     out.traceHash = rnd.stopDigest();
     FightController::setAutoFlag(wasAuto);
-    return out;
 }

@@ -58,4 +58,8 @@ class HeadlessBattleRunner {
 
     // The set-up's fighters are placed and changed by the battle; seeds the shared sequence.
     static BattleOutcome run(FightSetup& setup, const BattleScript& script, const Options& options);
+    // The same into `out`, every field written anew in the storage it has (a caller playing many
+    // battles keeps one outcome).
+    static void run(FightSetup& setup, const BattleScript& script, const Options& options,
+                    BattleOutcome& out);
 };

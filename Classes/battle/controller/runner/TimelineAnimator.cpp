@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine/armature/ArmatureDataManager.h"
 
@@ -12,62 +11,32 @@ constexpr double kFrameSlack = 1e-6;
 constexpr size_t kTypicalTracks = 8;
 }  // namespace
 
-namespace {
-
-// A name of up to eight bytes as one number that tells apart any two names of one length (a
-// longer one by its first eight bytes): a few whole loads, whatever the length.
-uint64_t prefixOf(std::string_view name) {
-    const char* p = name.data();
-    const size_t n = name.size();
-    uint32_t lo = 0, hi = 0;
-    if (n >= 8) {
-        uint64_t prefix;
-        std::memcpy(&prefix, p, sizeof prefix);
-        return prefix;
-    }
-    if (n >= 4) {
-        // Two loads that overlap: bytes 0-3 and n-4 to n-1 cover all of them.
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + n - 4, 4);
-    } else if (n > 0) {
-        lo = static_cast<unsigned char>(p[0]) |
-             static_cast<uint32_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-             static_cast<uint32_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-    }
-    return static_cast<uint64_t>(hi) << 32 | lo;
-}
-
-}  // namespace
-
-const TimelineAnimator::MovementKey* TimelineAnimator::ArmatureIndex::find(std::string_view name) const {
-    const uint64_t prefix = prefixOf(name);
-    for (const MovementKey& k : movements) {
-        if (k.size != name.size() || k.prefix != prefix) continue;
-        // Equal in length and the first eight bytes: only a longer name needs its rest compared.
-        if (name.size() <= sizeof prefix ||
-            std::memcmp(k.movement->name.data() + sizeof prefix, name.data() + sizeof prefix,
-                        name.size() - sizeof prefix) == 0)
-            return &k;
-    }
-    return nullptr;
-}
-
-size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
+size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) {
+    const eng::ArmatureData* armature = data.get();
     for (size_t i = 0; i < m_armatures.size(); ++i)
         if (m_armatures[i].armature == armature) return i;
     ArmatureIndex index;
     index.armature = armature;
+    index.held = std::move(data);
     index.movements.reserve(armature->movements.size());
     if (m_resolve) {
         size_t events = 0;
         for (const eng::MovementData& m : armature->movements) events += m.events.size();
         index.events.reserve(events);
     }
-    // In the armature's order: the first of two movements of one name is the one played.
+    size_t codes = 0;
     for (const eng::MovementData& m : armature->movements) {
-        index.movements.push_back(MovementKey{prefixOf(m.name), m.name.size(), &m, index.events.size()});
+        const FighterMovement code = movementCode(m.name);
+        codes = std::max(codes, static_cast<size_t>(code) + 1);
+        index.movements.push_back(MovementKey{&m, code, index.events.size()});
         if (m_resolve)
             for (const eng::FrameEventData& e : m.events) index.events.push_back(m_resolve(e.name));
+    }
+    // In the armature's order: the first of two movements of one name is the one played.
+    index.byCode.assign(codes, -1);
+    for (size_t i = 0; i < index.movements.size(); ++i) {
+        int32_t& at = index.byCode[static_cast<size_t>(index.movements[i].code)];
+        if (at < 0) at = static_cast<int32_t>(i);
     }
     m_armatures.push_back(std::move(index));
     return m_armatures.size() - 1;
@@ -76,6 +45,11 @@ size_t TimelineAnimator::indexOf(const eng::ArmatureData* armature) {
 TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     for (Track& t : m_tracks)
         if (t.fighter == fighter) return t;
+    return addTrack(fighter);
+}
+
+// Once per fighter: kept out of the plays, which then stay short.
+__attribute__((noinline)) TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
     if (m_tracks.empty()) {
         // Two lines of three and their helpers, sized once.
         m_tracks.reserve(kTypicalTracks);
@@ -89,13 +63,31 @@ TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
     if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
     if (data) {
         t.armature = data.get();
-        t.index = indexOf(t.armature);
-        if (std::find(m_held.begin(), m_held.end(), data) == m_held.end()) m_held.push_back(std::move(data));
+        t.index = indexOf(std::move(data));
     }
     return t;
 }
 
-bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement, int loop) {
+// Out of line: the battle loop it ends stays small enough to take in what it calls.
+__attribute__((noinline)) void TimelineAnimator::endBattle() {
+    m_frame = nullptr;
+    m_resolve = nullptr;
+    m_resolvedFrame = nullptr;
+    m_complete = nullptr;
+    reset(nullptr);
+}
+
+void TimelineAnimator::reset(ArmatureOf armatureOf) {
+    m_armatureOf = std::move(armatureOf);
+    m_tracks.clear();
+    std::fill(m_moving.begin(), m_moving.end(), uint64_t{0});
+    // Data nobody else holds are of a file removed or registered anew: no battle plays them again.
+    m_armatures.erase(std::remove_if(m_armatures.begin(), m_armatures.end(),
+                                     [](const ArmatureIndex& a) { return a.held.use_count() == 1; }),
+                      m_armatures.end());
+}
+
+bool TimelineAnimator::play(CCharacterData* fighter, FighterMovement movement, int loop) {
     if (!fighter) return false;
     Track& t = trackOf(fighter);
     const ArmatureIndex* index = t.armature ? &m_armatures[t.index] : nullptr;
@@ -107,14 +99,28 @@ bool TimelineAnimator::play(CCharacterData* fighter, const std::string& movement
     // matter, so nothing changes.
     if (t.movement == m && t.silent && loops) return true;
     t.movement = m;
+    t.code = key->code;
     t.events = index->events.empty() ? nullptr : index->events.data() + key->firstEvent;
     t.framesPerSecond = static_cast<double>(t.armature->frameRate) * static_cast<double>(m->speed);
     t.position = 0.0;
     t.nextEvent = 0;
     t.loop = loops;
     t.silent = t.loop && m->events.empty();
+    noteDue(t);
     noteMoving(static_cast<size_t>(&t - m_tracks.data()));
     return true;
+}
+
+void TimelineAnimator::noteDue(Track& t) {
+    const eng::MovementData* m = t.movement;
+    t.eventFrame =
+        t.nextEvent < m->events.size() ? static_cast<double>(m->events[t.nextEvent].frame) : kNever;
+    if (t.framesPerSecond <= 0)
+        t.dueFrame = kNever;  // no time runs: nothing is ever due
+    else if (t.eventFrame != kNever)
+        t.dueFrame = t.eventFrame;
+    else
+        t.dueFrame = t.loop ? kNever : static_cast<double>(m->frames);
 }
 
 void TimelineAnimator::noteMoving(size_t track) {
@@ -147,13 +153,16 @@ void TimelineAnimator::advance(float dt) {
             Track& t = m_tracks[i];
             const eng::MovementData* m = t.movement;
             if (!m) break;
-            if (t.nextEvent < m->events.size() &&
-                static_cast<double>(m->events[t.nextEvent].frame) <= t.position + kFrameSlack) {
+            // No event left: the frame is infinite.
+            if (t.eventFrame <= t.position + kFrameSlack) {
                 const size_t event = t.nextEvent++;
-                if (t.events && m_resolvedFrame)
-                    m_resolvedFrame(t.fighter, t.events[event]);
-                else if (m_frame)
+                noteDue(t);  // before the callback, which may play another movement
+                if (t.events && m_resolvedFrame) {
+                    const BattleFrameEvent& e = t.events[event];
+                    if (e.kind != BattleFrameEvent::Ignored) m_resolvedFrame(t.fighter, e);
+                } else if (m_frame) {
                     m_frame(t.fighter, m->events[event].name);
+                }
                 continue;  // the callback may have played another movement: read the track again
             }
             if (t.position + kFrameSlack < static_cast<double>(m->frames)) break;
@@ -161,6 +170,7 @@ void TimelineAnimator::advance(float dt) {
                 const double frames = static_cast<double>(m->frames);
                 t.position = std::fmod(t.position, frames);
                 t.nextEvent = 0;
+                noteDue(t);
                 // Within the slack of either end is the loop's start: a position just below the
                 // end would otherwise wrap to itself for ever.
                 if (t.position < kFrameSlack || t.position + kFrameSlack >= frames) t.position = 0.0;
@@ -168,8 +178,7 @@ void TimelineAnimator::advance(float dt) {
             }
             t.movement = nullptr;
             noteMoving(i);
-            // The name stays with the armature's data, whatever the callback plays.
-            if (m_complete) m_complete(t.fighter, m->name);
+            if (m_complete) m_complete(t.fighter, t.code);
             break;
         }
     }
@@ -181,15 +190,8 @@ double TimelineAnimator::secondsToNext() const {
     for (size_t word = 0; word < m_moving.size(); ++word)
         for (uint64_t bits = m_moving[word]; bits; bits &= bits - 1) {
             const Track& t = m_tracks[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
-            if (t.framesPerSecond <= 0) continue;
-            const eng::MovementData* m = t.movement;
-            double frame = kNever;
-            if (t.nextEvent < m->events.size())
-                frame = static_cast<double>(m->events[t.nextEvent].frame);
-            else if (!t.loop)
-                frame = static_cast<double>(m->frames);
-            if (frame == kNever) continue;
-            double s = (frame - t.position) / t.framesPerSecond;
+            if (t.dueFrame == kNever) continue;
+            double s = (t.dueFrame - t.position) / t.framesPerSecond;
             if (s < 0) s = 0;
             if (s < best) best = s;
         }

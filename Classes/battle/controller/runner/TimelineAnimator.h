@@ -26,7 +26,7 @@ class TimelineAnimator : public IFighterAnimator {
     // held from then on: the file may be removed or registered anew while the battle plays.
     using ArmatureOf = std::function<std::string(const CCharacterData*)>;
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
-    using CompleteSink = std::function<void(CCharacterData*, const std::string& movement)>;
+    using CompleteSink = std::function<void(CCharacterData*, FighterMovement movement)>;
 
     // Frame events read once: every event of an armature is resolved as the armature is first
     // played, and each event then reaches the resolved sink (instead of the text sink). The
@@ -46,7 +46,17 @@ class TimelineAnimator : public IFighterAnimator {
         m_complete = std::move(complete);
     }
 
-    bool play(CCharacterData* fighter, const std::string& movement, int loop) override;
+    // Ready for another battle, its fighters asked for their armature anew: no fighter has a
+    // movement any more. Armatures already indexed stay so, their events as they were resolved (the
+    // resolver must read them the same way), unless the animator is the last holder of their data.
+    void reset(ArmatureOf armatureOf);
+    // The same, and every sink and the resolver dropped, for a battle that has ended.
+    void endBattle();
+
+    bool play(CCharacterData* fighter, FighterMovement movement, int loop) override;
+    bool play(CCharacterData* fighter, std::string_view movement, int loop) {
+        return play(fighter, movementCode(movement), loop);
+    }
     // Moves every movement on by dt seconds of battle time (the time scale already applied).
     void advance(float dt);
     // Battle seconds until the next frame event or movement end; infinity when none is due.
@@ -54,37 +64,50 @@ class TimelineAnimator : public IFighterAnimator {
     static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   private:
-    // An armature's movements by length and first eight bytes: most names fit them whole, so a
-    // look-up compares two numbers per movement instead of texts.
     struct MovementKey {
-        uint64_t prefix;
-        size_t size;
         const eng::MovementData* movement;
+        FighterMovement code;
         size_t firstEvent;  // its resolved events in ArmatureIndex::events
     };
+    // An armature's movements by number: a look-up is one read.
     struct ArmatureIndex {
         const eng::ArmatureData* armature = nullptr;
+        // Kept alive while the animator points into them.
+        std::shared_ptr<const eng::ArmatureData> held;
         std::vector<MovementKey> movements;
+        std::vector<int32_t> byCode;  // the place in `movements` of each number, or -1
         // Every movement's frame events resolved, in movement order (empty without a resolver).
         std::vector<BattleFrameEvent> events;
-        const MovementKey* find(std::string_view name) const;
+        const MovementKey* find(FighterMovement code) const {
+            const size_t at = static_cast<size_t>(code);
+            if (at >= byCode.size() || byCode[at] < 0) return nullptr;
+            return &movements[static_cast<size_t>(byCode[at])];
+        }
     };
     struct Track {
         CCharacterData* fighter = nullptr;
         const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
         size_t index = 0;                             // its ArmatureIndex in m_armatures
         const eng::MovementData* movement = nullptr;
+        FighterMovement code = MoveNormal;         // of `movement`
         const BattleFrameEvent* events = nullptr;  // the movement's resolved events, or null
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
         size_t nextEvent = 0;
+        // Kept by noteDue from the movement and nextEvent: the frame of the next event (kNever
+        // when none is left) and the frame the clock waits for (the next event, else the end of a
+        // movement that does not loop; kNever for none).
+        double eventFrame = kNever;
+        double dueFrame = kNever;
         bool loop = false;
         // A loop without events never reports anything: where it stands does not matter, and
         // the clock skips it without reading the movement.
         bool silent = false;
     };
     Track& trackOf(CCharacterData* fighter);
-    size_t indexOf(const eng::ArmatureData* armature);
+    Track& addTrack(CCharacterData* fighter);
+    static void noteDue(Track& t);
+    size_t indexOf(std::shared_ptr<const eng::ArmatureData> data);
     // Keeps `m_moving` in step with the track's movement and silence.
     void noteMoving(size_t track);
     // The first track at or after `from` that can report, or kNone.
@@ -101,6 +124,4 @@ class TimelineAnimator : public IFighterAnimator {
     // The tracks that can report something (a movement playing, not a silent loop), one bit per
     // track: most fighters stand in a silent loop, and the clock asks after every jump.
     std::vector<uint64_t> m_moving;
-    // The data of every armature in m_armatures, kept alive while the animator points into them.
-    std::vector<std::shared_ptr<const eng::ArmatureData>> m_held;
 };

@@ -92,7 +92,7 @@ void SkillEffectTable::finalDoSkill(FightController& battle, CCharacterData* fig
                     t->addHp(mulDiv(t->m_maxHp, e->m_value, 10000));
                     t->m_deathOutcome = DeathNone;
                     t->m_bDeathHandled = false;
-                    if (battle.play(t, "revival", IFighterAnimator::LoopOwn)) t->m_state = kReviving;
+                    if (battle.play(t, MoveRevival, IFighterAnimator::LoopOwn)) t->m_state = kReviving;
                 }
                 break;
             case EffectClearBadBuffs:

@@ -36,20 +36,10 @@ constexpr int kLastNormalAttack = 3003;
 
 bool isGangAttacking(int state) { return state >= kGangAttacking && state < kGangAttacking + kGangSlots; }
 
-// A movement or payload against a name: the lengths first, most names differ in them.
+// A payload against a name: the lengths first, most names differ in them.
 template <size_t N>
 bool named(const std::string& s, const char (&name)[N]) {
     return s.size() == N - 1 && std::memcmp(s.data(), name, N - 1) == 0;
-}
-
-// A name that begins with the given text.
-template <size_t N>
-bool namedFrom(const std::string& s, const char (&prefix)[N]) {
-    return s.size() >= N - 1 && std::memcmp(s.data(), prefix, N - 1) == 0;
-}
-
-bool isEntry(const std::string& m) {
-    return named(m, "goin-1-1") || named(m, "goin-1-2") || named(m, "goin-1-3") || named(m, "goin-2");
 }
 
 int intOf(const rapidjson::Value& entry, const char* key) {
@@ -60,9 +50,10 @@ int intOf(const rapidjson::Value& entry, const char* key) {
 
 }  // namespace
 
-const std::string& TimelineSkillExecutor::movementOf(const CSkill* skill) {
-    static const std::string none;
-    return skill && skill->m_action.size() >= 2 ? skill->m_action : none;
+FighterMovement TimelineSkillExecutor::movementOf(const CSkill* skill) {
+    // A card without a movement of its own plays the empty name, which no armature is meant to have.
+    static const FighterMovement none = movementCode("");
+    return skill && skill->m_action.size() >= 2 ? movementCode(skill->m_action) : none;
 }
 
 namespace {
@@ -129,21 +120,21 @@ bool TimelineSkillExecutor::callAssist(FightController& battle, CCharacterData* 
     helper->m_side = actor->m_side;
     battle.initMainState(StateAssistEntering);
     actor->m_state = kActing;
-    if (!battle.play(actor, "goout", IFighterAnimator::LoopOwn)) assistEnters(battle, actor->m_side);
+    if (!battle.play(actor, MoveGoOut, IFighterAnimator::LoopOwn)) assistEnters(battle, actor->m_side);
     return true;
 }
 
 void TimelineSkillExecutor::assistEnters(FightController& battle, int side) {
     CCharacterData* helper = battle.team(side).m_assist;
     if (!helper) return;
-    if (!battle.play(helper, "goin-2", IFighterAnimator::LoopOwn))
+    if (!battle.play(helper, MoveGoIn2, IFighterAnimator::LoopOwn))
         begin(battle, helper, battle.chosenSkillId());
 }
 
 void TimelineSkillExecutor::assistDone(FightController& battle, CCharacterData* helper) {
     battle.doActionEnd(helper, true);
     helper->clearBuff(BuffAll);
-    if (!battle.play(helper, "goout", IFighterAnimator::LoopOwn)) assistLeft(battle, helper);
+    if (!battle.play(helper, MoveGoOut, IFighterAnimator::LoopOwn)) assistLeft(battle, helper);
 }
 
 void TimelineSkillExecutor::assistLeft(FightController& battle, CCharacterData* helper) {
@@ -151,7 +142,7 @@ void TimelineSkillExecutor::assistLeft(FightController& battle, CCharacterData* 
     CCharacterData* caller = battle.actor();
     if (!caller) return;
     caller->m_state = kActing;
-    if (!battle.play(caller, "goin-2", IFighterAnimator::LoopOwn)) {
+    if (!battle.play(caller, MoveGoIn2, IFighterAnimator::LoopOwn)) {
         caller->m_state = RolesActionIdle;
         battle.doActionEnd(caller, true);
     }
@@ -247,7 +238,7 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
     if (strengthenedBy) {
         // The strengthening shows first; the fighter sets off once it has.
         actor->showStrengthening(strengthenedBy);
-        battle.play(actor, "add", IFighterAnimator::LoopOnce);
+        battle.play(actor, MoveStrengthen, IFighterAnimator::LoopOnce);
         battle.afterSeconds(kStrengthenSeconds, [&battle, actor] { approach(battle, actor); });
         return;
     }
@@ -257,7 +248,7 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
 void TimelineSkillExecutor::approach(FightController& battle, CCharacterData* actor) {
     const CSkill* skill = actor->getDoingSkill();
     if (walksUp(skill) && !actor->m_targets.empty() &&
-        battle.play(actor, "move", IFighterAnimator::LoopOnce)) {
+        battle.play(actor, MoveWalk, IFighterAnimator::LoopOnce)) {
         actor->m_state = kWalking;
         return;
     }
@@ -265,17 +256,11 @@ void TimelineSkillExecutor::approach(FightController& battle, CCharacterData* ac
     playSkill(battle, actor);
 }
 
-const std::string& TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
-    // By slot: slot 0 plays "attack-all-3".
-    static const std::string gang[kGangSlots] = {"attack-all-3", "attack-all-2", "attack-all-1"};
-    if (isGangAttacking(actor->m_state)) return gang[actor->m_state - kGangAttacking];
+FighterMovement TimelineSkillExecutor::movementPlayed(const CCharacterData* actor) {
+    // By slot: slot 0 plays "attack-all-3", the next ones follow it in the list.
+    if (isGangAttacking(actor->m_state))
+        return static_cast<FighterMovement>(MoveGangAll3 + (actor->m_state - kGangAttacking));
     return movementOf(actor->getDoingSkill());
-}
-
-bool TimelineSkillExecutor::isMovementPlayed(const CCharacterData* actor, const std::string& movement) {
-    if (isGangAttacking(actor->m_state)) return movement == movementPlayed(actor);
-    const CSkill* skill = actor->getDoingSkill();
-    return skill && skill->m_action.size() >= 2 ? movement == skill->m_action : movement.empty();
 }
 
 void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {
@@ -299,7 +284,7 @@ void TimelineSkillExecutor::skillDone(FightController& battle, CCharacterData* a
         actor->m_state = kReturning;
         battle.processTargetDeaths(actor);
         actor->m_targets.clear();
-        if (battle.play(actor, "move", IFighterAnimator::LoopOnce)) return;
+        if (battle.play(actor, MoveWalk, IFighterAnimator::LoopOnce)) return;
     }
     if (helper)
         assistDone(battle, actor);
@@ -427,48 +412,48 @@ void TimelineSkillExecutor::onResolvedFrameEvent(FightController& battle, CChara
 }
 
 bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharacterData* fighter,
-                                               const std::string& movement) {
+                                               FighterMovement movement) {
     if (!fighter) return false;
     int state = fighter->m_state;
     bool helper = fighter == battle.team(fighter->m_side).m_assist;
     bool assisting = battle.mainState() == StateAssistEntering;
-    if (named(movement, "move") && state == kWalking) {
+    if (movement == MoveWalk && state == kWalking) {
         fighter->m_state = battle.mainState() == StateGangAttack && !helper
                                ? kGangAttacking + fighter->m_extraBytes[1] % kGangSlots
                                : kAttacking;
         playSkill(battle, fighter);
         return true;
     }
-    if (named(movement, "move") && state == kReturning) {
+    if (movement == MoveWalk && state == kReturning) {
         if (helper)
             assistDone(battle, fighter);
         else
             battle.doActionEnd(fighter, true);
         return true;
     }
-    if (named(movement, "goout") && assisting) {
+    if (movement == MoveGoOut && assisting) {
         if (helper)
             assistLeft(battle, fighter);
         else
             assistEnters(battle, fighter->m_side);
         return true;
     }
-    if (helper && named(movement, "goin-2")) {
+    if (helper && movement == MoveGoIn2) {
         begin(battle, fighter, battle.chosenSkillId());
         return true;
     }
-    if (isEntry(movement)) {
+    if (isEntryMovement(movement)) {
         // A fighter walking in, or coming back from a call, ends the action it entered in.
         if (state == RolesActionWalkIn) {
             fighter->m_state = RolesActionIdle;
-            battle.play(fighter, "normal", IFighterAnimator::LoopForever);
+            battle.play(fighter, MoveNormal, IFighterAnimator::LoopForever);
         } else if (assisting) {
             fighter->m_state = RolesActionIdle;
             battle.doActionEnd(fighter, true);
         }
         return true;
     }
-    if (state == kActing && (named(movement, "revival") || named(movement, "undead"))) {
+    if (state == kActing && (movement == MoveRevival || movement == MoveUndead)) {
         // Back on its feet: the last fighter to become idle ends the action.
         fighter->m_state = RolesActionIdle;
         battle.doActionEnd(fighter, true);
@@ -476,9 +461,8 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
     }
     // A hit on the fighter itself (a card on its own side) replaces its movement by the injury:
     // that movement's end ends the skill as the skill's own would.
-    bool struck = namedFrom(movement, "injury") || named(movement, "parry");
-    if ((state != kActing && state != kAttacking && !isGangAttacking(state)) ||
-        !(struck || isMovementPlayed(fighter, movement)))
+    if (state != kActing && state != kAttacking && !isGangAttacking(state)) return false;
+    if (movement != MoveParry && movement != movementPlayed(fighter) && !isInjuryMovement(movement))
         return false;
     skillDone(battle, fighter);
     return true;
@@ -524,7 +508,7 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
             fighter->m_totalDamage = add(fighter->m_totalDamage, damage);
             if (damage > fighter->m_maxHit) fighter->m_maxHit = damage;
             target->setHurtValue(damage);
-            if (target->m_bBlocked) battle.play(target, "parry", IFighterAnimator::LoopOwn);
+            if (target->m_bBlocked) battle.play(target, MoveParry, IFighterAnimator::LoopOwn);
         }
     }
     if (fighter->m_extraBytes[0] < 255) ++fighter->m_extraBytes[0];

@@ -34,7 +34,7 @@ class TimelineSkillExecutor : public ISkillExecutor {
     void onResolvedFrameEvent(FightController& battle, CCharacterData* fighter,
                               const BattleFrameEvent& event) override;
     bool onMovementComplete(FightController& battle, CCharacterData* fighter,
-                            const std::string& movement) override;
+                            FighterMovement movement) override;
 
     // The frame event entries, also used when a skill has no movement to carry them.
     static void doHit(FightController& battle, CCharacterData* fighter);
@@ -43,12 +43,10 @@ class TimelineSkillExecutor : public ISkillExecutor {
     static void doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle = nullptr);
 
   private:
-    // Names that live as long as the skill: a movement is played with every action.
-    static const std::string& movementOf(const CSkill* skill);
+    // The card's own movement.
+    static FighterMovement movementOf(const CSkill* skill);
     // The movement the fighter plays for its skill now (a gang member's by its slot).
-    static const std::string& movementPlayed(const CCharacterData* actor);
-    // The same without a copy: whether `movement` is it.
-    static bool isMovementPlayed(const CCharacterData* actor, const std::string& movement);
+    static FighterMovement movementPlayed(const CCharacterData* actor);
     // The cut-in when due, then doSkill.
     static void begin(FightController& battle, CCharacterData* actor, int skillId);
     static void doSkill(FightController& battle, CCharacterData* actor, int skillId);

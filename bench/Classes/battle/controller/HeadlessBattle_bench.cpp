@@ -106,9 +106,10 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     const benchsupport::InstructionCounter instructions;
     const uint64_t instructionsBefore = instructions.read();
     const long allocationsBefore = benchsupport::Allocations();
+    BattleOutcome o;  // one for all, as a caller playing battle after battle keeps it
     for (auto _ : state) {
         FightSetup s = campaignBattle(seed++ % 64);
-        BattleOutcome o = HeadlessBattleRunner::run(s, script, options);
+        HeadlessBattleRunner::run(s, script, options, o);
         if (!o.finished) {
             state.SkipWithError("a battle did not finish");
             break;
@@ -160,9 +161,10 @@ int main(int argc, char** argv) {
                 hash *= 1099511628211ull;
             }
         };
+        BattleOutcome o;
         for (long i = 0; i < battles; ++i) {
             FightSetup s = campaignBattle((i + 1) % 64);
-            BattleOutcome o = HeadlessBattleRunner::run(s, script, options);
+            HeadlessBattleRunner::run(s, script, options, o);
             if (!o.finished) return 1;
             mix(static_cast<int64_t>(o.traceHash));
             for (int64_t v : {int64_t{o.winner}, int64_t{o.stars}, int64_t{o.rounds}, int64_t{o.drawCount},

@@ -46,13 +46,67 @@ class HeadlessRunner : public ControllerFixture {
 
     BattleOutcome run(int64_t seed, const BattleScript& script, HeadlessBattleRunner::Options options,
                       std::vector<FightData>* record = nullptr, int pveMode = PveCampaign) {
+        BattleOutcome out;
+        runInto(out, seed, script, options, record, pveMode);
+        return out;
+    }
+    void runInto(BattleOutcome& out, int64_t seed, const BattleScript& script,
+                 HeadlessBattleRunner::Options options, std::vector<FightData>* record = nullptr,
+                 int pveMode = PveCampaign) {
         FightSetup s = freshSetup(seed);
         s.ownRecord = record;
         s.pveMode = pveMode;
         options.armature = "battle_fighter";
-        return HeadlessBattleRunner::run(s, script, options);
+        HeadlessBattleRunner::run(s, script, options, out);
     }
 };
+
+// One outcome for battle after battle (as a caller playing many keeps it): each battle's outcome
+// is its own alone, a battle without an end report after one with it included.
+TEST_F(HeadlessRunner, AnOutcomeFilledAgainHoldsOnlyTheLastBattle) {
+    BattleScript script;
+    script.turns = {1, 0, 2, 0, 1};
+    std::vector<FightData> record;
+    HeadlessBattleRunner::Options live, replay;
+    replay.mode = FightModeReplaySelf;
+    replay.clock = HeadlessBattleRunner::Clock::Jump;
+    BattleOutcome fought = run(23, script, live, &record);
+    ASSERT_TRUE(fought.finished);
+    ASSERT_TRUE(fought.report.winner >= 0) << "a reported battle";
+    BattleOutcome replayed = run(23, BattleScript(), replay, &record);
+    ASSERT_TRUE(replayed.finished);
+    ASSERT_EQ(-1, replayed.report.winner) << "a replay reports nothing";
+    BattleOutcome other = run(11, BattleScript(), live);
+    auto sameReport = [](const PveEndReport& a, const PveEndReport& b) {
+        return a.pveMode == b.pveMode && a.winner == b.winner && a.stars == b.stars &&
+               a.waveOffsets == b.waveOffsets && a.totalDamage == b.totalDamage &&
+               a.enemyLine == b.enemyLine && a.winnerSide == b.winnerSide && a.sides == b.sides &&
+               a.offsets == b.offsets && a.deck == b.deck;
+    };
+    BattleOutcome kept;
+    std::vector<FightData> again;
+    const struct {
+        const char* name;
+        const BattleOutcome* alone;
+        int64_t seed;
+        const BattleScript* script;
+        const HeadlessBattleRunner::Options* options;
+        std::vector<FightData>* record;
+    } battles[] = {{"fought", &fought, 23, &script, &live, &again},
+                   {"replayed", &replayed, 23, nullptr, &replay, &record},
+                   {"another", &other, 11, nullptr, &live, nullptr},
+                   {"fought again", &fought, 23, &script, &live, nullptr}};
+    const BattleScript none;
+    for (const auto& b : battles) {
+        SCOPED_TRACE(b.name);
+        runInto(kept, b.seed, b.script ? *b.script : none, *b.options, b.record);
+        EXPECT_TRUE(kept == *b.alone);
+        EXPECT_EQ(kept.frames, b.alone->frames);
+        EXPECT_EQ(kept.hp[0], b.alone->hp[0]);
+        EXPECT_EQ(kept.hp[1], b.alone->hp[1]);
+        EXPECT_TRUE(sameReport(kept.report, b.alone->report));
+    }
+}
 
 TEST_F(HeadlessRunner, ABattleEndsTheSameAtEveryFrameRateAndWithTheClockJumping) {
     BattleScript script;
@@ -186,8 +240,9 @@ class RecordingAnimator : public TimelineAnimator {
     RecordingAnimator()
         : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
     std::vector<std::pair<CCharacterData*, std::string>> played;
-    bool play(CCharacterData* f, const std::string& m, int loop) override {
-        bool ok = TimelineAnimator::play(f, m, loop);
+    bool play(CCharacterData* f, FighterMovement code, int loop) override {
+        bool ok = TimelineAnimator::play(f, code, loop);
+        const std::string& m = movementName(code);
         if (ok && m != "normal" && m != "select-1" && m != "select-2" && m != "goin-1-1" && m != "win")
             played.emplace_back(f, m);
         return ok;
@@ -212,7 +267,7 @@ TEST_F(HeadlessRunner, ASingleTargetAttackWalksUpAndBackAndCountsItsKillOnTheWay
         FightController::setAutoFlag(true);
         FightController b(s, ports);
         animator.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
-                          [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+                          [&b](CCharacterData* f, FighterMovement m) { b.onMovementComplete(f, m); });
         b.init(FightModeNormal);
         b.start();
         CCharacterData* a0 = b.team(0).m_roles[0];
@@ -235,9 +290,10 @@ struct SetOffTimes : TimelineAnimator, TimelineSkillExecutor {
     SetOffTimes() : TimelineAnimator([](const CCharacterData*) { return std::string("battle_fighter"); }) {}
     double now = 0;
     std::vector<std::pair<CCharacterData*, double>> starts, moves;
-    bool play(CCharacterData* f, const std::string& m, int loop) override {
+    bool play(CCharacterData* f, FighterMovement m, int loop) override {
         bool ok = TimelineAnimator::play(f, m, loop);
-        if (ok && m == "move" && f->m_side == 0 && moves.size() < starts.size()) moves.emplace_back(f, now);
+        if (ok && movementName(m) == "move" && f->m_side == 0 && moves.size() < starts.size())
+            moves.emplace_back(f, now);
         return ok;
     }
     void startDoingSkill(FightController& b, CCharacterData* actor, int skillId) override {
@@ -270,7 +326,7 @@ TEST_F(HeadlessRunner, AStrengthenedCardIsShownForAThirdOfASecondBeforeTheFighte
         FightController::setAutoFlag(true);
         FightController b(s, ports);
         times.setSinks([&b](CCharacterData* f, const std::string& p) { b.onFrameEvent(f, p); },
-                       [&b](CCharacterData* f, const std::string& m) { b.onMovementComplete(f, m); });
+                       [&b](CCharacterData* f, FighterMovement m) { b.onMovementComplete(f, m); });
         b.init(FightModeNormal);
         b.start();
         for (int i = 0; i < 3000 && times.moves.size() < 2; ++i) {

@@ -60,7 +60,7 @@ class End : public IBattleNetwork, public IBattleView {
         battle.reset(new FightController(setup, ports));
         animator->setSinks(
             [this](CCharacterData* f, const std::string& p) { battle->onFrameEvent(f, p); },
-            [this](CCharacterData* f, const std::string& m) { battle->onMovementComplete(f, m); });
+            [this](CCharacterData* f, FighterMovement m) { battle->onMovementComplete(f, m); });
         activate();
         battle->init(FightModePvp);
         battle->start();

@@ -12,7 +12,7 @@ namespace {
 
 // Every movement plays and nothing completes: the test sends the events itself.
 struct HoldingAnimator : IFighterAnimator {
-    bool play(CCharacterData*, const std::string&, int) override { return true; }
+    bool play(CCharacterData*, FighterMovement, int) override { return true; }
 };
 
 class SkillExecution : public ControllerFixture {

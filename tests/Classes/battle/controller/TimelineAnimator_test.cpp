@@ -86,6 +86,39 @@ TEST(TimelineAnimator, EachFrameEventIsReadOnceAndReachesTheSinkAsRead) {
     armatures->removeArmatureFileInfo("line.csb");
 }
 
+// An event its reader resolved as read by no one never reaches the sink, but the clock still stops
+// at its frame: a jumping clock takes the same steps whatever the sink reads.
+TEST(TimelineAnimator, AnEventReadByNoOneIsPassedOverWhereItStands) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    const char* kSounds = R"({"armatures": [{"name": "sounds", "frameRate": 60, "bones": [{"name": "b"}],
+        "movements": [{"name": "strike", "frames": 4, "loop": false,
+                       "events": [{"frame": 1, "bone": "b", "name": "sound"},
+                                  {"frame": 2, "bone": "b", "name": "hit"},
+                                  {"frame": 3, "bone": "b", "name": "sound"}]}]}]})";
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("sounds.csb", kSounds, &error)) << error;
+    tw::Ref<CCharacterData> fighter = CCharacterData::create();
+    TimelineAnimator animator([](const CCharacterData*) { return std::string("sounds"); });
+    std::vector<std::string> seen;
+    animator.setResolvedSinks(
+        [](const std::string& payload) {
+            return BattleFrameEvent{payload == "sound" ? BattleFrameEvent::Ignored : BattleFrameEvent::Text,
+                                    &payload, nullptr};
+        },
+        [&seen](CCharacterData*, const BattleFrameEvent& e) { seen.push_back(*e.text); },
+        [&seen](CCharacterData*, FighterMovement m) { seen.push_back("end " + movementName(m)); });
+    ASSERT_TRUE(animator.play(fighter.Get(), "strike", IFighterAnimator::LoopOwn));
+    std::vector<double> stops;
+    for (int i = 0; i < 10 && animator.secondsToNext() != TimelineAnimator::kNever; ++i) {
+        stops.push_back(animator.secondsToNext() * 60);
+        animator.advance(static_cast<float>(animator.secondsToNext()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"hit", "end strike"}), seen);
+    ASSERT_EQ(stops.size(), 4u) << "a stop at each event and at the end";
+    for (double frames : stops) EXPECT_NEAR(frames, 1.0, 1e-5);
+    armatures->removeArmatureFileInfo("sounds.csb");
+}
+
 TEST(TimelineAnimator, AMovementStartedByACallbackMovesInPlayOrder) {
     eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
     std::string error;
@@ -102,8 +135,8 @@ TEST(TimelineAnimator, AMovementStartedByACallbackMovesInPlayOrder) {
             if (payload == "go")
                 animator.play(f == a.Get() ? b.Get() : a.Get(), "react", IFighterAnimator::LoopOwn);
         },
-        [&](CCharacterData* f, const std::string& movement) {
-            log.push_back(names[f] + " end " + movement);
+        [&](CCharacterData* f, FighterMovement movement) {
+            log.push_back(names[f] + " end " + movementName(movement));
         });
     // The play order is the order of first plays; the idle loops report nothing.
     for (CCharacterData* f : {a.Get(), b.Get(), c.Get()})
@@ -149,8 +182,9 @@ TEST(TimelineAnimator, AFighterPlaysOnWhenItsArmatureFileIsDroppedOrReplaced) {
         tw::Ref<CCharacterData> fighter = CCharacterData::create();
         TimelineAnimator animator([](const CCharacterData*) { return std::string("line"); });
         std::vector<std::string> log;
-        animator.setSinks([&log](CCharacterData*, const std::string& payload) { log.push_back(payload); },
-                          [&log](CCharacterData*, const std::string& m) { log.push_back("end " + m); });
+        animator.setSinks(
+            [&log](CCharacterData*, const std::string& payload) { log.push_back(payload); },
+            [&log](CCharacterData*, FighterMovement m) { log.push_back("end " + movementName(m)); });
         ASSERT_TRUE(animator.play(fighter.Get(), "strike", IFighterAnimator::LoopOwn));
         animator.advance(0.5f / 60);
         change();
@@ -161,6 +195,49 @@ TEST(TimelineAnimator, AFighterPlaysOnWhenItsArmatureFileIsDroppedOrReplaced) {
         EXPECT_EQ(log, (std::vector<std::string>{"go", "end strike", "hit", "end react"}));
     }
     armatures->removeArmatureFileInfo("line.csb");
+}
+
+// Battle after battle on one animator: an armature is read once while its file stays, read anew
+// once the file is registered again, and its data go once the file does.
+TEST(TimelineAnimator, AResetKeepsAnArmatureReadWhileItsFileStays) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    const char* kOtherLine = R"({"armatures": [{"name": "line", "frameRate": 60, "bones": [{"name": "b"}],
+        "movements": [{"name": "strike", "frames": 3, "events": [{"frame": 2, "bone": "b", "name": "new"}]}]}]})";
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature));
+    auto line = [](const CCharacterData*) { return std::string("line"); };
+    TimelineAnimator animator(line);
+    std::vector<std::string> resolved, seen;
+    animator.setResolvedSinks(
+        [&resolved](const std::string& payload) {
+            resolved.push_back(payload);
+            return BattleFrameEvent{BattleFrameEvent::Text, &payload, nullptr};
+        },
+        [&seen](CCharacterData*, const BattleFrameEvent& e) { seen.push_back(*e.text); }, nullptr);
+    auto battle = [&animator, &line](double* strikeSeconds) {
+        animator.reset(line);
+        tw::Ref<CCharacterData> fighter = CCharacterData::create();
+        ASSERT_TRUE(animator.play(fighter.Get(), "strike", IFighterAnimator::LoopOwn));
+        animator.advance(0.0f);
+        *strikeSeconds = animator.secondsToNext();
+        animator.advance(1.0f);
+    };
+    double first = 0, second = 0, third = 0;
+    battle(&first);
+    battle(&second);
+    EXPECT_EQ((std::vector<std::string>{"go", "hit"}), resolved) << "read once for both battles";
+    EXPECT_EQ((std::vector<std::string>{"go", "go"}), seen);
+    std::weak_ptr<const eng::ArmatureData> old = armatures->getArmatureData("line");
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kOtherLine));
+    battle(&third);
+    EXPECT_EQ((std::vector<std::string>{"go", "hit", "new"}), resolved) << "the new file read";
+    EXPECT_EQ("new", seen.back());
+    EXPECT_NEAR(first, 1.0 / 60, 1e-9);
+    EXPECT_NEAR(third, 2.0 / 60, 1e-9);
+    EXPECT_TRUE(old.expired()) << "the old file's data are let go";
+    std::weak_ptr<const eng::ArmatureData> last = armatures->getArmatureData("line");
+    armatures->removeArmatureFileInfo("line.csb");
+    animator.reset(line);
+    EXPECT_TRUE(last.expired());
 }
 
 const char* kNamesArmature =
@@ -184,7 +261,7 @@ TEST(TimelineAnimator, AMovementIsFoundByItsWholeName) {
     tw::Ref<CCharacterData> fighter = CCharacterData::create();
     TimelineAnimator animator([](const CCharacterData*) { return std::string("names"); });
     std::string ended;
-    animator.setSinks(nullptr, [&ended](CCharacterData*, const std::string& m) { ended = m; });
+    animator.setSinks(nullptr, [&ended](CCharacterData*, FighterMovement m) { ended = movementName(m); });
     struct Case {
         const char* name;
         bool found;

@@ -1,5 +1,5 @@
-// Copies of fighter lists share pooled storage: a copy stays what it was while the original
-// changes and while other copies come and go, also copies made inside a walk over another.
+// Copies of fighter lists: a copy stays what it was while the original changes and while other
+// copies come and go, also copies made inside a walk over another, short or long.
 #include "Classes/battle/model/FighterListCopy.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(FighterListCopy, ACopyKeepsItsFightersWhileOthersComeAndGo) {
     targets.erase(targets.begin());
     EXPECT_EQ(listOf(outer), (List{a.Get(), b.Get()}));
     for (int round = 0; round < 3; ++round) {
-        // Made, walked and given back inside the outer walk; the pool's storage is reused.
+        // Made, walked and gone inside the outer walk.
         FighterListCopy inner(targets);
         EXPECT_EQ(listOf(inner), targets);
         FighterListCopy nested(List{c.Get()});
@@ -33,6 +33,25 @@ TEST(FighterListCopy, ACopyKeepsItsFightersWhileOthersComeAndGo) {
     const FighterListCopy empty{List()};
     EXPECT_TRUE(empty.empty());
     EXPECT_EQ(outer[1], b.Get());
+}
+
+TEST(FighterListCopy, ALongListIsCopiedWholeAndKeptAsItWas) {
+    std::vector<tw::Ref<CCharacterData>> fighters;
+    List line;
+    for (int i = 0; i < 20; ++i) {
+        fighters.push_back(CCharacterData::create());
+        line.push_back(fighters.back().Get());
+    }
+    for (size_t n : {size_t{7}, size_t{8}, size_t{9}, size_t{20}}) {
+        SCOPED_TRACE(n);
+        List original(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
+        const List before = original;
+        FighterListCopy copy(original);
+        original.assign(3, fighters[0].Get());  // the walk's callee reorders the original
+        EXPECT_EQ(listOf(copy), before);
+        EXPECT_EQ(copy.size(), n);
+        EXPECT_EQ(copy[n - 1], before.back());
+    }
 }
 
 }  // namespace
