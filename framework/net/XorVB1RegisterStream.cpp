@@ -21,7 +21,7 @@ namespace {
 // xored with table bytes that depend only on the offset in the step (16 divides 32). Those last KL
 // bytes lie in the high 16-byte half when KL <= 16: one shuffle of that half, copied to both halves,
 // and one xor give the step's key stream. Four steps are taken from one half, so that the chain
-// from step to step is one cross-half move per 128 bytes.
+// from step to step is one cross-half move per four steps.
 constexpr int kTable = ByteArrayUtils::kXorVB1TableSize;
 constexpr int kLongest = XorVB1RegisterStream::kLongestKey;
 constexpr int kStep = 32;
@@ -124,49 +124,71 @@ struct StepConstants {
     __m256i seven;
 };
 
-// The multipliers of a step with key stream c: M = 0x0101 << s for each byte, by 16-bit lane (of
-// the lane's low byte, and of its high byte).
-struct Multipliers {
-    __m256i low, high;
+// A step's key stream and its multipliers, M = 0x0101 << s for each byte, by 16-bit lane (of the
+// lane's low byte, and of its high byte).
+struct StepStream {
+    __m256i c, low, high;
 };
 
 template <bool kReverse>
-__attribute__((target("avx2"))) inline Multipliers MultipliersOf(__m256i c, const StepConstants& k) {
+__attribute__((target("avx2"))) inline StepStream StreamOf(__m256i c, const StepConstants& k) {
     const __m256i s = _mm256_and_si256(_mm256_add_epi8(c, k.sumBase), k.seven);
     const __m256i m = _mm256_shuffle_epi8(k.powers, s);
-    return {_mm256_shuffle_epi8(m, k.evenBytes), _mm256_shuffle_epi8(m, k.oddBytes)};
+    return {c, _mm256_shuffle_epi8(m, k.evenBytes), _mm256_shuffle_epi8(m, k.oddBytes)};
 }
 
 // Each byte is rotated left in its 16-bit lane by a multiply with its M: the low byte, moved up, by
 // the high half of the product (the two shifted copies meet in its low byte), the high byte, moved
 // down, by the low half (in its high byte).
 template <bool kReverse>
-__attribute__((target("avx2"))) inline __m256i Rotate(__m256i v, __m256i c, const Multipliers& m,
-                                                      const StepConstants& k) {
-    if (kReverse) v = _mm256_xor_si256(v, c);
-    const __m256i low = _mm256_mulhi_epu16(_mm256_slli_epi16(v, 8), m.low);
-    const __m256i high = _mm256_mullo_epi16(_mm256_srli_epi16(v, 8), m.high);
-    const __m256i r = _mm256_blendv_epi8(low, high, k.highHalves);
-    return kReverse ? r : _mm256_xor_si256(r, c);
+__attribute__((target("avx2"))) inline void Step(uint8_t* out, const uint8_t* in, const StepStream& s,
+                                                 __m256i highHalves) {
+    __m256i v = Load(in);
+    if (kReverse) v = _mm256_xor_si256(v, s.c);
+    const __m256i low = _mm256_mulhi_epu16(_mm256_slli_epi16(v, 8), s.low);
+    const __m256i high = _mm256_mullo_epi16(_mm256_srli_epi16(v, 8), s.high);
+    __m256i r = _mm256_blendv_epi8(low, high, highHalves);
+    if (!kReverse) r = _mm256_xor_si256(r, s.c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), r);
 }
 
-template <bool kReverse>
-__attribute__((target("avx2"))) inline void Step(uint8_t* out, const uint8_t* in, __m256i c,
-                                                 const StepConstants& k) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        Rotate<kReverse>(Load(in), c, MultipliersOf<kReverse>(c, k), k));
-}
+// The key stream repeats every KL / gcd(KL, 16) steps (the odd part of KL): one period of step
+// streams is built, and three steps more, so that a group of four read from any step of the period
+// lies in what is built; after a group the period's step is (j + 4) mod period.
+constexpr int kLongestPeriod = kLongest - 1;
+constexpr int kBuilt = (kLongestPeriod + kGroup - 1 + kGroup - 1) / kGroup * kGroup;  // in rounds of 4
+struct NextGroups {
+    uint8_t of[kLongest + 1][kLongest];
+    constexpr NextGroups() : of() {
+        for (int p = 1; p <= kLongest; ++p)
+            for (int j = 0; j < p; ++j) of[p][j] = static_cast<uint8_t>((j + kGroup) % p);
+    }
+};
+constexpr NextGroups kNextGroups;
 
-// Up to three whole steps and a part after the last group, the part through a buffer.
-template <bool kReverse>
-__attribute__((target("avx2"))) inline void Rest(uint8_t* out, const uint8_t* in, size_t length,
-                                                 const __m256i* c, const StepConstants& k) {
+// The payload in groups of four steps from step j of the pattern (all from its one step when the
+// key stream does not change from step to step), then up to three whole steps and a part, the part
+// through a buffer.
+template <bool kReverse, bool kSteady>
+__attribute__((target("avx2"))) inline void Passes(uint8_t* out, const uint8_t* in, size_t length,
+                                                   const StepStream* pattern, const uint8_t* next) {
+    const __m256i highHalves = _mm256_set1_epi16(static_cast<short>(0xFF00));
     size_t i = 0;
-    for (; i + kStep <= length; i += kStep, ++c) Step<kReverse>(out + i, in + i, *c, k);
+    int j = 0;
+    for (; i + kGroup * kStep <= length; i += kGroup * kStep) {
+        const StepStream* s = pattern + j;
+        Step<kReverse>(out + i, in + i, s[0], highHalves);
+        Step<kReverse>(out + i + kStep, in + i + kStep, s[kSteady ? 0 : 1], highHalves);
+        Step<kReverse>(out + i + 2 * kStep, in + i + 2 * kStep, s[kSteady ? 0 : 2], highHalves);
+        Step<kReverse>(out + i + 3 * kStep, in + i + 3 * kStep, s[kSteady ? 0 : 3], highHalves);
+        if (!kSteady) j = next[j];
+    }
+    for (; i + kStep <= length; i += kStep, j += kSteady ? 0 : 1)
+        Step<kReverse>(out + i, in + i, pattern[j], highHalves);
     if (i == length) return;
     uint8_t part[kStep] = {};
     std::memcpy(part, in + i, length - i);
-    Step<kReverse>(part, part, *c, k);
+    Step<kReverse>(part, part, pattern[j], highHalves);
     std::memcpy(out + i, part, length - i);
 }
 
@@ -194,56 +216,22 @@ __attribute__((target("avx2"))) void Frame(uint8_t* out, const uint8_t* in, int 
                                    6, 8, 8, 10, 10, 12, 12, 14, 14);
     k.oddBytes = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5, 5, 7,
                                   7, 9, 9, 11, 11, 13, 13, 15, 15);
-    k.highHalves = _mm256_set1_epi16(static_cast<short>(0xFF00));
     k.seven = _mm256_set1_epi8(7);
+
     const size_t length = static_cast<size_t>(n);
-    constexpr size_t kGroupBytes = kGroup * kStep;
-    size_t i = 0;
-
-    if ((kl & (kl - 1)) == 0) {
-        // KL divides 16: every step has the same key stream and multipliers.
-        const __m256i c = _mm256_xor_si256(_mm256_shuffle_epi8(half, Load(from[0])), Load(zero[0]));
-        const Multipliers m = MultipliersOf<kReverse>(c, k);
-        for (; i + kGroupBytes <= length; i += kGroupBytes) {
-            const __m256i v0 = Load(in + i), v1 = Load(in + i + kStep);
-            const __m256i v2 = Load(in + i + 2 * kStep), v3 = Load(in + i + 3 * kStep);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Rotate<kReverse>(v0, c, m, k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + kStep), Rotate<kReverse>(v1, c, m, k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 2 * kStep),
-                                Rotate<kReverse>(v2, c, m, k));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 3 * kStep),
-                                Rotate<kReverse>(v3, c, m, k));
-        }
-        if (i == length) return;
-        const __m256i rest[kGroup] = {c, c, c, c};
-        return Rest<kReverse>(out + i, in + i, length - i, rest, k);
+    const int period = kl >> __builtin_ctz(static_cast<unsigned>(kl));
+    const size_t steps = (length + kStep - 1) / kStep;
+    const size_t wanted = period == 1 ? 1 : static_cast<size_t>(period + kGroup - 1);
+    const int built = static_cast<int>(steps < wanted ? steps : wanted);
+    StepStream pattern[kBuilt];
+    for (int t = 0; t < built; ++t) {
+        const int m = t & (kGroup - 1);
+        const __m256i c = _mm256_xor_si256(_mm256_shuffle_epi8(half, Load(from[m])), Load(zero[m]));
+        pattern[t] = StreamOf<kReverse>(c, k);
+        if (m == kGroup - 1) half = _mm256_permute2x128_si256(c, c, 0x11);
     }
-
-    const __m256i z0 = Load(zero[0]), z1 = Load(zero[1]), z2 = Load(zero[2]), z3 = Load(zero[3]);
-    const __m256i f0 = Load(from[0]), f1 = Load(from[1]), f2 = Load(from[2]), f3 = Load(from[3]);
-    for (; i + kGroupBytes <= length; i += kGroupBytes) {
-        const __m256i c0 = _mm256_xor_si256(_mm256_shuffle_epi8(half, f0), z0);
-        const __m256i c1 = _mm256_xor_si256(_mm256_shuffle_epi8(half, f1), z1);
-        const __m256i c2 = _mm256_xor_si256(_mm256_shuffle_epi8(half, f2), z2);
-        const __m256i c3 = _mm256_xor_si256(_mm256_shuffle_epi8(half, f3), z3);
-        half = _mm256_permute2x128_si256(c3, c3, 0x11);
-        const __m256i v0 = Load(in + i), v1 = Load(in + i + kStep);
-        const __m256i v2 = Load(in + i + 2 * kStep), v3 = Load(in + i + 3 * kStep);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            Rotate<kReverse>(v0, c0, MultipliersOf<kReverse>(c0, k), k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + kStep),
-                            Rotate<kReverse>(v1, c1, MultipliersOf<kReverse>(c1, k), k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 2 * kStep),
-                            Rotate<kReverse>(v2, c2, MultipliersOf<kReverse>(c2, k), k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 3 * kStep),
-                            Rotate<kReverse>(v3, c3, MultipliersOf<kReverse>(c3, k), k));
-    }
-    if (i == length) return;
-    const __m256i rest[kGroup] = {_mm256_xor_si256(_mm256_shuffle_epi8(half, f0), z0),
-                                  _mm256_xor_si256(_mm256_shuffle_epi8(half, f1), z1),
-                                  _mm256_xor_si256(_mm256_shuffle_epi8(half, f2), z2),
-                                  _mm256_xor_si256(_mm256_shuffle_epi8(half, f3), z3)};
-    Rest<kReverse>(out + i, in + i, length - i, rest, k);
+    if (period == 1) return Passes<kReverse, true>(out, in, length, pattern, kNextGroups.of[1]);
+    Passes<kReverse, false>(out, in, length, pattern, kNextGroups.of[period]);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The XorVB1 transform of a frame with the key stream and the rotations kept in AVX2 registers,
-// 32 bytes per step: nothing of the key stream is written to memory and read back. For key lengths
-// up to 16 on a processor with AVX2 (the caller checks both); XorVB1Transform serves the rest.
+// The XorVB1 transform of a frame in AVX2, 32 bytes per step, its key stream and rotations made in
+// registers a step at a time (a shuffle of the step before) rather than byte by byte through memory;
+// one period of them is kept for the passes over the payload. For key lengths up to 16 on a
+// processor with AVX2 (the caller checks both); XorVB1Transform serves the rest.
 #pragma once
 
 #include <cstdint>
