@@ -59,8 +59,8 @@ struct KeyPlaces {
 constexpr KeyPlaces kKeyPlaces;
 
 // What depends on the table alone, per thread for the last table seen: the key stream of a zero
-// key over a group's four steps (the xor each step applies), and h + j + T[j % 16] - h for the
-// rotate sums (steps start at multiples of 32, so (i + T[i % 16]) % 8 repeats every step).
+// key over a group's four steps (the xor each step applies), and j + T[j % 16] for the rotate sums
+// (h is added per frame; steps start at multiples of 32, so (i + T[i % 16]) % 8 repeats each step).
 struct TableStreams {
     uint8_t table[kTable];
     bool hasTable;
