@@ -224,12 +224,22 @@ __attribute__((target("avx2"))) void Frame(uint8_t* out, const uint8_t* in, int 
     const size_t wanted = period == 1 ? 1 : static_cast<size_t>(period + kGroup - 1);
     const int built = static_cast<int>(steps < wanted ? steps : wanted);
     StepStream pattern[kBuilt];
-    for (int t = 0; t < built; ++t) {
-        const int m = t & (kGroup - 1);
-        const __m256i c = _mm256_xor_si256(_mm256_shuffle_epi8(half, Load(from[m])), Load(zero[m]));
-        pattern[t] = StreamOf<kReverse>(c, k);
-        if (m == kGroup - 1) half = _mm256_permute2x128_si256(c, c, 0x11);
+    int t = 0;
+    if (built >= kGroup) {
+        const __m256i f0 = Load(from[0]), f1 = Load(from[1]), f2 = Load(from[2]), f3 = Load(from[3]);
+        const __m256i z0 = Load(zero[0]), z1 = Load(zero[1]), z2 = Load(zero[2]), z3 = Load(zero[3]);
+        for (; t + kGroup <= built; t += kGroup) {
+            const __m256i c3 = _mm256_xor_si256(_mm256_shuffle_epi8(half, f3), z3);
+            pattern[t] = StreamOf<kReverse>(_mm256_xor_si256(_mm256_shuffle_epi8(half, f0), z0), k);
+            pattern[t + 1] = StreamOf<kReverse>(_mm256_xor_si256(_mm256_shuffle_epi8(half, f1), z1), k);
+            pattern[t + 2] = StreamOf<kReverse>(_mm256_xor_si256(_mm256_shuffle_epi8(half, f2), z2), k);
+            pattern[t + 3] = StreamOf<kReverse>(c3, k);
+            half = _mm256_permute2x128_si256(c3, c3, 0x11);
+        }
     }
+    for (int m = 0; t < built; ++t, ++m)  // at most three
+        pattern[t] =
+            StreamOf<kReverse>(_mm256_xor_si256(_mm256_shuffle_epi8(half, Load(from[m])), Load(zero[m])), k);
     if (period == 1) return Passes<kReverse, true>(out, in, length, pattern, kNextGroups.of[1]);
     Passes<kReverse, false>(out, in, length, pattern, kNextGroups.of[period]);
 }
