@@ -120,7 +120,6 @@ struct StepConstants {
     __m256i sumBase;              // h + j + T[j % 16]
     __m256i powers;               // 1 << s (forward) or 1 << (8 - s) % 8 (reverse) for s = 0..7
     __m256i evenBytes, oddBytes;  // a 16-bit lane's low byte, or its high byte, in both its halves
-    __m256i highHalves;
     __m256i seven;
 };
 
@@ -156,7 +155,7 @@ __attribute__((target("avx2"))) inline void Step(uint8_t* out, const uint8_t* in
 // streams is built, and three steps more, so that a group of four read from any step of the period
 // lies in what is built; after a group the period's step is (j + 4) mod period.
 constexpr int kLongestPeriod = kLongest - 1;
-constexpr int kBuilt = (kLongestPeriod + kGroup - 1 + kGroup - 1) / kGroup * kGroup;  // in rounds of 4
+constexpr int kBuilt = kLongestPeriod + kGroup - 1;
 struct NextGroups {
     uint8_t of[kLongest + 1][kLongest];
     constexpr NextGroups() : of() {
