@@ -293,7 +293,8 @@ template <bool kReverse>
 void Transform(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, uint8_t* storeKey, int keyLength,
                uint8_t h, const uint8_t* table) {
     if (keyLength < 1 || keyLength > ByteArrayUtils::kXorVB1MaxKeyLength || n <= 0) return;
-    // A frame's key stream in registers where it can be; the pattern where the working key is kept.
+    // Frames of keys up to 16 bytes take the register path; the pattern serves longer keys and the
+    // calls that keep the working key.
     if (!storeKey && keyLength <= XorVB1RegisterStream::kLongestKey && XorVB1RegisterStream::Available()) {
         if (kReverse) return XorVB1RegisterStream::ReverseFrame(out, in, n, key, keyLength, h, table);
         return XorVB1RegisterStream::ForwardFrame(out, in, n, key, keyLength, h, table);
