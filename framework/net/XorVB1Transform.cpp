@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "framework/net/ByteArrayUtils.h"
+#include "framework/net/XorVB1RegisterStream.h"
 
-// An AVX2 build of the same loop where the compiler can make one and the processor runs it.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+// An AVX2 build of the same loop where the compiler can make one and the processor runs it
+// (TW_XORVB1_NO_AVX2 builds the portable code alone, as on a processor without it).
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(TW_XORVB1_NO_AVX2)
 #define TW_XORVB1_AVX2 1
 #endif
 #if defined(__GNUC__) || defined(__clang__)
@@ -290,6 +293,12 @@ template <bool kReverse>
 void Transform(uint8_t* out, const uint8_t* in, int n, const uint8_t* key, uint8_t* storeKey, int keyLength,
                uint8_t h, const uint8_t* table) {
     if (keyLength < 1 || keyLength > ByteArrayUtils::kXorVB1MaxKeyLength || n <= 0) return;
+    // Frames of keys up to 16 bytes take the register path; the pattern serves longer keys and the
+    // calls that keep the working key.
+    if (!storeKey && keyLength <= XorVB1RegisterStream::kLongestKey && XorVB1RegisterStream::Available()) {
+        if (kReverse) return XorVB1RegisterStream::ReverseFrame(out, in, n, key, keyLength, h, table);
+        return XorVB1RegisterStream::ForwardFrame(out, in, n, key, keyLength, h, table);
+    }
 #ifdef TW_XORVB1_AVX2
     if (HasAvx2()) return RunAvx2<kReverse>(out, in, n, key, storeKey, keyLength, h, table);
 #endif
