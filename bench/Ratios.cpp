@@ -35,7 +35,10 @@ class TimeKeeper : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred) continue;
+            if (r.error_occurred) {
+                m_failed.push_back(r.run_name.str() + ": " + r.error_message);
+                continue;
+            }
             if (r.run_type == Run::RT_Iteration) {
                 m_times[r.run_name.str()].push_back(Nanoseconds(r));
             } else if (r.aggregate_name == "median") {
@@ -56,7 +59,11 @@ class TimeKeeper : public benchmark::ConsoleReporter {
         return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
     }
 
+    // The benchmarks that stopped with an error, with it.
+    const std::vector<std::string>& Failed() const { return m_failed; }
+
   private:
+    std::vector<std::string> m_failed;
     std::map<std::string, std::vector<double>> m_times;
     std::map<std::string, double> m_medians;
 };
@@ -73,8 +80,11 @@ int RunWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=3";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    if (!Given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
-    if (!Given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    // Repetitions only where a ratio compares two medians.
+    if (ratios.size() > 0) {
+        if (!Given(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
+        if (!Given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleaving);
+    }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
@@ -86,9 +96,23 @@ int RunWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
     std::fflush(stdout);
     std::printf("\n");
     int missed = 0;
+    // A benchmark that stopped with an error (a check inside it failed) fails the program too.
+    for (const std::string& failure : keeper.Failed()) {
+        std::printf("benchmark failed: %s\n", failure.c_str());
+        ++missed;
+    }
+    // A run of a chosen few leaves the other ratios out; a whole run that lacks one of its sides
+    // (a renamed benchmark, one that failed) misses that aim instead of passing unchecked.
+    const bool chosen = Given(argc, argv, "--benchmark_filter");
     for (const Ratio& r : ratios) {
         const double subject = keeper.Median(r.subject), reference = keeper.Median(r.reference);
-        if (subject <= 0 || reference <= 0) continue;
+        if (subject <= 0 || reference <= 0) {
+            if (chosen) continue;
+            std::printf("ratio %s / %s: NOT measured (no successful run of %s)\n", r.subject, r.reference,
+                        subject <= 0 ? r.subject : r.reference);
+            ++missed;
+            continue;
+        }
         const double ratio = subject / reference;
         std::printf("ratio %s / %s = %.3f (medians %.1f ns / %.1f ns; aim at most %.3f: %s)\n", r.subject,
                     r.reference, ratio, subject, reference, r.aim, ratio <= r.aim ? "met" : "NOT met");

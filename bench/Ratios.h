@@ -12,9 +12,10 @@ struct Ratio {
     double aim;  // the most subject / reference may be
 };
 
-// Runs the selected benchmarks (three repetitions in random interleaving unless the command line
-// says otherwise, so that a busy machine slows subject and reference alike) and then prints one
-// line per ratio whose two benchmarks ran. Answers main's exit code: 1 when an aim is not met.
+// Runs the selected benchmarks (where ratios are given, three repetitions in random interleaving
+// unless the command line says otherwise, so that a busy machine slows subject and reference alike)
+// and then prints one line per ratio. Answers main's exit code: 1 when an aim is not met, when a
+// ratio's benchmark did not run in an unfiltered run, or when a benchmark stopped with an error.
 int RunWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios);
 
 }  // namespace benchsupport

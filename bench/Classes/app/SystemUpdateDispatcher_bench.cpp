@@ -7,6 +7,7 @@
 
 #include "Classes/app/bus/SystemUpdateDispatcher.h"
 #include "bench/AllocationCounter.h"
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -50,4 +51,4 @@ BENCHMARK(BM_PlainLoopReference);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KRO_BENCHMARK_MAIN_WITH_RATIOS()

@@ -15,6 +15,7 @@
 
 #include "framework/net/AsyncSocket.h"
 #include "framework/net/HostRunLoop.h"
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -133,4 +134,4 @@ BENCHMARK(BM_ReferenceSendPollRecv)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KRO_BENCHMARK_MAIN_WITH_RATIOS()

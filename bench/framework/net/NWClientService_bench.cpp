@@ -18,6 +18,7 @@
 #include "framework/net/HostRunLoop.h"
 #include "framework/net/NWClientService.h"
 #include "framework/net/XorVB1NWPacketSerialization.h"
+#include "bench/Ratios.h"
 
 namespace {
 
@@ -217,4 +218,4 @@ BENCHMARK(BM_ClientReceive100B)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KRO_BENCHMARK_MAIN_WITH_RATIOS()
