@@ -303,7 +303,7 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
         if (r >= sub(effect->m_chance, getImmuneBuffChance(EffectStun))) return false;
     }
     auto keep = [this, effect](unsigned asType, int rounds) {
-        tw::Ref<CSkillEffect> copy = SkillRules::clone(effect);
+        tw::Ref<CSkillEffect> copy = SkillRules::buffCopy(effect);
         copy->m_type = asType;
         copy->m_rounds = rounds;
         // A few buffs at a time: one block for them rather than one per doubling.
@@ -335,7 +335,7 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
 
 void CCharacterData::appendBuff(const CSkillEffect* effect) {
     if (!effect) return;
-    m_buffs.push_back(SkillRules::clone(effect));
+    m_buffs.push_back(SkillRules::buffCopy(effect));
     buffsChanged();
 }
 
