@@ -162,14 +162,33 @@ tw::Ref<T> keep(const T* row) {
 const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
     uint32_t generation = BattleTables::rowsGeneration();
-    bool same = !m_keysDirty && c.valid && c.generation == generation && c.heroId == m_heroId &&
-                c.role == m_role && c.level == m_level && c.grade == m_grade && c.star == m_star &&
-                c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
-                std::equal(m_equipIds, m_equipIds + 6, c.equipIds);
+    auto sameKeys = [this, generation](const RowCache& k) {
+        return k.valid && k.generation == generation && k.heroId == m_heroId && k.role == m_role &&
+               k.level == m_level && k.grade == m_grade && k.star == m_star &&
+               k.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, k.skillIds) &&
+               std::equal(m_equipIds, m_equipIds + 6, k.equipIds);
+    };
     // A battle's start compares the keys once (they may have been written directly before) and
     // keeps the rows when the tables did not change.
     c.checked = BattleTables::generation();
-    if (same) return c;
+    if (!m_keysDirty && sameKeys(c)) return c;
+    // Every battle makes its fighters anew, mostly of the heroes the battle before had: the rows
+    // of the last few key sets resolved on this thread are kept for the next fighters with them.
+    struct KeptRowSets {
+        size_t next = 0;
+        RowCache sets[kKeptRowSets];
+    };
+    thread_local KeptRowSets kept;
+    for (const RowCache& k : kept.sets) {
+        if (!sameKeys(k)) continue;
+        const uint32_t serial = c.serial;
+        const uint32_t checked = c.checked;
+        c = k;
+        c.serial = serial + 1;
+        c.checked = checked;
+        m_keysDirty = false;
+        return c;
+    }
     const BattleTables& tables = BattleTables::get();
     c.generation = generation;
     c.heroId = m_heroId;
@@ -193,6 +212,8 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     c.valid = true;
     ++c.serial;
     m_keysDirty = false;
+    kept.sets[kept.next] = c;
+    kept.next = (kept.next + 1) % kKeptRowSets;
     return c;
 }
 

@@ -315,6 +315,8 @@ class CCharacterData : public CCharacterDataBase {
         return resolveRows();
     }
     const RowCache& resolveRows() const;
+    // Key sets whose rows resolveRows keeps for the next fighters: both sides of a battle and more.
+    static constexpr size_t kKeptRowSets = 16;
     // What the passive index and the kept attributes are made for: the rows as resolved, in this
     // generation (a new one each battle: skill levels may be written directly between battles).
     static uint64_t rowsKey(const RowCache& r) {
