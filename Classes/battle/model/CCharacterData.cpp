@@ -7,6 +7,7 @@
 #include "Classes/battle/model/IFightScene.h"
 #include "Classes/battle/model/KeptBlocks.h"
 #include "Classes/battle/model/SkillRules.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
@@ -48,6 +49,10 @@ CCharacterData::CCharacterData() {
 CCharacterData::~CCharacterData() {
     s_keptSkillCopies.give(m_doingSkill);
     s_keptSkillCopies.give(m_spareSkill);
+    // The next battle's fighters take the lists' storage.
+    SpareVectors<CCharacterData*>::give(m_targets);
+    SpareVectors<tw::Ref<CSkillEffect>>::give(m_buffs);
+    SpareVectors<Member>::give(m_battleAttributes.members);
 }
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
@@ -328,7 +333,7 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
         copy->m_type = asType;
         copy->m_rounds = rounds;
         // A few buffs at a time: one block for them rather than one per doubling.
-        if (m_buffs.capacity() == 0) m_buffs.reserve(kTypicalBuffs);
+        if (m_buffs.capacity() == 0) SpareVectors<tw::Ref<CSkillEffect>>::reserve(m_buffs, kTypicalBuffs);
         m_buffs.push_back(std::move(copy));
     };
     if (type == EffectFistAndLegAttack) {

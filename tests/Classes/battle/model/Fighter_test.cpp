@@ -190,8 +190,13 @@ TEST_F(Fighter, UpdateClearAndCountBuffs) {
 // it go) and the buffs of other fighters keep their values, and a reused copy takes every field.
 TEST_F(Fighter, EachBuffIsItsOwnCopyWhileBuffsComeAndGo) {
     auto fields = [](const CSkillEffect& e) {
-        return std::vector<int>{static_cast<int>(e.m_type), static_cast<int>(e.m_trigger), e.m_chance,
-                                e.m_rounds, static_cast<int>(e.m_valueKind), e.m_value, e.m_chanceGrowth,
+        return std::vector<int>{static_cast<int>(e.m_type),
+                                static_cast<int>(e.m_trigger),
+                                e.m_chance,
+                                e.m_rounds,
+                                static_cast<int>(e.m_valueKind),
+                                e.m_value,
+                                e.m_chanceGrowth,
                                 e.m_valueGrowth};
     };
     tw::Ref<CCharacterData> a = alive();
