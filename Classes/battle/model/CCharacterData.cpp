@@ -38,11 +38,12 @@ bool isControlBuffType(unsigned t) { return t >= EffectStun && t <= EffectPoison
 
 }  // namespace
 
-CCharacterData::CCharacterData() {
+CCharacterData::CCharacterData() : CCharacterData(Ungraded{}) { setGrade(0); }
+
+CCharacterData::CCharacterData(Ungraded) {
     m_star = -1;
     m_attackKind = AttackFist;
     m_playerData = s_defaultPlayerData;
-    setGrade(0);
     m_spareSkill = s_keptSkillCopies.take();
 }
 
@@ -71,7 +72,9 @@ tw::Ref<CCharacterData> CCharacterData::create() {
 tw::Ref<CCharacterData> CCharacterData::createRoleById(int heroId) {
     const CCharacterDataBase* base = BattleTables::get().getCharacterBase(heroId);
     if (!base) return nullptr;
-    tw::Ref<CCharacterData> c = create();
+    // The definition brings the grade and its equipment: the grade-0 row is not looked up first.
+    tw::Ref<CCharacterData> c(new CCharacterData(Ungraded{}));
+    if (!c->init()) return nullptr;
     c->cloneBase(base);
     return c;
 }

@@ -280,6 +280,9 @@ class CCharacterData : public CCharacterDataBase {
 
   protected:
     CCharacterData();
+    // Without the grade-0 row's equipment: for a fighter whose definition is copied at once.
+    struct Ungraded {};
+    explicit CCharacterData(Ungraded);
     ~CCharacterData() override;
 
   private:
