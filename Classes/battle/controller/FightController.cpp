@@ -50,7 +50,12 @@ FightController::FightController(FightSetup& setup, const BattlePorts& ports)
 }
 
 FightController::~FightController() {
-    // The next battle's lists take the storage of this one's.
+    if (s_instance == this) s_instance = nullptr;
+    if (IFightScene::getInstance() == this) IFightScene::setInstance(nullptr);
+    BattleTables::setBattleRunning(false);
+    m_clock->setTimeScale(1.0f);
+    // The next battle's lists take the storage of this one's (the fighters kept go here, as they
+    // would with the list).
     SpareVectors<tw::Ref<CCharacterData>>::give(m_keep);
     for (__CBattleTeam& t : m_teams) SpareVectors<CCharacterData*>::give(t.m_roles);
     for (std::vector<FightData>& w : m_waveRecords) SpareVectors<FightData>::give(w);
@@ -58,10 +63,6 @@ FightController::~FightController() {
     for (std::vector<uint8_t>& w : m_endReport.waveOffsets) SpareVectors<uint8_t>::give(w);
     SpareVectors<std::vector<uint8_t>>::give(m_endReport.waveOffsets);
     SpareVectors<PveEndReport::Fighter>::give(m_endReport.enemyLine);
-    if (s_instance == this) s_instance = nullptr;
-    if (IFightScene::getInstance() == this) IFightScene::setInstance(nullptr);
-    BattleTables::setBattleRunning(false);
-    m_clock->setTimeScale(1.0f);
 }
 
 void FightController::init(FightSceneMode mode) {

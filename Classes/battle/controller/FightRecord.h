@@ -23,7 +23,9 @@ class UseCardData {
     };
     UseCardData() = default;
     UseCardData(const UseCardData&) = default;
+    UseCardData(UseCardData&&) = default;
     UseCardData& operator=(const UseCardData&) = default;
+    UseCardData& operator=(UseCardData&&) = default;
     // The lists' storage goes to the next battle's (SpareVectors).
     ~UseCardData();
 

@@ -25,7 +25,9 @@ class PassiveIndex {
 
     PassiveIndex() = default;
     PassiveIndex(const PassiveIndex&) = default;
+    PassiveIndex(PassiveIndex&&) = default;
     PassiveIndex& operator=(const PassiveIndex&) = default;
+    PassiveIndex& operator=(PassiveIndex&&) = default;
     // The lists' storage goes to the next fighter's index (SpareVectors).
     ~PassiveIndex();
 
