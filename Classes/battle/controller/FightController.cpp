@@ -6,6 +6,7 @@
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
@@ -53,6 +54,15 @@ FightController::~FightController() {
     if (IFightScene::getInstance() == this) IFightScene::setInstance(nullptr);
     BattleTables::setBattleRunning(false);
     m_clock->setTimeScale(1.0f);
+    // The next battle's lists take the storage of this one's (the fighters kept go here, as they
+    // would with the list).
+    SpareVectors<tw::Ref<CCharacterData>>::give(m_keep);
+    for (__CBattleTeam& t : m_teams) SpareVectors<CCharacterData*>::give(t.m_roles);
+    for (std::vector<FightData>& w : m_waveRecords) SpareVectors<FightData>::give(w);
+    SpareVectors<FightData>::give(m_record);
+    for (std::vector<uint8_t>& w : m_endReport.waveOffsets) SpareVectors<uint8_t>::give(w);
+    SpareVectors<std::vector<uint8_t>>::give(m_endReport.waveOffsets);
+    SpareVectors<PveEndReport::Fighter>::give(m_endReport.enemyLine);
 }
 
 void FightController::init(FightSceneMode mode) {
@@ -61,12 +71,16 @@ void FightController::init(FightSceneMode mode) {
     for (std::vector<FightData>& w : m_waveRecords) w.clear();
     // About one action per card of the deck: the lists a battle records into are sized once.
     const size_t actions = m_setup.deck.size();
-    m_waveRecords[0].reserve(actions);
+    SpareVectors<FightData>::reserve(m_waveRecords[0], actions);
     // The replay of the own battle reads the record it is given; every other battle starts one.
     if (mode != FightModeReplaySelf) {
         m_record.clear();
-        if (m_setup.ownRecord) m_setup.ownRecord->clear();
-        (m_setup.ownRecord ? *m_setup.ownRecord : m_record).reserve(actions);
+        if (m_setup.ownRecord) {
+            m_setup.ownRecord->clear();
+            m_setup.ownRecord->reserve(actions);
+        } else {
+            SpareVectors<FightData>::reserve(m_record, actions);
+        }
     }
 }
 
@@ -74,7 +88,7 @@ void FightController::start() {
     BattleTables::setBattleRunning(true);
     m_keep.clear();
     // Both lines at once: one block instead of one per doubling.
-    m_keep.reserve(m_setup.teams[0].size() + m_setup.teams[1].size());
+    SpareVectors<tw::Ref<CCharacterData>>::reserve(m_keep, m_setup.teams[0].size() + m_setup.teams[1].size());
     placeSide(0, m_setup.teams[0]);
     m_teams[0].initActionPower();
     resetNextTurnEnmey(m_setup.teams[1]);
@@ -109,7 +123,7 @@ void FightController::endNow(int winner) {
 void FightController::placeSide(int side, const CCharacterData::Team& fighters) {
     __CBattleTeam& t = m_teams[side];
     t.m_roles.clear();
-    t.m_roles.reserve(fighters.size());
+    SpareVectors<CCharacterData*>::reserve(t.m_roles, fighters.size());
     t.m_assist = nullptr;
     t.m_cursor = 0;
     for (const tw::Ref<CCharacterData>& f : fighters) {

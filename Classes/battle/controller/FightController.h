@@ -218,7 +218,7 @@ class FightController : public IFightScene {
     void addBuffEffect(CCharacterData* fighter) override { m_view->addBuffEffect(fighter); }
     // addBuff on the fighter, and the view shows it when it is new.
     bool addBuffAndEffect(CCharacterData* fighter, const CSkillEffect* effect);
-    // The skill table's row of the id, looked up once per battle (null when there is none).
+    // The skill table's row of the id, looked up once while the rows stay (null when there is none).
     const CSkill* skillRow(int skillId);
     // Plays a movement; false when the fighter has none (callers then go on at once).
     bool play(CCharacterData* fighter, FighterMovement movement, int loop);
@@ -385,13 +385,13 @@ class FightController : public IFightScene {
     int m_deathDepth = 0;  // deaths being processed (a death skill's end inside them)
     // How many cards past the affordable ones a card's weight may look at.
     static constexpr int kAiLookAhead = 5;
-    // The skill rows looked up so far, while the tables keep their generation.
+    // A skill row looked up (skillRow keeps them while the rows stay the same).
     struct SkillRowEntry {
-        int id;
-        const CSkill* row;
+        int id = 0;
+        tw::Ref<CSkill> row;
     };
-    std::vector<SkillRowEntry> m_skillRows;
-    uint32_t m_skillRowsGeneration = 0;
+    // The distinct cards kept: the cards of a few stages' decks.
+    static constexpr int kKeptSkillRows = 48;
     PveEndReport m_endReport;
     bool m_endReportBuilt = false;
     bool m_tourTeamRested = false;

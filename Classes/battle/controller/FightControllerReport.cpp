@@ -2,6 +2,7 @@
 #include "Classes/battle/controller/FightController.h"
 #include "Classes/battle/controller/StarConditions.h"
 #include "Classes/battle/model/BattleMath.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
@@ -21,15 +22,17 @@ const PveEndReport& FightController::onReqPveEnd() {
                                      static_cast<int>(m_setup.deck.size()) - m_cardsLeft, m_firstEnemyKilled};
             r.stars = StarConditions::getStar(m_setup.passConditions, b, r.starFlags);
         }
+        SpareVectors<std::vector<uint8_t>>::reserve(r.waveOffsets,
+                                                    static_cast<size_t>(m_waveCount < 3 ? m_waveCount : 3));
         for (int w = 0; w < m_waveCount && w < 3; ++w) {
             std::vector<uint8_t> offsets;
-            offsets.reserve(m_waveRecords[w].size());
+            SpareVectors<uint8_t>::reserve(offsets, m_waveRecords[w].size());
             for (const FightData& d : m_waveRecords[w]) offsets.push_back(static_cast<uint8_t>(d.cardOffset));
             r.waveOffsets.push_back(std::move(offsets));
         }
         for (const tw::Ref<CCharacterData>& f : m_setup.teams[0])
             if (f) r.totalDamage = add(r.totalDamage, f->m_totalDamage);
-        r.enemyLine.reserve(m_teams[1].m_roles.size());
+        SpareVectors<PveEndReport::Fighter>::reserve(r.enemyLine, m_teams[1].m_roles.size());
         for (CCharacterData* f : m_teams[1].m_roles) r.enemyLine.push_back({f->m_heroId, f->getCurHp()});
     } else {
         restTourTeam();

@@ -17,8 +17,6 @@ namespace {
 constexpr int kDeathSkillCast = 4;
 constexpr int kCastingDeathSkill = 42;
 
-// The distinct cards of a battle, room enough for most without growing.
-constexpr size_t kTypicalSkillRows = 16;
 
 // Whether roleDead has a death to handle for f.
 bool deathPending(const CCharacterData* f) {
@@ -321,16 +319,29 @@ int FightController::doAI(CCharacterData* actor) {
 }
 
 const CSkill* FightController::skillRow(int skillId) {
-    if (m_skillRowsGeneration != BattleTables::generation()) {
-        m_skillRows.clear();
-        m_skillRowsGeneration = BattleTables::generation();
+    // The rows of the cards played, kept (retained) from battle to battle while the rows stay the
+    // same: a campaign plays the same handful of cards in every battle.
+    struct KeptRows {
+        uint32_t generation = 0;
+        int count = 0;
+        SkillRowEntry entries[kKeptSkillRows];
+    };
+    thread_local KeptRows kept;
+    const uint32_t generation = BattleTables::rowsGeneration();
+    if (kept.generation != generation) {
+        for (int i = 0; i < kept.count; ++i) kept.entries[i].row = nullptr;
+        kept.count = 0;
+        kept.generation = generation;
     }
-    for (const SkillRowEntry& e : m_skillRows)
-        if (e.id == skillId) return e.row;
+    for (int i = 0; i < kept.count; ++i)
+        if (kept.entries[i].id == skillId) return kept.entries[i].row.Get();
     const CSkill* row = BattleTables::get().getSkill(skillId);
-    // A battle plays a handful of cards: one block holds their rows.
-    if (m_skillRows.capacity() == 0) m_skillRows.reserve(kTypicalSkillRows);
-    m_skillRows.push_back(SkillRowEntry{skillId, row});
+    // Past the room a card is looked up every time it is played.
+    if (kept.count < kKeptSkillRows) {
+        SkillRowEntry& e = kept.entries[kept.count++];
+        e.id = skillId;
+        e.row = tw::Ref<CSkill>(const_cast<CSkill*>(row));
+    }
     return row;
 }
 

@@ -21,6 +21,14 @@ class UseCardData {
         unsigned cardId = 0;
         int count = 0;
     };
+    UseCardData() = default;
+    UseCardData(const UseCardData&) = default;
+    UseCardData(UseCardData&&) = default;
+    UseCardData& operator=(const UseCardData&) = default;
+    UseCardData& operator=(UseCardData&&) = default;
+    // The lists' storage goes to the next battle's (SpareVectors).
+    ~UseCardData();
+
     void pushCard(unsigned cardId, int side);
     int getUseCardCount(unsigned cardId, int side) const;
     const std::vector<Entry>& getCardData(int side) const { return m_sides[side & 1]; }

@@ -2,6 +2,7 @@
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
 
 namespace {
@@ -51,9 +52,11 @@ int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSi
         count = kMaxDeckSize;
     }
     deck.reserve(static_cast<size_t>(count));
+    // Every battle draws a deck: the scratch list keeps its storage for the next.
     std::vector<Slot> slots;
-    slots.reserve(entries.size());
+    SpareVectors<Slot>::reserve(slots, entries.size());
     for (int p = 0; p < count; ++p) deck.push_back(drawCard(p, entries, slots));
+    SpareVectors<Slot>::give(slots);
     return count;
 }
 

@@ -7,6 +7,7 @@
 #include "Classes/battle/model/IFightScene.h"
 #include "Classes/battle/model/KeptBlocks.h"
 #include "Classes/battle/model/SkillRules.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
@@ -37,17 +38,22 @@ bool isControlBuffType(unsigned t) { return t >= EffectStun && t <= EffectPoison
 
 }  // namespace
 
-CCharacterData::CCharacterData() {
+CCharacterData::CCharacterData() : CCharacterData(Ungraded{}) { setGrade(0); }
+
+CCharacterData::CCharacterData(Ungraded) {
     m_star = -1;
     m_attackKind = AttackFist;
     m_playerData = s_defaultPlayerData;
-    setGrade(0);
     m_spareSkill = s_keptSkillCopies.take();
 }
 
 CCharacterData::~CCharacterData() {
     s_keptSkillCopies.give(m_doingSkill);
     s_keptSkillCopies.give(m_spareSkill);
+    // The next battle's fighters take the lists' storage.
+    SpareVectors<CCharacterData*>::give(m_targets);
+    SpareVectors<tw::Ref<CSkillEffect>>::give(m_buffs);
+    SpareVectors<Member>::give(m_battleAttributes.members);
 }
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
@@ -66,7 +72,9 @@ tw::Ref<CCharacterData> CCharacterData::create() {
 tw::Ref<CCharacterData> CCharacterData::createRoleById(int heroId) {
     const CCharacterDataBase* base = BattleTables::get().getCharacterBase(heroId);
     if (!base) return nullptr;
-    tw::Ref<CCharacterData> c = create();
+    // The definition brings the grade and its equipment: the grade-0 row is not looked up first.
+    tw::Ref<CCharacterData> c(new CCharacterData(Ungraded{}));
+    if (!c->init()) return nullptr;
     c->cloneBase(base);
     return c;
 }
@@ -162,14 +170,33 @@ tw::Ref<T> keep(const T* row) {
 const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
     uint32_t generation = BattleTables::rowsGeneration();
-    bool same = !m_keysDirty && c.valid && c.generation == generation && c.heroId == m_heroId &&
-                c.role == m_role && c.level == m_level && c.grade == m_grade && c.star == m_star &&
-                c.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, c.skillIds) &&
-                std::equal(m_equipIds, m_equipIds + 6, c.equipIds);
+    auto sameKeys = [this, generation](const RowCache& k) {
+        return k.valid && k.generation == generation && k.heroId == m_heroId && k.role == m_role &&
+               k.level == m_level && k.grade == m_grade && k.star == m_star &&
+               k.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, k.skillIds) &&
+               std::equal(m_equipIds, m_equipIds + 6, k.equipIds);
+    };
     // A battle's start compares the keys once (they may have been written directly before) and
     // keeps the rows when the tables did not change.
     c.checked = BattleTables::generation();
-    if (same) return c;
+    if (!m_keysDirty && sameKeys(c)) return c;
+    // Every battle makes its fighters anew, mostly of the heroes the battle before had: the rows
+    // of the last few key sets resolved on this thread are kept for the next fighters with them.
+    struct KeptRowSets {
+        size_t next = 0;
+        RowCache sets[kKeptRowSets];
+    };
+    thread_local KeptRowSets kept;
+    for (const RowCache& k : kept.sets) {
+        if (!sameKeys(k)) continue;
+        const uint32_t serial = c.serial;
+        const uint32_t checked = c.checked;
+        c = k;
+        c.serial = serial + 1;
+        c.checked = checked;
+        m_keysDirty = false;
+        return c;
+    }
     const BattleTables& tables = BattleTables::get();
     c.generation = generation;
     c.heroId = m_heroId;
@@ -193,6 +220,8 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     c.valid = true;
     ++c.serial;
     m_keysDirty = false;
+    kept.sets[kept.next] = c;
+    kept.next = (kept.next + 1) % kKeptRowSets;
     return c;
 }
 
@@ -303,11 +332,11 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
         if (r >= sub(effect->m_chance, getImmuneBuffChance(EffectStun))) return false;
     }
     auto keep = [this, effect](unsigned asType, int rounds) {
-        tw::Ref<CSkillEffect> copy = SkillRules::clone(effect);
+        tw::Ref<CSkillEffect> copy = SkillRules::buffCopy(effect);
         copy->m_type = asType;
         copy->m_rounds = rounds;
         // A few buffs at a time: one block for them rather than one per doubling.
-        if (m_buffs.capacity() == 0) m_buffs.reserve(kTypicalBuffs);
+        if (m_buffs.capacity() == 0) SpareVectors<tw::Ref<CSkillEffect>>::reserve(m_buffs, kTypicalBuffs);
         m_buffs.push_back(std::move(copy));
     };
     if (type == EffectFistAndLegAttack) {
@@ -335,7 +364,7 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
 
 void CCharacterData::appendBuff(const CSkillEffect* effect) {
     if (!effect) return;
-    m_buffs.push_back(SkillRules::clone(effect));
+    m_buffs.push_back(SkillRules::buffCopy(effect));
     buffsChanged();
 }
 

@@ -280,6 +280,9 @@ class CCharacterData : public CCharacterDataBase {
 
   protected:
     CCharacterData();
+    // Without the grade-0 row's equipment: for a fighter whose definition is copied at once.
+    struct Ungraded {};
+    explicit CCharacterData(Ungraded);
     ~CCharacterData() override;
 
   private:
@@ -315,6 +318,8 @@ class CCharacterData : public CCharacterDataBase {
         return resolveRows();
     }
     const RowCache& resolveRows() const;
+    // Key sets whose rows resolveRows keeps for the next fighters: both sides of a battle and more.
+    static constexpr size_t kKeptRowSets = 16;
     // What the passive index and the kept attributes are made for: the rows as resolved, in this
     // generation (a new one each battle: skill levels may be written directly between battles).
     static uint64_t rowsKey(const RowCache& r) {

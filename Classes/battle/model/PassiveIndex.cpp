@@ -3,18 +3,24 @@
 #include <algorithm>
 
 #include "Classes/battle/model/EffectValues.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "Classes/data/SkillKinds.h"
 
 using namespace battlemath;
+
+PassiveIndex::~PassiveIndex() {
+    SpareVectors<Entry>::give(m_byType);
+    SpareVectors<Entry>::give(m_passives);
+}
 
 void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uint64_t key) {
     size_t effects = 0;
     for (int slot = 0; slot < 5; ++slot)
         if (skills[slot]) effects += skills[slot]->m_effects.size();
     m_byType.clear();
-    m_byType.reserve(effects);
+    SpareVectors<Entry>::reserve(m_byType, effects);
     m_passives.clear();
-    m_passives.reserve(effects);
+    SpareVectors<Entry>::reserve(m_passives, effects);
     for (int slot = 0; slot < 5; ++slot) {
         const CSkill* s = skills[slot];
         if (!s) continue;

@@ -23,6 +23,14 @@ class PassiveIndex {
         int percent = 0;
     };
 
+    PassiveIndex() = default;
+    PassiveIndex(const PassiveIndex&) = default;
+    PassiveIndex(PassiveIndex&&) = default;
+    PassiveIndex& operator=(const PassiveIndex&) = default;
+    PassiveIndex& operator=(PassiveIndex&&) = default;
+    // The lists' storage goes to the next fighter's index (SpareVectors).
+    ~PassiveIndex();
+
     // skills[slot]: the open skills by slot (null for an empty or closed slot), levels[slot] their
     // levels. Stamps the index with the key it was built for.
     void build(const CSkill* const skills[5], const int levels[5], uint64_t key);

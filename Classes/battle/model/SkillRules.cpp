@@ -74,6 +74,8 @@ struct KeptCopy {
 };
 // A battle plays a handful of rows; more are seldom in use at once.
 constexpr size_t kKeptCopies = 64;
+// Buffs in force at once: a few on each fighter of both sides.
+constexpr size_t kKeptBuffCopies = 32;
 
 }  // namespace
 
@@ -120,6 +122,25 @@ tw::Ref<CSkillEffect> SkillRules::clone(const CSkillEffect* effect) {
     if (!effect) return nullptr;
     tw::Ref<CSkillEffect> c(new CSkillEffect());
     copyEffect(*c, *effect);
+    return c;
+}
+
+tw::Ref<CSkillEffect> SkillRules::buffCopy(const CSkillEffect* effect) {
+    if (!effect) return nullptr;
+    struct KeptEffects {
+        size_t count = 0;
+        tw::Ref<CSkillEffect> copies[kKeptBuffCopies];
+    };
+    thread_local KeptEffects kept;
+    for (size_t i = 0; i < kept.count; ++i) {
+        tw::Ref<CSkillEffect>& c = kept.copies[i];
+        if (!heldByUsAlone(c.Get()) || c.Get() == effect) continue;
+        copyEffect(*c, *effect);
+        return c;
+    }
+    if (kept.count == kKeptBuffCopies) return clone(effect);
+    tw::Ref<CSkillEffect>& c = kept.copies[kept.count++];
+    c = clone(effect);
     return c;
 }
 

@@ -19,6 +19,10 @@ struct SkillRules {
     static tw::Ref<CSkill> keptCopy(const CSkill* row);
     // Copy of an effect's eight table fields.
     static tw::Ref<CSkillEffect> clone(const CSkillEffect* effect);
+    // The same copy for a fighter's buff list. The copies are kept on this thread: one nobody
+    // else holds any more (its buff ended, its fighter went) is overwritten instead of a new one
+    // made, as a battle adds and ends a few dozen buffs.
+    static tw::Ref<CSkillEffect> buffCopy(const CSkillEffect* effect);
     // The skill has a damage, damage-and-stun or no-damage chase effect.
     static bool isAttack(const CSkill* skill);
     // How many times the id stands in the skill's linked ids.

@@ -4,6 +4,7 @@
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterData.h"
+#include "Classes/battle/model/SpareVectors.h"
 #include "Classes/data/SkillKinds.h"
 
 namespace {
@@ -62,9 +63,10 @@ void TargetSelector::getTargets(const Battle& battle, const CCharacterData* figh
                                 BattleRandom* rnd) {
     out.clear();
     if (!fighter || !battle.teams) return;
-    // Sized for both lines at once: a fighter's list keeps its storage from action to action.
+    // Sized for both lines at once: a fighter's list keeps its storage from action to action, and
+    // takes that of a fighter of an earlier battle first.
     const size_t both = battle.teams[0].m_roles.size() + battle.teams[1].m_roles.size();
-    if (out.capacity() < both) out.reserve(both);
+    if (out.capacity() < both) SpareVectors<CCharacterData*>::reserve(out, both);
     int side = fighter->m_side & 1;
     const Line& enemies = battle.teams[1 - side].m_roles;
     const Line& allies = battle.teams[side].m_roles;

@@ -1,6 +1,8 @@
 // Who acts next, where rounds end, what a played card costs and burns, and how a battle ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ControllerFixture.h"
 
 namespace {
@@ -69,6 +71,56 @@ TEST_F(TurnOrder, PlayingAnOffsetPaysItsCostAndBurnsTheCardsPassedOver) {
     EXPECT_EQ(b.record(), b.waveRecord(0));
     EXPECT_EQ(1, b.cardUse().getUseCardCount(kCard, 0));
     EXPECT_EQ(0, b.cardUse().getUseCardCount(kCard, 1));
+}
+
+// The rows of the cards played are kept from battle to battle: each battle must still play the
+// row of the tables in use, whether a card was unknown before, added since, or the tables changed.
+TEST_F(TurnOrder, EachBattlePlaysTheCardRowOfTheTablesInUse) {
+    constexpr unsigned kLateCard = 3777;
+    struct RowSeen : ISkillExecutor {
+        std::vector<const CSkill*> rows;
+        void startDoingSkill(FightController& b, CCharacterData* actor, int skillId) override {
+            rows.push_back(b.skillRow(skillId));
+            b.doActionEnd(actor, true);
+        }
+    } executor;
+    MemoryBattleTables other = tables;  // the same rows but the late card's own
+    tw::Ref<CSkill> otherRow(new CSkill());
+    otherRow->m_id = kLateCard;
+    otherRow->m_targetType = TargetOneEnemy;
+    other.m_skills.push_back(otherRow);
+
+    setUpBattle(1, 1, 40);
+    setup.deck.assign(40, static_cast<int>(kLateCard));
+    FightController::setAutoFlag(true);
+    const CSkill* added = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<const CSkill*()> expected;  // null: the card is unknown and passes
+    } cases[] = {
+        {"unknown card", [] {}, [] { return nullptr; }},
+        {"card added since", [&] { added = addSkill(kLateCard, SkillActive, TargetOneEnemy, {}); },
+         [&] { return added; }},
+        {"other tables", [&] { BattleTables::set(&other); }, [&] { return otherRow.Get(); }},
+        {"back to the first tables", [&] { BattleTables::set(&tables); }, [&] { return added; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        executor.rows.clear();
+        FightController& b = make(FightModeNormal, &executor);
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.currentSide() == 1; }));
+        const CSkill* expected = c.expected();
+        EXPECT_EQ(expected ? 1 : 0, b.cardUse().getUseCardCount(kLateCard, 0));
+        if (expected) {
+            ASSERT_EQ(1u, executor.rows.size());
+            EXPECT_EQ(expected, executor.rows[0]);
+        } else {
+            EXPECT_TRUE(executor.rows.empty());
+        }
+    }
 }
 
 TEST_F(TurnOrder, AStunnedActorRecordsItsTurnAndPassesWithoutACard) {

@@ -102,6 +102,64 @@ TEST_F(Attributes, EveryPartInItsOrder) {
     EXPECT_EQ((324 * 11500 / 10000) * 10500 / 10000, f->getPhyAttack(1));
 }
 
+// Fighters are made anew for every battle and take the rows resolved for an earlier fighter of
+// the same keys: each must still read the rows of its own keys, in the tables in use now.
+TEST_F(Attributes, ANewFighterReadsTheRowsOfItsOwnKeysInTheTablesInUse) {
+    levelRow(0)->m_attrs[ProHp] = 1000;
+    levelRow(1)->m_attrs[ProHp] = 2000;
+    const_cast<CCharacterGradeData*>(tables.getRoleGradeData(1, 3))->m_attrs[ProHp] = 30;
+    const_cast<CCharacterGradeData*>(tables.getRoleGradeData(2, 0))->m_attrs[ProHp] = 7;
+    tw::Ref<CEquipItemData> item(new CEquipItemData());
+    item->m_id = 60;
+    item->m_baseAttrs[ProHp] = 5;
+    tables.m_equips.push_back(item);
+    addSkill(100, 1, 0, {{EffectAttrHp, 0, 0, 0, 3, 400}});
+    BattleTables::tablesChanged();
+    // The same rows but a level-0 row of its own.
+    MemoryBattleTables other = tables;
+    tw::Ref<CRoleData> role(new CRoleData());
+    role->m_roleId = kRole;
+    for (int hp : {3000, 4000}) {
+        tw::Ref<CRoleLevelData> row(new CRoleLevelData());
+        row->m_attrs[ProHp] = hp;
+        role->m_levels.push_back(row);
+    }
+    other.m_roles = {role};
+    struct Case {
+        const char* what;
+        unsigned heroId;
+        int level, grade, equip, skill;
+        const BattleTables* in;
+        int hp;
+    } cases[] = {
+        {"first", 1, 0, 0, 0, 0, &tables, 1000},
+        {"the same keys", 1, 0, 0, 0, 0, &tables, 1000},
+        {"another level", 1, 1, 0, 0, 0, &tables, 2000},
+        {"another grade", 1, 0, 3, 0, 0, &tables, 1030},
+        {"an equipment", 1, 0, 0, 60, 0, &tables, 1005},
+        {"a skill", 1, 0, 0, 0, 100, &tables, 1400},
+        {"another hero", 2, 0, 0, 0, 0, &tables, 1007},
+        {"other tables", 1, 0, 0, 0, 0, &other, 3000},
+        {"other tables, another level", 1, 1, 0, 0, 0, &other, 4000},
+        {"the first tables again", 1, 0, 0, 0, 0, &tables, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&BattleTables::get() != c.in) BattleTables::set(c.in);
+        tw::Ref<CCharacterData> f = CCharacterData::createRoleById(static_cast<int>(c.heroId));
+        ASSERT_TRUE(f);
+        f->m_level = static_cast<unsigned>(c.level);
+        f->m_star = 0;
+        f->setGrade(c.grade);
+        f->m_equipIds[0] = c.equip;
+        f->m_skillIds[0] = static_cast<unsigned>(c.skill);
+        EXPECT_EQ(c.hp, f->getHp(CCharacterData::RGN_SELF));
+        BattleTables::setBattleRunning(true);  // a battle trusts what it resolved
+        EXPECT_EQ(c.hp, f->getHp(CCharacterData::RGN_BATTLE));
+        BattleTables::setBattleRunning(false);
+    }
+}
+
 TEST_F(Attributes, StarWithoutRowGivesNoGrowthAndOneLogLine) {
     levelRow(0)->m_attrs[ProHp] = 500;
     hero->m_attrs[ProHp] = 1000;

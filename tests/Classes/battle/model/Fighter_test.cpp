@@ -1,6 +1,8 @@
 // Hit points and the death outcome, live buffs, growth and copies of a fighter.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "BattleFixture.h"
 
 namespace {
@@ -182,6 +184,49 @@ TEST_F(Fighter, UpdateClearAndCountBuffs) {
     EXPECT_TRUE(f->getBuffs().empty());
     EXPECT_FALSE(f->m_chanceBuff);
     EXPECT_FALSE(f->getDoingSkill());
+}
+
+// Buff copies are overwritten once nobody holds them: a buff ended but still held (a view showing
+// it go) and the buffs of other fighters keep their values, and a reused copy takes every field.
+TEST_F(Fighter, EachBuffIsItsOwnCopyWhileBuffsComeAndGo) {
+    auto fields = [](const CSkillEffect& e) {
+        return std::vector<int>{static_cast<int>(e.m_type),
+                                static_cast<int>(e.m_trigger),
+                                e.m_chance,
+                                e.m_rounds,
+                                static_cast<int>(e.m_valueKind),
+                                e.m_value,
+                                e.m_chanceGrowth,
+                                e.m_valueGrowth};
+    };
+    tw::Ref<CCharacterData> a = alive();
+    tw::Ref<CCharacterData> b = alive();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Different in every field, so that a copy left half overwritten shows.
+        tw::Ref<CSkillEffect> first = effect({11, 3, 10000, 1, 2, 100 + round});
+        first->m_chanceGrowth = 7;
+        first->m_valueGrowth = 8;
+        const tw::Ref<CSkillEffect> second = effect({13, 0, 9999, 3, 0, -50 - round, 0, 0});
+        ASSERT_TRUE(a->addBuff(first.Get()));
+        tw::Ref<CSkillEffect> held = a->getBuffs()[0];
+        EXPECT_TRUE(a->updateBuff());  // its one round is over
+        EXPECT_TRUE(a->getBuffs().empty());
+        const std::vector<int> ended = fields(*held);
+        tw::Ref<CCharacterData> c = alive();
+        ASSERT_TRUE(b->addBuff(second.Get()));
+        ASSERT_TRUE(c->addBuff(first.Get()));
+        ASSERT_TRUE(a->addBuff(second.Get()));
+        EXPECT_EQ(ended, fields(*held)) << "an ended buff still held";
+        EXPECT_EQ(fields(*second), fields(*b->getBuffs()[0]));
+        EXPECT_EQ(fields(*first), fields(*c->getBuffs()[0]));
+        EXPECT_EQ(fields(*second), fields(*a->getBuffs()[0]));
+        EXPECT_NE(b->getBuffs()[0].Get(), a->getBuffs()[0].Get());
+        EXPECT_NE(held.Get(), c->getBuffs()[0].Get());
+        // The next round starts with no buffs: those of a, b and c are free to be used again.
+        a->clearBuff(BuffAll);
+        b->clearBuff(BuffAll);
+    }
 }
 
 TEST_F(Fighter, GrowthAndQuality) {

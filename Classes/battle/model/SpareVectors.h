@@ -1,0 +1,55 @@
+// The storage of lists that go with one battle's objects (its fighters, its controller) and are
+// made again for the next battle: an owner that goes gives its emptied list here, and the next
+// list of the type takes it before it first grows, so that a battle's set-up allocates nothing once
+// warm. Kept per thread; lists given while the thread ends are freed as usual.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+template <class T>
+class SpareVectors {
+  public:
+    static constexpr size_t kKept = 32;
+
+    // Keeps the list's storage when it has any and there is room; the list is left empty.
+    static void give(std::vector<T>& list) {
+        if (list.capacity() == 0) return;
+        list.clear();
+        Spares* s = spares();
+        if (!s || s->count == kKept) return;
+        s->lists[s->count++].swap(list);
+    }
+    // Room for n elements: a list without storage takes a kept one first (growing it if short).
+    static void reserve(std::vector<T>& list, size_t n) {
+        if (list.capacity() >= n) return;
+        if (list.capacity() == 0 && list.empty()) {
+            Spares* s = spares();
+            if (s && s->count > 0) list.swap(s->lists[--s->count]);
+        }
+        if (list.capacity() < n) list.reserve(n);
+    }
+    // Lists kept on this thread (for tests).
+    static size_t kept() {
+        Spares* s = spares();
+        return s ? s->count : 0;
+    }
+
+  private:
+    struct Spares {
+        size_t count = 0;
+        std::vector<T> lists[kKept];
+        ~Spares() { gone() = true; }
+    };
+    // Readable to the thread's very end (nothing to destroy): owners freed after the kept lists
+    // went (statics at exit) find them gone.
+    static bool& gone() {
+        thread_local bool g = false;
+        return g;
+    }
+    static Spares* spares() {
+        if (gone()) return nullptr;
+        thread_local Spares s;
+        return &s;
+    }
+};
