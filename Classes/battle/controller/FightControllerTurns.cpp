@@ -17,7 +17,6 @@ namespace {
 constexpr int kDeathSkillCast = 4;
 constexpr int kCastingDeathSkill = 42;
 
-
 // Whether roleDead has a death to handle for f.
 bool deathPending(const CCharacterData* f) {
     return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
