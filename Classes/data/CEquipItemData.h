@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 #include "Classes/data/ItemRowHead.h"
 
 class CEquipItemData : public ItemRowHead {
@@ -11,7 +12,7 @@ class CEquipItemData : public ItemRowHead {
     static const int kAttrCount = 13;  // in the order of the hero attribute kinds
 
     unsigned m_quality = 0;  // also the upgrade grade
-    std::string m_icon;      // file name under "icon/item/", extension included
+    TableText m_icon;      // file name under "icon/item/", extension included
     unsigned m_needLevel = 0;
     unsigned m_extraValue = 0;
     unsigned m_baseAttrs[kAttrCount] = {};

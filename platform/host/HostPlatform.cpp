@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/core/Log.h"
+#include "framework/io/FileSystem.h"
 #include "framework/io/PlatformFiles.h"
 #include "platform/host/HostAssetFile.h"
 
@@ -34,15 +35,29 @@ class HostFiles : public IPlatformFiles {
     String GetDataPath() override { return ReadPath(g_dataPath); }
     String GetDocsPath() override { return ReadPath(g_docsPath); }
     IFile* OpenAsset(const char* name, int /*mode*/) override {
-        // One path buffer per thread, kept from asset to asset (a table load opens some thirty).
+        const std::string& path = AssetPath(name);
+        return path.empty() ? nullptr : HostAssetFile::Open(path.c_str());
+    }
+    int ReadAsset(const char* name, std::vector<char>& room, int maxBytes) override {
+        const std::string& path = AssetPath(name);
+        return path.empty() ? ReadWholeFailed : HostAssetFile::ReadWhole(path.c_str(), room, maxBytes);
+    }
+
+  private:
+    // The asset's path in a buffer per thread, kept from asset to asset (a table load opens some
+    // thirty); empty before the asset folder is set.
+    static const std::string& AssetPath(const char* name) {
         static thread_local std::string path;
         {
             std::lock_guard<std::mutex> lock(g_pathsMutex);
-            if (g_assetPath.IsEmpty()) return nullptr;
+            if (g_assetPath.IsEmpty()) {
+                path.clear();
+                return path;
+            }
             path.assign(g_assetPath.c_str(), static_cast<size_t>(g_assetPath.Length()));
         }
         path += name;
-        return HostAssetFile::Open(path.c_str());
+        return path;
     }
 };
 
