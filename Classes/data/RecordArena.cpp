@@ -2,6 +2,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KRO_KEPT_OFF_LIMITS(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KRO_KEPT_IN_USE(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KRO_KEPT_OFF_LIMITS(p, n) ((void)(p), (void)(n))
+#define KRO_KEPT_IN_USE(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
 
@@ -22,11 +32,51 @@ RecordArena* RecordArena::createExact(size_t bytes) {
     return arena;
 }
 
+// A reload frees the last load's blocks while it makes its own: kept here (up to a limit) they
+// serve the next load, where freeing them let the allocator hand them back to the system and each
+// load fault its memory in again page by page.
+struct RecordArena::KeptBlocks {
+    static constexpr size_t kMaxBytes = size_t(1) << 20;
+    std::mutex lock;
+    Block* list = nullptr;
+    size_t bytes = 0;
+
+    // The smallest kept block of at least n bytes and at most four times that, or null.
+    Block* take(size_t n) {
+        std::lock_guard<std::mutex> hold(lock);
+        Block** best = nullptr;
+        for (Block** at = &list; *at; at = &(*at)->next)
+            if ((*at)->size >= n && (*at)->size / 4 <= n && (!best || (*at)->size < (*best)->size)) best = at;
+        if (!best) return nullptr;
+        Block* b = *best;
+        *best = b->next;
+        bytes -= b->size;
+        KRO_KEPT_IN_USE(start(b), b->size);
+        return b;
+    }
+    // False when b is too small to be worth keeping or there is no room: the caller frees it.
+    bool give(Block* b) {
+        if (b->size < kDefaultBlockBytes) return false;
+        std::lock_guard<std::mutex> hold(lock);
+        if (bytes + b->size > kMaxBytes) return false;
+        b->next = list;
+        list = b;
+        bytes += b->size;
+        KRO_KEPT_OFF_LIMITS(start(b), b->size);  // a row read after its last holder went still shows
+        return true;
+    }
+};
+
+RecordArena::KeptBlocks& RecordArena::kept() {
+    static KeptBlocks* blocks = new KeptBlocks();  // never destroyed: arenas die at exit too
+    return *blocks;
+}
+
 RecordArena::~RecordArena() {
     for (Block* list : {m_blocks, m_textBlocks}) {
         while (list) {
             Block* next = list->next;
-            ::operator delete(list);
+            if (!kept().give(list)) ::operator delete(list);
             list = next;
         }
     }
@@ -36,20 +86,28 @@ void RecordArena::release() {
     if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-char* RecordArena::linkBlock(Block*& list, size_t bytes) {
-    const size_t head = alignUp(sizeof(Block), alignof(std::max_align_t));
-    auto* b = static_cast<Block*>(::operator new(head + bytes));
+char* RecordArena::start(Block* b) {
+    return reinterpret_cast<char*>(b) + alignUp(sizeof(Block), alignof(std::max_align_t));
+}
+
+RecordArena::Block* RecordArena::linkBlock(Block*& list, size_t bytes) {
+    Block* b = bytes >= kDefaultBlockBytes ? kept().take(bytes) : nullptr;
+    if (!b) {
+        const size_t head = alignUp(sizeof(Block), alignof(std::max_align_t));
+        b = static_cast<Block*>(::operator new(head + bytes));
+        b->size = bytes;
+    }
     b->next = list;
-    b->size = bytes;
     list = b;
-    return reinterpret_cast<char*>(b) + head;
+    return b;
 }
 
 void RecordArena::addBlock(size_t atLeast) {
     size_t bytes = m_nextBytes > atLeast ? m_nextBytes : atLeast;
     if (bytes < m_minBlockBytes) bytes = m_minBlockBytes;
-    m_cursor = linkBlock(m_blocks, bytes);
-    m_end = m_cursor + bytes;
+    Block* b = linkBlock(m_blocks, bytes);
+    m_cursor = start(b);
+    m_end = m_cursor + b->size;
     // later blocks (nested rows past the first guess) grow, to a limit
     m_nextBytes = bytes * 2 < kMaxGrowBytes ? bytes * 2 : kMaxGrowBytes;
 }
@@ -60,7 +118,7 @@ char* RecordArena::allocateText(size_t bytes) {
         m_cursor += bytes;
         return p;
     }
-    return linkBlock(m_textBlocks, bytes);  // the current block keeps its room for records
+    return start(linkBlock(m_textBlocks, bytes));  // the current block keeps its room for records
 }
 
 void* RecordArena::allocate(size_t size, size_t align) {

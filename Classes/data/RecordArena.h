@@ -39,8 +39,12 @@ class RecordArena {
         : m_nextBytes(firstBytes), m_minBlockBytes(minBlockBytes) {}
     ~RecordArena();
     void addBlock(size_t atLeast);
-    // Links a block of the given room to a list; returns its start.
-    static char* linkBlock(Block*& list, size_t bytes);
+    // Links a block of at least the given room to a list.
+    static Block* linkBlock(Block*& list, size_t bytes);
+    static char* start(Block* b);
+    // Blocks of arenas that went, kept for the arenas to come.
+    struct KeptBlocks;
+    static KeptBlocks& kept();
 
     std::atomic<int> m_holders{1};
     Block* m_blocks = nullptr;
