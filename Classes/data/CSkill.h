@@ -23,7 +23,7 @@ class CSkillEffect : public DataRecordBase {
 class CSkill : public DataRecordBase {
   public:
     unsigned m_id = 0;
-    TableText m_name;  // texts shown to the player share the load's block; names the battle plays stay strings
+    TableText m_name;
     unsigned m_kind = 0;  // 0 active skill or card, 1 passive, 3 card-boosting passive
     unsigned m_targetType = 0;
     unsigned m_hurtChance = 0;  // 1/10000
@@ -34,6 +34,7 @@ class CSkill : public DataRecordBase {
     TableText m_text;
     std::vector<int> m_links;  // card ids or buff types, by effect type
     DataList<CSkillEffect> m_effects;
+    // names the battle plays by (movements, armatures, effects) stay plain strings
     std::string m_image;
     std::string m_action;
     std::string m_effectArmature;

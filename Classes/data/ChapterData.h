@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
-#include "Classes/data/TableText.h"
 #include "Classes/data/SectionPass.h"
+#include "Classes/data/TableText.h"
 
 // One battle (wave) of a stage.
 class CBattle : public DataRecordBase {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
-#include "Classes/data/TableText.h"
 #include "Classes/data/ItemRowHead.h"
+#include "Classes/data/TableText.h"
 
 class ItemData : public ItemRowHead {
   public:

@@ -24,7 +24,9 @@ size_t alignUp(size_t n, size_t a) { return (n + a - 1) & ~(a - 1); }
 
 }  // namespace
 
-RecordArena* RecordArena::create(size_t firstBytes) { return new RecordArena(firstBytes, kDefaultBlockBytes); }
+RecordArena* RecordArena::create(size_t firstBytes) {
+    return new RecordArena(firstBytes, kDefaultBlockBytes);
+}
 
 RecordArena* RecordArena::createExact(size_t bytes) {
     auto* arena = new RecordArena(bytes, 1);

@@ -98,7 +98,6 @@ class TableReader {
 
     tw::IStream* m_stream;
     const char* m_data = nullptr;  // memory mode when set
-
     int64_t m_remaining;           // bytes left in the file; -1 when the stream cannot tell
     bool m_failed = false;
 };

@@ -65,17 +65,21 @@ class TableText {
     void share(const TableText& o) noexcept;
     void drop() noexcept;
 
-    const char* m_data = "";           // zero-terminated
-    RecordArena* m_block = nullptr;    // where the bytes live; null for the empty text
+    const char* m_data = "";         // zero-terminated
+    RecordArena* m_block = nullptr;  // where the bytes live; null for the empty text
     uint32_t m_size = 0;
-    bool m_held = false;               // this text holds m_block (else the row it is in does)
+    bool m_held = false;  // this text holds m_block (else the row it is in does)
 };
 
 inline bool operator==(const TableText& a, const TableText& b) noexcept { return a.view() == b.view(); }
 inline bool operator==(const TableText& a, std::string_view b) noexcept { return a.view() == b; }
 inline bool operator==(std::string_view a, const TableText& b) noexcept { return a == b.view(); }
-inline bool operator==(const TableText& a, const std::string& b) noexcept { return a.view() == std::string_view(b); }
-inline bool operator==(const std::string& a, const TableText& b) noexcept { return std::string_view(a) == b.view(); }
+inline bool operator==(const TableText& a, const std::string& b) noexcept {
+    return a.view() == std::string_view(b);
+}
+inline bool operator==(const std::string& a, const TableText& b) noexcept {
+    return std::string_view(a) == b.view();
+}
 inline bool operator==(const TableText& a, const char* b) noexcept { return a.view() == std::string_view(b); }
 inline bool operator==(const char* a, const TableText& b) noexcept { return std::string_view(a) == b.view(); }
 template <class T>

@@ -12,7 +12,7 @@ class VipPrivilege : public DataRecordBase {
     unsigned m_level = 0;
     unsigned m_recharge = 0;         // recharge total that reaches this level
     unsigned m_privileges[10] = {};  // not read by the client
-    TableText m_desc;              // rich text of the introduction page
+    TableText m_desc;                // rich text of the introduction page
 
     static bool load(const std::string& name);
     static const DataList<VipPrivilege>& getDatas();

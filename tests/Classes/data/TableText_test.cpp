@@ -64,7 +64,8 @@ TEST_F(RowTexts, CopiesOutOfARowOutliveReloadsAndRunTimeEditsStandAlone) {
     EXPECT_EQ(CSkill::getSkill(9)->m_name, "另一个同样很长的技能名字");
 
     // rows kept by value (not in a load's block) hold their texts themselves
-    writeTable(R"({"table": "function_open", "rows": [{"viewId": 7, "lockedMsg": "等级不够的时候显示的提示"}]})");
+    writeTable(
+        R"({"table": "function_open", "rows": [{"viewId": 7, "lockedMsg": "等级不够的时候显示的提示"}]})");
     ASSERT_TRUE(ViewOpenData::load("dat/function_open.dat"));
     const ViewOpenData kept = ViewOpenData::getData(7);
     writeTable(R"({"table": "function_open", "rows": []})");
@@ -81,8 +82,8 @@ TEST_F(RowTexts, ADescriptionCutInPlaceEndsAtTheCut) {
         const char* first;
         const char* rest;
     } const cases[] = {
-        {"前;后;尾", "前", "后;尾"}, {"前;", "前", ""}, {";后", "", "后"},
-        {"只有一段", "只有一段", ""}, {";", "", ""},    {"", "", ""},
+        {"前;后;尾", "前", "后;尾"},  {"前;", "前", ""}, {";后", "", "后"},
+        {"只有一段", "只有一段", ""}, {";", "", ""},     {"", "", ""},
     };
     std::string rows;
     for (size_t i = 0; i < std::size(cases); ++i)
