@@ -15,15 +15,6 @@ namespace host {
 
 namespace {
 
-// Without O_NONBLOCK opening a FIFO waits for a writer.
-int OpenForReading(const char* path) {
-    int fd;
-    do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // The length of a plain file not longer than maxBytes, else -1.
 long long PlainFileLength(int fd, long long maxBytes) {
     struct stat st;
@@ -36,9 +27,22 @@ constexpr size_t kFirstRoom = 64 * 1024;
 
 }  // namespace
 
-HostAssetFile* HostAssetFile::Open(const char* path) {
-    if (!path) return nullptr;
-    const int fd = OpenForReading(path);
+int HostAssetFile::OpenForReading(int folder, const char* path) {
+    if (!path) return -1;
+    int fd;
+    do {
+        fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // else a FIFO waits for a writer
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+HostAssetFile* HostAssetFile::Open(const char* path) { return Adopt(OpenForReading(AT_FDCWD, path)); }
+
+int HostAssetFile::ReadWhole(const char* path, std::vector<char>& room, int maxBytes) {
+    return ReadWholeFrom(OpenForReading(AT_FDCWD, path), room, maxBytes);
+}
+
+HostAssetFile* HostAssetFile::Adopt(int fd) {
     if (fd < 0) return nullptr;
     const long long length = PlainFileLength(fd, INT_MAX);
     if (length < 0) {
@@ -48,10 +52,12 @@ HostAssetFile* HostAssetFile::Open(const char* path) {
     return new HostAssetFile(fd, static_cast<int>(length));
 }
 
-int HostAssetFile::ReadWhole(const char* path, std::vector<char>& room, int maxBytes) {
-    if (!path || maxBytes < 0) return ReadWholeFailed;
-    const int fd = OpenForReading(path);
+int HostAssetFile::ReadWholeFrom(int fd, std::vector<char>& room, int maxBytes) {
     if (fd < 0) return ReadWholeFailed;
+    if (maxBytes < 0) {
+        ::close(fd);
+        return ReadWholeFailed;
+    }
     if (room.size() < kFirstRoom) room.resize(kFirstRoom);
     size_t done = 0;
     bool checked = false;

@@ -109,6 +109,31 @@ TEST_F(HostAssets, FilesOfEverySizeReadWholeIntoAGrowingBuffer) {
     EXPECT_EQ(ReadWholeFile(("file://" + (dir_ / "absent.dat")).c_str(), room, INT_MAX), ReadWholeFailed);
 }
 
+// Assets come from the folder the last Init named (opened once there), also when that folder
+// appears only after Init; none after Finalize.
+TEST_F(HostAssets, AssetsComeFromTheFolderTheLastInitNamed) {
+    TempDir other;
+    TempDir::WriteFile(dir_ / "dat/a.dat", "first");
+    TempDir::WriteFile(other / "dat/a.dat", "second!");
+    std::vector<char> room;
+    auto read = [&]() {
+        const int n = ReadWholeFile("res://dat/a.dat", room, INT_MAX);
+        Ref<IFile> opened(OpenFile("res://dat/a.dat", FileModeRead));
+        EXPECT_EQ(opened ? opened->GetLength() : -1, n < 0 ? -1 : n);
+        return n < 0 ? std::string("(none)") : std::string(room.data(), static_cast<size_t>(n));
+    };
+    EXPECT_EQ(read(), "first");
+    HostPlatform::Init(other.Path().c_str(), "", "", "");
+    EXPECT_EQ(read(), "second!");
+    const std::string later = other / "later";
+    HostPlatform::Init(later.c_str(), "", "", "");
+    EXPECT_EQ(read(), "(none)");
+    TempDir::WriteFile(later + "/dat/a.dat", "third");
+    EXPECT_EQ(read(), "third");
+    HostPlatform::Finalize();
+    EXPECT_EQ(read(), "(none)");
+}
+
 }  // namespace
 }  // namespace host
 }  // namespace platform
