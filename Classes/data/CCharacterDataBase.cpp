@@ -20,18 +20,14 @@ bool CCharacterDataBase::loadCharacterData(const std::string& name) {
         d.m_attackKind = static_cast<int8_t>(r.u32());
         d.m_defValue = r.u32();
         r.str(d.m_desc);  // "first;second": split in place
-        size_t semi = d.m_desc.find(';');
-        if (semi != std::string::npos) {
-            d.m_desc2.assign(d.m_desc, semi + 1, std::string::npos);
-            d.m_desc.resize(semi);
-        }
+        d.m_desc.splitAt(';', d.m_desc2);
         r.u32s(d.m_attrs);
         d.m_startStar = r.u32();
         d.m_style = r.u8();
         d.m_jobClass = r.u32();
         r.u32s(d.m_skillIds);
         r.str(d.m_image);
-        for (std::string& t : d.m_texts) r.str(t);
+        for (TableText& t : d.m_texts) r.str(t);
         d.m_defByte = r.u8();
         d.m_gradeCount = r.count32(kGradeRowBytes);
         d.m_grades.reserve(r.reservable(d.m_gradeCount));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 // Attribute values in the hero attribute order (hp, fist attack, leg attack, ...).
 const int kCharacterAttrCount = 13;
@@ -28,13 +29,13 @@ class CCharacterGradeData : public CRoleLevelData {
 class CCharacterDataBase : public CRoleLevelData {
   public:
     unsigned m_instance = 0;
-    std::string m_name;
+    TableText m_name;
     unsigned m_defValue = 0;
-    std::string m_desc;   // part of the description column before the first ';'
-    std::string m_desc2;  // the rest
-    std::string m_desc3;  // stays empty
-    std::string m_image;  // base name of the hero's art
-    std::string m_texts[4];
+    TableText m_desc;   // part of the description column before the first ';'
+    TableText m_desc2;  // the rest
+    TableText m_desc3;  // stays empty
+    TableText m_image;  // base name of the hero's art
+    TableText m_texts[4];
     int8_t m_role = 1;  // job 1-4; selects the level rows of "dat/role.dat"
     uint8_t m_defByte = 0;
     unsigned m_heroId = 0;
@@ -53,7 +54,7 @@ class CCharacterDataBase : public CRoleLevelData {
     unsigned m_skillIds[4] = {};
     unsigned m_relationIds[4] = {};
     unsigned m_gradeEquipIds[6] = {};
-    std::string m_extraTexts[4];
+    TableText m_extraTexts[4];
     DataList<CCharacterGradeData> m_grades;  // row k is grade k
 
     static bool loadCharacterData(const std::string& name);

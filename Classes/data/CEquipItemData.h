@@ -5,13 +5,14 @@
 
 #include "Classes/data/DataRecord.h"
 #include "Classes/data/ItemRowHead.h"
+#include "Classes/data/TableText.h"
 
 class CEquipItemData : public ItemRowHead {
   public:
     static const int kAttrCount = 13;  // in the order of the hero attribute kinds
 
     unsigned m_quality = 0;  // also the upgrade grade
-    std::string m_icon;      // file name under "icon/item/", extension included
+    TableText m_icon;        // file name under "icon/item/", extension included
     unsigned m_needLevel = 0;
     unsigned m_extraValue = 0;
     unsigned m_baseAttrs[kAttrCount] = {};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 class CReward : public DataRecordBase {
   public:
@@ -16,7 +17,7 @@ class CReward : public DataRecordBase {
 class CRewardGroup : public DataRecordBase {
   public:
     unsigned m_id = 0;
-    std::string m_name;  // always empty: the file's name is not kept
+    TableText m_name;  // always empty: the file's name is not kept
     unsigned m_rewardCount = 0;
     DataList<CReward> m_rewards;
 

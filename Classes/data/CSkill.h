@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 class CSkillEffect : public DataRecordBase {
   public:
@@ -22,7 +23,7 @@ class CSkillEffect : public DataRecordBase {
 class CSkill : public DataRecordBase {
   public:
     unsigned m_id = 0;
-    std::string m_name;
+    TableText m_name;
     unsigned m_kind = 0;  // 0 active skill or card, 1 passive, 3 card-boosting passive
     unsigned m_targetType = 0;
     unsigned m_hurtChance = 0;  // 1/10000
@@ -30,9 +31,10 @@ class CSkill : public DataRecordBase {
     unsigned m_effectCount = 0;
     unsigned m_linkCount = 0;
     unsigned char m_targetMarker = 0;
-    std::string m_text;
+    TableText m_text;
     std::vector<int> m_links;  // card ids or buff types, by effect type
     DataList<CSkillEffect> m_effects;
+    // names the battle plays by (movements, armatures, effects) stay plain strings
     std::string m_image;
     std::string m_action;
     std::string m_effectArmature;
@@ -40,7 +42,7 @@ class CSkill : public DataRecordBase {
     std::string m_hitEffect;
     std::string m_text6;  // not in the file
     std::string m_cardName;
-    std::string m_descTemplate;
+    TableText m_descTemplate;
 
     static bool loadSkills(const std::string& name);
     static const DataList<CSkill>& getDatas();

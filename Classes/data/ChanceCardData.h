@@ -5,13 +5,14 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 class ChanceCardData : public DataRecordBase {
   public:
     unsigned m_id = 0;
     unsigned m_type = 0;  // also the picture "icon/jihuika/jihui%d.png"
-    std::string m_name;
-    std::string m_desc;
+    TableText m_name;
+    TableText m_desc;
     unsigned m_value = 0;
 
     static bool load(const std::string& name);

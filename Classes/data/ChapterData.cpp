@@ -104,7 +104,8 @@ bool ChapterData::loadChapters(const std::string& name) {
                     s->m_chapterId = ch->m_id;
                     readSectionHead(r, *s, false);
                     s->m_index = j;
-                    s->m_icon = sectionIcon(ch->m_index, s->m_id, j);
+                    const std::string icon = sectionIcon(ch->m_index, s->m_id, j);
+                    r.placeText(s->m_icon, icon.data(), icon.size());
                     uint32_t k = r.count32(4);
                     s->m_passIds.reserve(r.reservable(k));
                     for (uint32_t p = 0; p < k && r.ok(); ++p) s->m_passIds.push_back(r.u32());

@@ -8,16 +8,17 @@
 
 #include "Classes/data/DataRecord.h"
 #include "Classes/data/SectionPass.h"
+#include "Classes/data/TableText.h"
 
 // One battle (wave) of a stage.
 class CBattle : public DataRecordBase {
   public:
     unsigned m_id = 0;
-    std::string m_name;
+    TableText m_name;
     unsigned m_a = 0;
     unsigned m_cardCount = 0;  // cards dealt from the stage's action-card group
-    std::string m_text2;
-    std::string m_text3;
+    TableText m_text2;
+    TableText m_text3;
     unsigned m_enemies[4] = {};  // enemy table ids, 0 for unused entries
 };
 
@@ -30,13 +31,13 @@ class CChapterSection : public DataRecordBase {
     unsigned m_index = 0;      // position in its list (trial stages: the file's value)
     unsigned m_chapterId = 0;  // 0 for trial stages until the trial hall sets it
     unsigned m_needLevel = 0;
-    std::string m_name;
-    std::string m_info;
-    std::string m_text3;
-    std::string m_text4;
+    TableText m_name;
+    TableText m_info;
+    TableText m_text3;
+    TableText m_text4;
     unsigned m_kind = 0;  // instance kind: 0 normal, 1 elite, 2 guild
     unsigned m_energy = 0;
-    std::string m_text5;
+    TableText m_text5;
     unsigned m_b = 0;
     unsigned m_rewardId = 0;
     unsigned m_cardGroupId = 0;
@@ -46,7 +47,7 @@ class CChapterSection : public DataRecordBase {
     std::vector<unsigned> m_passIds;  // star conditions (SectionPass ids)
     unsigned m_sourceMark = 0;
     unsigned m_d = 0;
-    std::string m_icon;  // "s%d.png" or empty
+    TableText m_icon;  // "s%d.png" or empty
 };
 
 class ChapterData : public DataRecordBase {
@@ -54,10 +55,10 @@ class ChapterData : public DataRecordBase {
     enum { NormalList = 0, EliteList = 1, GuildList = 2, ListCount = 3 };
 
     unsigned m_id = 0;
-    std::string m_name;
-    std::string m_text2;
+    TableText m_name;
+    TableText m_text2;
     unsigned m_a = 0;
-    std::string m_text3;
+    TableText m_text3;
     unsigned m_sectionCount = 0;  // stages in the normal list
     unsigned m_index = 0;         // row number in the file
     DataList<CChapterSection> m_sections[ListCount];

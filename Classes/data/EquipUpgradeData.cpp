@@ -11,9 +11,10 @@ bool EquipUpgradeData::load(const std::string& name) {
     bool good = readTableFile(name, 18, [&](TableReader& r, uint32_t n) {
         unsigned current = 10000000;  // no grade has it: the first row opens a group
         EquipUpgradeData* rec = nullptr;
+        TableText gradeName;
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
             unsigned grade = r.u32();
-            std::string gradeName = r.str();
+            r.str(gradeName);
             unsigned exp = r.u32();
             unsigned level = r.u32();
             unsigned cost = r.u32();

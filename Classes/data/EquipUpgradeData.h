@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 class EquipUpgradeData : public DataRecordBase {
   public:
     unsigned m_gradeId = 0;
     unsigned m_maxLevel = 0;
-    std::string m_name;
+    TableText m_name;
     std::vector<unsigned> m_exps;   // experience of each upgrade step
     std::vector<unsigned> m_costs;  // cost of each step, parallel to m_exps
 

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 class HelperInfo : public DataRecordBase {
   public:
     unsigned m_id = 0;   // row id
     unsigned m_key = 0;  // help key: the look-up key
-    std::string m_title;
-    std::string m_text;
+    TableText m_title;
+    TableText m_text;
 
     static bool load(const std::string& name);
     static const DataList<HelperInfo>& getDatas();

@@ -4,15 +4,16 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 class TableReader;
 
 class ItemRowHead : public DataRecordBase {
   public:
     unsigned m_id = 0;
-    std::string m_name;
+    TableText m_name;
     unsigned m_sellPrice = 0;
-    std::string m_desc;
+    TableText m_desc;
     unsigned m_u16Value = 0;
     unsigned m_u32Value = 0;
 

@@ -1,6 +1,7 @@
 #include "Classes/data/NewhandGuideData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Classes/data/TableReader.h"
 
@@ -8,20 +9,26 @@ namespace {
 DataList<NewhandGuideData> s_datas;
 }
 
-std::vector<std::string> NewhandGuideData::splitSteps(const std::string& text) {
-    std::vector<std::string> steps;
+void NewhandGuideData::splitSteps(TableText& text, std::vector<TableText>& steps) {
+    steps.clear();
     steps.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
-    size_t start = 0;
-    for (size_t semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1)
-        steps.emplace_back(text, start, semi - start);
-    if (start < text.size()) steps.emplace_back(text, start, std::string::npos);
-    return steps;
+    TableText rest;
+    while (text.find(';') != TableText::npos) {
+        text.splitAt(';', rest);
+        steps.push_back(std::move(text));
+        text = std::move(rest);
+        rest.clear();
+    }
+    if (!text.empty()) steps.push_back(std::move(text));
+    text.clear();
 }
 
 bool NewhandGuideData::load(const std::string& name) {
     return loadList(name, s_datas, 8, [](TableReader& r, NewhandGuideData& d) {
         d.m_id = r.u32();
-        d.m_steps = splitSteps(r.str());
+        TableText text;
+        r.str(text);
+        splitSteps(text, d.m_steps);
         r.skipStr();
     });
 }

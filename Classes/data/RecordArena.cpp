@@ -2,24 +2,85 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KRO_KEPT_OFF_LIMITS(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KRO_KEPT_IN_USE(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KRO_KEPT_OFF_LIMITS(p, n) ((void)(p), (void)(n))
+#define KRO_KEPT_IN_USE(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace {
 
 constexpr size_t kDefaultBlockBytes = 4096;
 constexpr size_t kMaxGrowBytes = size_t(1) << 20;
+constexpr size_t kTextRoomBytes = 4096;
 thread_local RecordArenaScope* t_scope = nullptr;
 
 size_t alignUp(size_t n, size_t a) { return (n + a - 1) & ~(a - 1); }
 
 }  // namespace
 
-RecordArena* RecordArena::create(size_t firstBytes) { return new RecordArena(firstBytes); }
+RecordArena* RecordArena::create(size_t firstBytes) {
+    return new RecordArena(firstBytes, kDefaultBlockBytes);
+}
+
+RecordArena* RecordArena::createExact(size_t bytes) {
+    auto* arena = new RecordArena(bytes, 1);
+    arena->addBlock(bytes);
+    return arena;
+}
+
+// A reload frees the last load's blocks while it makes its own: kept here (up to a limit) they
+// serve the next load, where freeing them let the allocator hand them back to the system and each
+// load fault its memory in again page by page.
+struct RecordArena::KeptBlocks {
+    static constexpr size_t kMaxBytes = size_t(1) << 20;
+    std::mutex lock;
+    Block* list = nullptr;
+    size_t bytes = 0;
+
+    // The smallest kept block of at least n bytes and at most four times that, or null.
+    Block* take(size_t n) {
+        std::lock_guard<std::mutex> hold(lock);
+        Block** best = nullptr;
+        for (Block** at = &list; *at; at = &(*at)->next)
+            if ((*at)->size >= n && (*at)->size / 4 <= n && (!best || (*at)->size < (*best)->size)) best = at;
+        if (!best) return nullptr;
+        Block* b = *best;
+        *best = b->next;
+        bytes -= b->size;
+        KRO_KEPT_IN_USE(start(b), b->size);
+        return b;
+    }
+    // False when b is too small to be worth keeping or there is no room: the caller frees it.
+    bool give(Block* b) {
+        if (b->size < kDefaultBlockBytes) return false;
+        std::lock_guard<std::mutex> hold(lock);
+        if (bytes + b->size > kMaxBytes) return false;
+        b->next = list;
+        list = b;
+        bytes += b->size;
+        KRO_KEPT_OFF_LIMITS(start(b), b->size);  // a row read after its last holder went still shows
+        return true;
+    }
+};
+
+RecordArena::KeptBlocks& RecordArena::kept() {
+    static KeptBlocks* blocks = new KeptBlocks();  // never destroyed: arenas die at exit too
+    return *blocks;
+}
 
 RecordArena::~RecordArena() {
-    while (m_blocks) {
-        Block* next = m_blocks->next;
-        ::operator delete(m_blocks);
-        m_blocks = next;
+    for (Block* list : {m_blocks, m_textBlocks}) {
+        while (list) {
+            Block* next = list->next;
+            if (!kept().give(list)) ::operator delete(list);
+            list = next;
+        }
     }
 }
 
@@ -27,18 +88,39 @@ void RecordArena::release() {
     if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
+char* RecordArena::start(Block* b) {
+    return reinterpret_cast<char*>(b) + alignUp(sizeof(Block), alignof(std::max_align_t));
+}
+
+RecordArena::Block* RecordArena::linkBlock(Block*& list, size_t bytes) {
+    Block* b = bytes >= kDefaultBlockBytes ? kept().take(bytes) : nullptr;
+    if (!b) {
+        const size_t head = alignUp(sizeof(Block), alignof(std::max_align_t));
+        b = static_cast<Block*>(::operator new(head + bytes));
+        b->size = bytes;
+    }
+    b->next = list;
+    list = b;
+    return b;
+}
+
 void RecordArena::addBlock(size_t atLeast) {
-    const size_t head = alignUp(sizeof(Block), alignof(std::max_align_t));
     size_t bytes = m_nextBytes > atLeast ? m_nextBytes : atLeast;
-    if (bytes < kDefaultBlockBytes) bytes = kDefaultBlockBytes;
-    auto* b = static_cast<Block*>(::operator new(head + bytes));
-    b->next = m_blocks;
-    b->size = bytes;
-    m_blocks = b;
-    m_cursor = reinterpret_cast<char*>(b) + head;
-    m_end = m_cursor + bytes;
+    if (bytes < m_minBlockBytes) bytes = m_minBlockBytes;
+    Block* b = linkBlock(m_blocks, bytes);
+    m_cursor = start(b);
+    m_end = m_cursor + b->size;
     // later blocks (nested rows past the first guess) grow, to a limit
     m_nextBytes = bytes * 2 < kMaxGrowBytes ? bytes * 2 : kMaxGrowBytes;
+}
+
+char* RecordArena::allocateText(size_t bytes) {
+    if (m_cursor && static_cast<size_t>(m_end - m_cursor) >= bytes) {
+        char* p = m_cursor;
+        m_cursor += bytes;
+        return p;
+    }
+    return start(linkBlock(m_textBlocks, bytes));  // the current block keeps its room for records
 }
 
 void* RecordArena::allocate(size_t size, size_t align) {
@@ -51,6 +133,16 @@ void* RecordArena::allocate(size_t size, size_t align) {
     char* p = reinterpret_cast<char*>(alignUp(reinterpret_cast<uintptr_t>(m_cursor), align));
     m_cursor = p + size;
     return p;
+}
+
+bool RecordArena::contains(const void* p) const {
+    const size_t head = alignUp(sizeof(Block), alignof(std::max_align_t));
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    for (const Block* b = m_blocks; b; b = b->next) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(b) + head;
+        if (at >= start && at < start + b->size) return true;
+    }
+    return false;
 }
 
 RecordArenaScope::RecordArenaScope(size_t firstBytes) : m_outer(t_scope), m_firstBytes(firstBytes) {
@@ -71,4 +163,20 @@ RecordArena* RecordArenaScope::current() {
     if (!s) return nullptr;
     if (!s->m_arena) s->m_arena = RecordArena::create(s->m_firstBytes);
     return s->m_arena;
+}
+
+char* RecordArenaScope::textRoom(size_t n, size_t bound, RecordArena** arena) {
+    RecordArenaScope* s = t_scope;
+    if (!s) return nullptr;
+    RecordArena* a = s->m_arena ? s->m_arena : current();
+    if (static_cast<size_t>(s->m_textEnd - s->m_textCursor) <= n) {
+        size_t room = bound < kTextRoomBytes ? bound : kTextRoomBytes;
+        if (room <= n) room = n + 1;
+        s->m_textCursor = a->allocateText(room);
+        s->m_textEnd = s->m_textCursor + room;
+    }
+    char* to = s->m_textCursor;
+    s->m_textCursor += n + 1;
+    *arena = a;
+    return to;
 }

@@ -17,26 +17,42 @@ class RecordArena {
 
     // A new arena held once by the caller; the first block takes firstBytes (0: a small default).
     static RecordArena* create(size_t firstBytes);
+    // A new arena held once by the caller with exactly the given room (a text of its own).
+    static RecordArena* createExact(size_t bytes);
     void retain() { m_holders.fetch_add(1, std::memory_order_relaxed); }
     void release();
 
     // Room for one object (align at most max_align_t); a new block when the current one is full.
     void* allocate(size_t size, size_t align);
+    // Room for texts: from the current block when it has it, else from a new block of just that
+    // size (texts are placed a few kilobytes at a time; records keep their block sizes).
+    char* allocateText(size_t bytes);
+    // Whether p lies in one of the arena's blocks (the newest are asked first).
+    bool contains(const void* p) const;
 
   private:
     struct Block {
         Block* next;
         size_t size;
     };
-    explicit RecordArena(size_t firstBytes) : m_nextBytes(firstBytes) {}
+    RecordArena(size_t firstBytes, size_t minBlockBytes)
+        : m_nextBytes(firstBytes), m_minBlockBytes(minBlockBytes) {}
     ~RecordArena();
     void addBlock(size_t atLeast);
+    // Links a block of at least the given room to a list.
+    static Block* linkBlock(Block*& list, size_t bytes);
+    static char* start(Block* b);
+    // Blocks of arenas that went, kept for the arenas to come.
+    struct KeptBlocks;
+    static KeptBlocks& kept();
 
     std::atomic<int> m_holders{1};
     Block* m_blocks = nullptr;
+    Block* m_textBlocks = nullptr;  // hold no records: contains() does not look at them
     char* m_cursor = nullptr;
     char* m_end = nullptr;
     size_t m_nextBytes;
+    size_t m_minBlockBytes;
 };
 
 // A record of type T living in an arena: its last release runs its destructor and lets go of the
@@ -69,11 +85,17 @@ class RecordArenaScope {
     // (a count the file's size bounds).
     static void expect(size_t bytes);
     static RecordArena* current();
+    // Room for a zero-terminated text of n bytes in the open scope's arena, set in *arena; null
+    // outside a scope. Texts are taken a few kilobytes at a time (less when bound, the most the
+    // texts still to come can take, is smaller).
+    static char* textRoom(size_t n, size_t bound, RecordArena** arena);
 
   private:
     RecordArena* m_arena = nullptr;
     RecordArenaScope* m_outer;
     size_t m_firstBytes;
+    char* m_textCursor = nullptr;
+    char* m_textEnd = nullptr;
 };
 
 // A fresh record for a table: in the given arena (from RecordArenaScope::current(), which a loop

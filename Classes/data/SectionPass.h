@@ -4,12 +4,13 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/TableText.h"
 
 // One star-condition text ("dat/pass_condition.dat"): a format whose arguments depend on the type.
 class SectionPassInfo : public DataRecordBase {
   public:
     unsigned m_type = 0;
-    std::string m_format;
+    TableText m_format;
 };
 
 // One star condition ("dat/chapter_section_pass.dat").

@@ -1,9 +1,11 @@
 #include "Classes/data/TableReader.h"
 
+#include <climits>
 #include <cstring>
 
 #include "Classes/data/DataRoot.h"
 #include "Classes/data/Tools.h"
+#include "framework/io/FileSystem.h"
 
 TableReader::TableReader(tw::IStream* stream) : m_stream(stream), m_remaining(-1) {
     int len = stream->GetLength();
@@ -78,6 +80,44 @@ void TableReader::str(std::string& out) {
     if (m_remaining >= 0) m_remaining -= n;
 }
 
+void TableReader::placeText(TableText& out, const char* bytes, size_t n) {
+    if (n == 0) return out.clear();
+    // Each text takes no more room than its bytes and length field: the rest of the file bounds
+    // what is still to come.
+    const size_t bound = m_remaining >= 0 ? static_cast<size_t>(m_remaining) + 1 : SIZE_MAX;
+    RecordArena* arena = nullptr;
+    char* to = RecordArenaScope::textRoom(n, bound, &arena);
+    if (!to) {
+        out.assign(bytes, n);  // outside a load: a block of its own
+        return;
+    }
+    std::memcpy(to, bytes, n);
+    to[n] = '\0';
+    out.adopt(arena, to, n, arena->contains(&out));
+}
+
+void TableReader::str(TableText& out) {
+    uint16_t n = u16();
+    if (m_failed || n == 0) return out.clear();
+    if (m_remaining >= 0 && m_remaining < n) {
+        m_failed = true;
+        return out.clear();
+    }
+    if (!m_data) {
+        const std::string s = Tools::ReadStringBytes(m_stream, n);
+        if (m_stream->HasError()) {
+            m_failed = true;
+            return out.clear();
+        }
+        if (m_remaining >= 0) m_remaining -= n;
+        placeText(out, s.data(), s.size());
+        return;
+    }
+    placeText(out, m_data, strnlen(m_data, n));  // up to the first zero byte
+    m_data += n;
+    m_remaining -= n;
+}
+
 void TableReader::skipStr() {
     uint16_t n = u16();
     if (m_failed || n == 0) return;
@@ -140,19 +180,18 @@ bool TableFile::open(const std::string& name) {
     static thread_local std::string url;
     url.assign(DataRoot::get());
     url += name;
-    if (!m_stream.Open(url.c_str(), tw::FileModeRead)) return false;
-    // A file just opened stands at its start.
-    const int length = m_stream.GetLength();
-    if (length < 0) {
-        unsigned char h[12];
-        return m_stream.Read(h, 12, 1) == 12 && !m_stream.HasError() && m_head.parse(h);
+    const int length = tw::ReadWholeFile(url.c_str(), *m_bytes, INT_MAX);
+    if (length >= 0) {
+        if (length < 12) return false;
+        m_size = static_cast<size_t>(length);
+        m_inMemory = true;
+        return m_head.parse(reinterpret_cast<const unsigned char*>(m_bytes->data()));
     }
-    if (length < 12) return false;
-    m_size = static_cast<size_t>(length);
-    if (m_bytes->size() < m_size) m_bytes->resize(m_size);
-    if (m_stream.Read(m_bytes->data(), length, 1) != length || m_stream.HasError()) return false;
-    m_inMemory = true;
-    return m_head.parse(reinterpret_cast<const unsigned char*>(m_bytes->data()));
+    if (length != tw::ReadWholeUnsized) return false;
+    // A file that cannot tell its length is read as a stream; just opened, it stands at its start.
+    if (!m_stream.Open(url.c_str(), tw::FileModeRead)) return false;
+    unsigned char h[12];
+    return m_stream.Read(h, 12, 1) == 12 && !m_stream.HasError() && m_head.parse(h);
 }
 
 TableReader TableFile::rows() {

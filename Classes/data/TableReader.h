@@ -10,6 +10,7 @@
 #include "Classes/data/DataHead.h"
 #include "Classes/data/DataRecord.h"
 #include "Classes/data/RecordArena.h"
+#include "Classes/data/TableText.h"
 #include "framework/io/FileStream.h"
 
 class TableReader {
@@ -48,6 +49,10 @@ class TableReader {
     std::string str();
     // The next string into out, reusing its room (out is emptied on failure); skipStr passes one.
     void str(std::string& out);
+    // The next string as a row's text: its bytes go into the open load's block.
+    void str(TableText& out);
+    // A text the load makes itself (not read from the file), placed like one read.
+    void placeText(TableText& out, const char* bytes, size_t n);
     void skipStr();
     // N fields in a row: in memory one bounds check for all of them (rows are mostly such runs).
     template <class T, size_t N>
@@ -97,9 +102,9 @@ class TableReader {
     bool m_failed = false;
 };
 
-// One table file, opened once under the data root. When its length is known it is read whole with
-// one call into a buffer the loads of a thread share (sized by the file's real length, never by a
-// count inside it) and parsed from memory; else its rows are read from the stream.
+// One table file under the data root, read whole into a buffer the loads of a thread share (grown
+// by the file's real length, never by a count inside it) and parsed from memory; a file that
+// cannot tell its length is opened once and its rows read from the stream.
 class TableFile {
   public:
     TableFile();

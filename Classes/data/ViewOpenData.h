@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "Classes/data/TableText.h"
+
 class ViewOpenData {
   public:
     // An open VIP level of this or more: no VIP level opens the feature.
@@ -12,8 +14,8 @@ class ViewOpenData {
     unsigned m_viewId = 0;
     unsigned m_openLevel = 0;
     unsigned m_openVipLevel = 0;
-    std::string m_lockedMsg;  // shown when the feature is asked for while locked
-    std::string m_text2;
+    TableText m_lockedMsg;  // shown when the feature is asked for while locked
+    TableText m_text2;
 
     // A repeated view id keeps its first row.
     static bool load(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/io/FileSystem.h"
 #include "framework/io/PlatformFiles.h"
 
 namespace tw {
@@ -25,6 +26,14 @@ IFile* AssetFileProtocolProvider::Open(const char* url, int mode) {
     if (!IsSafeRelativePath(name)) return nullptr;
     IPlatformFiles* files = GetPlatformFiles();
     return files ? files->OpenAsset(name, mode) : nullptr;
+}
+
+int AssetFileProtocolProvider::ReadWhole(const char* url, std::vector<char>& room, int maxBytes) {
+    if (!url || std::strncmp(url, kScheme, kSchemeLength) != 0) return ReadWholeFailed;
+    const char* name = url + kSchemeLength;
+    if (!IsSafeRelativePath(name)) return ReadWholeFailed;
+    IPlatformFiles* files = GetPlatformFiles();
+    return files ? files->ReadAsset(name, room, maxBytes) : ReadWholeFailed;
 }
 
 }  // namespace tw

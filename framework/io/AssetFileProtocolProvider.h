@@ -10,6 +10,7 @@ class AssetFileProtocolProvider : public RefCountedImpl<IFSProtocolProvider> {
   public:
     bool CanHandle(const char* url, int mode) override;
     IFile* Open(const char* url, int mode) override;
+    int ReadWhole(const char* url, std::vector<char>& room, int maxBytes) override;
 };
 
 }  // namespace tw

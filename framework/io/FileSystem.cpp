@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/core/Ref.h"
 #include "framework/io/AssetFileProtocolProvider.h"
 #include "framework/io/FileProtocolProvider.h"
 #include "framework/io/VFSFileProtocolProvider.h"
@@ -45,6 +46,34 @@ IFile* OpenFile(const char* url, int mode) {
         if (provider->CanHandle(url, mode)) return provider->Open(url, mode);
     }
     return nullptr;
+}
+
+int ReadWholeFile(const char* url, std::vector<char>& room, int maxBytes) {
+    if (!url) return ReadWholeFailed;
+    for (IFSProtocolProvider* provider : Registry()) {
+        if (provider->CanHandle(url, FileModeRead)) return provider->ReadWhole(url, room, maxBytes);
+    }
+    return ReadWholeFailed;
+}
+
+int IFSProtocolProvider::ReadWhole(const char* url, std::vector<char>& room, int maxBytes) {
+    return ReadWholeOpened(Open(url, FileModeRead), room, maxBytes);
+}
+
+int ReadWholeOpened(IFile* opened, std::vector<char>& room, int maxBytes) {
+    Ref<IFile> file(opened);
+    if (!file) return ReadWholeFailed;
+    const int length = file->GetLength();
+    if (length < 0) return ReadWholeUnsized;
+    if (length > maxBytes) return ReadWholeFailed;
+    if (room.size() < static_cast<size_t>(length)) room.resize(static_cast<size_t>(length));
+    int done = 0;
+    while (done < length) {
+        const int n = file->Read(room.data() + done, length - done);
+        if (n <= 0) return ReadWholeFailed;
+        done += n;
+    }
+    return length;
 }
 
 IFile* OpenFile(const String& url, int mode) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/core/StringT.h"
 #include "framework/io/IFSProtocolProvider.h"
 
@@ -11,6 +13,18 @@ namespace tw {
 IFile* OpenFile(const char* url, int mode);
 // As above; a URL with a NUL inside it is refused.
 IFile* OpenFile(const String& url, int mode);
+
+// What ReadWholeFile answers besides a length.
+enum ReadWholeResult {
+    ReadWholeFailed = -1,   // not opened or not read: missing, a folder, not a plain file, too long
+    ReadWholeUnsized = -2,  // opened but cannot tell its length: read it as a stream instead
+};
+// Reads the file at url whole into room, which grows as needed and never shrinks (the file is its
+// first bytes): the file's length, at most maxBytes, or a ReadWholeResult. The claiming provider
+// answers, as with OpenFile.
+int ReadWholeFile(const char* url, std::vector<char>& room, int maxBytes);
+// The same for a file just opened (count 0, or null), which it closes: by its length and reads.
+int ReadWholeOpened(IFile* file, std::vector<char>& room, int maxBytes);
 
 // The registry holds no counts; providers are registered at start-up on the main thread.
 void AddProtocolProvider(IFSProtocolProvider* provider);

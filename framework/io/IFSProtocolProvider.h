@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/io/IFile.h"
 
 namespace tw {
@@ -10,6 +12,8 @@ class IFSProtocolProvider : public IRefCounted {
     virtual bool CanHandle(const char* url, int mode) = 0;
     // A new file with count 0, or null.
     virtual IFile* Open(const char* url, int mode) = 0;
+    // The file read whole, as ReadWholeFile answers; by default opened and read through Open.
+    virtual int ReadWhole(const char* url, std::vector<char>& room, int maxBytes);
     virtual ~IFSProtocolProvider() {}
 };
 

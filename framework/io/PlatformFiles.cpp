@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "framework/io/FileSystem.h"
+
 namespace tw {
 
 namespace {
@@ -12,6 +14,10 @@ std::atomic<IPlatformFiles*> g_platformFiles{nullptr};
 void SetPlatformFiles(IPlatformFiles* files) { g_platformFiles.store(files, std::memory_order_release); }
 
 IPlatformFiles* GetPlatformFiles() { return g_platformFiles.load(std::memory_order_acquire); }
+
+int IPlatformFiles::ReadAsset(const char* name, std::vector<char>& room, int maxBytes) {
+    return ReadWholeOpened(OpenAsset(name, FileModeRead), room, maxBytes);
+}
 
 bool IsSafeRelativePath(const char* path, int length) {
     if (!path) return false;

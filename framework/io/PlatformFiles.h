@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "framework/core/StringT.h"
 #include "framework/io/IFile.h"
 
@@ -17,6 +19,8 @@ class IPlatformFiles {
     // The asset of that name (already checked by IsSafeRelativePath) for reading; a new file with
     // count 0, or null.
     virtual IFile* OpenAsset(const char* name, int mode) = 0;
+    // The asset of that name read whole, as ReadWholeFile answers; by default through OpenAsset.
+    virtual int ReadAsset(const char* name, std::vector<char>& room, int maxBytes);
 };
 
 // Set once by the platform's init; null until then (every "res://" and "vfs://" open fails).

@@ -1,10 +1,14 @@
 #include "platform/host/HostPlatform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "framework/core/Log.h"
+#include "framework/io/FileSystem.h"
 #include "framework/io/PlatformFiles.h"
 #include "platform/host/HostAssetFile.h"
 
@@ -16,6 +20,13 @@ namespace {
 
 std::mutex g_pathsMutex;
 String g_assetPath, g_cardPath, g_dataPath, g_docsPath;
+int g_assetFolder = -1;  // the asset folder opened at Init; -1 when it did not open
+
+// Under g_pathsMutex.
+void SetAssetFolder(const String& path) {
+    if (g_assetFolder >= 0) ::close(g_assetFolder);
+    g_assetFolder = path.IsEmpty() ? -1 : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
 String WithSlash(const char* folder) {
     String path(folder);
@@ -34,15 +45,25 @@ class HostFiles : public IPlatformFiles {
     String GetDataPath() override { return ReadPath(g_dataPath); }
     String GetDocsPath() override { return ReadPath(g_docsPath); }
     IFile* OpenAsset(const char* name, int /*mode*/) override {
-        // One path buffer per thread, kept from asset to asset (a table load opens some thirty).
-        static thread_local std::string path;
+        return HostAssetFile::Adopt(OpenAssetForReading(name));
+    }
+    int ReadAsset(const char* name, std::vector<char>& room, int maxBytes) override {
+        return HostAssetFile::ReadWholeFrom(OpenAssetForReading(name), room, maxBytes);
+    }
+
+  private:
+    // Through the asset folder's own descriptor when it opened: the name's few segments are all
+    // the kernel walks (a table load opens some thirty files). -1 when nothing opens.
+    static int OpenAssetForReading(const char* name) {
+        static thread_local std::string path;  // kept from asset to asset
         {
             std::lock_guard<std::mutex> lock(g_pathsMutex);
-            if (g_assetPath.IsEmpty()) return nullptr;
+            if (g_assetPath.IsEmpty()) return -1;
+            if (g_assetFolder >= 0) return HostAssetFile::OpenForReading(g_assetFolder, name);
             path.assign(g_assetPath.c_str(), static_cast<size_t>(g_assetPath.Length()));
         }
         path += name;
-        return HostAssetFile::Open(path.c_str());
+        return HostAssetFile::OpenForReading(AT_FDCWD, path.c_str());
     }
 };
 
@@ -59,6 +80,7 @@ void HostPlatform::Init(const char* assetFolder, const char* cardFolder, const c
     {
         std::lock_guard<std::mutex> lock(g_pathsMutex);
         g_assetPath = WithSlash(assetFolder);
+        SetAssetFolder(g_assetPath);
         g_cardPath = WithSlash(cardFolder);
         g_dataPath = WithSlash(dataFolder);
         g_docsPath = WithSlash(docsFolder);
@@ -70,6 +92,7 @@ void HostPlatform::Init(const char* assetFolder, const char* cardFolder, const c
 void HostPlatform::Finalize() {
     std::lock_guard<std::mutex> lock(g_pathsMutex);
     g_assetPath.Clear();
+    SetAssetFolder(g_assetPath);
     g_cardPath.Clear();
     g_dataPath.Clear();
     g_docsPath.Clear();

@@ -21,7 +21,8 @@ bool heldByUsAlone(const tw::BaseRefObject* o) { return o && o->GetRefCount() ==
 
 // A reused copy mostly held the same skill before (a fighter's normal attack comes again and
 // again): comparing a text is cheaper than copying it.
-void copyText(std::string& to, const std::string& from) {
+template <class Text>
+void copyText(Text& to, const Text& from) {
     if (to != from) to = from;
 }
 

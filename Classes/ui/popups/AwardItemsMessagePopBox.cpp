@@ -149,9 +149,10 @@ eng::Node* AwardItemsMessagePopBox::buildPanel(eng::ui::Widget* inner, const Rew
             if (owned) {
                 CCharacterFragmentData* fragment = CCharacterFragmentData::getDataByCharacterId(heroId);
                 std::string line;
+                const std::string fragmentName = fragment ? fragment->m_name.str() : std::string();
                 // An unknown hero's piece count is -1: its own line stays rather than a negative count.
                 if (RewardListLayout::ownedHeroLabel(
-                        fragment ? &fragment->m_name : nullptr,
+                        fragment ? &fragmentName : nullptr,
                         CCharacterDataBase::getFragPieceCount(static_cast<int>(heroId)), item->m_count,
                         &line))
                     name->setString(line);

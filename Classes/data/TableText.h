@@ -1,0 +1,110 @@
+// A text field of a table row. A load copies a table's texts into the block its rows live in, so
+// reading a text allocates nothing; a text inside a row of that block leans on the row's hold of
+// it, and every other copy holds the block itself (a fighter's copy outlives a reload). A text
+// assigned at run time gets a small block of its own. Reads like a const std::string.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RecordArena;
+
+class TableText {
+  public:
+    static constexpr size_t npos = std::string::npos;
+
+    TableText() noexcept = default;
+    explicit TableText(const char* s) { assign(s, s ? std::strlen(s) : 0); }
+    explicit TableText(const std::string& s) { assign(s.data(), s.size()); }
+    explicit TableText(std::string_view s) { assign(s.data(), s.size()); }
+    TableText(const TableText& o) noexcept { share(o); }
+    TableText(TableText&& o) noexcept;
+    ~TableText() { drop(); }
+
+    TableText& operator=(const TableText& o) noexcept;
+    TableText& operator=(TableText&& o) noexcept;
+    TableText& operator=(const std::string& s) { return assign(s.data(), s.size()); }
+    TableText& operator=(const char* s) { return assign(s, s ? std::strlen(s) : 0); }
+    TableText& operator=(std::string_view s) { return assign(s.data(), s.size()); }
+    TableText& assign(const char* s, size_t n);
+    // A run-time edit: the result gets a block of its own.
+    TableText& operator+=(std::string_view s);
+    void clear() noexcept;
+
+    const char* c_str() const noexcept { return m_data; }
+    const char* data() const noexcept { return m_data; }
+    size_t size() const noexcept { return m_size; }
+    size_t length() const noexcept { return m_size; }
+    bool empty() const noexcept { return m_size == 0; }
+    const char* begin() const noexcept { return m_data; }
+    const char* end() const noexcept { return m_data + m_size; }
+    char operator[](size_t i) const noexcept { return m_data[i]; }
+    std::string_view view() const noexcept { return {m_data, m_size}; }
+    std::string str() const { return {m_data, m_size}; }
+    operator std::string() const { return str(); }  // NOLINT: reads as a string
+
+    size_t find(char c, size_t pos = 0) const noexcept { return view().find(c, pos); }
+    size_t find(std::string_view s, size_t pos = 0) const noexcept { return view().find(s, pos); }
+    size_t rfind(char c, size_t pos = npos) const noexcept { return view().rfind(c, pos); }
+    std::string substr(size_t pos, size_t n = npos) const { return std::string(view().substr(pos, n)); }
+    int compare(std::string_view s) const noexcept { return view().compare(s); }
+
+    // Table loads only: the text becomes the n bytes at bytes, which lie zero-terminated in
+    // arena's block; with inRow the text lies inside a row of that block and takes no hold.
+    void adopt(RecordArena* arena, const char* bytes, size_t n, bool inRow);
+    // Table loads only: cuts a placed text at the first c; the rest (after c) goes to tail, in
+    // the same block. Nothing happens when there is no c.
+    void splitAt(char c, TableText& tail);
+
+  private:
+    void share(const TableText& o) noexcept;
+    void drop() noexcept;
+
+    const char* m_data = "";         // zero-terminated
+    RecordArena* m_block = nullptr;  // where the bytes live; null for the empty text
+    uint32_t m_size = 0;
+    bool m_held = false;  // this text holds m_block (else the row it is in does)
+};
+
+inline bool operator==(const TableText& a, const TableText& b) noexcept { return a.view() == b.view(); }
+inline bool operator==(const TableText& a, std::string_view b) noexcept { return a.view() == b; }
+inline bool operator==(std::string_view a, const TableText& b) noexcept { return a == b.view(); }
+inline bool operator==(const TableText& a, const std::string& b) noexcept {
+    return a.view() == std::string_view(b);
+}
+inline bool operator==(const std::string& a, const TableText& b) noexcept {
+    return std::string_view(a) == b.view();
+}
+inline bool operator==(const TableText& a, const char* b) noexcept { return a.view() == std::string_view(b); }
+inline bool operator==(const char* a, const TableText& b) noexcept { return std::string_view(a) == b.view(); }
+template <class T>
+bool operator!=(const TableText& a, const T& b) noexcept {
+    return !(a == b);
+}
+inline bool operator!=(const std::string& a, const TableText& b) noexcept { return !(a == b); }
+inline bool operator!=(const char* a, const TableText& b) noexcept { return !(a == b); }
+inline bool operator<(const TableText& a, const TableText& b) noexcept { return a.view() < b.view(); }
+
+inline std::string operator+(const TableText& a, std::string_view b) {
+    std::string s;
+    s.reserve(a.size() + b.size());
+    s.append(a.data(), a.size()).append(b.data(), b.size());
+    return s;
+}
+inline std::string operator+(const TableText& a, const TableText& b) { return a + b.view(); }
+inline std::string operator+(const TableText& a, const char* b) { return a + std::string_view(b); }
+inline std::string operator+(const TableText& a, const std::string& b) { return a + std::string_view(b); }
+inline std::string operator+(const TableText& a, char b) { return a + std::string_view(&b, 1); }
+inline std::string operator+(std::string a, const TableText& b) { return a.append(b.data(), b.size()); }
+inline std::string operator+(const char* a, const TableText& b) { return std::string(a) + b; }
+inline std::string& operator+=(std::string& a, const TableText& b) { return a.append(b.data(), b.size()); }
+
+std::ostream& operator<<(std::ostream& os, const TableText& t);
+
+// Lists of texts read like lists of strings.
+bool operator==(const std::vector<TableText>& a, const std::vector<std::string>& b);
