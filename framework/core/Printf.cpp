@@ -12,7 +12,7 @@ namespace tw {
 namespace {
 
 // Runs up to this long are copied and searched in place; longer ones by the C library.
-constexpr int kShortRun = 16;
+constexpr int kShortRun = 8;
 
 // Output position of one engine run. `limit` is the most characters that may be produced;
 // nothing is stored when `store` is false (count mode).
