@@ -213,26 +213,30 @@ TEST_F(ServiceTest, ARoundTripLogsItsRequestAndReplyAndItsFramesOnlyAtDebug) {
     };
     const Case cases[] = {{tw::LogPriorityInfo, false}, {tw::LogPriorityDebug, true}};
     for (const Case& c : cases) {
-        server_->Expect(code::kUseItemReq,
-                        [](gs::Session& s, const gs::Message&) { s.Reply(code::kUseItemRes, UseItemRefused()); });
+        server_->Expect(code::kUseItemReq, [](gs::Session& s, const gs::Message&) {
+            s.Reply(code::kUseItemRes, UseItemRefused());
+        });
         const int before = recorder_.Count(E::EventTypeUseItem);
         const int previous = tw::SetLogThreshold(c.threshold);
         std::string log;
         {
             tw::platform::host::LogCapture capture(false);
             service_.SendCommand(UseItem(1));
-            const bool answered = PumpUntil([&] { return recorder_.Count(E::EventTypeUseItem) == before + 1; });
+            const bool answered =
+                PumpUntil([&] { return recorder_.Count(E::EventTypeUseItem) == before + 1; });
             tw::SetLogThreshold(previous);
             ASSERT_TRUE(answered) << c.threshold;
             log = capture.GetText().c_str();
         }
-        for (const char* line : {"----- KroNetworkService::SendCommandImmediately send cmd: USE_ITEM_REQ [46] -----",
-                                 "===== KroNetworkService::OnGameServerNotify res cmd: USE_ITEM_RES [47] ====="})
+        for (const char* line :
+             {"----- KroNetworkService::SendCommandImmediately send cmd: USE_ITEM_REQ [46] -----",
+              "===== KroNetworkService::OnGameServerNotify res cmd: USE_ITEM_RES [47] ====="})
             EXPECT_NE(std::string::npos, log.find(line)) << line << " at " << c.threshold << ":\n" << log;
         for (const char* line :
              {"SendCommand cmd: USE_ITEM_REQ [46]", "HW EVENT EventPacketSent", "HW EVENT EventPacketData",
               "count ==== 1", "m_qACKCommands [USE_ITEM_RES] cmd=47", "count == end == 0"})
-            EXPECT_EQ(c.frames, log.find(line) != std::string::npos) << line << " at " << c.threshold << ":\n" << log;
+            EXPECT_EQ(c.frames, log.find(line) != std::string::npos) << line << " at " << c.threshold << ":\n"
+                                                                     << log;
     }
 }
 
