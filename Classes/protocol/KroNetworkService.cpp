@@ -433,7 +433,13 @@ void KroNetworkService::EndGameLogin(KroNetworkServiceEvent::EventType type, int
 }
 
 void KroNetworkService::HandleNWEvent(EventType type, const void* data, unsigned length) {
-    tw::Log("HW EVENT %s", tw::INWClient::GetEventName(type));
+    // A frame's arrival or departure is told by the reply's and the request's own lines: at debug
+    // priority here; the link's events stay in the log.
+    if (type == EventPacketData || type == EventPacketSent) {
+        tw::LogDebug("HW EVENT %s", tw::INWClient::GetEventName(type));
+    } else {
+        tw::Log("HW EVENT %s", tw::INWClient::GetEventName(type));
+    }
     switch (type) {
         case EventPacketData: {
             tw::PacketReader reader(data, length);

@@ -37,20 +37,25 @@ bool KroNetworkService::IsDispatched(uint16_t code) {
 void KroNetworkService::OnGameServerNotify(uint16_t code, uint16_t sequence, tw::PacketReader& reader) {
     tw::Log("===== KroNetworkService::OnGameServerNotify res cmd: %s [%x] ============", getCmdName(code),
             code);
-    tw::Log("count ==== %d", m_inFlight.Count());
+    // The in-flight list before and after the match is for chasing a lost reply: debug lines.
+    const bool listed = tw::LogEnabled(tw::LogPriorityDebug);
+    if (listed) tw::LogDebug("count ==== %d", m_inFlight.Count());
     tw::Ref<KroGameServerCommand> matched;
     for (KroGameServerCommand* c = m_inFlight.Head(); c; c = CommandList::Next(c)) {
-        tw::Log("m_qACKCommands [%s] cmd=%x, seq=%d", getCmdName(c->GetResponseCode()), c->GetResponseCode(),
-                sequence);
+        if (listed)
+            tw::LogDebug("m_qACKCommands [%s] cmd=%x, seq=%d", getCmdName(c->GetResponseCode()),
+                         c->GetResponseCode(), sequence);
         if (!matched && c->GetResponseCode() == code) matched = c;
     }
     if (matched) {
         // The in-flight list's reference is kept until the parser is done (or the page put back).
         m_inFlight.Remove(matched.Get());
-        tw::Log("count == end == %d", m_inFlight.Count());
-        for (KroGameServerCommand* c = m_inFlight.Head(); c; c = CommandList::Next(c))
-            tw::Log("m_qACKCommands [%s] cmd=%x, seq=%d", getCmdName(c->GetResponseCode()),
-                    c->GetResponseCode(), sequence);
+        if (listed) {
+            tw::LogDebug("count == end == %d", m_inFlight.Count());
+            for (KroGameServerCommand* c = m_inFlight.Head(); c; c = CommandList::Next(c))
+                tw::LogDebug("m_qACKCommands [%s] cmd=%x, seq=%d", getCmdName(c->GetResponseCode()),
+                             c->GetResponseCode(), sequence);
+        }
     }
 
     // The receiver may clear the lists or close the link inside the parser: nothing below walks the

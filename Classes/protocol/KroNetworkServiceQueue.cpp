@@ -8,8 +8,9 @@ namespace Kro {
 
 void KroNetworkService::SendCommand(const tw::Ref<KroGameServerCommand>& command) {
     if (!command) return;
-    tw::Log("===== KroNetworkSKroNetworkService::SendCommand cmd: %s [%x]",
-            getCmdName(command->GetRequestCode()), command->GetRequestCode());
+    // Queued: the line that counts is the one written as it goes out.
+    tw::LogDebug("===== KroNetworkSKroNetworkService::SendCommand cmd: %s [%x]",
+                 getCmdName(command->GetRequestCode()), command->GetRequestCode());
     if (m_loginState == LoginStateInGame && m_gameLink != GameLinkNone) {
         AddPendingCommand(command.Get());
         CommitGameCommands();

@@ -24,14 +24,19 @@ using LogSink = void (*)(int priority, const char* tag, const char* text);
 void Log(const char* format, ...) TW_PRINTF_FORMAT(1, 2);
 void LogV(const char* format, va_list args);
 
+// The same at debug priority: what a maintainer reads only when chasing a fault (every frame's
+// event, the in-flight list on each reply). Dropped, unformatted, at the default threshold.
+void LogDebug(const char* format, ...) TW_PRINTF_FORMAT(1, 2);
+
 // Replaces the sink and returns the previous one; null restores the default sink, which writes
 // "tag: text" and a newline to stderr. The platform layer sets its own at start-up.
 LogSink SetLogSink(LogSink sink);
 void DefaultLogSink(int priority, const char* tag, const char* text);
 
 // Lines below this priority are dropped before they are formatted (a sink that drops every line
-// still costs the formatting without it). Starts at LogPriorityDebug: every line reaches the sink.
-// LogPrioritySilent drops them all. Returns the previous threshold.
+// still costs the formatting without it). Starts at LogPriorityInfo: every line but the debug ones
+// reaches the sink; a verbose mode lowers it to LogPriorityDebug. LogPrioritySilent drops them all.
+// Returns the previous threshold.
 int SetLogThreshold(int priority);
 // Whether a line at this priority would reach the sink: lets a caller skip building its arguments.
 bool LogEnabled(int priority);

@@ -4,11 +4,15 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "framework/core/Utf8.h"
 
 namespace tw {
 namespace {
+
+// Runs up to this long are copied and searched in place; longer ones by the C library.
+constexpr int kShortRun = 8;
 
 // Output position of one engine run. `limit` is the most characters that may be produced;
 // nothing is stored when `store` is false (count mode).
@@ -42,6 +46,16 @@ struct Sink {
         }
         pos += n;
     }
+    // The same for text of any length in the output's own type (the format's runs, "%s").
+    void WriteText(const C* s, int n) {
+        if (n <= kShortRun) {
+            Write(s, n);
+            return;
+        }
+        if (n > limit - pos) n = limit - pos;
+        if (store) std::memcpy(buf + pos, s, static_cast<size_t>(n) * sizeof(C));
+        pos += n;
+    }
 };
 
 // Sink over a caller's [out, end) range. Positions are computed as integers so that count mode
@@ -60,6 +74,18 @@ C* RangeEnd(C* out, int pos) {
     return reinterpret_cast<C*>(reinterpret_cast<uintptr_t>(out) + static_cast<uintptr_t>(pos) * sizeof(C));
 }
 
+// Writes the digits of `magnitude` in `base` (2-36) before `end`; returns the first. A base given
+// as a std::integral_constant divides by a constant.
+template <class Base>
+char* PutDigitsBackwards(char* end, uint64_t magnitude, bool upper, Base base) {
+    do {
+        const unsigned d = static_cast<unsigned>(magnitude % base);
+        *--end = static_cast<char>(d < 10 ? '0' + d : (upper ? 'A' : 'a') + (d - 10));
+        magnitude /= base;
+    } while (magnitude != 0);
+    return end;
+}
+
 template <class C>
 void PutInt(Sink<C>& o, int64_t value, int width, int base, int flags) {
     if (base < 2 || base > 36) base = 10;
@@ -72,13 +98,22 @@ void PutInt(Sink<C>& o, int64_t value, int width, int base, int flags) {
         magnitude = 0 - magnitude;
     }
 
+    // Digits from the last, written backwards so that they go out in one piece.
     char digits[64];
-    int digitCount = 0;
-    do {
-        const unsigned d = static_cast<unsigned>(magnitude % static_cast<unsigned>(base));
-        digits[digitCount++] = static_cast<char>(d < 10 ? '0' + d : (upper ? 'A' : 'a') + (d - 10));
-        magnitude /= static_cast<unsigned>(base);
-    } while (magnitude != 0);
+    char* const digitsEnd = digits + sizeof digits;
+    char* first;
+    switch (base) {  // the usual bases divide by a constant
+        case 10:
+            first = PutDigitsBackwards(digitsEnd, magnitude, upper, std::integral_constant<unsigned, 10>());
+            break;
+        case 16:
+            first = PutDigitsBackwards(digitsEnd, magnitude, upper, std::integral_constant<unsigned, 16>());
+            break;
+        default:
+            first = PutDigitsBackwards(digitsEnd, magnitude, upper, static_cast<unsigned>(base));
+            break;
+    }
+    const int digitCount = static_cast<int>(digitsEnd - first);
 
     char head[3];
     int headCount = 0;
@@ -105,7 +140,7 @@ void PutInt(Sink<C>& o, int64_t value, int width, int base, int flags) {
     } else if (flags & PrintfLeft) {
         o.Fill(' ', pad);
     }
-    for (int i = digitCount - 1; i >= 0; --i) o.Put(static_cast<C>(digits[i]));
+    o.Write(first, digitCount);
     if (!(flags & (PrintfZeroPad | PrintfLeft))) o.Fill(' ', pad);
 }
 
@@ -175,7 +210,11 @@ void PutDouble(Sink<C>& o, double value, int width, int precision, int flags) {
 template <class C>
 int TextLength(const C* s) {
     size_t n = 0;
-    while (s[n] != 0) ++n;
+    if constexpr (std::is_same<C, char>::value) {
+        n = std::strlen(s);
+    } else {
+        while (s[n] != 0) ++n;
+    }
     return n > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
 }
 
@@ -184,12 +223,12 @@ void PutText(Sink<C>& o, const C* s, int width, int flags) {
     if (s == nullptr) return;
     const int length = TextLength(s);
     if (width <= 0) {
-        o.Write(s, length);
+        o.WriteText(s, length);
         return;
     }
     const int n = length < width ? length : width;
     if (flags & PrintfLeft) o.Fill(' ', width - n);
-    o.Write(s, n);
+    o.WriteText(s, n);
     if (!(flags & PrintfLeft)) o.Fill(' ', width - n);
 }
 
@@ -235,8 +274,18 @@ int VSNPrintf(C* buffer, int size, const C* format, va_list args) {
     bool valid = true;
     const C* f = format;
     while (valid && *f != 0) {
-        if (*f != '%') {
-            o.Put(*f++);
+        if (*f != '%') {  // the text up to the next conversion, in one piece
+            const C* run = f;
+            while (*f != 0 && *f != '%' && f - run < kShortRun) ++f;
+            if constexpr (std::is_same<C, char>::value) {
+                if (*f != 0 && *f != '%') {
+                    const char* next = std::strchr(f, '%');
+                    f = next ? next : f + std::strlen(f);
+                }
+            } else {
+                while (*f != 0 && *f != '%') ++f;
+            }
+            o.WriteText(run, static_cast<int>(f - run));
             continue;
         }
         ++f;

@@ -307,22 +307,21 @@ int HostRunLoop::RunDue() {
     State& s = *m_state;
     int64_t now;
     uint64_t limit;
+    Ref<HostRunLoopEvent> ev;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         now = s.Now();
         limit = s.nextSeq;
+        if (!s.exited) ev = TakeDue(s, now, limit);  // the first under the same hold
     }
     int runs = 0;
-    for (;;) {
-        Ref<HostRunLoopEvent> ev;
-        {
-            std::lock_guard<std::mutex> lock(s.mutex);
-            if (s.exited) break;
-            ev = TakeDue(s, now, limit);
-        }
-        if (!ev) break;
+    while (ev) {
         RunTaken(s, ev);
         ++runs;
+        ev.Reset();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.exited) break;
+        ev = TakeDue(s, now, limit);
     }
     return runs;
 }
@@ -360,10 +359,11 @@ int HostRunLoop::WaitAndRunPending(int64_t maxWaitMs) {
             s.DrainLocked();
             looked = true;
             if (ready) {
-                // Posted onto this loop with nobody counted as waiting: no signal is written.
+                // Posted onto this loop with nobody counted as waiting: no signal is written. A
+                // ready socket ends the wait.
                 lock.unlock();
                 t_ownPoll.Deliver();
-                lock.lock();
+                break;
             }
         }
     }

@@ -150,7 +150,7 @@ std::string BodyReader::Str() {
     return std::string(b.begin(), b.end());
 }
 
-Bytes Message::ToBody() const {
+Bytes Message::Body(uint16_t code, uint16_t sequence, const Bytes& payload) {
     BodyWriter w;
     w.U16(code).U16(sequence).Raw(payload);
     return w.Take();

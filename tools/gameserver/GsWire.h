@@ -113,7 +113,9 @@ struct Message {
     Bytes payload;
     int connection = 0;  // which accepted connection it came on (1, 2, ...)
 
-    Bytes ToBody() const;
+    Bytes ToBody() const { return Body(code, sequence, payload); }
+    // The body of a message of these parts, without making the message.
+    static Bytes Body(uint16_t code, uint16_t sequence, const Bytes& payload);
     static bool FromBody(const Bytes& body, Message* out);
 };
 

@@ -202,11 +202,7 @@ void ScriptedServer::SendOn(int connection, uint16_t code, uint16_t sequence, co
             return;
         }
         Connection& c = **it;
-        Message m;
-        m.code = code;
-        m.sequence = sequence;
-        m.payload = payload;
-        Bytes frame = c.codec.Encode(m.ToBody());
+        Bytes frame = c.codec.Encode(Message::Body(code, sequence, payload));
         c.out.insert(c.out.end(), frame.begin(), frame.end());
         // What a handler sends goes out in one write when it returns (see Dispatch).
         if (connection == holding_) return;
@@ -382,8 +378,9 @@ void ScriptedServer::Read(Connection& c) {
     c.lastInput = NowMs();
     c.stream.insert(c.stream.end(), buffer, buffer + n);
     const int id = c.id;
+    Bytes& frame = frameRead_;
+    Bytes& body = bodyRead_;
     for (;;) {
-        Bytes frame, body;
         int r = FrameCodec::TakeFrame(&c.stream, &frame, kMaxFrame);
         if (r == 0) return;
         Message m;
@@ -407,8 +404,10 @@ void ScriptedServer::Run() {
         int64_t start = NowMs();
         // While accepting pauses the queue is not watched (a negative descriptor is skipped).
         const bool accepting = start >= acceptPausedUntil_;
-        std::vector<pollfd> fds{{accepting ? listenFd_ : -1, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        std::vector<int> ids;
+        std::vector<pollfd>& fds = pollFds_;
+        std::vector<int>& ids = pollIds_;
+        fds.assign({{accepting ? listenFd_ : -1, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}});
+        ids.clear();
         size_t lingering = 0;
         int timeout = 200;
         if (!accepting) timeout = static_cast<int>(std::min<int64_t>(timeout, acceptPausedUntil_ - start));

@@ -12,6 +12,8 @@
 // (a peer that stopped reading) is reset. A hostile peer costs bounded memory and time: open
 // connections are capped, idle ones closed, and a full file table pauses accepting for a moment.
 
+#include <poll.h>
+
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -181,6 +183,10 @@ class ScriptedServer {
     std::atomic<int> acceptPauses_{0};
     std::atomic<uint64_t> loopTurns_{0};
     int64_t acceptPausedUntil_ = 0;  // server thread only
+    // The server thread's working sets, kept between turns so that a request allocates less.
+    std::vector<pollfd> pollFds_;
+    std::vector<int> pollIds_;
+    Bytes frameRead_, bodyRead_;
 
     mutable std::mutex mutex_;  // rules, records, timers, connection list
     std::map<uint16_t, std::deque<Handler>> expected_;

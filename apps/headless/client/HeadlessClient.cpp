@@ -348,19 +348,18 @@ int RunHeadless(const HeadlessOptions& options) {
     }
     tw::LogSink previous = tw::SetLogSink(options.verbose ? nullptr : &QuietSink);
     // The engine's log lines follow the same switch as the framework's, on every way out; so does
-    // what asks whether the framework's log is on (a debug build's transfer lines).
+    // what asks whether the framework's log is on (a debug build's transfer lines). A verbose run
+    // shows the framework's debug lines too.
     struct EngineLogSwitch {
-        explicit EngineLogSwitch(bool quiet) : quiet_(quiet) {
-            if (!quiet) return;
-            eng::setLogSink([](const std::string&) {});
-            threshold_ = tw::SetLogThreshold(tw::LogPrioritySilent);
+        explicit EngineLogSwitch(bool quiet)
+            : threshold_(tw::SetLogThreshold(quiet ? tw::LogPrioritySilent : tw::LogPriorityDebug)) {
+            if (quiet) eng::setLogSink([](const std::string&) {});
         }
         ~EngineLogSwitch() {
             eng::setLogSink(nullptr);
-            if (quiet_) tw::SetLogThreshold(threshold_);
+            tw::SetLogThreshold(threshold_);
         }
-        bool quiet_;
-        int threshold_ = tw::LogPriorityDebug;
+        int threshold_;
     } engineLog(!options.verbose);
     if (!prepared) {
         std::fprintf(options.out, "FAILED: cannot make %s\n", options.dataDir.c_str());

@@ -116,6 +116,27 @@ void BM_IntegerLine_snprintf(benchmark::State& state) {
 }
 BENCHMARK(BM_IntegerLine_snprintf);
 
+// A line of the request path's log: long runs of text around a name and two numbers.
+const char kLogLine[] = "----- KroNetworkService::SendCommandImmediately send cmd: %s [%x] ----- seq---%d";
+
+void BM_LogLine_twSPrintf(benchmark::State& state) {
+    char buf[256];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tw::SPrintf(buf, kLogLine, "USE_ITEM_REQ", 0x421u, 1234));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LogLine_twSPrintf);
+
+void BM_LogLine_snprintf(benchmark::State& state) {
+    char buf[256];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::snprintf(buf, sizeof(buf), kLogLine, "USE_ITEM_REQ", 0x421u, 1234));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LogLine_snprintf);
+
 void BM_StringFormat(benchmark::State& state) {
     long mallocs = 0;
     for (auto _ : state) {
@@ -174,4 +195,5 @@ BENCHMARK(BM_CopyStdString);
 
 KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_FixedLine_twSPrintf", "BM_FixedLine_snprintf", 1.0},
                                {"BM_MixedLine_twSPrintf", "BM_MixedLine_snprintf", 1.0},
-                               {"BM_IntegerLine_twSPrintf", "BM_IntegerLine_snprintf", 1.0})
+                               {"BM_IntegerLine_twSPrintf", "BM_IntegerLine_snprintf", 1.0},
+                               {"BM_LogLine_twSPrintf", "BM_LogLine_snprintf", 1.0})

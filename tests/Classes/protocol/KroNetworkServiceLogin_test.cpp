@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Classes/protocol/KroResultCodes.h"
+#include "framework/core/Log.h"
 #include "framework/core/Md5.h"
 #include "platform/host/HostPlatform.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
@@ -140,6 +141,11 @@ bool Holds(const std::string& log, const uint8_t* p, size_t n) {
 }
 
 TEST_F(ServiceTest, LogOfLoginRegistrationBindingAndReconnectHoldsNoSecret) {
+    // Every line, the debug ones too.
+    struct DebugLines {
+        int previous = tw::SetLogThreshold(tw::LogPriorityDebug);
+        ~DebugLines() { tw::SetLogThreshold(previous); }
+    } debugLines;
     tw::platform::host::LogCapture capture(false);
     ASSERT_TRUE(service_.Register("secretive", "hunter2-pw"));
     ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(E::EventTypeRegister) == 1; }));

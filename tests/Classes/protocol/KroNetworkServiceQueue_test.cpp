@@ -1,5 +1,9 @@
 // The request queue and the reply dispatch against the in-repo server.
+#include <string>
+
 #include "Classes/protocol/KroResultCodes.h"
+#include "framework/core/Log.h"
+#include "platform/host/HostPlatform.h"
 #include "tests/Classes/protocol/ServiceFixture.h"
 
 namespace kro_test {
@@ -196,6 +200,43 @@ TEST_F(ServiceTest, ReceiverCleansOrClosesDuringDelivery) {
         recorder_.onEvent = nullptr;
         EXPECT_FALSE(service_.isHasCommand());
         EXPECT_EQ(7u, service_.GetItemCount(tw::Kro::KroPlayerItemTypeItem, 201));
+    }
+}
+
+// What a maintainer reads of a round trip at the default level: the request as it goes out and the
+// reply as it comes in. Each frame's own event and the in-flight list show only at debug.
+TEST_F(ServiceTest, ARoundTripLogsItsRequestAndReplyAndItsFramesOnlyAtDebug) {
+    LogIn();
+    struct Case {
+        int threshold;
+        bool frames;
+    };
+    const Case cases[] = {{tw::LogPriorityInfo, false}, {tw::LogPriorityDebug, true}};
+    for (const Case& c : cases) {
+        server_->Expect(code::kUseItemReq, [](gs::Session& s, const gs::Message&) {
+            s.Reply(code::kUseItemRes, UseItemRefused());
+        });
+        const int before = recorder_.Count(E::EventTypeUseItem);
+        const int previous = tw::SetLogThreshold(c.threshold);
+        std::string log;
+        {
+            tw::platform::host::LogCapture capture(false);
+            service_.SendCommand(UseItem(1));
+            const bool answered =
+                PumpUntil([&] { return recorder_.Count(E::EventTypeUseItem) == before + 1; });
+            tw::SetLogThreshold(previous);
+            ASSERT_TRUE(answered) << c.threshold;
+            log = capture.GetText().c_str();
+        }
+        for (const char* line :
+             {"----- KroNetworkService::SendCommandImmediately send cmd: USE_ITEM_REQ [46] -----",
+              "===== KroNetworkService::OnGameServerNotify res cmd: USE_ITEM_RES [47] ====="})
+            EXPECT_NE(std::string::npos, log.find(line)) << line << " at " << c.threshold << ":\n" << log;
+        for (const char* line :
+             {"SendCommand cmd: USE_ITEM_REQ [46]", "HW EVENT EventPacketSent", "HW EVENT EventPacketData",
+              "count ==== 1", "m_qACKCommands [USE_ITEM_RES] cmd=47", "count == end == 0"})
+            EXPECT_EQ(c.frames, log.find(line) != std::string::npos) << line << " at " << c.threshold << ":\n"
+                                                                     << log;
     }
 }
 

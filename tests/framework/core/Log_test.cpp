@@ -22,12 +22,14 @@ class Log : public ::testing::Test {
     void SetUp() override {
         g_lines.clear();
         previous_ = tw::SetLogSink(Capture);
+        threshold_ = tw::SetLogThreshold(tw::LogPriorityInfo);
     }
     void TearDown() override {
         tw::SetLogSink(previous_);
-        tw::SetLogThreshold(tw::LogPriorityDebug);
+        tw::SetLogThreshold(threshold_);
     }
     tw::LogSink previous_ = nullptr;
+    int threshold_ = tw::LogPriorityInfo;
 };
 
 TEST_F(Log, FormatsWithTheFrameworkEngine) {
@@ -55,22 +57,32 @@ TEST_F(Log, InvalidFormatLogsTheFormat) {
 TEST_F(Log, ThresholdDropsLinesBeforeTheSink) {
     struct Case {
         int threshold;
-        bool errorsPass;
+        bool errorsPass, debugPasses;
     };
     const Case cases[] = {
-        {tw::LogPriorityDebug, true},
-        {tw::LogPriorityError, true},
-        {tw::LogPrioritySilent, false},
+        {tw::LogPriorityDebug, true, true},
+        {tw::LogPriorityInfo, true, false},
+        {tw::LogPriorityError, true, false},
+        {tw::LogPrioritySilent, false, false},
     };
     for (const Case& c : cases) {
         g_lines.clear();
         tw::SetLogThreshold(c.threshold);
         EXPECT_EQ(c.errorsPass, tw::LogEnabled(tw::LogPriorityError)) << c.threshold;
-        EXPECT_EQ(c.threshold <= tw::LogPriorityDebug, tw::LogEnabled(tw::LogPriorityDebug)) << c.threshold;
+        EXPECT_EQ(c.debugPasses, tw::LogEnabled(tw::LogPriorityDebug)) << c.threshold;
+        tw::LogDebug("debug %s [%x]", "GET_MAIL_LIST", 0x401);
         tw::Log("line %d", c.threshold);
-        EXPECT_EQ(c.errorsPass ? 1u : 0u, g_lines.size()) << c.threshold;
+        ASSERT_EQ((c.errorsPass ? 1u : 0u) + (c.debugPasses ? 1u : 0u), g_lines.size()) << c.threshold;
+        if (c.debugPasses) {
+            EXPECT_EQ(tw::LogPriorityDebug, g_lines[0].priority);
+            EXPECT_EQ("game-framework", g_lines[0].tag);
+            EXPECT_EQ("debug GET_MAIL_LIST [401]", g_lines[0].text);
+        }
+        if (c.errorsPass) {
+            EXPECT_EQ(tw::LogPriorityError, g_lines.back().priority) << c.threshold;
+        }
     }
-    EXPECT_EQ(tw::LogPrioritySilent, tw::SetLogThreshold(tw::LogPriorityDebug));
+    EXPECT_EQ(tw::LogPrioritySilent, tw::SetLogThreshold(tw::LogPriorityInfo));
     tw::Log("back");
     ASSERT_EQ(1u, g_lines.size());
     EXPECT_EQ("back", g_lines[0].text);
