@@ -53,7 +53,6 @@ CCharacterData::~CCharacterData() {
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
 
 bool CCharacterData::s_battleIndexing = true;
-uint64_t CCharacterData::s_battleEpoch = 0;
 
 void CCharacterData::setBattleIndexing(bool on) { s_battleIndexing = on; }
 

@@ -14,6 +14,7 @@
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/FormationData.h"
 #include "Classes/battle/model/PassiveIndex.h"
+#include "Classes/battle/model/TeamList.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/data/CRoleData.h"
@@ -64,7 +65,7 @@ class CCharacterData : public CCharacterDataBase {
   public:
     // Selector of the attribute getters: 1 adds formation bonuses and team relationships.
     enum RGN_ATTRIBUTE_TYPE { RGN_SELF = 0, RGN_BATTLE = 1 };
-    using Team = std::vector<tw::Ref<CCharacterData>>;
+    using Team = TeamList<CCharacterData>;
 
     // ---- creation ----
     static tw::Ref<CCharacterData> create();
@@ -92,7 +93,7 @@ class CCharacterData : public CCharacterDataBase {
     // Outside a battle every look-up compares the keys, so direct writes need nothing.
     void keysChanged() {
         m_keysDirty = true;
-        ++s_battleEpoch;
+        KeptEpoch::changed();
     }
     // On by default. Off, a running battle also compares the keys on every look-up and walks the
     // open skills as outside a battle: the reference the hit benchmark measures against.
@@ -376,7 +377,7 @@ class CCharacterData : public CCharacterDataBase {
         int percent = 0;
     };
     // A side member's team passives as they stand while the kept values hold: its index and
-    // badly-injured state change only with the epoch.
+    // badly-injured state change only with the epoch (KeptEpoch).
     struct Member {
         const CCharacterData* fighter = nullptr;
         const PassiveIndex* passives = nullptr;
@@ -388,14 +389,13 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* player = nullptr;
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
-        size_t memberCount = 0;
         std::vector<Member> members;
         BattleAttribute values[2][13];  // [selector][attribute]
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
     const BattleAttribute* keptBattleAttribute(int attr, int selector) const;
-    // The side, the formations and the side's members are those the kept values were summed for.
+    // The side and the formations are those the kept values were summed for.
     bool sameSide() const;
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
@@ -425,16 +425,13 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> atSlotLevel(tw::Ref<CSkill> copy, int slot) const;
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
-    // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in
-    // a battle.
-    static uint64_t s_battleEpoch;
     // Of the buffs only the badly-injured one changes what the kept attributes hold (it closes
     // skill slots); the others are added on every read.
     void buffsChanged() {
         bool injured = isBadlyInjury();
         if (injured == m_injuredKept) return;
         m_injuredKept = injured;
-        ++s_battleEpoch;
+        KeptEpoch::changed();
     }
     bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
     bool m_starMissLogged = false;

@@ -83,19 +83,18 @@ int CCharacterData::baseAttribute(int a, const RowCache& r) {
 
 // While a battle runs, an attribute changes with the buffs and the chance buff alone, once the
 // open skills of the fighter and its side are known: the rest is summed once and kept until a
-// fighter's keys or badly-injured state change (that buff closes skill slots) or the side, the
-// formations or the tables do.
+// fighter's keys or badly-injured state change (that buff closes skill slots), a side's members
+// change (the lists announce it: KeptEpoch) or the fighter's side, formations or the tables do.
 const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
                                                                        const RowCache& r) {
     BattleAttributes& c = m_battleAttributes;
-    size_t members = m_team ? m_team->size() : 0;
-    if (c.rowsKey != rowsKey(r) || c.epoch != s_battleEpoch || !sameSide()) {
+    if (c.rowsKey != rowsKey(r) || c.epoch != KeptEpoch::now() || !sameSide()) {
         c.rowsKey = rowsKey(r);
-        c.epoch = s_battleEpoch;
+        c.epoch = KeptEpoch::now();
         c.player = m_playerData;
         c.opponent = m_opponentData.Get();
         c.team = m_team;
-        c.memberCount = members;
+        size_t members = m_team ? m_team->size() : 0;
         c.members.resize(members);
         for (size_t i = 0; i < members; ++i) {
             Member& m = c.members[i];
@@ -124,23 +123,19 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     return v;
 }
 
+// The members are not compared: a change of them is counted in the epoch.
 bool CCharacterData::sameSide() const {
     const BattleAttributes& c = m_battleAttributes;
-    size_t members = m_team ? m_team->size() : 0;
-    if (c.player != m_playerData || c.opponent != m_opponentData.Get() || c.team != m_team ||
-        c.memberCount != members)
-        return false;
-    for (size_t i = 0; i < members; ++i)
-        if (c.members[i].fighter != (*m_team)[i].Get()) return false;
-    return true;
+    return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
 }
 
 // The kept value when nothing it depends on moved since it was summed: the same rows in the same
-// generation, no key or badly-injured change anywhere (the epoch), the same side. Then the rows,
-// the passive index and the row check that value went through still hold: no need to look again.
+// generation, no key, badly-injured or member change anywhere (the epoch), the same side. Then the
+// rows, the passive index and the row check that value went through still hold: no need to look
+// again.
 const CCharacterData::BattleAttribute* CCharacterData::keptBattleAttribute(int a, int selector) const {
     const BattleAttributes& c = m_battleAttributes;
-    if (!trustKeys() || m_keysDirty || c.epoch != s_battleEpoch || c.rowsKey != rowsKey(m_rows) ||
+    if (!trustKeys() || m_keysDirty || c.epoch != KeptEpoch::now() || c.rowsKey != rowsKey(m_rows) ||
         !sameSide())
         return nullptr;
     const BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];

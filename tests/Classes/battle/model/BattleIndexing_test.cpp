@@ -261,3 +261,59 @@ TEST_F(BattleIndexing, SideMembersAndTableChangesAreFollowedWhileTheBattleRuns) 
 }
 
 }  // namespace
+
+namespace {
+
+// A side's list announces every change of its members: each way of changing it is followed by a
+// member's kept attribute on the next read (a change the list kept quiet about would leave the
+// team passive of the helper counted or missing).
+TEST_F(BattleIndexing, EveryWayOfChangingASidesListIsFollowed) {
+    using Team = CCharacterData::Team;
+    addHero(1);
+    addHero(2);
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    addSkill(100, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 50}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    tw::Ref<CCharacterData> helper = fighter(2);
+    helper->m_skillIds[0] = 100;
+    helper->keysChanged();
+    tw::Ref<CCharacterData> plain = fighter(1);
+    Team side{f};
+    f->m_team = &side;
+    struct Change {
+        const char* name;
+        std::function<void(Team&)> apply;
+        int attack;  // with the helper in the list: 1050
+    };
+    const Change changes[] = {
+        {"push_back", [&](Team& s) { s.push_back(helper); }, 1050},
+        {"erase", [&](Team& s) { s.erase(s.begin() + 1); }, 1000},
+        {"emplace_back", [&](Team& s) { s.emplace_back(helper); }, 1050},
+        {"pop_back", [&](Team& s) { s.pop_back(); }, 1000},
+        {"move assignment", [&](Team& s) { s = Team{f, helper}; }, 1050},
+        {"clear", [&](Team& s) { s.clear(); }, 1000},
+        {"insert", [&](Team& s) { s.insert(s.begin(), helper); }, 1050},
+        {"copy assignment", [&](Team& s) {
+             const Team other{f};
+             s = other;
+         }, 1000},
+        {"edit", [&](Team& s) { s.edit([&](Team::Items& items) { items.push_back(helper); }); }, 1050},
+        {"resize", [&](Team& s) { s.resize(1); }, 1000},
+        {"assign", [&](Team& s) {
+             const tw::Ref<CCharacterData> both[] = {f, helper};
+             s.assign(both, both + 2);
+         }, 1050},
+        {"slot", [&](Team& s) { s[1] = plain; }, 1000},
+        {"slot back", [&](Team& s) { s[1] = helper; }, 1050},
+    };
+    BattleTables::setBattleRunning(true);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_SELF));
+    for (const Change& c : changes) {
+        c.apply(side);
+        EXPECT_EQ(c.attack, f->getPhyAttack(CCharacterData::RGN_SELF)) << c.name;
+        EXPECT_EQ(c.attack, f->getPhyAttack(CCharacterData::RGN_SELF)) << c.name << ", kept";
+    }
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
