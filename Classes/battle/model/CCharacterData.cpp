@@ -54,7 +54,10 @@ void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayer
 
 bool CCharacterData::s_battleIndexing = true;
 
-void CCharacterData::setBattleIndexing(bool on) { s_battleIndexing = on; }
+void CCharacterData::setBattleIndexing(bool on) {
+    s_battleIndexing = on;
+    KeptEpoch::changed();  // what fighters found with the other setting no longer holds
+}
 
 tw::Ref<CCharacterData> CCharacterData::create() {
     tw::Ref<CCharacterData> c(new CCharacterData());
@@ -195,6 +198,14 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     return c;
 }
 
+const PassiveIndex* CCharacterData::findPassives() const {
+    if (!trustKeys()) return nullptr;
+    const RowCache& r = rows();
+    const PassiveIndex* index = m_passives.isBuiltFor(rowsKey(r)) ? &m_passives : buildPassives(r);
+    m_passivesStamp.take();
+    return index;
+}
+
 const PassiveIndex* CCharacterData::buildPassives(const RowCache& r) const {
     // The open slots of forOpenSkills, the badly-injured state aside.
     const CSkill* open[5];
@@ -325,6 +336,7 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
         if (b->m_type != type) continue;
         b->m_rounds = std::max(b->m_rounds, effect->m_rounds);
         b->m_value = std::max(b->m_value, effect->m_value);
+        buffsChanged();
         return true;
     }
     keep(type, effect->m_rounds);

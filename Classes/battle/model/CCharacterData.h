@@ -360,12 +360,21 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const;
     template <class Fn>
     void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
+    // What a fighter found while a battle runs, stamped with the epoch and the generation it was
+    // found in: it holds while neither moves (between them they count every change of the keys,
+    // the badly-injured states, the sides' members, the tables and the battle's start and end).
+    struct Stamp {
+        uint64_t epoch = ~uint64_t(0);
+        uint32_t generation = 0;
+        bool holds() const { return epoch == KeptEpoch::now() && generation == BattleTables::generation(); }
+        void take() {
+            epoch = KeptEpoch::now();
+            generation = BattleTables::generation();
+        }
+    };
     // The index of the open skills, or null outside a battle (then the walks above are used).
-    const PassiveIndex* passives() const {
-        if (!trustKeys()) return nullptr;
-        const RowCache& r = rows();
-        return m_passives.isBuiltFor(rowsKey(r)) ? &m_passives : buildPassives(r);
-    }
+    const PassiveIndex* passives() const { return m_passivesStamp.holds() ? &m_passives : findPassives(); }
+    const PassiveIndex* findPassives() const;
     const PassiveIndex* buildPassives(const RowCache& r) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     int computeAttribute(int attr, int selector);
@@ -375,6 +384,8 @@ class CCharacterData : public CCharacterDataBase {
         bool known = false;
         int flat = 0;
         int percent = 0;
+        uint32_t scaledAt = 0;  // m_buffChanges as `scaled` was made (0: not made)
+        int scaled = 0;         // with the buffs, before the enemy row and the chance buff
     };
     // A side member's team passives as they stand while the kept values hold: its index and
     // badly-injured state change only with the epoch (KeptEpoch).
@@ -385,7 +396,7 @@ class CCharacterData : public CCharacterDataBase {
     };
     struct BattleAttributes {
         uint64_t rowsKey = 0;
-        uint64_t epoch = 0;
+        Stamp stamp;
         const FormationData* player = nullptr;
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
@@ -394,7 +405,12 @@ class CCharacterData : public CCharacterDataBase {
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
-    const BattleAttribute* keptBattleAttribute(int attr, int selector) const;
+    // computeAttribute without a kept value: base, passives and team passives into sum and
+    // percent; false when the fighter's rows are missing.
+    bool sumAttribute(int attr, int selector, int& sum, int& percent);
+    // The attribute from that sum and percent with the buffs, before the enemy row's part and the
+    // chance buff.
+    int scaledAttribute(int attr, int sum, int percent) const;
     // The side and the formations are those the kept values were summed for.
     bool sameSide() const;
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
@@ -425,19 +441,23 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> atSlotLevel(tw::Ref<CSkill> copy, int slot) const;
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
-    // Of the buffs only the badly-injured one changes what the kept attributes hold (it closes
-    // skill slots); the others are added on every read.
+    // Called on every change of the buffs (a new figure in a held one too). Of the buffs only the
+    // badly-injured one changes what the kept sums hold (it closes skill slots); the others are
+    // in the scaled values, made again after a change.
     void buffsChanged() {
+        if (++m_buffChanges == 0) m_buffChanges = 1;
         bool injured = isBadlyInjury();
         if (injured == m_injuredKept) return;
         m_injuredKept = injured;
         KeptEpoch::changed();
     }
     bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
+    uint32_t m_buffChanges = 1;  // counts the changes of the buffs (never 0)
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;
     mutable PassiveIndex m_passives;
+    mutable Stamp m_passivesStamp;
     BattleAttributes m_battleAttributes;
     mutable RelationCache m_relationCache;
 };

@@ -88,9 +88,9 @@ int CCharacterData::baseAttribute(int a, const RowCache& r) {
 const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
                                                                        const RowCache& r) {
     BattleAttributes& c = m_battleAttributes;
-    if (c.rowsKey != rowsKey(r) || c.epoch != KeptEpoch::now() || !sameSide()) {
+    if (!c.stamp.holds() || c.rowsKey != rowsKey(r) || !sameSide()) {
         c.rowsKey = rowsKey(r);
-        c.epoch = KeptEpoch::now();
+        c.stamp.take();
         c.player = m_playerData;
         c.opponent = m_opponentData.Get();
         c.team = m_team;
@@ -103,7 +103,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
         for (auto& values : c.values)
-            for (BattleAttribute& v : values) v.known = false;
+            for (BattleAttribute& v : values) v = BattleAttribute();
     }
     BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
     if (v.known) return v;
@@ -119,6 +119,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
     v.percent = percent;
+    v.scaledAt = 0;
     v.known = true;
     return v;
 }
@@ -129,60 +130,61 @@ bool CCharacterData::sameSide() const {
     return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
 }
 
-// The kept value when nothing it depends on moved since it was summed: the same rows in the same
-// generation, no key, badly-injured or member change anywhere (the epoch), the same side. Then the
-// rows, the passive index and the row check that value went through still hold: no need to look
-// again.
-const CCharacterData::BattleAttribute* CCharacterData::keptBattleAttribute(int a, int selector) const {
-    const BattleAttributes& c = m_battleAttributes;
-    if (!trustKeys() || m_keysDirty || c.epoch != KeptEpoch::now() || c.rowsKey != rowsKey(m_rows) ||
-        !sameSide())
-        return nullptr;
-    const BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
-    return v.known ? &v : nullptr;
+bool CCharacterData::sumAttribute(int a, int selector, int& sum, int& percent) {
+    const RowCache& r = rows();
+    if (!r.levelRow || !r.definition || !r.gradeRow) {
+        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
+        return false;
+    }
+    if (passives()) {
+        const BattleAttribute& v = battleAttribute(a, selector, r);
+        percent = v.percent;
+        sum = v.flat;
+        return true;
+    }
+    unsigned type = attributeEffect(a);
+    int base = baseAttribute(a, r);
+    int p = getPassiveByEffectId(type, percent, TargetActor);
+    int t = getTeamPassiveByEffectId(type, percent, selector);
+    sum = add(add(base, p), t);
+    return true;
 }
 
+int CCharacterData::scaledAttribute(int a, int sum, int percent) const {
+    sum = add(sum, getBuffPassive(attributeEffect(a), percent));
+    if (a == ProCriDam) return add(sum, 15000);
+    return mulDiv(sum, add(percent, 10000), 10000);
+}
+
+// A kept value holds while nothing it depends on moved since it was summed: no key,
+// badly-injured, member or table change anywhere and no battle start or end (the stamp), the same
+// side and formations. Then the rows, the passive index and the row check that value went through
+// still hold: no need to look again. Its scaled form holds until the fighter's buffs change.
 int CCharacterData::computeAttribute(int a, int selector) {
-    unsigned type = attributeEffect(a);
-    int percent = 0;
-    int sum;  // base, passives and team passives; buffs follow
-    if (const BattleAttribute* kept = keptBattleAttribute(a, selector)) {
-        percent = kept->percent;
-        sum = kept->flat;
+    BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
+    int scaled;
+    if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
+        if (kept.scaledAt != m_buffChanges) {
+            kept.scaled = scaledAttribute(a, kept.flat, kept.percent);
+            kept.scaledAt = m_buffChanges;
+        }
+        scaled = kept.scaled;
     } else {
-        const RowCache& r = rows();
-        if (!r.levelRow || !r.definition || !r.gradeRow) {
-            if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
-            return 0;
-        }
-        if (passives()) {
-            const BattleAttribute& v = battleAttribute(a, selector, r);
-            percent = v.percent;
-            sum = v.flat;
-        } else {
-            int base = baseAttribute(a, r);
-            int p = getPassiveByEffectId(type, percent, TargetActor);
-            int t = getTeamPassiveByEffectId(type, percent, selector);
-            sum = add(add(base, p), t);
-        }
+        int sum = 0;  // base, passives and team passives
+        int percent = 0;
+        if (!sumAttribute(a, selector, sum, percent)) return 0;
+        scaled = scaledAttribute(a, sum, percent);
     }
-    sum = add(sum, getBuffPassive(type, percent));
-    int enemy = m_enemyRow ? m_enemyRow->m_attrs[a] : 0;
-    int result;
-    if (a == ProCriDam) {
-        result = add(add(sum, enemy), 15000);
-    } else {
-        result = add(mulDiv(sum, add(percent, 10000), 10000), enemy);
-        if (m_chanceBuff) {
-            int kind = m_chanceBuff->m_kind;
-            bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
-                          (kind == ChanceAttack || kind == ChanceAttackAndDefence);
-            bool defence = (a == ProPhyDef || a == ProMagDef) &&
-                           (kind == ChanceDefence || kind == ChanceAttackAndDefence);
-            if (attack || defence)
-                result = static_cast<int32_t>(
-                    static_cast<uint32_t>(mul(result, add(m_chanceBuff->m_percent, 10000))) / 10000u);
-        }
+    int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
+    if (m_chanceBuff && a != ProCriDam) {
+        int kind = m_chanceBuff->m_kind;
+        bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
+                      (kind == ChanceAttack || kind == ChanceAttackAndDefence);
+        bool defence =
+            (a == ProPhyDef || a == ProMagDef) && (kind == ChanceDefence || kind == ChanceAttackAndDefence);
+        if (attack || defence)
+            result = static_cast<int32_t>(
+                static_cast<uint32_t>(mul(result, add(m_chanceBuff->m_percent, 10000))) / 10000u);
     }
     m_attrs[a] = result;
     return result;

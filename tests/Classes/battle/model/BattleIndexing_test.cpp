@@ -317,3 +317,43 @@ TEST_F(BattleIndexing, EveryWayOfChangingASidesListIsFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buffs come on top of the kept part of an attribute, and every change of them is seen by the
+// next read: a new buff, a higher figure merged into a held one, a lower one that leaves it, a
+// buff spent with its rounds, every buff cleared.
+TEST_F(BattleIndexing, EveryChangeOfTheBuffsIsSeenByTheNextRead) {
+    addHero(1);
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    tw::Ref<CCharacterData> f = fighter(1);
+    auto add = [&](int rounds, unsigned kind, int value) {
+        return [=, &f] { f->addBuff(effect({EffectAttrPhyAttack, 0, 10000, rounds, kind, value}).Get()); };
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        int attack;
+    };
+    const Step steps[] = {
+        {"a flat buff", add(2, ValueFlat, 100), 1100},
+        {"a higher figure merged", add(2, ValueFlat, 300), 1300},
+        {"a lower figure merged", add(1, ValueFlat, 200), 1300},
+        {"a percent buff beside it",
+         [&] { f->appendBuff(effect({EffectAttrPhyAttack, 0, 10000, 1, ValuePercent, 5000}).Get()); }, 1950},
+        {"a round: the percent buff is spent", [&] { f->updateBuff(); }, 1300},
+        {"another round: the flat one too", [&] { f->updateBuff(); }, 1000},
+        {"a buff again", add(3, ValueFlat, 40), 1040},
+        {"every buff cleared", [&] { f->clearBuff(BuffAll); }, 1000},
+    };
+    BattleTables::setBattleRunning(true);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    for (const Step& s : steps) {
+        s.apply();
+        EXPECT_EQ(s.attack, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << s.name;
+        EXPECT_EQ(s.attack, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << s.name << ", kept";
+    }
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
