@@ -156,20 +156,33 @@ class CCharacterData : public CCharacterDataBase {
     void cleanRes();
 
     // ---- attributes ----
-    int getHp(int selector);
-    int getPhyAttack(int selector);
-    int getMagAttack(int selector);
-    int getPhyDef(int selector);
-    int getMagDef(int selector);
-    int getHpRe(int selector);
-    int getCri(int selector);
-    int getCriDam(int selector);
+    int getHp(int selector) { return attribute(ProHp, selector); }
+    int getPhyAttack(int selector) { return attribute(ProPhyAttack, selector); }
+    int getMagAttack(int selector) { return attribute(ProMagAttack, selector); }
+    int getPhyDef(int selector) { return attribute(ProPhyDef, selector); }
+    int getMagDef(int selector) { return attribute(ProMagDef, selector); }
+    int getHpRe(int selector) { return attribute(ProHpRe, selector); }
+    int getCri(int selector) { return attribute(ProCri, selector); }
+    int getCriDam(int selector) { return attribute(ProCriDam, selector); }
     int getCriResist(int selector);
-    int getBlock(int selector);
-    int getActionSt(int selector);
-    int getActionMax(int selector);
-    int getActionRe(int selector);
+    int getBlock(int selector) { return attribute(ProBlock, selector); }
+    int getActionSt(int selector) { return attribute(ProActionSt, selector); }
+    int getActionMax(int selector) { return attribute(ProActionMax, selector); }
+    int getActionRe(int selector) { return attribute(ProActionRe, selector); }
     int getFightPower();
+    // The attribute as the getters give it (and m_attrs[attr] set to it). The kept value holds
+    // while a battle runs: read here without a call.
+    int attribute(int attr, int selector) {
+        BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
+        if (kept.known && kept.scaledAt == m_buffChanges && !m_chanceBuff && m_battleAttributes.stamp.holds() &&
+            sameSide()) {
+            int result = static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
+                                              static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
+            m_attrs[attr] = result;
+            return result;
+        }
+        return computeAttribute(attr, selector);
+    }
     int getProEquipAddition(int pro) const;
 
     int getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const;
@@ -375,6 +388,12 @@ class CCharacterData : public CCharacterDataBase {
     // The index of the open skills, or null outside a battle (then the walks above are used).
     const PassiveIndex* passives() const { return m_passivesStamp.holds() ? &m_passives : findPassives(); }
     const PassiveIndex* findPassives() const;
+    // False when the index shows no open effect of the type: the queries that ask on every hit
+    // mostly find none, and then need not read the buffs.
+    bool mayHaveOpenEffect(unsigned type) const {
+        const PassiveIndex* index = passives();
+        return !index || index->mayHaveType(type);
+    }
     const PassiveIndex* buildPassives(const RowCache& r) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     int computeAttribute(int attr, int selector);
@@ -411,8 +430,12 @@ class CCharacterData : public CCharacterDataBase {
     // The attribute from that sum and percent with the buffs, before the enemy row's part and the
     // chance buff.
     int scaledAttribute(int attr, int sum, int percent) const;
-    // The side and the formations are those the kept values were summed for.
-    bool sameSide() const;
+    // The side and the formations are those the kept values were summed for. The members are
+    // not compared: a change of them is counted in the epoch.
+    bool sameSide() const {
+        const BattleAttributes& c = m_battleAttributes;
+        return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
+    }
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     int teamSkillPassiveSum(unsigned type, int& percent) const;

@@ -124,12 +124,6 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     return v;
 }
 
-// The members are not compared: a change of them is counted in the epoch.
-bool CCharacterData::sameSide() const {
-    const BattleAttributes& c = m_battleAttributes;
-    return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
-}
-
 bool CCharacterData::sumAttribute(int a, int selector, int& sum, int& percent) {
     const RowCache& r = rows();
     if (!r.levelRow || !r.definition || !r.gradeRow) {
@@ -190,19 +184,7 @@ int CCharacterData::computeAttribute(int a, int selector) {
     return result;
 }
 
-int CCharacterData::getHp(int s) { return computeAttribute(ProHp, s); }
-int CCharacterData::getPhyAttack(int s) { return computeAttribute(ProPhyAttack, s); }
-int CCharacterData::getMagAttack(int s) { return computeAttribute(ProMagAttack, s); }
-int CCharacterData::getPhyDef(int s) { return computeAttribute(ProPhyDef, s); }
-int CCharacterData::getMagDef(int s) { return computeAttribute(ProMagDef, s); }
-int CCharacterData::getHpRe(int s) { return computeAttribute(ProHpRe, s); }
-int CCharacterData::getCri(int s) { return computeAttribute(ProCri, s); }
-int CCharacterData::getCriDam(int s) { return computeAttribute(ProCriDam, s); }
 int CCharacterData::getCriResist(int) { return m_attrs[ProCriResist]; }
-int CCharacterData::getBlock(int s) { return computeAttribute(ProBlock, s); }
-int CCharacterData::getActionSt(int s) { return computeAttribute(ProActionSt, s); }
-int CCharacterData::getActionMax(int s) { return computeAttribute(ProActionMax, s); }
-int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s); }
 
 int CCharacterData::skillPassiveSum(unsigned type, int& percent, unsigned targetType) const {
     const PassiveIndex* index = passives();

@@ -15,9 +15,11 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
     m_byType.reserve(effects);
     m_passives.clear();
     m_passives.reserve(effects);
+    m_cardBoosts.clear();
     for (int slot = 0; slot < 5; ++slot) {
         const CSkill* s = skills[slot];
         if (!s) continue;
+        if (s->m_kind == SkillCardBoost) m_cardBoosts.push_back(SlotSkill{s, slot});
         for (const tw::Ref<CSkillEffect>& e : s->m_effects) {
             Entry entry{s, e.Get(), slot, levels[slot]};
             m_byType.push_back(entry);

@@ -28,6 +28,13 @@ class PassiveIndex {
     void build(const CSkill* const skills[5], const int levels[5], uint64_t key);
     bool isBuiltFor(uint64_t key) const { return m_built && m_key == key; }
 
+    // False when no open skill has an effect of the type (true may still find none: types above
+    // the table's slots share its last one).
+    bool mayHaveType(unsigned type) const {
+        uint32_t begin, end;
+        range(type, begin, end);
+        return begin != end;
+    }
     // fn(const Entry&) -> bool, false stops; the entries of one type in walk order.
     template <class Fn>
     void forType(unsigned type, bool injured, Fn fn) const {
@@ -45,6 +52,15 @@ class PassiveIndex {
         for (const Entry& e : m_passives) {
             if (injured && e.slot < 4) continue;
             if (!fn(e)) return;
+        }
+    }
+    // fn(const CSkill&) -> bool, false stops; the card-boosting skills in walk order (with or
+    // without effects).
+    template <class Fn>
+    void forCardBoosts(bool injured, Fn fn) const {
+        for (const SlotSkill& s : m_cardBoosts) {
+            if (injured && s.slot < 4) continue;
+            if (!fn(*s.skill)) return;
         }
     }
     // The always-on values of an attribute effect (10 to 22) summed over the passive skills that
@@ -69,5 +85,10 @@ class PassiveIndex {
     std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
     uint32_t m_begin[kTypeSlots + 1] = {};
     std::vector<Entry> m_passives;
+    struct SlotSkill {
+        const CSkill* skill;
+        int slot;
+    };
+    std::vector<SlotSkill> m_cardBoosts;
     Sum m_attributeSums[2][2][kAttributes];  // [team][injured][attribute]
 };
