@@ -323,37 +323,38 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
     if (type == EffectFistAndLegAttack) {
         keep(EffectAttrPhyAttack, effect->m_rounds);
         keep(EffectAttrMagAttack, effect->m_rounds);
-        buffsChanged();
+        buffsChanged(EffectAttrPhyAttack);
+        buffsChanged(EffectAttrMagAttack);
         return true;
     }
     if (keepsRounds(type)) {
         if (hasBuff(type)) return true;
         keep(type, 1);
-        buffsChanged();
+        buffsChanged(type);
         return true;
     }
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         if (b->m_type != type) continue;
         b->m_rounds = std::max(b->m_rounds, effect->m_rounds);
         b->m_value = std::max(b->m_value, effect->m_value);
-        buffsChanged();
+        buffsChanged(type);
         return true;
     }
     keep(type, effect->m_rounds);
-    buffsChanged();
+    buffsChanged(type);
     return true;
 }
 
 void CCharacterData::appendBuff(const CSkillEffect* effect) {
     if (!effect) return;
     m_buffs.push_back(SkillRules::clone(effect));
-    buffsChanged();
+    buffsChanged(effect->m_type);
 }
 
 void CCharacterData::eraseBuffAt(size_t index) {
     tw::Ref<CSkillEffect> keep = m_buffs[index];
     m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(index));
-    buffsChanged();
+    buffsChanged(keep->m_type);
     if (IFightScene* scene = IFightScene::getInstance()) scene->onBuffRemoved(this, keep.Get());
 }
 
@@ -383,7 +384,7 @@ bool CCharacterData::updateBuff() {
 void CCharacterData::clearBuff(int buffType) {
     if (buffType != BuffGood && buffType != BuffBad) {
         m_buffs.clear();
-        buffsChanged();
+        allBuffsChanged();
         if (IFightScene* scene = IFightScene::getInstance()) scene->onAllBuffsRemoved(this);
         return;
     }

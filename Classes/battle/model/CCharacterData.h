@@ -174,8 +174,8 @@ class CCharacterData : public CCharacterDataBase {
     // while a battle runs: read here without a call.
     int attribute(int attr, int selector) {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
-        if (kept.known && kept.scaledAt == m_buffChanges && !m_chanceBuff && m_battleAttributes.stamp.holds() &&
-            sameSide()) {
+        if (kept.known && kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
+            m_battleAttributes.stamp.holds() && sameSide()) {
             int result = static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
                                               static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
             m_attrs[attr] = result;
@@ -403,7 +403,7 @@ class CCharacterData : public CCharacterDataBase {
         bool known = false;
         int flat = 0;
         int percent = 0;
-        uint32_t scaledAt = 0;  // m_buffChanges as `scaled` was made (0: not made)
+        uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made)
         int scaled = 0;         // with the buffs, before the enemy row and the chance buff
     };
     // A side member's team passives as they stand while the kept values hold: its index and
@@ -464,18 +464,30 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> atSlotLevel(tw::Ref<CSkill> copy, int slot) const;
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
-    // Called on every change of the buffs (a new figure in a held one too). Of the buffs only the
-    // badly-injured one changes what the kept sums hold (it closes skill slots); the others are
-    // in the scaled values, made again after a change.
-    void buffsChanged() {
-        if (++m_buffChanges == 0) m_buffChanges = 1;
+    // Called on every change of a buff of the type (a new figure in a held one too), or of every
+    // buff. Of the buffs only the badly-injured one changes what the kept sums hold (it closes
+    // skill slots); the others are in the scaled values of their attribute, made again after a
+    // change.
+    void buffsChanged(unsigned type) {
+        if (isAttributeEffect(type)) countBuffChange(type - EffectAttrHp);
+        injuryChecked();
+    }
+    void allBuffsChanged() {
+        for (unsigned a = 0; a < static_cast<unsigned>(kCharacterAttrCount); ++a) countBuffChange(a);
+        injuryChecked();
+    }
+    void countBuffChange(unsigned attr) {
+        if (++m_attributeBuffChanges[attr] == 0) m_attributeBuffChanges[attr] = 1;
+    }
+    void injuryChecked() {
         bool injured = isBadlyInjury();
         if (injured == m_injuredKept) return;
         m_injuredKept = injured;
         KeptEpoch::changed();
     }
     bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
-    uint32_t m_buffChanges = 1;  // counts the changes of the buffs (never 0)
+    // Counts the changes of the buffs of each attribute's type (never 0).
+    uint32_t m_attributeBuffChanges[kCharacterAttrCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;

@@ -158,9 +158,9 @@ int CCharacterData::computeAttribute(int a, int selector) {
     BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
     int scaled;
     if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
-        if (kept.scaledAt != m_buffChanges) {
+        if (kept.scaledAt != m_attributeBuffChanges[a]) {
             kept.scaled = scaledAttribute(a, kept.flat, kept.percent);
-            kept.scaledAt = m_buffChanges;
+            kept.scaledAt = m_attributeBuffChanges[a];
         }
         scaled = kept.scaled;
     } else {

@@ -454,7 +454,7 @@ void CCharacterData::addHurtBuff(const CSkill* skill) {
             }
         }
         m_buffs.push_back(SkillRules::clone(e.Get()));
-        buffsChanged();
+        buffsChanged(EffectDamagePlain);
     }
 }
 

@@ -331,37 +331,47 @@ TEST_F(BattleIndexing, EveryWayOfChangingASidesListIsFollowed) {
 namespace {
 
 // The buffs come on top of the kept part of an attribute, and every change of them is seen by the
-// next read: a new buff, a higher figure merged into a held one, a lower one that leaves it, a
-// buff spent with its rounds, every buff cleared.
+// next read of the attributes of their type: a new buff, a higher figure merged into a held one,
+// a lower one that leaves it, a buff spent with its rounds, a buff of both attacks, a buff of
+// another type, every buff cleared.
 TEST_F(BattleIndexing, EveryChangeOfTheBuffsIsSeenByTheNextRead) {
     addHero(1);
     levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    levelRow(0)->m_attrs[ProMagAttack] = 2000;
     tw::Ref<CCharacterData> f = fighter(1);
-    auto add = [&](int rounds, unsigned kind, int value) {
-        return [=, &f] { f->addBuff(effect({EffectAttrPhyAttack, 0, 10000, rounds, kind, value}).Get()); };
+    auto add = [&](unsigned type, int rounds, unsigned kind, int value) {
+        return [=, &f] { f->addBuff(effect({type, 0, 10000, rounds, kind, value}).Get()); };
     };
     struct Step {
         const char* name;
         std::function<void()> apply;
         int attack;
+        int magicAttack;
     };
     const Step steps[] = {
-        {"a flat buff", add(2, ValueFlat, 100), 1100},
-        {"a higher figure merged", add(2, ValueFlat, 300), 1300},
-        {"a lower figure merged", add(1, ValueFlat, 200), 1300},
+        {"a flat buff", add(EffectAttrPhyAttack, 2, ValueFlat, 100), 1100, 2000},
+        {"a higher figure merged", add(EffectAttrPhyAttack, 2, ValueFlat, 300), 1300, 2000},
+        {"a lower figure merged", add(EffectAttrPhyAttack, 1, ValueFlat, 200), 1300, 2000},
         {"a percent buff beside it",
-         [&] { f->appendBuff(effect({EffectAttrPhyAttack, 0, 10000, 1, ValuePercent, 5000}).Get()); }, 1950},
-        {"a round: the percent buff is spent", [&] { f->updateBuff(); }, 1300},
-        {"another round: the flat one too", [&] { f->updateBuff(); }, 1000},
-        {"a buff again", add(3, ValueFlat, 40), 1040},
-        {"every buff cleared", [&] { f->clearBuff(BuffAll); }, 1000},
+         [&] { f->appendBuff(effect({EffectAttrPhyAttack, 0, 10000, 1, ValuePercent, 5000}).Get()); }, 1950,
+         2000},
+        {"a round: the percent buff is spent", [&] { f->updateBuff(); }, 1300, 2000},
+        {"another round: the flat one too", [&] { f->updateBuff(); }, 1000, 2000},
+        {"both attacks", add(EffectFistAndLegAttack, 1, ValueFlat, 70), 1070, 2070},
+        {"a buff of another type", add(EffectStun, 3, ValueFlat, 0), 1070, 2070},
+        {"a round: both attack buffs are spent", [&] { f->updateBuff(); }, 1000, 2000},
+        {"a buff again", add(EffectAttrMagAttack, 3, ValueFlat, 40), 1000, 2040},
+        {"every buff cleared", [&] { f->clearBuff(BuffAll); }, 1000, 2000},
     };
     BattleTables::setBattleRunning(true);
     EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    EXPECT_EQ(2000, f->getMagAttack(CCharacterData::RGN_BATTLE));
     for (const Step& s : steps) {
         s.apply();
-        EXPECT_EQ(s.attack, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << s.name;
-        EXPECT_EQ(s.attack, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << s.name << ", kept";
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(s.attack, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << s.name;
+            EXPECT_EQ(s.magicAttack, f->getMagAttack(CCharacterData::RGN_BATTLE)) << s.name;
+        }
     }
     BattleTables::setBattleRunning(false);
 }
