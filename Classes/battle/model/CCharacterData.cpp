@@ -7,6 +7,7 @@
 #include "Classes/battle/model/IFightScene.h"
 #include "Classes/battle/model/KeptBlocks.h"
 #include "Classes/battle/model/SkillRules.h"
+#include "Classes/battle/model/SpareLists.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
@@ -48,6 +49,7 @@ CCharacterData::CCharacterData() {
 CCharacterData::~CCharacterData() {
     s_keptSkillCopies.give(m_doingSkill);
     s_keptSkillCopies.give(m_spareSkill);
+    SpareLists<Member>::give(m_battleAttributes.members);
 }
 
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }

@@ -2,6 +2,7 @@
 // and its fight power.
 #include "Classes/battle/model/CCharacterData.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
+#include "Classes/battle/model/SpareLists.h"
 #include "framework/core/Log.h"
 
 using namespace battlemath;
@@ -95,6 +96,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
         c.opponent = m_opponentData.Get();
         c.team = m_team;
         size_t members = m_team ? m_team->size() : 0;
+        SpareLists<Member>::take(c.members);
         c.members.resize(members);
         for (size_t i = 0; i < members; ++i) {
             Member& m = c.members[i];

@@ -3,14 +3,24 @@
 #include <algorithm>
 
 #include "Classes/battle/model/EffectValues.h"
+#include "Classes/battle/model/SpareLists.h"
 #include "Classes/data/SkillKinds.h"
 
 using namespace battlemath;
+
+PassiveIndex::~PassiveIndex() {
+    SpareLists<Entry>::give(m_byType);
+    SpareLists<Entry>::give(m_passives);
+    SpareLists<SlotSkill>::give(m_cardBoosts);
+}
 
 void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uint64_t key) {
     size_t effects = 0;
     for (int slot = 0; slot < 5; ++slot)
         if (skills[slot]) effects += skills[slot]->m_effects.size();
+    SpareLists<Entry>::take(m_byType);
+    SpareLists<Entry>::take(m_passives);
+    SpareLists<SlotSkill>::take(m_cardBoosts);
     m_byType.clear();
     m_byType.reserve(effects);
     m_passives.clear();

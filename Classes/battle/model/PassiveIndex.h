@@ -12,6 +12,12 @@
 
 class PassiveIndex {
   public:
+    PassiveIndex() = default;
+    PassiveIndex(const PassiveIndex&) = delete;
+    PassiveIndex& operator=(const PassiveIndex&) = delete;
+    // A battle makes and frees its fighters: the lists' storage goes to the next fighter's index.
+    ~PassiveIndex();
+
     struct Entry {
         const CSkill* skill;
         const CSkillEffect* effect;
@@ -80,15 +86,15 @@ class PassiveIndex {
         end = m_begin[slot + 1];
     }
 
+    struct SlotSkill {
+        const CSkill* skill;
+        int slot;
+    };
     bool m_built = false;
     uint64_t m_key = 0;
     std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
     uint32_t m_begin[kTypeSlots + 1] = {};
     std::vector<Entry> m_passives;
-    struct SlotSkill {
-        const CSkill* skill;
-        int slot;
-    };
     std::vector<SlotSkill> m_cardBoosts;
     Sum m_attributeSums[2][2][kAttributes];  // [team][injured][attribute]
 };
