@@ -233,6 +233,7 @@ bool CCharacterData::isDeadSkill() {
 }
 
 int CCharacterData::getReboundInjury(int damage) {
+    if (!mayHaveOpenEffect(EffectRebound)) return 0;  // asked at every hit: most have none
     int value = 0;
     const CSkill* s = nullptr;
     if (!rollEffects(EffectRebound, kAnyTrigger, &value, &s)) return 0;
@@ -241,6 +242,7 @@ int CCharacterData::getReboundInjury(int damage) {
 }
 
 int CCharacterData::getActionPowerByInjury() {
+    if (!mayHaveOpenEffect(EffectActionPower)) return 0;  // asked at every hit: most have none
     int value = 0;
     const CSkill* s = nullptr;
     if (!rollEffects(EffectActionPower, TriggerHurt, &value, &s)) return 0;
@@ -339,6 +341,7 @@ const CSkill* CCharacterData::getApRoundReduce(int& value) const {
 }
 
 const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) const {
+    if (!mayHaveOpenEffect(EffectShareTeamDamage)) return nullptr;  // asked at every hit of a teammate
     const CSkillEffect* e = nullptr;
     int level = 0;
     const CSkill* s = findOpenEffect(EffectShareTeamDamage, &e, &level);
