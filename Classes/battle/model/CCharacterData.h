@@ -176,8 +176,9 @@ class CCharacterData : public CCharacterDataBase {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
         if (kept.known && kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
             m_battleAttributes.stamp.holds() && sameSide()) {
-            int result = static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
-                                              static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
+            int result =
+                static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
+                                     static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
             m_attrs[attr] = result;
             return result;
         }

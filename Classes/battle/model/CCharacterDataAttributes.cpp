@@ -140,9 +140,27 @@ bool CCharacterData::sumAttribute(int a, int selector, int& sum, int& percent) {
     }
     unsigned type = attributeEffect(a);
     int base = baseAttribute(a, r);
-    int p = getPassiveByEffectId(type, percent, TargetActor);
-    int t = getTeamPassiveByEffectId(type, percent, selector);
-    sum = add(add(base, p), t);
+    if (m_team) {
+        int p = getPassiveByEffectId(type, percent, TargetActor);
+        int t = getTeamPassiveByEffectId(type, percent, selector);
+        sum = add(add(base, p), t);
+        return true;
+    }
+    // Without a side (a fighter being set up) the team passives are its own: one walk over the
+    // open skills gives both sums.
+    int own = 0;
+    int team = 0;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != SkillPassive) return true;
+        if (s.m_targetType == TargetActor)
+            own = add(own, sumPassive(s, level, type, percent));
+        else if (s.m_targetType == TargetAllAllies)
+            team = add(team, sumPassive(s, level, type, percent));
+        return true;
+    });
+    if (m_playerData || m_opponentData) own = add(own, relationOwnSum(type, percent));
+    if (selector == RGN_BATTLE) team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+    sum = add(add(base, own), team);
     return true;
 }
 

@@ -35,10 +35,9 @@ class RandomWorld {
         : m_tables(tables), m_seed(seed) {
         std::mt19937 gen(seed);
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
-        static const unsigned kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 6,
-                                          34, 35, 39, 44, 56, 59, 60, 65, 66, 69, 70, 71, 73,
-                                          74, 75, 77, 78, 79, 80, 87, 88, 91, 94, 96, 97, 150,
-                                          42, 43, 84, 93, 98};
+        static const unsigned kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, 19,  20, 21, 22, 6,  34, 35,
+                                          39, 44, 56, 59, 60, 65, 66, 69, 70,  71, 73, 74, 75, 77, 78,
+                                          79, 80, 87, 88, 91, 94, 96, 97, 150, 42, 43, 84, 93, 98};
         for (unsigned id = 100; id < 124; ++id) {
             tw::Ref<CSkill> s(new CSkill());
             s->m_id = id;
@@ -300,19 +299,27 @@ TEST_F(BattleIndexing, EveryWayOfChangingASidesListIsFollowed) {
         {"erase", [&](Team& s) { s.erase(s.begin() + 1); }, 1000},
         {"emplace_back", [&](Team& s) { s.emplace_back(helper); }, 1050},
         {"pop_back", [&](Team& s) { s.pop_back(); }, 1000},
-        {"move assignment", [&](Team& s) { s = Team{f, helper}; }, 1050},
+        {"move assignment",
+         [&](Team& s) {
+             s = Team{f, helper};
+         },
+         1050},
         {"clear", [&](Team& s) { s.clear(); }, 1000},
         {"insert", [&](Team& s) { s.insert(s.begin(), helper); }, 1050},
-        {"copy assignment", [&](Team& s) {
+        {"copy assignment",
+         [&](Team& s) {
              const Team other{f};
              s = other;
-         }, 1000},
+         },
+         1000},
         {"edit", [&](Team& s) { s.edit([&](Team::Items& items) { items.push_back(helper); }); }, 1050},
         {"resize", [&](Team& s) { s.resize(1); }, 1000},
-        {"assign", [&](Team& s) {
+        {"assign",
+         [&](Team& s) {
              const tw::Ref<CCharacterData> both[] = {f, helper};
              s.assign(both, both + 2);
-         }, 1050},
+         },
+         1050},
         {"slot", [&](Team& s) { s[1] = plain; }, 1000},
         {"slot back", [&](Team& s) { s[1] = helper; }, 1050},
     };
@@ -353,8 +360,10 @@ TEST_F(BattleIndexing, EveryChangeOfTheBuffsIsSeenByTheNextRead) {
         {"a higher figure merged", add(EffectAttrPhyAttack, 2, ValueFlat, 300), 1300, 2000},
         {"a lower figure merged", add(EffectAttrPhyAttack, 1, ValueFlat, 200), 1300, 2000},
         {"a percent buff beside it",
-         [&] { f->appendBuff(effect({EffectAttrPhyAttack, 0, 10000, 1, ValuePercent, 5000}).Get()); }, 1950,
-         2000},
+         [&] {
+             f->appendBuff(effect({EffectAttrPhyAttack, 0, 10000, 1, ValuePercent, 5000}).Get());
+         },
+         1950, 2000},
         {"a round: the percent buff is spent", [&] { f->updateBuff(); }, 1300, 2000},
         {"another round: the flat one too", [&] { f->updateBuff(); }, 1000, 2000},
         {"both attacks", add(EffectFistAndLegAttack, 1, ValueFlat, 70), 1070, 2070},

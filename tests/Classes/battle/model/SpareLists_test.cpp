@@ -1,9 +1,9 @@
 // Freed lists hand their storage to the next list of their kind, empty, and only a handful is kept.
+#include "Classes/battle/model/SpareLists.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "Classes/battle/model/SpareLists.h"
 
 namespace {
 
