@@ -41,6 +41,8 @@ class KroWorldBossNofifyInfo;
 }  // namespace tw
 class BattleSetup;
 class CCharacterData;
+template <class T>
+class TeamList;
 class CommonUIS;
 class FightSetup;
 class KroNetworkHandler;
@@ -227,8 +229,8 @@ class GameApp : public eng::Ref, public GameAppFacade, public AppShell, public T
     const std::vector<int>& getDeck() const;
     int getWaveCount() const;
     // The teams are CCharacterData::Team (BattleSetup.h).
-    std::vector<tw::Ref<CCharacterData>>& getOwnTeam();
-    std::vector<tw::Ref<CCharacterData>>& getEnemyTeam();
+    TeamList<CCharacterData>& getOwnTeam();
+    TeamList<CCharacterData>& getEnemyTeam();
     BattleSetup& getBattleSetup() { return *m_battle; }
     // What the battle scene starts its controller from, filled by the operations above.
     FightSetup& getFightSetup();

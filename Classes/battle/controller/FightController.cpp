@@ -54,6 +54,9 @@ FightController::~FightController() {
     if (IFightScene::getInstance() == this) IFightScene::setInstance(nullptr);
     BattleTables::setBattleRunning(false);
     m_clock->setTimeScale(1.0f);
+    // Fighters held past the battle (the set-up's, a replay's) no longer point at its sides.
+    for (const tw::Ref<CCharacterData>& f : m_keep)
+        if (f && (f->m_team == &m_setup.teams[0] || f->m_team == &m_setup.teams[1])) f->m_team = nullptr;
     // The next battle's lists take the storage of this one's (the fighters kept go here, as they
     // would with the list).
     SpareVectors<tw::Ref<CCharacterData>>::give(m_keep);

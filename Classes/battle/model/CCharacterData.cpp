@@ -59,9 +59,11 @@ CCharacterData::~CCharacterData() {
 void CCharacterData::setDefaultPlayerData(FormationData* data) { s_defaultPlayerData = data; }
 
 bool CCharacterData::s_battleIndexing = true;
-uint64_t CCharacterData::s_battleEpoch = 0;
 
-void CCharacterData::setBattleIndexing(bool on) { s_battleIndexing = on; }
+void CCharacterData::setBattleIndexing(bool on) {
+    s_battleIndexing = on;
+    KeptEpoch::changed();  // what fighters found with the other setting no longer holds
+}
 
 tw::Ref<CCharacterData> CCharacterData::create() {
     tw::Ref<CCharacterData> c(new CCharacterData());
@@ -225,6 +227,14 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     return c;
 }
 
+const PassiveIndex* CCharacterData::findPassives() const {
+    if (!trustKeys()) return nullptr;
+    const RowCache& r = rows();
+    const PassiveIndex* index = m_passives.isBuiltFor(rowsKey(r)) ? &m_passives : buildPassives(r);
+    m_passivesStamp.take();
+    return index;
+}
+
 const PassiveIndex* CCharacterData::buildPassives(const RowCache& r) const {
     // The open slots of forOpenSkills, the badly-injured state aside.
     const CSkill* open[5];
@@ -342,36 +352,38 @@ bool CCharacterData::addBuff(const CSkillEffect* effect) {
     if (type == EffectFistAndLegAttack) {
         keep(EffectAttrPhyAttack, effect->m_rounds);
         keep(EffectAttrMagAttack, effect->m_rounds);
-        buffsChanged();
+        buffsChanged(EffectAttrPhyAttack);
+        buffsChanged(EffectAttrMagAttack);
         return true;
     }
     if (keepsRounds(type)) {
         if (hasBuff(type)) return true;
         keep(type, 1);
-        buffsChanged();
+        buffsChanged(type);
         return true;
     }
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         if (b->m_type != type) continue;
         b->m_rounds = std::max(b->m_rounds, effect->m_rounds);
         b->m_value = std::max(b->m_value, effect->m_value);
+        buffsChanged(type);
         return true;
     }
     keep(type, effect->m_rounds);
-    buffsChanged();
+    buffsChanged(type);
     return true;
 }
 
 void CCharacterData::appendBuff(const CSkillEffect* effect) {
     if (!effect) return;
     m_buffs.push_back(SkillRules::buffCopy(effect));
-    buffsChanged();
+    buffsChanged(effect->m_type);
 }
 
 void CCharacterData::eraseBuffAt(size_t index) {
     tw::Ref<CSkillEffect> keep = m_buffs[index];
     m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(index));
-    buffsChanged();
+    buffsChanged(keep->m_type);
     if (IFightScene* scene = IFightScene::getInstance()) scene->onBuffRemoved(this, keep.Get());
 }
 
@@ -401,7 +413,7 @@ bool CCharacterData::updateBuff() {
 void CCharacterData::clearBuff(int buffType) {
     if (buffType != BuffGood && buffType != BuffBad) {
         m_buffs.clear();
-        buffsChanged();
+        allBuffsChanged();
         if (IFightScene* scene = IFightScene::getInstance()) scene->onAllBuffsRemoved(this);
         return;
     }

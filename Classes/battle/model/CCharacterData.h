@@ -14,6 +14,7 @@
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/FormationData.h"
 #include "Classes/battle/model/PassiveIndex.h"
+#include "Classes/battle/model/TeamList.h"
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/CEquipItemData.h"
 #include "Classes/data/CRoleData.h"
@@ -64,7 +65,7 @@ class CCharacterData : public CCharacterDataBase {
   public:
     // Selector of the attribute getters: 1 adds formation bonuses and team relationships.
     enum RGN_ATTRIBUTE_TYPE { RGN_SELF = 0, RGN_BATTLE = 1 };
-    using Team = std::vector<tw::Ref<CCharacterData>>;
+    using Team = TeamList<CCharacterData>;
 
     // ---- creation ----
     static tw::Ref<CCharacterData> create();
@@ -92,7 +93,7 @@ class CCharacterData : public CCharacterDataBase {
     // Outside a battle every look-up compares the keys, so direct writes need nothing.
     void keysChanged() {
         m_keysDirty = true;
-        ++s_battleEpoch;
+        KeptEpoch::changed();
     }
     // On by default. Off, a running battle also compares the keys on every look-up and walks the
     // open skills as outside a battle: the reference the hit benchmark measures against.
@@ -155,20 +156,34 @@ class CCharacterData : public CCharacterDataBase {
     void cleanRes();
 
     // ---- attributes ----
-    int getHp(int selector);
-    int getPhyAttack(int selector);
-    int getMagAttack(int selector);
-    int getPhyDef(int selector);
-    int getMagDef(int selector);
-    int getHpRe(int selector);
-    int getCri(int selector);
-    int getCriDam(int selector);
+    int getHp(int selector) { return attribute(ProHp, selector); }
+    int getPhyAttack(int selector) { return attribute(ProPhyAttack, selector); }
+    int getMagAttack(int selector) { return attribute(ProMagAttack, selector); }
+    int getPhyDef(int selector) { return attribute(ProPhyDef, selector); }
+    int getMagDef(int selector) { return attribute(ProMagDef, selector); }
+    int getHpRe(int selector) { return attribute(ProHpRe, selector); }
+    int getCri(int selector) { return attribute(ProCri, selector); }
+    int getCriDam(int selector) { return attribute(ProCriDam, selector); }
     int getCriResist(int selector);
-    int getBlock(int selector);
-    int getActionSt(int selector);
-    int getActionMax(int selector);
-    int getActionRe(int selector);
+    int getBlock(int selector) { return attribute(ProBlock, selector); }
+    int getActionSt(int selector) { return attribute(ProActionSt, selector); }
+    int getActionMax(int selector) { return attribute(ProActionMax, selector); }
+    int getActionRe(int selector) { return attribute(ProActionRe, selector); }
     int getFightPower();
+    // The attribute as the getters give it (and m_attrs[attr] set to it). The kept value holds
+    // while a battle runs: read here without a call.
+    int attribute(int attr, int selector) {
+        BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
+        if (kept.known && kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
+            m_battleAttributes.stamp.holds() && sameSide()) {
+            int result =
+                static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
+                                     static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
+            m_attrs[attr] = result;
+            return result;
+        }
+        return computeAttribute(attr, selector);
+    }
     int getProEquipAddition(int pro) const;
 
     int getPassiveByEffectId(unsigned type, int& percent, unsigned targetType) const;
@@ -364,11 +379,26 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const;
     template <class Fn>
     void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
+    // What a fighter found while a battle runs, stamped with the epoch and the generation it was
+    // found in: it holds while neither moves (between them they count every change of the keys,
+    // the badly-injured states, the sides' members, the tables and the battle's start and end).
+    struct Stamp {
+        uint64_t epoch = ~uint64_t(0);
+        uint32_t generation = 0;
+        bool holds() const { return epoch == KeptEpoch::now() && generation == BattleTables::generation(); }
+        void take() {
+            epoch = KeptEpoch::now();
+            generation = BattleTables::generation();
+        }
+    };
     // The index of the open skills, or null outside a battle (then the walks above are used).
-    const PassiveIndex* passives() const {
-        if (!trustKeys()) return nullptr;
-        const RowCache& r = rows();
-        return m_passives.isBuiltFor(rowsKey(r)) ? &m_passives : buildPassives(r);
+    const PassiveIndex* passives() const { return m_passivesStamp.holds() ? &m_passives : findPassives(); }
+    const PassiveIndex* findPassives() const;
+    // False when the index shows no open effect of the type: the queries that ask on every hit
+    // mostly find none, and then need not read the buffs.
+    bool mayHaveOpenEffect(unsigned type) const {
+        const PassiveIndex* index = passives();
+        return !index || index->mayHaveType(type);
     }
     const PassiveIndex* buildPassives(const RowCache& r) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
@@ -379,9 +409,11 @@ class CCharacterData : public CCharacterDataBase {
         bool known = false;
         int flat = 0;
         int percent = 0;
+        uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made)
+        int scaled = 0;         // with the buffs, before the enemy row and the chance buff
     };
     // A side member's team passives as they stand while the kept values hold: its index and
-    // badly-injured state change only with the epoch.
+    // badly-injured state change only with the epoch (KeptEpoch).
     struct Member {
         const CCharacterData* fighter = nullptr;
         const PassiveIndex* passives = nullptr;
@@ -389,19 +421,27 @@ class CCharacterData : public CCharacterDataBase {
     };
     struct BattleAttributes {
         uint64_t rowsKey = 0;
-        uint64_t epoch = 0;
+        Stamp stamp;
         const FormationData* player = nullptr;
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
-        size_t memberCount = 0;
         std::vector<Member> members;
         BattleAttribute values[2][13];  // [selector][attribute]
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
-    const BattleAttribute* keptBattleAttribute(int attr, int selector) const;
-    // The side, the formations and the side's members are those the kept values were summed for.
-    bool sameSide() const;
+    // computeAttribute without a kept value: base, passives and team passives into sum and
+    // percent; false when the fighter's rows are missing.
+    bool sumAttribute(int attr, int selector, int& sum, int& percent);
+    // The attribute from that sum and percent with the buffs, before the enemy row's part and the
+    // chance buff.
+    int scaledAttribute(int attr, int sum, int percent) const;
+    // The side and the formations are those the kept values were summed for. The members are
+    // not compared: a change of them is counted in the epoch.
+    bool sameSide() const {
+        const BattleAttributes& c = m_battleAttributes;
+        return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
+    }
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     int teamSkillPassiveSum(unsigned type, int& percent) const;
@@ -430,22 +470,35 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> atSlotLevel(tw::Ref<CSkill> copy, int slot) const;
     DataList<CSkillEffect> m_buffs;
     static bool s_battleIndexing;
-    // Counts the changes of any fighter's keys or badly-injured state, for what a fighter keeps in
-    // a battle.
-    static uint64_t s_battleEpoch;
-    // Of the buffs only the badly-injured one changes what the kept attributes hold (it closes
-    // skill slots); the others are added on every read.
-    void buffsChanged() {
+    // Called on every change of a buff of the type (a new figure in a held one too), or of every
+    // buff. Of the buffs only the badly-injured one changes what the kept sums hold (it closes
+    // skill slots); the others are in the scaled values of their attribute, made again after a
+    // change.
+    void buffsChanged(unsigned type) {
+        if (isAttributeEffect(type)) countBuffChange(type - EffectAttrHp);
+        injuryChecked();
+    }
+    void allBuffsChanged() {
+        for (unsigned a = 0; a < static_cast<unsigned>(kCharacterAttrCount); ++a) countBuffChange(a);
+        injuryChecked();
+    }
+    void countBuffChange(unsigned attr) {
+        if (++m_attributeBuffChanges[attr] == 0) m_attributeBuffChanges[attr] = 1;
+    }
+    void injuryChecked() {
         bool injured = isBadlyInjury();
         if (injured == m_injuredKept) return;
         m_injuredKept = injured;
-        ++s_battleEpoch;
+        KeptEpoch::changed();
     }
     bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
+    // Counts the changes of the buffs of each attribute's type (never 0).
+    uint32_t m_attributeBuffChanges[kCharacterAttrCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     bool m_starMissLogged = false;
     mutable bool m_keysDirty = true;
     mutable RowCache m_rows;
     mutable PassiveIndex m_passives;
+    mutable Stamp m_passivesStamp;
     BattleAttributes m_battleAttributes;
     mutable RelationCache m_relationCache;
 };

@@ -84,19 +84,18 @@ int CCharacterData::baseAttribute(int a, const RowCache& r) {
 
 // While a battle runs, an attribute changes with the buffs and the chance buff alone, once the
 // open skills of the fighter and its side are known: the rest is summed once and kept until a
-// fighter's keys or badly-injured state change (that buff closes skill slots) or the side, the
-// formations or the tables do.
+// fighter's keys or badly-injured state change (that buff closes skill slots), a side's members
+// change (the lists announce it: KeptEpoch) or the fighter's side, formations or the tables do.
 const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
                                                                        const RowCache& r) {
     BattleAttributes& c = m_battleAttributes;
-    size_t members = m_team ? m_team->size() : 0;
-    if (c.rowsKey != rowsKey(r) || c.epoch != s_battleEpoch || !sameSide()) {
+    if (!c.stamp.holds() || c.rowsKey != rowsKey(r) || !sameSide()) {
         c.rowsKey = rowsKey(r);
-        c.epoch = s_battleEpoch;
+        c.stamp.take();
         c.player = m_playerData;
         c.opponent = m_opponentData.Get();
         c.team = m_team;
-        c.memberCount = members;
+        size_t members = m_team ? m_team->size() : 0;
         SpareVectors<Member>::reserve(c.members, members);
         c.members.resize(members);
         for (size_t i = 0; i < members; ++i) {
@@ -106,7 +105,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
         for (auto& values : c.values)
-            for (BattleAttribute& v : values) v.known = false;
+            for (BattleAttribute& v : values) v = BattleAttribute();
     }
     BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
     if (v.known) return v;
@@ -122,92 +121,90 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
     v.percent = percent;
+    v.scaledAt = 0;
     v.known = true;
     return v;
 }
 
-bool CCharacterData::sameSide() const {
-    const BattleAttributes& c = m_battleAttributes;
-    size_t members = m_team ? m_team->size() : 0;
-    if (c.player != m_playerData || c.opponent != m_opponentData.Get() || c.team != m_team ||
-        c.memberCount != members)
+bool CCharacterData::sumAttribute(int a, int selector, int& sum, int& percent) {
+    const RowCache& r = rows();
+    if (!r.levelRow || !r.definition || !r.gradeRow) {
+        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
         return false;
-    for (size_t i = 0; i < members; ++i)
-        if (c.members[i].fighter != (*m_team)[i].Get()) return false;
+    }
+    if (passives()) {
+        const BattleAttribute& v = battleAttribute(a, selector, r);
+        percent = v.percent;
+        sum = v.flat;
+        return true;
+    }
+    unsigned type = attributeEffect(a);
+    int base = baseAttribute(a, r);
+    if (m_team) {
+        int p = getPassiveByEffectId(type, percent, TargetActor);
+        int t = getTeamPassiveByEffectId(type, percent, selector);
+        sum = add(add(base, p), t);
+        return true;
+    }
+    // Without a side (a fighter being set up) the team passives are its own: one walk over the
+    // open skills gives both sums.
+    int own = 0;
+    int team = 0;
+    forOpenSkills([&](const CSkill& s, int level, int) {
+        if (s.m_kind != SkillPassive) return true;
+        if (s.m_targetType == TargetActor)
+            own = add(own, sumPassive(s, level, type, percent));
+        else if (s.m_targetType == TargetAllAllies)
+            team = add(team, sumPassive(s, level, type, percent));
+        return true;
+    });
+    if (m_playerData || m_opponentData) own = add(own, relationOwnSum(type, percent));
+    if (selector == RGN_BATTLE) team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+    sum = add(add(base, own), team);
     return true;
 }
 
-// The kept value when nothing it depends on moved since it was summed: the same rows in the same
-// generation, no key or badly-injured change anywhere (the epoch), the same side. Then the rows,
-// the passive index and the row check that value went through still hold: no need to look again.
-const CCharacterData::BattleAttribute* CCharacterData::keptBattleAttribute(int a, int selector) const {
-    const BattleAttributes& c = m_battleAttributes;
-    if (!trustKeys() || m_keysDirty || c.epoch != s_battleEpoch || c.rowsKey != rowsKey(m_rows) ||
-        !sameSide())
-        return nullptr;
-    const BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
-    return v.known ? &v : nullptr;
+int CCharacterData::scaledAttribute(int a, int sum, int percent) const {
+    sum = add(sum, getBuffPassive(attributeEffect(a), percent));
+    if (a == ProCriDam) return add(sum, 15000);
+    return mulDiv(sum, add(percent, 10000), 10000);
 }
 
+// A kept value holds while nothing it depends on moved since it was summed: no key,
+// badly-injured, member or table change anywhere and no battle start or end (the stamp), the same
+// side and formations. Then the rows, the passive index and the row check that value went through
+// still hold: no need to look again. Its scaled form holds until the fighter's buffs change.
 int CCharacterData::computeAttribute(int a, int selector) {
-    unsigned type = attributeEffect(a);
-    int percent = 0;
-    int sum;  // base, passives and team passives; buffs follow
-    if (const BattleAttribute* kept = keptBattleAttribute(a, selector)) {
-        percent = kept->percent;
-        sum = kept->flat;
+    BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
+    int scaled;
+    if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
+        if (kept.scaledAt != m_attributeBuffChanges[a]) {
+            kept.scaled = scaledAttribute(a, kept.flat, kept.percent);
+            kept.scaledAt = m_attributeBuffChanges[a];
+        }
+        scaled = kept.scaled;
     } else {
-        const RowCache& r = rows();
-        if (!r.levelRow || !r.definition || !r.gradeRow) {
-            if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
-            return 0;
-        }
-        if (passives()) {
-            const BattleAttribute& v = battleAttribute(a, selector, r);
-            percent = v.percent;
-            sum = v.flat;
-        } else {
-            int base = baseAttribute(a, r);
-            int p = getPassiveByEffectId(type, percent, TargetActor);
-            int t = getTeamPassiveByEffectId(type, percent, selector);
-            sum = add(add(base, p), t);
-        }
+        int sum = 0;  // base, passives and team passives
+        int percent = 0;
+        if (!sumAttribute(a, selector, sum, percent)) return 0;
+        scaled = scaledAttribute(a, sum, percent);
     }
-    sum = add(sum, getBuffPassive(type, percent));
-    int enemy = m_enemyRow ? m_enemyRow->m_attrs[a] : 0;
-    int result;
-    if (a == ProCriDam) {
-        result = add(add(sum, enemy), 15000);
-    } else {
-        result = add(mulDiv(sum, add(percent, 10000), 10000), enemy);
-        if (m_chanceBuff) {
-            int kind = m_chanceBuff->m_kind;
-            bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
-                          (kind == ChanceAttack || kind == ChanceAttackAndDefence);
-            bool defence = (a == ProPhyDef || a == ProMagDef) &&
-                           (kind == ChanceDefence || kind == ChanceAttackAndDefence);
-            if (attack || defence)
-                result = static_cast<int32_t>(
-                    static_cast<uint32_t>(mul(result, add(m_chanceBuff->m_percent, 10000))) / 10000u);
-        }
+    int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
+    if (m_chanceBuff && a != ProCriDam) {
+        int kind = m_chanceBuff->m_kind;
+        bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
+                      (kind == ChanceAttack || kind == ChanceAttackAndDefence);
+        bool defence =
+            (a == ProPhyDef || a == ProMagDef) && (kind == ChanceDefence || kind == ChanceAttackAndDefence);
+        if (attack || defence)
+            result = static_cast<int32_t>(
+                static_cast<uint32_t>(mul(result, add(m_chanceBuff->m_percent, 10000))) / 10000u);
     }
     m_attrs[a] = result;
     return result;
 }
 
-int CCharacterData::getHp(int s) { return computeAttribute(ProHp, s); }
-int CCharacterData::getPhyAttack(int s) { return computeAttribute(ProPhyAttack, s); }
-int CCharacterData::getMagAttack(int s) { return computeAttribute(ProMagAttack, s); }
-int CCharacterData::getPhyDef(int s) { return computeAttribute(ProPhyDef, s); }
-int CCharacterData::getMagDef(int s) { return computeAttribute(ProMagDef, s); }
-int CCharacterData::getHpRe(int s) { return computeAttribute(ProHpRe, s); }
-int CCharacterData::getCri(int s) { return computeAttribute(ProCri, s); }
-int CCharacterData::getCriDam(int s) { return computeAttribute(ProCriDam, s); }
 int CCharacterData::getCriResist(int) { return m_attrs[ProCriResist]; }
-int CCharacterData::getBlock(int s) { return computeAttribute(ProBlock, s); }
-int CCharacterData::getActionSt(int s) { return computeAttribute(ProActionSt, s); }
-int CCharacterData::getActionMax(int s) { return computeAttribute(ProActionMax, s); }
-int CCharacterData::getActionRe(int s) { return computeAttribute(ProActionRe, s); }
 
 int CCharacterData::skillPassiveSum(unsigned type, int& percent, unsigned targetType) const {
     const PassiveIndex* index = passives();

@@ -83,6 +83,23 @@ tw::Ref<CSkill> CCharacterData::changeSkillRow(const CSkill* row) {
 bool CCharacterData::changesCard(const CSkill& card) const {
     const bool normal = isNormalAttackCard(card.m_id);
     bool changes = false;
+    if (const PassiveIndex* index = passives()) {
+        // Asked every action: the card-boosting skills and the three effect types alone.
+        const bool injured = isBadlyInjury();
+        index->forCardBoosts(injured, [&](const CSkill& s) {
+            changes = SkillRules::hasLink(&s, static_cast<int>(card.m_id));
+            return !changes;
+        });
+        if (changes || !normal) return changes;
+        auto found = [&](const PassiveIndex::Entry&) {
+            changes = true;
+            return false;
+        };
+        index->forType(EffectCardWeakestTarget, injured, found);
+        if (!changes) index->forType(EffectCardAllTargets, injured, found);
+        if (!changes) index->forType(EffectCardTwoTargets, injured, found);
+        return changes;
+    }
     forOpenSkills([&](const CSkill& s, int, int) {
         changes = SkillRules::isPassiveDestinyCard(&s, card.m_id);
         for (size_t i = 0; normal && !changes && i < s.m_effects.size(); ++i) {
@@ -176,6 +193,7 @@ bool CCharacterData::isStrengthenPassiveSkill(unsigned cardId) {
 
 // One draw per effect of the type (and trigger, when not negative) until one succeeds.
 bool CCharacterData::rollEffects(unsigned type, int trigger, int* value, const CSkill** which) {
+    if (!mayHaveOpenEffect(type)) return false;
     bool success = false;
     // Most fighters have no effect of the type: the sequence is fetched only for a draw.
     forOpenEffects(type, [&](const CSkill& s, const CSkillEffect& e, int level) {
@@ -215,6 +233,7 @@ bool CCharacterData::isDeadSkill() {
 }
 
 int CCharacterData::getReboundInjury(int damage) {
+    if (!mayHaveOpenEffect(EffectRebound)) return 0;  // asked at every hit: most have none
     int value = 0;
     const CSkill* s = nullptr;
     if (!rollEffects(EffectRebound, kAnyTrigger, &value, &s)) return 0;
@@ -223,6 +242,7 @@ int CCharacterData::getReboundInjury(int damage) {
 }
 
 int CCharacterData::getActionPowerByInjury() {
+    if (!mayHaveOpenEffect(EffectActionPower)) return 0;  // asked at every hit: most have none
     int value = 0;
     const CSkill* s = nullptr;
     if (!rollEffects(EffectActionPower, TriggerHurt, &value, &s)) return 0;
@@ -239,6 +259,7 @@ bool CCharacterData::isActionAgain(const CSkill* skill) {
 }
 
 int CCharacterData::getImmuneBuffChance(unsigned type) const {
+    if (!mayHaveOpenEffect(EffectImmuneBuff)) return 0;
     int chance = 0;
     forOpenEffects(EffectImmuneBuff, [&](const CSkill& s, const CSkillEffect& e, int level) {
         if (s.m_kind != SkillPassive || !SkillRules::hasLink(&s, static_cast<int>(type))) return true;
@@ -249,6 +270,7 @@ int CCharacterData::getImmuneBuffChance(unsigned type) const {
 }
 
 int CCharacterData::getHpRecoverSkillPercent() const {
+    if (!mayHaveOpenEffect(EffectHealBonus)) return 0;
     int sum = 0;
     forOpenEffects(EffectHealBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
         if (s.m_kind == SkillPassive) sum = add(sum, effValue(e, level));
@@ -284,6 +306,7 @@ int CCharacterData::getActionStarHpRe(int& targetType) {
 
 // First effect of the type over the open skills, with its skill and the skill's level.
 const CSkill* CCharacterData::findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const {
+    if (!mayHaveOpenEffect(type)) return nullptr;
     const CSkill* found = nullptr;
     forOpenEffects(type, [&](const CSkill& s, const CSkillEffect& e, int lv) {
         found = &s;
@@ -318,6 +341,7 @@ const CSkill* CCharacterData::getApRoundReduce(int& value) const {
 }
 
 const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) const {
+    if (!mayHaveOpenEffect(EffectShareTeamDamage)) return nullptr;  // asked at every hit of a teammate
     const CSkillEffect* e = nullptr;
     int level = 0;
     const CSkill* s = findOpenEffect(EffectShareTeamDamage, &e, &level);
@@ -331,6 +355,7 @@ const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) c
 // The two queries below ask every action: the effects of their type (seldom any) are walked
 // instead of the open skills; a skill's first effect of the type comes first, as a walk finds it.
 const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
+    if (!mayHaveOpenEffect(EffectChangeTarget)) return nullptr;
     const CSkill* found = nullptr;
     forOpenEffects(EffectChangeTarget, [&](const CSkill& s, const CSkillEffect&, int) {
         if (!SkillRules::hasLink(&s, cardId)) return true;
@@ -341,6 +366,7 @@ const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
 }
 
 const CSkill* CCharacterData::getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const {
+    if (!mayHaveOpenEffect(EffectSpecialSkillBuff)) return nullptr;
     const CSkill* found = nullptr;
     forOpenEffects(EffectSpecialSkillBuff, [&](const CSkill& s, const CSkillEffect& first, int level) {
         if (!SkillRules::hasLink(&s, cardId)) return true;
@@ -431,7 +457,7 @@ void CCharacterData::addHurtBuff(const CSkill* skill) {
             }
         }
         m_buffs.push_back(SkillRules::clone(e.Get()));
-        buffsChanged();
+        buffsChanged(EffectDamagePlain);
     }
 }
 
@@ -444,33 +470,30 @@ void CCharacterData::addNormalAtkBuf(CCharacterData* target) {
         const CSkill* skill;
     };
     std::vector<Roll> rolls;
-    forOpenSkills([&](const CSkill& s, int level, int) {
-        if (s.m_kind != SkillPassive) return true;
-        for (const tw::Ref<CSkillEffect>& e : s.m_effects) {
-            unsigned buffType;
-            int chance;
-            switch (e->m_type) {
-                case EffectHitBadlyInjury:
-                    buffType = EffectBadlyInjury;
-                    chance = effValue(*e, level);
-                    break;
-                case EffectHitNoActionPower:
-                    buffType = EffectNoActionPower;
-                    chance = 10000;
-                    break;
-                case EffectHitStun:
-                    buffType = EffectStun;
-                    chance = effValue(*e, level);
-                    break;
-                default:
-                    continue;
-            }
-            tw::Ref<CSkillEffect> c = SkillRules::clone(e.Get());
-            c->m_chance = effChance(*e, level);
-            c->m_value = effValue(*e, level);
-            c->m_type = buffType;
-            rolls.push_back(Roll{c, chance, static_cast<int>(e->m_type), &s});
+    forOpenPassiveEffects([&](const CSkill& s, const CSkillEffect& e, int level) {
+        unsigned buffType;
+        int chance;
+        switch (e.m_type) {
+            case EffectHitBadlyInjury:
+                buffType = EffectBadlyInjury;
+                chance = effValue(e, level);
+                break;
+            case EffectHitNoActionPower:
+                buffType = EffectNoActionPower;
+                chance = 10000;
+                break;
+            case EffectHitStun:
+                buffType = EffectStun;
+                chance = effValue(e, level);
+                break;
+            default:
+                return true;
         }
+        tw::Ref<CSkillEffect> c = SkillRules::clone(&e);
+        c->m_chance = effChance(e, level);
+        c->m_value = effValue(e, level);
+        c->m_type = buffType;
+        rolls.push_back(Roll{c, chance, static_cast<int>(e.m_type), &s});
         return true;
     });
     BattleRandom& rnd = BattleRandom::shared();

@@ -11,19 +11,23 @@ using namespace battlemath;
 PassiveIndex::~PassiveIndex() {
     SpareVectors<Entry>::give(m_byType);
     SpareVectors<Entry>::give(m_passives);
+    SpareVectors<SlotSkill>::give(m_cardBoosts);
 }
 
 void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uint64_t key) {
     size_t effects = 0;
     for (int slot = 0; slot < 5; ++slot)
         if (skills[slot]) effects += skills[slot]->m_effects.size();
+    SpareVectors<SlotSkill>::take(m_cardBoosts);
     m_byType.clear();
     SpareVectors<Entry>::reserve(m_byType, effects);
     m_passives.clear();
     SpareVectors<Entry>::reserve(m_passives, effects);
+    m_cardBoosts.clear();
     for (int slot = 0; slot < 5; ++slot) {
         const CSkill* s = skills[slot];
         if (!s) continue;
+        if (s->m_kind == SkillCardBoost) m_cardBoosts.push_back(SlotSkill{s, slot});
         for (const tw::Ref<CSkillEffect>& e : s->m_effects) {
             Entry entry{s, e.Get(), slot, levels[slot]};
             m_byType.push_back(entry);

@@ -12,6 +12,12 @@
 
 class PassiveIndex {
   public:
+    PassiveIndex() = default;
+    PassiveIndex(const PassiveIndex&) = delete;
+    PassiveIndex& operator=(const PassiveIndex&) = delete;
+    // A battle makes and frees its fighters: the lists' storage goes to the next fighter's index.
+    ~PassiveIndex();
+
     struct Entry {
         const CSkill* skill;
         const CSkillEffect* effect;
@@ -36,6 +42,13 @@ class PassiveIndex {
     void build(const CSkill* const skills[5], const int levels[5], uint64_t key);
     bool isBuiltFor(uint64_t key) const { return m_built && m_key == key; }
 
+    // False when no open skill has an effect of the type (true may still find none: types above
+    // the table's slots share its last one).
+    bool mayHaveType(unsigned type) const {
+        uint32_t begin, end;
+        range(type, begin, end);
+        return begin != end;
+    }
     // fn(const Entry&) -> bool, false stops; the entries of one type in walk order.
     template <class Fn>
     void forType(unsigned type, bool injured, Fn fn) const {
@@ -55,6 +68,15 @@ class PassiveIndex {
             if (!fn(e)) return;
         }
     }
+    // fn(const CSkill&) -> bool, false stops; the card-boosting skills in walk order (with or
+    // without effects).
+    template <class Fn>
+    void forCardBoosts(bool injured, Fn fn) const {
+        for (const SlotSkill& s : m_cardBoosts) {
+            if (injured && s.slot < 4) continue;
+            if (!fn(*s.skill)) return;
+        }
+    }
     // The always-on values of an attribute effect (10 to 22) summed over the passive skills that
     // reach the fighter itself (team false) or its whole team (team true).
     const Sum& attributeSum(unsigned type, bool team, bool injured) const {
@@ -72,10 +94,15 @@ class PassiveIndex {
         end = m_begin[slot + 1];
     }
 
+    struct SlotSkill {
+        const CSkill* skill;
+        int slot;
+    };
     bool m_built = false;
     uint64_t m_key = 0;
     std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
     uint32_t m_begin[kTypeSlots + 1] = {};
     std::vector<Entry> m_passives;
+    std::vector<SlotSkill> m_cardBoosts;
     Sum m_attributeSums[2][2][kAttributes];  // [team][injured][attribute]
 };

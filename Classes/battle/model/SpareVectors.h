@@ -20,6 +20,12 @@ class SpareVectors {
         if (!s || s->count == kKept) return;
         s->lists[s->count++].swap(list);
     }
+    // A list without storage takes a kept one's, if any, without allocating.
+    static void take(std::vector<T>& list) {
+        if (list.capacity() != 0) return;
+        Spares* s = spares();
+        if (s && s->count > 0) list.swap(s->lists[--s->count]);
+    }
     // Room for n elements: a list without storage takes a kept one first (growing it if short).
     static void reserve(std::vector<T>& list, size_t n) {
         if (list.capacity() >= n) return;

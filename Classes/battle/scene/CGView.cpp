@@ -63,6 +63,9 @@ eng::Scene* CGView::createScene() {
 }
 
 CGView::~CGView() {
+    // The story's fighters held elsewhere no longer point at its sides.
+    for (const tw::Ref<CCharacterData>& f : m_cast)
+        if (f && (f->m_team == &m_setup.teams[0] || f->m_team == &m_setup.teams[1])) f->m_team = nullptr;
     if (SystemUpdateDispatcher* bus = SystemUpdateDispatcher::getInstance())
         bus->removeListenerByTarget(this);
     // A cut-scene still shown or waiting for its clean-up goes with its file.

@@ -371,7 +371,9 @@ class FightScene : public eng::Layer, public IBattleView, public IFighterAnimato
     // What a live buff shows: its icon, or the bone it hangs on the fighter.
     struct ShownBuff {
         CCharacterData* fighter = nullptr;
-        const CSkillEffect* buff = nullptr;
+        // Held while shown, so that a buff copy made again for a later buff (or memory given to
+        // one) is never taken for this one.
+        tw::Ref<CSkillEffect> buff;
         eng::Node* icon = nullptr;
         eng::Bone* bone = nullptr;
         eng::Bone* cardBone = nullptr;  // the same on the fighter's card

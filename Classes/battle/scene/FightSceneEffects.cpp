@@ -224,7 +224,7 @@ void FightScene::addBuffEffect(CCharacterData* fighter) {
     for (const tw::Ref<CSkillEffect>& b : fighter->getBuffs()) {
         if (!b) continue;
         bool shown = false;
-        for (const ShownBuff& s : m_shownBuffs) shown = shown || (s.fighter == fighter && s.buff == b.Get());
+        for (const ShownBuff& s : m_shownBuffs) shown = shown || (s.fighter == fighter && s.buff.Get() == b.Get());
         if (shown) continue;
         BattleEffectRules::BuffShow show =
             BattleEffectRules::buffShow(static_cast<int>(b->m_type), b->m_value);
@@ -268,7 +268,7 @@ void FightScene::addBuffIcon(CCharacterData* fighter, const CSkillEffect* buff, 
         eng::Sequence::createWithTwoActions(eng::DelayTime::create(0.5f), eng::FadeIn::create(0.2f)));
     ShownBuff s;
     s.fighter = fighter;
-    s.buff = buff;
+    s.buff = const_cast<CSkillEffect*>(buff);
     s.icon = icon;
     m_shownBuffs.push_back(s);
     m_seen.saw(BattleSightings::BuffIcons);
@@ -318,7 +318,7 @@ void FightScene::addBuffArm(CCharacterData* fighter, const CSkillEffect* buff, c
     if (!buff) return;
     ShownBuff s;
     s.fighter = fighter;
-    s.buff = buff;
+    s.buff = const_cast<CSkillEffect*>(buff);
     s.bone = bone;
     s.cardBone = onCard;
     m_shownBuffs.push_back(s);
@@ -330,7 +330,7 @@ void FightScene::sweepBuffs() {
         eng::Armature* body = armatureOf(s.fighter);
         bool live = false;
         if (body)
-            for (const tw::Ref<CSkillEffect>& b : s.fighter->getBuffs()) live = live || b.Get() == s.buff;
+            for (const tw::Ref<CSkillEffect>& b : s.fighter->getBuffs()) live = live || b.Get() == s.buff.Get();
         if (live) continue;
         CCharacterData* fighter = s.fighter;
         bool hadIcon = s.icon != nullptr;

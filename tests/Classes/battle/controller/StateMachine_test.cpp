@@ -29,6 +29,19 @@ TEST_F(StateMachine, ABossLengthensTheBannerAndTheVictoryPose) {
     }
 }
 
+// A fighter the set-up still holds when its battle is gone reads its attributes without the
+// battle's sides (they went with it).
+TEST_F(StateMachine, AFighterHeldPastItsBattleNoLongerPointsAtItsSides) {
+    setUpBattle(2, 1, 0);
+    tw::Ref<CCharacterData> held = setup.teams[0][0];
+    make().start();
+    EXPECT_NE(nullptr, held->m_team);
+    const int during = held->getPhyAttack(CCharacterData::RGN_BATTLE);
+    battle.reset();
+    EXPECT_EQ(nullptr, held->m_team);
+    EXPECT_EQ(during, held->getPhyAttack(CCharacterData::RGN_BATTLE));
+}
+
 TEST_F(StateMachine, ASideWithoutFightersEndsTheBattleAtSetUp) {
     struct Case {
         int own, enemies, winner;

@@ -315,3 +315,28 @@ TEST_F(Attributes, FightPower) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fighter without a side (one being set up) counts its team passives with its own ones, before
+// a battle and in one alike.
+TEST_F(Attributes, AFighterWithoutASideCountsItsTeamPassivesWithItsOwn) {
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    addSkill(100, SkillPassive, TargetActor,
+             {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 30},
+              {EffectAttrPhyAttack, 0, 0, 0, ValuePassivePercent, 1000}});
+    addSkill(101, SkillPassive, TargetAllAllies,
+             {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 40},
+              {EffectAttrPhyAttack, 0, 0, 0, ValuePassivePercent, 500}});
+    tw::Ref<CCharacterData> f = fighter(1, 2);  // grade 2 opens slots 0 and 1
+    f->m_skillIds[0] = 100;
+    f->m_skillIds[1] = 101;
+    const int expected = (1000 + 30 + 40) * 11500 / 10000;
+    EXPECT_EQ(expected, f->getPhyAttack(CCharacterData::RGN_SELF));
+    EXPECT_EQ(expected, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    BattleTables::setBattleRunning(true);
+    EXPECT_EQ(expected, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace

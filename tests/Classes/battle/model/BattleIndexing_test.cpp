@@ -35,9 +35,9 @@ class RandomWorld {
         : m_tables(tables), m_seed(seed) {
         std::mt19937 gen(seed);
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
-        static const unsigned kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 6,
-                                          34, 35, 39, 44, 56, 59, 60, 65, 66, 69, 70, 71, 73,
-                                          74, 75, 77, 78, 79, 80, 87, 88, 91, 94, 96, 97, 150};
+        static const unsigned kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, 19,  20, 21, 22, 6,  34, 35,
+                                          39, 44, 56, 59, 60, 65, 66, 69, 70,  71, 73, 74, 75, 77, 78,
+                                          79, 80, 87, 88, 91, 94, 96, 97, 150, 42, 43, 84, 93, 98};
         for (unsigned id = 100; id < 124; ++id) {
             tw::Ref<CSkill> s(new CSkill());
             s->m_id = id;
@@ -127,7 +127,16 @@ class RandomWorld {
                 def->addHp(-dmg);
                 att->addNormalAtkBuf(def);
                 rec.values.push_back(dmg);
+                rec.values.push_back(def->getReboundInjury(dmg));
             }
+            // The queries an action and a hit ask besides the damage.
+            rec.values.push_back(att->changesCard(*card));
+            int chance = 0, value = 0;
+            const CSkill* sharer = def->getShareTeamDamageSkill(chance, value);
+            rec.values.insert(rec.values.end(), {sharer ? static_cast<int>(sharer->m_id) : 0, chance, value});
+            const CSkill* change = att->getChangeTargetSkill(static_cast<int>(card->m_id));
+            rec.values.push_back(change ? static_cast<int>(change->m_id) : 0);
+            rec.values.push_back(def->getImmuneBuffChance(EffectStun));
             if (hit % 9 == 0) def->updateBuff();
             if (hit % 53 == 0)
                 def->appendBuff(BattleFixture::effect({EffectBadlyInjury, 0, 10000, 2, 0, 0}).Get());
@@ -257,6 +266,122 @@ TEST_F(BattleIndexing, SideMembersAndTableChangesAreFollowedWhileTheBattleRuns) 
     CCharacterData::Team other{f};
     f->m_team = &other;
     EXPECT_EQ(3000, f->getPhyAttack(CCharacterData::RGN_SELF)) << "another side";
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A side's list announces every change of its members: each way of changing it is followed by a
+// member's kept attribute on the next read (a change the list kept quiet about would leave the
+// team passive of the helper counted or missing).
+TEST_F(BattleIndexing, EveryWayOfChangingASidesListIsFollowed) {
+    using Team = CCharacterData::Team;
+    addHero(1);
+    addHero(2);
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    addSkill(100, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 50}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    tw::Ref<CCharacterData> helper = fighter(2);
+    helper->m_skillIds[0] = 100;
+    helper->keysChanged();
+    tw::Ref<CCharacterData> plain = fighter(1);
+    Team side{f};
+    f->m_team = &side;
+    struct Change {
+        const char* name;
+        std::function<void(Team&)> apply;
+        int attack;  // with the helper in the list: 1050
+    };
+    const Change changes[] = {
+        {"push_back", [&](Team& s) { s.push_back(helper); }, 1050},
+        {"erase", [&](Team& s) { s.erase(s.begin() + 1); }, 1000},
+        {"emplace_back", [&](Team& s) { s.emplace_back(helper); }, 1050},
+        {"pop_back", [&](Team& s) { s.pop_back(); }, 1000},
+        {"move assignment",
+         [&](Team& s) {
+             s = Team{f, helper};
+         },
+         1050},
+        {"clear", [&](Team& s) { s.clear(); }, 1000},
+        {"insert", [&](Team& s) { s.insert(s.begin(), helper); }, 1050},
+        {"copy assignment",
+         [&](Team& s) {
+             const Team other{f};
+             s = other;
+         },
+         1000},
+        {"edit", [&](Team& s) { s.edit([&](Team::Items& items) { items.push_back(helper); }); }, 1050},
+        {"resize", [&](Team& s) { s.resize(1); }, 1000},
+        {"assign",
+         [&](Team& s) {
+             const tw::Ref<CCharacterData> both[] = {f, helper};
+             s.assign(both, both + 2);
+         },
+         1050},
+        {"slot", [&](Team& s) { s[1] = plain; }, 1000},
+        {"slot back", [&](Team& s) { s[1] = helper; }, 1050},
+    };
+    BattleTables::setBattleRunning(true);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_SELF));
+    for (const Change& c : changes) {
+        c.apply(side);
+        EXPECT_EQ(c.attack, f->getPhyAttack(CCharacterData::RGN_SELF)) << c.name;
+        EXPECT_EQ(c.attack, f->getPhyAttack(CCharacterData::RGN_SELF)) << c.name << ", kept";
+    }
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The buffs come on top of the kept part of an attribute, and every change of them is seen by the
+// next read of the attributes of their type: a new buff, a higher figure merged into a held one,
+// a lower one that leaves it, a buff spent with its rounds, a buff of both attacks, a buff of
+// another type, every buff cleared.
+TEST_F(BattleIndexing, EveryChangeOfTheBuffsIsSeenByTheNextRead) {
+    addHero(1);
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    levelRow(0)->m_attrs[ProMagAttack] = 2000;
+    tw::Ref<CCharacterData> f = fighter(1);
+    auto add = [&](unsigned type, int rounds, unsigned kind, int value) {
+        return [=, &f] { f->addBuff(effect({type, 0, 10000, rounds, kind, value}).Get()); };
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        int attack;
+        int magicAttack;
+    };
+    const Step steps[] = {
+        {"a flat buff", add(EffectAttrPhyAttack, 2, ValueFlat, 100), 1100, 2000},
+        {"a higher figure merged", add(EffectAttrPhyAttack, 2, ValueFlat, 300), 1300, 2000},
+        {"a lower figure merged", add(EffectAttrPhyAttack, 1, ValueFlat, 200), 1300, 2000},
+        {"a percent buff beside it",
+         [&] {
+             f->appendBuff(effect({EffectAttrPhyAttack, 0, 10000, 1, ValuePercent, 5000}).Get());
+         },
+         1950, 2000},
+        {"a round: the percent buff is spent", [&] { f->updateBuff(); }, 1300, 2000},
+        {"another round: the flat one too", [&] { f->updateBuff(); }, 1000, 2000},
+        {"both attacks", add(EffectFistAndLegAttack, 1, ValueFlat, 70), 1070, 2070},
+        {"a buff of another type", add(EffectStun, 3, ValueFlat, 0), 1070, 2070},
+        {"a round: both attack buffs are spent", [&] { f->updateBuff(); }, 1000, 2000},
+        {"a buff again", add(EffectAttrMagAttack, 3, ValueFlat, 40), 1000, 2040},
+        {"every buff cleared", [&] { f->clearBuff(BuffAll); }, 1000, 2000},
+    };
+    BattleTables::setBattleRunning(true);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    EXPECT_EQ(2000, f->getMagAttack(CCharacterData::RGN_BATTLE));
+    for (const Step& s : steps) {
+        s.apply();
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(s.attack, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << s.name;
+            EXPECT_EQ(s.magicAttack, f->getMagAttack(CCharacterData::RGN_BATTLE)) << s.name;
+        }
+    }
     BattleTables::setBattleRunning(false);
 }
 

@@ -53,6 +53,20 @@ TEST(SpareVectors, ATakenListHoldsNothingOfItsLastOwnerAndAListInUseKeepsItsOwn)
     EXPECT_TRUE(fresh.empty());
     EXPECT_GE(fresh.capacity(), 64u);
     EXPECT_EQ(0u, SpareVectors<int>::kept());
+
+    // Taking without a size: a list with storage keeps its own; one without takes a kept list's
+    // or, when none is kept, stays without any.
+    std::vector<int> given(8);
+    const int* givenStorage = given.data();
+    SpareVectors<int>::give(given);
+    SpareVectors<int>::take(fresh);
+    EXPECT_EQ(1u, SpareVectors<int>::kept());
+    std::vector<int> bare, none;
+    SpareVectors<int>::take(bare);
+    EXPECT_EQ(givenStorage, bare.data());
+    EXPECT_TRUE(bare.empty());
+    SpareVectors<int>::take(none);
+    EXPECT_EQ(0u, none.capacity());
 }
 
 TEST(SpareVectors, KeepsABoundedNumberOfListsForEachThreadApart) {
