@@ -366,7 +366,7 @@ class FightController : public IFightScene {
     int m_lastKilledSlot = 0;
     CCharacterData* m_actor = nullptr;
     __CBattleTeam m_teams[2];
-    CCharacterData::Team m_keep;  // every fighter placed in this battle, kept alive to its end
+    std::vector<tw::Ref<CCharacterData>> m_keep;  // every fighter placed in this battle, kept alive to its end
     int m_freeIndex = 0;
     int m_centreIndex = 0;
     int m_cardsLeft = 0;

@@ -15,7 +15,8 @@ class PassiveIndex {
     PassiveIndex() = default;
     PassiveIndex(const PassiveIndex&) = delete;
     PassiveIndex& operator=(const PassiveIndex&) = delete;
-    // A battle makes and frees its fighters: the lists' storage goes to the next fighter's index.
+    // A battle makes and frees its fighters: the lists' storage goes to the next fighter's index
+    // (SpareVectors).
     ~PassiveIndex();
 
     struct Entry {
@@ -28,14 +29,6 @@ class PassiveIndex {
         int flat = 0;
         int percent = 0;
     };
-
-    PassiveIndex() = default;
-    PassiveIndex(const PassiveIndex&) = default;
-    PassiveIndex(PassiveIndex&&) = default;
-    PassiveIndex& operator=(const PassiveIndex&) = default;
-    PassiveIndex& operator=(PassiveIndex&&) = default;
-    // The lists' storage goes to the next fighter's index (SpareVectors).
-    ~PassiveIndex();
 
     // skills[slot]: the open skills by slot (null for an empty or closed slot), levels[slot] their
     // levels. Stamps the index with the key it was built for.
