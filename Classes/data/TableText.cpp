@@ -9,6 +9,10 @@ TableText::TableText(TableText&& o) noexcept {
         share(o);  // the row's hold does not move with the text
         return;
     }
+    takeHeld(o);
+}
+
+void TableText::takeHeld(TableText& o) noexcept {
     m_data = o.m_data;
     m_block = o.m_block;
     m_size = o.m_size;
@@ -39,14 +43,7 @@ TableText& TableText::operator=(TableText&& o) noexcept {
         return *this;
     }
     drop();
-    m_data = o.m_data;
-    m_block = o.m_block;
-    m_size = o.m_size;
-    m_held = true;
-    o.m_data = "";
-    o.m_block = nullptr;
-    o.m_size = 0;
-    o.m_held = false;
+    takeHeld(o);
     return *this;
 }
 

@@ -64,6 +64,8 @@ class TableText {
   private:
     void share(const TableText& o) noexcept;
     void drop() noexcept;
+    // Takes over the block `o` holds on its own, leaving `o` empty.
+    void takeHeld(TableText& o) noexcept;
 
     const char* m_data = "";         // zero-terminated
     RecordArena* m_block = nullptr;  // where the bytes live; null for the empty text
