@@ -124,6 +124,24 @@ TEST_F(FightSceneEffectsTest, BuffsShowOneIconOfAKindUnderTheBarAndArmaturesOnTh
     EXPECT_EQ(battle->armatureOf(f)->getBone("b2105"), nullptr);
 }
 
+// A buff that leaves as another arrives, in one frame: the new one is not taken for the one shown
+// (buff copies are made again for later buffs).
+TEST_F(FightSceneEffectsTest, ABuffArrivingAsAnotherLeavesShowsItsOwnIcon) {
+    FightScene* battle = playersTurn();
+    ASSERT_NE(battle, nullptr);
+    FightController* c = battle->controller();
+    CCharacterData* f = c->team(1).m_roles.at(0);
+    ASSERT_TRUE(c->addBuffAndEffect(f, buff(13, 300).Get()));
+    ASSERT_EQ(battle->buffIconsOf(f).size(), 1u);
+    CSkillEffect* defence = f->getBuffs().back().Get();
+    f->removeBuff(defence);
+    ASSERT_TRUE(c->addBuffAndEffect(f, buff(11, 2500).Get()));
+    engine->step(1);
+    std::vector<eng::Node*> icons = battle->buffIconsOf(f);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0]->getTag(), BattleEffectRules::buffShow(11, 2500).icon);
+}
+
 TEST_F(FightSceneEffectsTest, HoldingAFighterShowsItsJobAndALinePerBuff) {
     FightScene* battle = playersTurn();
     ASSERT_NE(battle, nullptr);
