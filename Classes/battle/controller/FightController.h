@@ -313,6 +313,14 @@ class FightController : public IFightScene {
         for (const __CBattleTeam& t : m_teams)
             for (CCharacterData* f : t.m_roles) fn(f);
     }
+    // Whether pred holds for a fighter of either line (side 0 first); stops at the first.
+    template <class Pred>
+    bool anyFighter(Pred pred) const {
+        for (const __CBattleTeam& t : m_teams)
+            for (const CCharacterData* f : t.m_roles)
+                if (pred(f)) return true;
+        return false;
+    }
     void endNow(int winner);
     // Starts a skill for the fighter: its kill flag and hit counter restart, the executor runs it.
     void runSkill(CCharacterData* fighter, int skillId);
@@ -322,6 +330,8 @@ class FightController : public IFightScene {
     void castDeathSkill(CCharacterData* f);
     // The side's assist fighter takes the place of the dead fighter in the line.
     void replaceByAssist(CCharacterData* dead);
+    // A living target left idle by the action stands again.
+    void standIfIdle(CCharacterData* target);
 
     static FightController* s_instance;
     static bool s_auto;

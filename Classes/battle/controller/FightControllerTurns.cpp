@@ -130,10 +130,7 @@ void FightController::endReplay() {
 }
 
 bool FightController::isRoundEnd() const {
-    for (const __CBattleTeam& t : m_teams)
-        for (const CCharacterData* f : t.m_roles)
-            if (!f->isDead() && !f->m_bActed) return false;
-    return true;
+    return !anyFighter([](const CCharacterData* f) { return !f->isDead() && !f->m_bActed; });
 }
 
 void FightController::resetRoundEnd() {
@@ -475,20 +472,31 @@ void FightController::replaceByAssist(CCharacterData* dead) {
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
+    // Most actions kill nobody: then the targets only stand again, which changes no list.
+    const std::vector<CCharacterData*>& list = fighter->m_targets;
+    if (std::none_of(list.begin(), list.end(), deathPending)) {
+        for (CCharacterData* t : list) standIfIdle(t);
+        return;
+    }
     // A death skill cast in here may end its action at once: that end leaves the turn to this one.
     ++m_deathDepth;
-    const FighterListCopy targets(fighter->m_targets);
+    // A death may change the list (a death skill's targets): the walk reads a copy.
+    const FighterListCopy targets(list);
     for (CCharacterData* t : targets) {
-        // Most targets live on: roleDead is not asked about them (it would answer 0).
+        // roleDead answers 0 for a target that lives on.
         if (deathPending(t) && roleDead(t) > DeathReborn) {
             fighter->m_bKill = true;
             ++fighter->m_kills;
             if (fighter->m_side == 0 && m_firstEnemyKilled == 0 && t->m_side == 1)
                 m_firstEnemyKilled = static_cast<int>(t->m_heroId);
         }
-        if (!t->isDead() && t->m_state == RolesActionIdle) play(t, MoveNormal, IFighterAnimator::LoopForever);
+        standIfIdle(t);
     }
     --m_deathDepth;
+}
+
+void FightController::standIfIdle(CCharacterData* t) {
+    if (!t->isDead() && t->m_state == RolesActionIdle) play(t, MoveNormal, IFighterAnimator::LoopForever);
 }
 
 void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
@@ -497,9 +505,8 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     const bool nested = m_deathDepth > 0;
     fighter->m_state = RolesActionIdle;
     if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
-    bool own = false;
-    for (CCharacterData* t : fighter->m_targets) own = own || t == fighter;
-    if (!own) {
+    const std::vector<CCharacterData*>& targets = fighter->m_targets;
+    if (std::find(targets.begin(), targets.end(), fighter) == targets.end()) {
         if (fighter->isDead()) {
             ++m_deathDepth;
             roleDead(fighter);
@@ -522,9 +529,7 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
         runSkill(fighter, static_cast<int>(current->m_id));
         return;
     }
-    bool busy = false;
-    forEachFighter([&](CCharacterData* f) { busy = busy || f->m_state != RolesActionIdle; });
-    if (busy) return;
+    if (anyFighter([](const CCharacterData* f) { return f->m_state != RolesActionIdle; })) return;
     if (m_mode == FightModeStory) {
         m_guide->continueStory();  // the story's script plays the next step
         return;

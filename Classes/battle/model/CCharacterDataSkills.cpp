@@ -280,6 +280,7 @@ int CCharacterData::getHpRecoverSkillPercent() const {
 }
 
 int CCharacterData::getActionStarHpRe(int& targetType) {
+    if (!mayHaveOpenEffect(EffectActionStartHeal)) return 0;  // asked every action: most have none
     int sum = 0;
     std::vector<const CSkill*> fired;
     forOpenSkills([&](const CSkill& s, int level, int) {
@@ -409,13 +410,8 @@ const CSkill* CCharacterData::getNoDamageChaseSkill() const {
                 return nullptr;
         }
     }
-    const CSkill* found = nullptr;
-    forOpenSkills([&](const CSkill& s, int, int) {
-        if (!SkillRules::firstEffect(&s, EffectChaseNoDamage)) return true;
-        found = &s;
-        return false;
-    });
-    return found;
+    // The first open skill with such an effect: asked at every action's end, mostly none has one.
+    return findOpenEffect(EffectChaseNoDamage, nullptr, nullptr);
 }
 
 bool CCharacterData::isChase() const {

@@ -57,19 +57,27 @@ int hpPercent(const CCharacterData* c) { return mulDiv(c->getCurHp(), 100, c->m_
 // -b below 3, 0 at 3, +b above.
 int buffRoundRule(int b) { return b < 3 ? -b : (b == 3 ? 0 : b); }
 
-// What the rules read of the battle, the same for every card of one choice: read once a choice.
-struct Situation {
+// What the rules read of the battle, the same for every card of one choice: read once a choice,
+// and the living counts only when a card's rule asks (most cards' rules do not).
+class Situation {
+  public:
     Situation(const CCharacterData* f, const __CBattleTeam* teams)
-        : fighter(f),
-          own(teams[f->m_side == 1 ? 1 : 0]),
-          enemy(teams[f->m_side == 1 ? 0 : 1]),
-          ownAlive(own.getTeamAlivedCount()),
-          enemyAlive(enemy.getTeamAlivedCount()) {}
+        : fighter(f), own(teams[f->m_side == 1 ? 1 : 0]), enemy(teams[f->m_side == 1 ? 0 : 1]) {}
+    int ownAlive() const { return counted(m_ownAlive, own); }
+    int enemyAlive() const { return counted(m_enemyAlive, enemy); }
+
     const CCharacterData* fighter;
     const __CBattleTeam& own;
     const __CBattleTeam& enemy;
-    int ownAlive;
-    int enemyAlive;
+
+  private:
+    static constexpr int kUncounted = -1;
+    static int counted(int& kept, const __CBattleTeam& t) {
+        if (kept == kUncounted) kept = t.getTeamAlivedCount();
+        return kept;
+    }
+    mutable int m_ownAlive = kUncounted;
+    mutable int m_enemyAlive = kUncounted;
 };
 
 // The situational adjustment of card cardId at offset index; idAt(i) names the card at offset i
@@ -79,8 +87,6 @@ int conditionAdjust(const Situation& s, int cardId, int index, size_t count, IdA
     const __CBattleTeam& own = s.own;
     const __CBattleTeam& enemy = s.enemy;
     const CCharacterData* fighter = s.fighter;
-    const int ownAlive = s.ownAlive;
-    const int enemyAlive = s.enemyAlive;
     const int ownPower = own.m_actionPower;
     const int ownMax = own.m_maxActionPower;
     const int enemyPower = enemy.m_actionPower;
@@ -92,41 +98,41 @@ int conditionAdjust(const Situation& s, int cardId, int index, size_t count, IdA
     int adj = 0;
     switch (cardId) {
         case 3006:
-            if (enemyAlive == 1) adj = -2;
+            if (s.enemyAlive() == 1) adj = -2;
             break;
         case 3007:
-            if (enemyAlive == 2)
+            if (s.enemyAlive() == 2)
                 adj = -2;
-            else if (enemyAlive == 1)
+            else if (s.enemyAlive() == 1)
                 adj = -4;
             break;
         case 3010:
         case 3020:
         case 3023:
         case 3024:
-            if (ownAlive == 2)
+            if (s.ownAlive() == 2)
                 adj = -1;
-            else if (ownAlive == 1)
+            else if (s.ownAlive() == 1)
                 adj = -2;
             break;
         case 3011:
         case 3039:
-            if (ownAlive == 2)
+            if (s.ownAlive() == 2)
                 adj = -2;
-            else if (ownAlive == 1)
+            else if (s.ownAlive() == 1)
                 adj = -4;
             break;
         case 3014:
-            if (ownAlive == 3) adj = -3;
+            if (s.ownAlive() == 3) adj = -3;
             break;
         case 3015:
-            if (ownAlive == 3) adj = -5;
+            if (s.ownAlive() == 3) adj = -5;
             break;
         case 3017:
         case 3021:
-            if (ownAlive == 2)
+            if (s.ownAlive() == 2)
                 adj = -1;
-            else if (ownAlive == 1)
+            else if (s.ownAlive() == 1)
                 adj = -3;
             break;
         case 3012:
@@ -159,10 +165,10 @@ int conditionAdjust(const Situation& s, int cardId, int index, size_t count, IdA
             if (amongNext(5, 3035)) adj = 9;
             break;
         case 3034:
-            if (ownAlive < enemyAlive) adj = 2;
+            if (s.ownAlive() < s.enemyAlive()) adj = 2;
             break;
         case 3035:
-            if (enemyAlive == 1) {
+            if (s.enemyAlive() == 1) {
                 adj = 1;
             } else {
                 const CCharacterData* most = nullptr;
