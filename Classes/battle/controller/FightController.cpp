@@ -163,6 +163,32 @@ void FightController::initReady() {
 void FightController::initMainState(int state) {
     m_mainState = state;
     m_view->onStateEntered(state);
+    // The states every action enters are entered here; the others out of line, so that these
+    // entries stay short.
+    switch (state) {
+        case StateActionStart:
+            m_timer = 0.5f;
+            if (m_actor) m_actor->m_bActed = true;
+            break;
+        case StateCardTaken:
+            takeCentreCard();
+            break;
+        case StateAutoChoice:
+            m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
+            break;
+        case StateCardPlayed:
+            playChosenCard();
+            break;
+        case StateNextActor:
+            nextActor(true);
+            break;
+        default:
+            enterOtherState(state);
+            break;
+    }
+}
+
+__attribute__((noinline)) void FightController::enterOtherState(int state) {
     switch (state) {
         case StateEntry:
             m_timer = 1.0f;
@@ -176,10 +202,6 @@ void FightController::initMainState(int state) {
             m_timer = m_boss ? 4.0f : 2.5f;
             m_view->showRoundBanner(m_wave);
             break;
-        case StateActionStart:
-            m_timer = 0.5f;
-            if (m_actor) m_actor->m_bActed = true;
-            break;
         case StatePlayerTurn:
             m_timer = kTurnSeconds;
             m_view->refreshStrip(m_freeIndex, m_centreIndex, affordablePages());
@@ -187,18 +209,6 @@ void FightController::initMainState(int state) {
         case StateLineShuffle:
             m_timer = 0.5f;
             m_shuffleDone = false;
-            break;
-        case StateCardTaken:
-            takeCentreCard();
-            break;
-        case StateAutoChoice:
-            m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
-            break;
-        case StateCardPlayed:
-            playChosenCard();
-            break;
-        case StateNextActor:
-            nextActor(true);
             break;
         case StateWaveCleared:
             m_timer = 1.0f;

@@ -282,6 +282,8 @@ class FightController : public IFightScene {
     float stateSecondsToDue() const;
     void runContinuations(float dt);
     void initReady();
+    // initMainState's entry of the states an action does not pass through.
+    void enterOtherState(int state);
     void updateOpening(float dt);
     void updatePlayerTurn(float dt);
     void switchAuto(bool on);
@@ -395,13 +397,6 @@ class FightController : public IFightScene {
     int m_deathDepth = 0;  // deaths being processed (a death skill's end inside them)
     // How many cards past the affordable ones a card's weight may look at.
     static constexpr int kAiLookAhead = 5;
-    // A skill row looked up (skillRow keeps them while the rows stay the same).
-    struct SkillRowEntry {
-        int id = 0;
-        tw::Ref<CSkill> row;
-    };
-    // The distinct cards kept: the cards of a few stages' decks.
-    static constexpr int kKeptSkillRows = 48;
     PveEndReport m_endReport;
     bool m_endReportBuilt = false;
     bool m_tourTeamRested = false;

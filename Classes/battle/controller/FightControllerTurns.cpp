@@ -21,6 +21,41 @@ constexpr int kCastingDeathSkill = 42;
 bool deathPending(const CCharacterData* f) {
     return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
 }
+
+// The skill rows of the cards played, kept (retained) from battle to battle while the rows stay
+// the same: a campaign plays the same handful of cards in every battle. One place per id (card
+// ids run in a row, so those of a deck do not share one): a look-up reads a single entry.
+struct KeptSkillRow {
+    bool known = false;
+    int id = 0;
+    tw::Ref<CSkill> row;
+};
+struct KeptSkillRows {
+    static constexpr unsigned kPlaces = 64;
+    uint32_t generation = 0;
+    KeptSkillRow entries[kPlaces];
+
+    // Out of line: the kept answer stays a few instructions.
+    __attribute__((noinline)) const CSkill* lookUp(int skillId) {
+        const uint32_t now = BattleTables::rowsGeneration();
+        if (generation != now) {
+            for (KeptSkillRow& e : entries) e = KeptSkillRow();
+            generation = now;
+        }
+        // An id sharing the place with another takes it over: the other is looked up again when
+        // played.
+        const CSkill* row = BattleTables::get().getSkill(skillId);
+        KeptSkillRow& e = entries[static_cast<unsigned>(skillId) % kPlaces];
+        e.known = true;
+        e.id = skillId;
+        e.row = tw::Ref<CSkill>(const_cast<CSkill*>(row));
+        return row;
+    }
+};
+KeptSkillRows& keptSkillRows() {
+    thread_local KeptSkillRows kept;
+    return kept;
+}
 }  // namespace
 
 int FightController::getNextActor(int side) {
@@ -315,30 +350,10 @@ int FightController::doAI(CCharacterData* actor) {
 }
 
 const CSkill* FightController::skillRow(int skillId) {
-    // The rows of the cards played, kept (retained) from battle to battle while the rows stay the
-    // same: a campaign plays the same handful of cards in every battle.
-    struct KeptRows {
-        uint32_t generation = 0;
-        int count = 0;
-        SkillRowEntry entries[kKeptSkillRows];
-    };
-    thread_local KeptRows kept;
-    const uint32_t generation = BattleTables::rowsGeneration();
-    if (kept.generation != generation) {
-        for (int i = 0; i < kept.count; ++i) kept.entries[i].row = nullptr;
-        kept.count = 0;
-        kept.generation = generation;
-    }
-    for (int i = 0; i < kept.count; ++i)
-        if (kept.entries[i].id == skillId) return kept.entries[i].row.Get();
-    const CSkill* row = BattleTables::get().getSkill(skillId);
-    // Past the room a card is looked up every time it is played.
-    if (kept.count < kKeptSkillRows) {
-        SkillRowEntry& e = kept.entries[kept.count++];
-        e.id = skillId;
-        e.row = tw::Ref<CSkill>(const_cast<CSkill*>(row));
-    }
-    return row;
+    KeptSkillRows& kept = keptSkillRows();
+    const KeptSkillRow& e = kept.entries[static_cast<unsigned>(skillId) % KeptSkillRows::kPlaces];
+    if (e.known && e.id == skillId && kept.generation == BattleTables::rowsGeneration()) return e.row.Get();
+    return kept.lookUp(skillId);
 }
 
 int FightController::addActionPowerAndEffect(int side, int n, bool show) {
@@ -355,7 +370,8 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
     return gained > 0 ? gained : 0;
 }
 
-void FightController::playChosenCard() {
+// Out of line: the state entry that calls it stays short.
+__attribute__((noinline)) void FightController::playChosenCard() {
     m_timer = kCardGuardSeconds;
     const CSkill* skill = skillRow(m_chosenSkillId);
     if (!m_actor) return;
