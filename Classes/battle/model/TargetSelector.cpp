@@ -70,8 +70,9 @@ void TargetSelector::getTargets(const Battle& battle, const CCharacterData* figh
     int side = fighter->m_side & 1;
     const Line& enemies = battle.teams[1 - side].m_roles;
     const Line& allies = battle.teams[side].m_roles;
-    const Line& current = battle.teams[battle.currentSide & 1].m_roles;
-    const Line& other = battle.teams[1 - (battle.currentSide & 1)].m_roles;
+    // The acting side first: for the two types that reach everyone.
+    auto current = [&battle]() -> const Line& { return battle.teams[battle.currentSide & 1].m_roles; };
+    auto other = [&battle]() -> const Line& { return battle.teams[1 - (battle.currentSide & 1)].m_roles; };
     auto push = [&out](CCharacterData* f) {
         if (f) out.push_back(f);
     };
@@ -149,13 +150,13 @@ void TargetSelector::getTargets(const Battle& battle, const CCharacterData* figh
             break;
         }
         case TargetEveryone:
-            addLiving(current, out, [](CCharacterData*) { return true; });
-            addLiving(other, out, [](CCharacterData*) { return true; });
+            addLiving(current(), out, [](CCharacterData*) { return true; });
+            addLiving(other(), out, [](CCharacterData*) { return true; });
             break;
         case TargetRandomFighter: {
             Line all;
-            addLiving(current, all, [](CCharacterData*) { return true; });
-            addLiving(other, all, [](CCharacterData*) { return true; });
+            addLiving(current(), all, [](CCharacterData*) { return true; });
+            addLiving(other(), all, [](CCharacterData*) { return true; });
             if (!rnd) {
                 out = all;
                 break;

@@ -123,6 +123,32 @@ TEST_F(TurnOrder, EachBattlePlaysTheCardRowOfTheTablesInUse) {
     }
 }
 
+// Cards whose ids lie a whole multiple of the kept rows' room apart may share a kept place: each
+// must still play its own row, however the cards of a strip follow each other.
+TEST_F(TurnOrder, CardsWhoseKeptPlacesCoincidePlayTheirOwnRows) {
+    struct RowSeen : ISkillExecutor {
+        std::vector<std::pair<int, const CSkill*>> played;
+        void startDoingSkill(FightController& b, CCharacterData* actor, int skillId) override {
+            played.emplace_back(skillId, b.skillRow(skillId));
+            b.doActionEnd(actor, true);
+        }
+    } executor;
+    const int ids[] = {3801, 3801 + 64, 3801 + 128, 3802};
+    for (int id : ids) addSkill(static_cast<unsigned>(id), SkillActive, TargetOneEnemy, {});
+    setUpBattle(1, 1, 40);
+    setup.deck.clear();
+    for (int i = 0; i < 40; ++i) setup.deck.push_back(ids[(i * 3 + i / 4) % 4]);
+    FightController::setAutoFlag(true);
+    FightController& b = make(FightModeNormal, &executor);
+    b.start();
+    ASSERT_TRUE(runUntil([&] { return executor.played.size() >= 12 || b.winner() >= 0; }));
+    ASSERT_GE(executor.played.size(), 12u);
+    for (const auto& p : executor.played) {
+        ASSERT_TRUE(p.second) << p.first;
+        EXPECT_EQ(static_cast<unsigned>(p.first), p.second->m_id);
+    }
+}
+
 TEST_F(TurnOrder, AStunnedActorRecordsItsTurnAndPassesWithoutACard) {
     setUpBattle(1, 1, 40);
     tw::Ref<CSkillEffect> stun = effect({EffectStun, 0, 10000, 5, ValueFlat, 0});

@@ -37,7 +37,8 @@ class RandomWorld {
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
         static const unsigned kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, 19,  20, 21, 22, 6,  34, 35,
                                           39, 44, 56, 59, 60, 65, 66, 69, 70,  71, 73, 74, 75, 77, 78,
-                                          79, 80, 87, 88, 91, 94, 96, 97, 150, 42, 43, 84, 93, 98};
+                                          79, 80, 87, 88, 91, 94, 96, 97, 150, 42, 43, 84, 93, 98,
+                                          76, 89};
         for (unsigned id = 100; id < 124; ++id) {
             tw::Ref<CSkill> s(new CSkill());
             s->m_id = id;
@@ -137,6 +138,12 @@ class RandomWorld {
             const CSkill* change = att->getChangeTargetSkill(static_cast<int>(card->m_id));
             rec.values.push_back(change ? static_cast<int>(change->m_id) : 0);
             rec.values.push_back(def->getImmuneBuffChance(EffectStun));
+            // And those of every action's start and end.
+            int healKind = -1;
+            rec.values.push_back(att->getActionStarHpRe(healKind));
+            rec.values.push_back(healKind);
+            const CSkill* chase = att->getNoDamageChaseSkill();
+            rec.values.push_back(chase ? static_cast<int>(chase->m_id) : 0);
             if (hit % 9 == 0) def->updateBuff();
             if (hit % 53 == 0)
                 def->appendBuff(BattleFixture::effect({EffectBadlyInjury, 0, 10000, 2, 0, 0}).Get());
