@@ -521,8 +521,13 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     const bool nested = m_deathDepth > 0;
     fighter->m_state = RolesActionIdle;
     if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
-    const std::vector<CCharacterData*>& targets = fighter->m_targets;
-    if (std::find(targets.begin(), targets.end(), fighter) == targets.end()) {
+    bool own = false;
+    for (const CCharacterData* t : fighter->m_targets)
+        if (t == fighter) {
+            own = true;
+            break;
+        }
+    if (!own) {
         if (fighter->isDead()) {
             ++m_deathDepth;
             roleDead(fighter);

@@ -256,7 +256,8 @@ int CDeafaultAI::chooseCard(const CCharacterData* fighter, const int* cardIds, i
             bestWeight = w;
         }
     }
-    tw::Log("CDeafaultAI::doAI return = %d", best);
+    // Every choice logs: its arguments are not even passed while the log drops the line.
+    if (tw::LogEnabled(tw::LogPriorityError)) tw::Log("CDeafaultAI::doAI return = %d", best);
     return best;
 }
 
