@@ -490,7 +490,9 @@ void FightController::replaceByAssist(CCharacterData* dead) {
 void FightController::processTargetDeaths(CCharacterData* fighter) {
     // Most actions kill nobody: then the targets only stand again, which changes no list.
     const std::vector<CCharacterData*>& list = fighter->m_targets;
-    if (std::none_of(list.begin(), list.end(), deathPending)) {
+    bool deaths = false;
+    for (const CCharacterData* t : list) deaths = deaths || deathPending(t);  // a list of a few
+    if (!deaths) {
         for (CCharacterData* t : list) standIfIdle(t);
         return;
     }
