@@ -22,6 +22,9 @@ bool deathPending(const CCharacterData* f) {
     return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
 }
 
+// The actor's skill ends as the turn leaves it: setDoingSkill(nullptr) without copying nothing.
+void dropDoingSkill(CCharacterData* f) { f->adoptDoingSkill(tw::Ref<CSkill>()); }
+
 // The skill rows of the cards played, kept (retained) from battle to battle while the rows stay
 // the same: a campaign plays the same handful of cards in every battle. One place per id (card
 // ids run in a row, so those of a deck do not share one): a look-up reads a single entry.
@@ -74,7 +77,7 @@ int FightController::getNextActor(int side) {
 
 void FightController::doNextActor(int side) {
     m_curSide = side;
-    if (m_actor) m_actor->setDoingSkill(nullptr);
+    if (m_actor) dropDoingSkill(m_actor);
     __CBattleTeam& t = m_teams[side];
     m_actor = t.m_cursor >= 0 && static_cast<size_t>(t.m_cursor) < t.m_roles.size()
                   ? t.m_roles[static_cast<size_t>(t.m_cursor)]
@@ -87,7 +90,7 @@ void FightController::doNextActor(int side) {
 
 void FightController::scriptedTurn(int side, CCharacterData* fighter, int state) {
     m_curSide = side & 1;
-    if (m_actor && m_actor != fighter) m_actor->setDoingSkill(nullptr);
+    if (m_actor && m_actor != fighter) dropDoingSkill(m_actor);
     __CBattleTeam& t = m_teams[m_curSide];
     for (size_t i = 0; i < t.m_roles.size(); ++i)
         if (t.m_roles[i] == fighter) t.m_cursor = static_cast<int>(i);
@@ -133,7 +136,7 @@ void FightController::nextActor(bool advance) {
                 break;
             }
             m_curSide = side;
-            if (m_actor) m_actor->setDoingSkill(nullptr);
+            if (m_actor) dropDoingSkill(m_actor);
             m_actor = team.m_roles[static_cast<size_t>(seat)];
             play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
             if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
