@@ -402,6 +402,9 @@ bool CCharacterData::isFirstSkill() {
 }
 
 const CSkill* CCharacterData::getNoDamageChaseSkill() const {
+    // Asked at every action's end: mostly no open skill has such an effect, and then the doing
+    // skill's effects need not be read.
+    if (!mayHaveOpenEffect(EffectChaseNoDamage)) return nullptr;
     if (m_doingSkill) {
         for (const tw::Ref<CSkillEffect>& e : m_doingSkill->m_effects) {
             unsigned t = e->m_type;
@@ -410,7 +413,6 @@ const CSkill* CCharacterData::getNoDamageChaseSkill() const {
                 return nullptr;
         }
     }
-    // The first open skill with such an effect: asked at every action's end, mostly none has one.
     return findOpenEffect(EffectChaseNoDamage, nullptr, nullptr);
 }
 
