@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 
 #include "Classes/battle/model/BattleMath.h"
 #include "Classes/battle/model/BattleTeam.h"
@@ -240,21 +239,28 @@ int CDeafaultAI::chooseCard(const CCharacterData* fighter, const int* cardIds, i
     // Only the affordable cards compete: the weights of the others never count (the rules read
     // the cards further on by id alone). The weights live on the stack: a choice allocates nothing.
     const int competing = std::max(1, std::min(count, affordable));
-    const bool situational = fighter && teams;
-    std::optional<Situation> situation;
-    if (situational) situation.emplace(fighter, teams);
-    auto idAt = [cardIds](size_t i) { return cardIds[i]; };
-    int best = 0;
-    int bestWeight = 0;
-    for (int i = 0; i < competing; ++i) {
-        int id = cardIds[i];
-        int w = baseWeight(id);
-        if (situational) w += conditionAdjust(*situation, id, i, static_cast<size_t>(count), idAt);
-        w = positioned(w, i);
-        if (i == 0 || w > bestWeight) {
-            best = i;
-            bestWeight = w;
+    auto bestOf = [&](auto adjust) {
+        int best = 0;
+        int bestWeight = 0;
+        for (int i = 0; i < competing; ++i) {
+            const int id = cardIds[i];
+            const int w = positioned(baseWeight(id) + adjust(id, i), i);
+            if (i == 0 || w > bestWeight) {
+                best = i;
+                bestWeight = w;
+            }
         }
+        return best;
+    };
+    int best;
+    if (fighter && teams) {
+        const Situation situation(fighter, teams);
+        auto idAt = [cardIds](size_t i) { return cardIds[i]; };
+        best = bestOf([&](int id, int i) {
+            return conditionAdjust(situation, id, i, static_cast<size_t>(count), idAt);
+        });
+    } else {
+        best = bestOf([](int, int) { return 0; });
     }
     // Every choice logs: its arguments are not even passed while the log drops the line.
     if (tw::LogEnabled(tw::LogPriorityError)) tw::Log("CDeafaultAI::doAI return = %d", best);
