@@ -334,6 +334,7 @@ const CSkill* CCharacterData::getRebornSkill() const {
 const CSkill* CCharacterData::getNoDieSkill() const { return findOpenEffect(EffectNoDie, nullptr, nullptr); }
 
 const CSkill* CCharacterData::getApRoundReduce(int& value) const {
+    if (!mayHaveOpenEffect(EffectApRoundReduce)) return nullptr;  // asked every action: most have none
     const CSkillEffect* e = nullptr;
     int level = 0;
     const CSkill* s = findOpenEffect(EffectApRoundReduce, &e, &level);
