@@ -22,7 +22,8 @@ bool deathPending(const CCharacterData* f) {
     return f && f->m_deathOutcome != DeathNone && !f->m_bDeathHandled;
 }
 
-// The actor's skill ends as the turn leaves it: setDoingSkill(nullptr) without copying nothing.
+// The actor's skill ends as the turn leaves it: setDoingSkill(nullptr) without its copy step,
+// which has nothing to copy.
 void dropDoingSkill(CCharacterData* f) { f->adoptDoingSkill(tw::Ref<CSkill>()); }
 
 // The skill rows of the cards played, kept (retained) from battle to battle while the rows stay
