@@ -30,9 +30,9 @@ int BattleRandom::getRand(int n) {
     }
     int index = m_count++;
     if (m_digesting) {
-        digest(static_cast<uint32_t>(index));
-        digest(static_cast<uint32_t>(n));
-        digest(static_cast<uint32_t>(result));
+        uint64_t h = digestWord(m_digest, static_cast<uint32_t>(index));
+        h = digestWord(h, un);
+        m_digest = digestWord(h, static_cast<uint32_t>(result));
     }
     if (m_trace) m_trace(index, n, result);
     return result;

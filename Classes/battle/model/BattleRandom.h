@@ -51,15 +51,22 @@ class BattleRandom {
     }
     static constexpr uint64_t kDigestStart = 1469598103934665603ull;
 
-  private:
-    static BattleRandom s_shared;
-
-    void digest(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            m_digest ^= (v >> (8 * i)) & 0xffu;
-            m_digest *= 1099511628211ull;
-        }
+    // FNV-1a's step over the four bytes of v, lowest first, from h. Most words of a draw are
+    // small: a zero byte's step is only the multiply, so the zero bytes above a word's last
+    // non-zero one are one multiply by a power of the prime.
+    static uint64_t digestWord(uint64_t h, uint32_t v) {
+        if (v < 0x100u) return (h ^ v) * kPrimeTo4;
+        if (v < 0x10000u) return ((h ^ (v & 0xffu)) * kPrime ^ (v >> 8)) * kPrimeTo3;
+        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xffu)) * kPrime;
+        return h;
     }
+
+  private:
+    static constexpr uint64_t kPrime = 1099511628211ull;
+    static constexpr uint64_t kPrimeTo3 = kPrime * kPrime * kPrime;
+    static constexpr uint64_t kPrimeTo4 = kPrimeTo3 * kPrime;
+
+    static BattleRandom s_shared;
 
     tw::Rand m_rand;
     int32_t m_count = 0;

@@ -160,15 +160,6 @@ void CCharacterData::clonePro(const CCharacterData* o) {
 
 // ---- resolved table rows ----
 
-namespace {
-
-template <class T>
-tw::Ref<T> keep(const T* row) {
-    return tw::Ref<T>(const_cast<T*>(row));
-}
-
-}  // namespace
-
 const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
     uint32_t generation = BattleTables::rowsGeneration();
@@ -209,16 +200,19 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     c.godWeaponId = m_godWeaponId;
     std::copy(m_skillIds, m_skillIds + 4, c.skillIds);
     std::copy(m_equipIds, m_equipIds + 6, c.equipIds);
-    c.levelRow = keep(tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level)));
-    c.definition = keep(tables.getCharacterBase(static_cast<int>(m_heroId)));
-    c.gradeRow = keep(tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade)));
-    c.starRow = keep(tables.getStarData(m_star));
-    for (int i = 0; i < 6; ++i) c.equips[i] = keep(tables.getEquipItemData(m_equipIds[i]));
-    c.godRow = m_godWeaponId > 0 ? keep(tables.getEquipItemData(m_godWeaponId)) : nullptr;
+    tw::Ref<RowHold> hold(new RowHold);
+    RowHold& h = *hold;
+    c.levelRow = h.keep(tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level)));
+    c.definition = h.keep(tables.getCharacterBase(static_cast<int>(m_heroId)));
+    c.gradeRow = h.keep(tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade)));
+    c.starRow = h.keep(tables.getStarData(m_star));
+    for (int i = 0; i < 6; ++i) c.equips[i] = h.keep(tables.getEquipItemData(m_equipIds[i]));
+    c.godRow = m_godWeaponId > 0 ? h.keep(tables.getEquipItemData(m_godWeaponId)) : nullptr;
     // Slot id 0 is an empty slot.
     for (int i = 0; i < 4; ++i)
-        c.skills[i] = m_skillIds[i] ? keep(tables.getSkill(static_cast<int>(m_skillIds[i]))) : nullptr;
-    c.godSkill = c.godRow ? keep(tables.getSkill(static_cast<int>(c.godRow->m_godSkillId))) : nullptr;
+        c.skills[i] = m_skillIds[i] ? h.keep(tables.getSkill(static_cast<int>(m_skillIds[i]))) : nullptr;
+    c.godSkill = c.godRow ? h.keep(tables.getSkill(static_cast<int>(c.godRow->m_godSkillId))) : nullptr;
+    c.hold = std::move(hold);
     c.valid = true;
     ++c.serial;
     m_keysDirty = false;
