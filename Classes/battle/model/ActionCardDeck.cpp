@@ -2,35 +2,36 @@
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/BattleTables.h"
-#include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
 
 namespace {
 
-struct Slot {
-    unsigned cardId;
-    int32_t sum;
-};
-
-// The card of one position; `slots` is scratch space the caller keeps across positions, so that
-// a whole deck allocates it once.
-int drawCard(int position, const std::vector<CSingleDestinyCard>& entries, std::vector<Slot>& slots) {
+// The card of one position. Two walks over the entries instead of a list of running sums: the
+// first sums the covering weights, the second finds the drawn one.
+int drawCard(int position, const std::vector<CSingleDestinyCard>& entries) {
     if (entries.empty()) return 0;
     BattleRandom& rnd = BattleRandom::shared();
+    const unsigned p = static_cast<unsigned>(position);
+    auto covers = [p](const CSingleDestinyCard& e) { return p >= e.m_first && p <= e.m_last; };
     uint32_t sum = 0;
-    slots.clear();
+    bool covered = false;
     for (const CSingleDestinyCard& e : entries) {
-        if (static_cast<unsigned>(position) < e.m_first || static_cast<unsigned>(position) > e.m_last)
-            continue;
+        if (!covers(e)) continue;
         sum += e.m_weight;
-        slots.push_back(Slot{e.m_cardId, static_cast<int32_t>(sum)});
+        covered = true;
     }
-    if (!slots.empty() && sum != 0) {
+    if (covered && sum != 0) {
         int r = rnd.getRand(static_cast<int32_t>(sum));
-        for (const Slot& s : slots)
-            if (s.sum > r) return static_cast<int>(s.cardId);
+        uint32_t running = 0;
+        unsigned last = 0;
+        for (const CSingleDestinyCard& e : entries) {
+            if (!covers(e)) continue;
+            running += e.m_weight;
+            if (static_cast<int32_t>(running) > r) return static_cast<int>(e.m_cardId);
+            last = e.m_cardId;
+        }
         // Only reachable when the weights overflow 32 bits: the last covering card.
-        return static_cast<int>(slots.back().cardId);
+        return static_cast<int>(last);
     }
     int r = rnd.getRand(static_cast<int>(entries.size()));
     return static_cast<int>(entries[static_cast<size_t>(r)].m_cardId);
@@ -39,8 +40,7 @@ int drawCard(int position, const std::vector<CSingleDestinyCard>& entries, std::
 }  // namespace
 
 int ActionCardDeck::getActionCardProId(int position, const std::vector<CSingleDestinyCard>& entries) {
-    std::vector<Slot> slots;
-    return drawCard(position, entries, slots);
+    return drawCard(position, entries);
 }
 
 int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSingleDestinyCard>& entries,
@@ -51,12 +51,8 @@ int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSi
         tw::Log("ActionCardDeck: deck of %d cut to %d", count, kMaxDeckSize);
         count = kMaxDeckSize;
     }
-    deck.reserve(static_cast<size_t>(count));
-    // Every battle draws a deck: the scratch list keeps its storage for the next.
-    std::vector<Slot> slots;
-    SpareVectors<Slot>::reserve(slots, entries.size());
-    for (int p = 0; p < count; ++p) deck.push_back(drawCard(p, entries, slots));
-    SpareVectors<Slot>::give(slots);
+    deck.resize(static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p) deck[static_cast<size_t>(p)] = drawCard(p, entries);
     return count;
 }
 
