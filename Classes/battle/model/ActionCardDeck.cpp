@@ -6,41 +6,100 @@
 
 namespace {
 
-// The card of one position. Two walks over the entries instead of a list of running sums: the
-// first sums the covering weights, the second finds the drawn one.
-int drawCard(int position, const std::vector<CSingleDestinyCard>& entries) {
-    if (entries.empty()) return 0;
-    BattleRandom& rnd = BattleRandom::shared();
+bool covers(const CSingleDestinyCard& e, int position) {
     const unsigned p = static_cast<unsigned>(position);
-    auto covers = [p](const CSingleDestinyCard& e) { return p >= e.m_first && p <= e.m_last; };
-    uint32_t sum = 0;
-    bool covered = false;
-    for (const CSingleDestinyCard& e : entries) {
-        if (!covers(e)) continue;
-        sum += e.m_weight;
-        covered = true;
-    }
-    if (covered && sum != 0) {
-        int r = rnd.getRand(static_cast<int32_t>(sum));
-        uint32_t running = 0;
-        unsigned last = 0;
-        for (const CSingleDestinyCard& e : entries) {
-            if (!covers(e)) continue;
-            running += e.m_weight;
-            if (static_cast<int32_t>(running) > r) return static_cast<int>(e.m_cardId);
-            last = e.m_cardId;
-        }
-        // Only reachable when the weights overflow 32 bits: the last covering card.
-        return static_cast<int>(last);
-    }
-    int r = rnd.getRand(static_cast<int>(entries.size()));
-    return static_cast<int>(entries[static_cast<size_t>(r)].m_cardId);
+    return p >= e.m_first && p <= e.m_last;
 }
+
+// The draw of a position: among the entries covering it, the first whose running weight sum
+// exceeds getRand(sum); with no cover or only zero weights, entry getRand(size). Every battle
+// draws a deck from the same few groups, so a deck's positions (their covering entries with the
+// running sums) are worked out once for a list of entries and kept while the next deck's entries
+// are the same.
+class PositionDraws {
+  public:
+    // Positions 0 to count - 1 of the entries (not empty), made again unless they are kept.
+    void prepare(const std::vector<CSingleDestinyCard>& entries, int count) {
+        if (m_deckPositions >= count && sameEntries(entries)) return;
+        start(entries);
+        for (int p = 0; p < count; ++p) add(p);
+        m_deckPositions = count;
+    }
+    // One position of the entries (not empty), at index 0.
+    void prepareOne(const std::vector<CSingleDestinyCard>& entries, int position) {
+        start(entries);
+        add(position);
+    }
+    // The card of the prepared position at `index`: one draw.
+    int draw(size_t index) const {
+        BattleRandom& rnd = BattleRandom::shared();
+        const Position& at = m_positions[index];
+        if (at.count != 0 && at.sum != 0) {
+            int r = rnd.getRand(static_cast<int32_t>(at.sum));
+            const Slot* first = m_slots.data() + at.begin;
+            const Slot* last = first + at.count - 1;
+            for (const Slot* s = first; s < last; ++s)
+                if (s->sum > r) return static_cast<int>(s->cardId);
+            // The last covering card also when the weights overflow 32 bits.
+            return static_cast<int>(last->cardId);
+        }
+        int r = rnd.getRand(static_cast<int>(m_entries.size()));
+        return static_cast<int>(m_entries[static_cast<size_t>(r)].m_cardId);
+    }
+
+  private:
+    struct Slot {
+        unsigned cardId;
+        int32_t sum;
+    };
+    struct Position {
+        uint32_t begin = 0;  // first slot
+        uint32_t count = 0;  // covering entries
+        uint32_t sum = 0;    // their weights
+    };
+
+    void start(const std::vector<CSingleDestinyCard>& entries) {
+        m_entries = entries;
+        m_positions.clear();
+        m_slots.clear();
+        m_deckPositions = 0;
+    }
+    void add(int position) {
+        Position at;
+        at.begin = static_cast<uint32_t>(m_slots.size());
+        for (const CSingleDestinyCard& e : m_entries) {
+            if (!covers(e, position)) continue;
+            at.sum += e.m_weight;
+            ++at.count;
+            m_slots.push_back(Slot{e.m_cardId, static_cast<int32_t>(at.sum)});
+        }
+        m_positions.push_back(at);
+    }
+    bool sameEntries(const std::vector<CSingleDestinyCard>& entries) const {
+        if (entries.size() != m_entries.size()) return false;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const CSingleDestinyCard& a = entries[i];
+            const CSingleDestinyCard& b = m_entries[i];
+            if (a.m_cardId != b.m_cardId || a.m_first != b.m_first || a.m_last != b.m_last ||
+                a.m_weight != b.m_weight)
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<CSingleDestinyCard> m_entries;
+    std::vector<Position> m_positions;
+    std::vector<Slot> m_slots;
+    int m_deckPositions = 0;  // positions 0 to this - 1 are prepared
+};
 
 }  // namespace
 
 int ActionCardDeck::getActionCardProId(int position, const std::vector<CSingleDestinyCard>& entries) {
-    return drawCard(position, entries);
+    if (entries.empty()) return 0;
+    PositionDraws one;
+    one.prepareOne(entries, position);
+    return one.draw(0);
 }
 
 int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSingleDestinyCard>& entries,
@@ -51,8 +110,10 @@ int ActionCardDeck::initActionCard(std::vector<int>& deck, const std::vector<CSi
         tw::Log("ActionCardDeck: deck of %d cut to %d", count, kMaxDeckSize);
         count = kMaxDeckSize;
     }
+    thread_local PositionDraws kept;
+    kept.prepare(entries, count);
     deck.resize(static_cast<size_t>(count));
-    for (int p = 0; p < count; ++p) deck[static_cast<size_t>(p)] = drawCard(p, entries);
+    for (size_t p = 0; p < deck.size(); ++p) deck[p] = kept.draw(p);
     return count;
 }
 

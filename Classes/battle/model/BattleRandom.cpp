@@ -34,6 +34,10 @@ int BattleRandom::getRand(int n) {
         h = digestWord(h, un);
         m_digest = digestWord(h, static_cast<uint32_t>(result));
     }
-    if (m_trace) m_trace(index, n, result);
+    if (m_trace) trace(index, n, result);
     return result;
 }
+
+// Out of the draw's way: a hook is for tests and tools, and calling it needs a stack frame the
+// draw itself does without.
+void BattleRandom::trace(int index, int bound, int result) const { m_trace(index, bound, result); }

@@ -68,6 +68,8 @@ class BattleRandom {
 
     static BattleRandom s_shared;
 
+    [[gnu::noinline]] void trace(int index, int bound, int result) const;
+
     tw::Rand m_rand;
     int32_t m_count = 0;
     bool m_digesting = false;

@@ -160,14 +160,25 @@ void CCharacterData::clonePro(const CCharacterData* o) {
 
 // ---- resolved table rows ----
 
+namespace {
+
+// A few ids compared in place: a call to the library's compare costs more than the ids.
+template <class T, size_t N>
+bool sameIds(const T (&a)[N], const T (&b)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     RowCache& c = m_rows;
     uint32_t generation = BattleTables::rowsGeneration();
     auto sameKeys = [this, generation](const RowCache& k) {
         return k.valid && k.generation == generation && k.heroId == m_heroId && k.role == m_role &&
                k.level == m_level && k.grade == m_grade && k.star == m_star &&
-               k.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, k.skillIds) &&
-               std::equal(m_equipIds, m_equipIds + 6, k.equipIds);
+               k.godWeaponId == m_godWeaponId && sameIds(m_skillIds, k.skillIds) && sameIds(m_equipIds, k.equipIds);
     };
     // A battle's start compares the keys once (they may have been written directly before) and
     // keeps the rows when the tables did not change.
