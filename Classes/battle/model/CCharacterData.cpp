@@ -186,13 +186,19 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     if (!m_keysDirty && sameKeys(c)) return c;
     // Every battle makes its fighters anew, mostly of the heroes the battle before had: the rows
     // of the last few key sets resolved on this thread are kept for the next fighters with them.
+    // A battle's fighters mostly come in the order of the battle before: the search starts after
+    // the last set taken.
     struct KeptRowSets {
         size_t next = 0;
+        size_t taken = kKeptRowSets - 1;
         RowCache sets[kKeptRowSets];
     };
     thread_local KeptRowSets kept;
-    for (const RowCache& k : kept.sets) {
+    for (size_t i = 1; i <= kKeptRowSets; ++i) {
+        const size_t at = (kept.taken + i) % kKeptRowSets;
+        const RowCache& k = kept.sets[at];
         if (!sameKeys(k)) continue;
+        kept.taken = at;
         const uint32_t serial = c.serial;
         const uint32_t checked = c.checked;
         c = k;
