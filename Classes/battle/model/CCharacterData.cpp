@@ -178,7 +178,8 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     auto sameKeys = [this, generation](const RowCache& k) {
         return k.valid && k.generation == generation && k.heroId == m_heroId && k.role == m_role &&
                k.level == m_level && k.grade == m_grade && k.star == m_star &&
-               k.godWeaponId == m_godWeaponId && sameIds(m_skillIds, k.skillIds) && sameIds(m_equipIds, k.equipIds);
+               k.godWeaponId == m_godWeaponId && sameIds(m_skillIds, k.skillIds) &&
+               sameIds(m_equipIds, k.equipIds);
     };
     // A battle's start compares the keys once (they may have been written directly before) and
     // keeps the rows when the tables did not change.

@@ -101,7 +101,7 @@ TEST_F(Deck, EachPositionOfADeckIsThatPositionsDraw) {
     std::vector<std::vector<CSingleDestinyCard>*> decks;
     for (auto& l : lists) decks.push_back(&l);
     decks.push_back(&edited);
-    decks.push_back(&edited);  // the same list again: kept
+    decks.push_back(&edited);    // the same list again: kept
     decks.push_back(&lists[1]);  // back to an earlier one, fewer positions
     const int counts[] = {20, 20, 25, 31, 25, 25, 9};
     std::vector<int> deck;
@@ -109,7 +109,8 @@ TEST_F(Deck, EachPositionOfADeckIsThatPositionsDraw) {
         if (d == 5) edited[1].m_cardId = 13;
         std::vector<int> single;
         rnd().setSeed(static_cast<int64_t>(d) + 100, false);
-        for (int p = 0; p < counts[d]; ++p) single.push_back(ActionCardDeck::getActionCardProId(p, *decks[d]));
+        for (int p = 0; p < counts[d]; ++p)
+            single.push_back(ActionCardDeck::getActionCardProId(p, *decks[d]));
         rnd().setSeed(static_cast<int64_t>(d) + 100, false);
         ASSERT_EQ(counts[d], ActionCardDeck::initActionCard(deck, *decks[d], counts[d]));
         EXPECT_EQ(single, deck) << "deck " << d;

@@ -160,12 +160,14 @@ TEST(BattleRandom, TheDigestsWordStepIsTheByteLoop) {
         x ^= x << 5;
         words.push_back(x >> (8 * (i % 4)));  // one to four significant bytes
     }
-    const uint64_t starts[] = {BattleRandom::kDigestStart, kFnvOffsetBasis, 0u, ~uint64_t(0), 0x0123456789abcdefull};
+    const uint64_t starts[] = {BattleRandom::kDigestStart, kFnvOffsetBasis, 0u, ~uint64_t(0),
+                               0x0123456789abcdefull};
     for (uint64_t start : starts) {
         for (uint32_t w : words) {
             std::vector<unsigned char> bytes;
             for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(w >> (8 * i)));
-            ASSERT_EQ(fnv1a(bytes, start), BattleRandom::digestWord(start, w)) << "word " << w << " from " << start;
+            ASSERT_EQ(fnv1a(bytes, start), BattleRandom::digestWord(start, w))
+                << "word " << w << " from " << start;
         }
     }
 }
