@@ -1,6 +1,7 @@
 #include "Classes/battle/model/CCharacterData.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
@@ -162,11 +163,19 @@ void CCharacterData::clonePro(const CCharacterData* o) {
 
 namespace {
 
-// A few ids compared in place: a call to the library's compare costs more than the ids.
+// A few ids compared eight bytes at a time, in place: a call to the library's compare costs more
+// than the ids.
 template <class T, size_t N>
 bool sameIds(const T (&a)[N], const T (&b)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        if (a[i] != b[i]) return false;
+    static_assert(sizeof(a) % sizeof(uint64_t) == 0, "whole words of ids");
+    const char* x = reinterpret_cast<const char*>(a);
+    const char* y = reinterpret_cast<const char*>(b);
+    for (size_t i = 0; i < sizeof(a); i += sizeof(uint64_t)) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        if (u != v) return false;
+    }
     return true;
 }
 
