@@ -10,30 +10,6 @@ void BattleRandom::setSeed(int64_t seed, bool log) {
     m_count = 0;
 }
 
-int BattleRandom::getRand(int n) {
-    int result;
-    uint32_t un = static_cast<uint32_t>(n);
-    if ((un & (0u - un)) == un) {
-        // Power of two (and 0): the low 32 bits of the product, as the other ends compute it.
-        uint32_t r = static_cast<uint32_t>(m_rand.Next(31));
-        result = static_cast<int>((un * r) >> 31);
-    } else if (n < 0) {
-        m_rand.Next(31);
-        result = 0;
-    } else {
-        uint32_t r, v;
-        do {
-            r = static_cast<uint32_t>(m_rand.Next(31));
-            v = r % un;
-        } while (static_cast<int32_t>(r - v + (un - 1)) < 0);
-        result = static_cast<int>(v);
-    }
-    int index = m_count++;
-    if (m_digesting) {
-        digest(static_cast<uint32_t>(index));
-        digest(static_cast<uint32_t>(n));
-        digest(static_cast<uint32_t>(result));
-    }
-    if (m_trace) m_trace(index, n, result);
-    return result;
-}
+// Out of the draw's way: a hook is for tests and tools, and calling it needs a stack frame the
+// draw itself does without.
+void BattleRandom::trace(int index, int bound, int result) const { m_trace(index, bound, result); }

@@ -51,15 +51,24 @@ class BattleRandom {
     }
     static constexpr uint64_t kDigestStart = 1469598103934665603ull;
 
+    // FNV-1a's step over the four bytes of v, lowest first, from h. Most words of a draw are
+    // small: a zero byte's step is only the multiply, so the zero bytes above a word's last
+    // non-zero one are one multiply by a power of the prime.
+    static uint64_t digestWord(uint64_t h, uint32_t v) {
+        if (v < 0x100u) return (h ^ v) * kPrimeTo4;
+        if (v < 0x10000u) return ((h ^ (v & 0xffu)) * kPrime ^ (v >> 8)) * kPrimeTo3;
+        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xffu)) * kPrime;
+        return h;
+    }
+
   private:
+    static constexpr uint64_t kPrime = 1099511628211ull;
+    static constexpr uint64_t kPrimeTo3 = kPrime * kPrime * kPrime;
+    static constexpr uint64_t kPrimeTo4 = kPrimeTo3 * kPrime;
+
     static BattleRandom s_shared;
 
-    void digest(uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            m_digest ^= (v >> (8 * i)) & 0xffu;
-            m_digest *= 1099511628211ull;
-        }
-    }
+    [[gnu::noinline]] void trace(int index, int bound, int result) const;
 
     tw::Rand m_rand;
     int32_t m_count = 0;
@@ -67,3 +76,33 @@ class BattleRandom {
     uint64_t m_digest = kDigestStart;
     TraceHook m_trace;
 };
+
+// In the header: a battle draws a few hundred times, each a handful of steps next to its call.
+inline int BattleRandom::getRand(int n) {
+    int result;
+    uint32_t un = static_cast<uint32_t>(n);
+    // The bounds a battle draws with first: positive, not a power of two.
+    if (n > 0 && (un & (un - 1)) != 0) {
+        uint32_t r, v;
+        do {
+            r = static_cast<uint32_t>(m_rand.Next(31));
+            v = r % un;
+        } while (static_cast<int32_t>(r - v + (un - 1)) < 0);
+        result = static_cast<int>(v);
+    } else if (n >= 0) {
+        // Power of two (and 0): the low 32 bits of the product, as the other ends compute it.
+        uint32_t r = static_cast<uint32_t>(m_rand.Next(31));
+        result = static_cast<int>((un * r) >> 31);
+    } else {
+        m_rand.Next(31);
+        result = 0;
+    }
+    int index = m_count++;
+    if (m_digesting) {
+        uint64_t h = digestWord(m_digest, static_cast<uint32_t>(index));
+        h = digestWord(h, un);
+        m_digest = digestWord(h, static_cast<uint32_t>(result));
+    }
+    if (m_trace) trace(index, n, result);
+    return result;
+}

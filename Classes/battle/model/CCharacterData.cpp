@@ -1,6 +1,7 @@
 #include "Classes/battle/model/CCharacterData.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
@@ -162,9 +163,20 @@ void CCharacterData::clonePro(const CCharacterData* o) {
 
 namespace {
 
-template <class T>
-tw::Ref<T> keep(const T* row) {
-    return tw::Ref<T>(const_cast<T*>(row));
+// A few ids compared eight bytes at a time, in place: a call to the library's compare costs more
+// than the ids.
+template <class T, size_t N>
+bool sameIds(const T (&a)[N], const T (&b)[N]) {
+    static_assert(sizeof(a) % sizeof(uint64_t) == 0, "whole words of ids");
+    const char* x = reinterpret_cast<const char*>(a);
+    const char* y = reinterpret_cast<const char*>(b);
+    for (size_t i = 0; i < sizeof(a); i += sizeof(uint64_t)) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        if (u != v) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -175,8 +187,8 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     auto sameKeys = [this, generation](const RowCache& k) {
         return k.valid && k.generation == generation && k.heroId == m_heroId && k.role == m_role &&
                k.level == m_level && k.grade == m_grade && k.star == m_star &&
-               k.godWeaponId == m_godWeaponId && std::equal(m_skillIds, m_skillIds + 4, k.skillIds) &&
-               std::equal(m_equipIds, m_equipIds + 6, k.equipIds);
+               k.godWeaponId == m_godWeaponId && sameIds(m_skillIds, k.skillIds) &&
+               sameIds(m_equipIds, k.equipIds);
     };
     // A battle's start compares the keys once (they may have been written directly before) and
     // keeps the rows when the tables did not change.
@@ -184,13 +196,19 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     if (!m_keysDirty && sameKeys(c)) return c;
     // Every battle makes its fighters anew, mostly of the heroes the battle before had: the rows
     // of the last few key sets resolved on this thread are kept for the next fighters with them.
+    // A battle's fighters mostly come in the order of the battle before: the search starts after
+    // the last set taken.
     struct KeptRowSets {
         size_t next = 0;
+        size_t taken = kKeptRowSets - 1;
         RowCache sets[kKeptRowSets];
     };
     thread_local KeptRowSets kept;
-    for (const RowCache& k : kept.sets) {
+    for (size_t i = 1; i <= kKeptRowSets; ++i) {
+        const size_t at = (kept.taken + i) % kKeptRowSets;
+        const RowCache& k = kept.sets[at];
         if (!sameKeys(k)) continue;
+        kept.taken = at;
         const uint32_t serial = c.serial;
         const uint32_t checked = c.checked;
         c = k;
@@ -209,16 +227,19 @@ const CCharacterData::RowCache& CCharacterData::resolveRows() const {
     c.godWeaponId = m_godWeaponId;
     std::copy(m_skillIds, m_skillIds + 4, c.skillIds);
     std::copy(m_equipIds, m_equipIds + 6, c.equipIds);
-    c.levelRow = keep(tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level)));
-    c.definition = keep(tables.getCharacterBase(static_cast<int>(m_heroId)));
-    c.gradeRow = keep(tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade)));
-    c.starRow = keep(tables.getStarData(m_star));
-    for (int i = 0; i < 6; ++i) c.equips[i] = keep(tables.getEquipItemData(m_equipIds[i]));
-    c.godRow = m_godWeaponId > 0 ? keep(tables.getEquipItemData(m_godWeaponId)) : nullptr;
+    tw::Ref<RowHold> hold(new RowHold);
+    RowHold& h = *hold;
+    c.levelRow = h.keep(tables.getRoleLevelData(static_cast<unsigned>(m_role), static_cast<int>(m_level)));
+    c.definition = h.keep(tables.getCharacterBase(static_cast<int>(m_heroId)));
+    c.gradeRow = h.keep(tables.getRoleGradeData(static_cast<int>(m_heroId), static_cast<int>(m_grade)));
+    c.starRow = h.keep(tables.getStarData(m_star));
+    for (int i = 0; i < 6; ++i) c.equips[i] = h.keep(tables.getEquipItemData(m_equipIds[i]));
+    c.godRow = m_godWeaponId > 0 ? h.keep(tables.getEquipItemData(m_godWeaponId)) : nullptr;
     // Slot id 0 is an empty slot.
     for (int i = 0; i < 4; ++i)
-        c.skills[i] = m_skillIds[i] ? keep(tables.getSkill(static_cast<int>(m_skillIds[i]))) : nullptr;
-    c.godSkill = c.godRow ? keep(tables.getSkill(static_cast<int>(c.godRow->m_godSkillId))) : nullptr;
+        c.skills[i] = m_skillIds[i] ? h.keep(tables.getSkill(static_cast<int>(m_skillIds[i]))) : nullptr;
+    c.godSkill = c.godRow ? h.keep(tables.getSkill(static_cast<int>(c.godRow->m_godSkillId))) : nullptr;
+    c.hold = std::move(hold);
     c.valid = true;
     ++c.serial;
     m_keysDirty = false;

@@ -301,6 +301,32 @@ class CCharacterData : public CCharacterDataBase {
     ~CCharacterData() override;
 
   private:
+    // A row of a resolved set, read through the set's hold on it.
+    template <class T>
+    class HeldRow {
+      public:
+        HeldRow() = default;
+        HeldRow(const T* row) : m_row(const_cast<T*>(row)) {}  // NOLINT: reads as the row
+        T* Get() const { return m_row; }
+        T& operator*() const { return *m_row; }
+        T* operator->() const { return m_row; }
+        explicit operator bool() const { return m_row != nullptr; }
+
+      private:
+        T* m_row = nullptr;
+    };
+    // Retains the rows of one resolution: the fighters that resolved the same keys and the sets
+    // kept for the next ones share it, so that taking a kept set counts one hold, not each row.
+    struct RowHold : tw::BaseRefObject {
+        static constexpr int kRows = 16;  // level, definition, grade, star, 6 equipment, god weapon, 5 skills
+        tw::Ref<tw::BaseRefObject> rows[kRows];
+        int count = 0;
+        template <class T>
+        const T* keep(const T* row) {
+            if (row && count < kRows) rows[count++] = const_cast<T*>(row);
+            return row;
+        }
+    };
     // The table rows this fighter reads, resolved once and kept (retained) until the fighter's
     // keys (hero, role, level, grade, star, skill and equipment ids) or the tables change.
     struct RowCache {
@@ -316,14 +342,15 @@ class CCharacterData : public CCharacterDataBase {
         unsigned skillIds[4] = {0, 0, 0, 0};
         int equipIds[6] = {0, 0, 0, 0, 0, 0};
         int godWeaponId = 0;
-        tw::Ref<CRoleLevelData> levelRow;
-        tw::Ref<CCharacterDataBase> definition;
-        tw::Ref<CCharacterGradeData> gradeRow;
-        tw::Ref<CharacterStarData> starRow;
-        tw::Ref<CEquipItemData> equips[6];
-        tw::Ref<CEquipItemData> godRow;
-        tw::Ref<CSkill> skills[4];
-        tw::Ref<CSkill> godSkill;
+        HeldRow<CRoleLevelData> levelRow;
+        HeldRow<CCharacterDataBase> definition;
+        HeldRow<CCharacterGradeData> gradeRow;
+        HeldRow<CharacterStarData> starRow;
+        HeldRow<CEquipItemData> equips[6];
+        HeldRow<CEquipItemData> godRow;
+        HeldRow<CSkill> skills[4];
+        HeldRow<CSkill> godSkill;
+        tw::Ref<RowHold> hold;
     };
     // A running battle changes no fighter's keys behind its setters.
     static bool trustKeys() { return s_battleIndexing && BattleTables::isBattleRunning(); }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 class CCharacterData;
@@ -16,7 +15,7 @@ class FighterListCopy {
 
     explicit FighterListCopy(const List& from) : m_size(from.size()) {
         if (m_size <= kInline) {
-            if (m_size > 0) std::memcpy(m_inline, from.data(), m_size * sizeof(CCharacterData*));
+            copyInline(from.data());
             m_data = m_inline;
         } else {
             m_longer = from;
@@ -34,6 +33,39 @@ class FighterListCopy {
 
   private:
     static constexpr std::size_t kInline = 8;
+
+    // One move per fighter: a library copy of a few pointers costs a call and its size checks,
+    // and a copy loop is turned into that call.
+    void copyInline(CCharacterData* const* from) {
+        switch (m_size) {
+            case 8:
+                m_inline[7] = from[7];
+                [[fallthrough]];
+            case 7:
+                m_inline[6] = from[6];
+                [[fallthrough]];
+            case 6:
+                m_inline[5] = from[5];
+                [[fallthrough]];
+            case 5:
+                m_inline[4] = from[4];
+                [[fallthrough]];
+            case 4:
+                m_inline[3] = from[3];
+                [[fallthrough]];
+            case 3:
+                m_inline[2] = from[2];
+                [[fallthrough]];
+            case 2:
+                m_inline[1] = from[1];
+                [[fallthrough]];
+            case 1:
+                m_inline[0] = from[0];
+                [[fallthrough]];
+            default:
+                break;
+        }
+    }
     std::size_t m_size;
     CCharacterData* const* m_data;
     CCharacterData* m_inline[kInline];

@@ -54,8 +54,11 @@ bool loadWorld() {
     return loaded;
 }
 
-FightSetup campaignBattle(int64_t seed) {
-    FightSetup s;
+// Fills the set-up of the next battle. A caller playing battle after battle keeps one set-up
+// record, as it keeps the outcome: its lists keep their storage, the fighters and the deck are new.
+void campaignBattle(FightSetup& s, int64_t seed) {
+    s.teams[0].clear();
+    s.teams[1].clear();
     s.teams[0].reserve(3);
     s.teams[1].reserve(3);
     for (int hero = 1; hero <= 3; ++hero) {
@@ -78,7 +81,12 @@ FightSetup campaignBattle(int64_t seed) {
     BattleRandom::shared().setSeed(seed, false);
     ActionCardDeck::initActionCardByMap(s.deck, 1, 40);
     s.seed = seed;
-    return s;
+}
+
+// The battle's fighters go with its end, as they would with a set-up made for it alone.
+void endBattle(FightSetup& s) {
+    s.teams[0].clear();
+    s.teams[1].clear();
 }
 
 HeadlessBattleRunner::Options runnerOptions(HeadlessBattleRunner::Clock clock) {
@@ -107,9 +115,11 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
     const uint64_t instructionsBefore = instructions.read();
     const long allocationsBefore = benchsupport::Allocations();
     BattleOutcome o;  // one for all, as a caller playing battle after battle keeps it
+    FightSetup s;
     for (auto _ : state) {
-        FightSetup s = campaignBattle(seed++ % 64);
+        campaignBattle(s, seed++ % 64);
         HeadlessBattleRunner::run(s, script, options, o);
+        endBattle(s);
         if (!o.finished) {
             state.SkipWithError("a battle did not finish");
             break;
@@ -162,9 +172,11 @@ int main(int argc, char** argv) {
             }
         };
         BattleOutcome o;
+        FightSetup s;
         for (long i = 0; i < battles; ++i) {
-            FightSetup s = campaignBattle((i + 1) % 64);
+            campaignBattle(s, (i + 1) % 64);
             HeadlessBattleRunner::run(s, script, options, o);
+            endBattle(s);
             if (!o.finished) return 1;
             mix(static_cast<int64_t>(o.traceHash));
             for (int64_t v : {int64_t{o.winner}, int64_t{o.stars}, int64_t{o.rounds}, int64_t{o.drawCount},

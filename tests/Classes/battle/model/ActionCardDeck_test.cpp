@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleFixture.h"
 
 namespace {
@@ -83,6 +85,41 @@ TEST_F(Deck, ServerGroupUnpacksPositions) {
     EXPECT_EQ(10, ActionCardDeck::initActionCardByGroup(deck, group, 10));
     EXPECT_EQ(3010, deck[0]);
     for (size_t i = 1; i < deck.size(); ++i) EXPECT_EQ(3020, deck[i]);
+}
+
+TEST_F(Deck, EachPositionOfADeckIsThatPositionsDraw) {
+    // Decks are built from what is kept of the entries the deck before had: every position must
+    // still draw as a single draw of it would, for cover gaps, zero weights, weights past 32 bits,
+    // and after the entries change in place (a card, a range, a weight, one more entry).
+    std::vector<std::vector<CSingleDestinyCard>> lists = {
+        {entry(1, 0, 0, 1), entry(2, 0, 49, 0), entry(3, 1, 49, 3)},
+        {entry(4, 0, 4, 2), entry(5, 8, 12, 7)},  // positions 5 to 7 and from 13 on are not covered
+        {entry(6, 0, 30, 0), entry(7, 10, 20, 0)},
+        {entry(8, 0, 30, 0x80000000u), entry(9, 0, 30, 0x80000000u), entry(10, 0, 30, 5)},
+    };
+    std::vector<CSingleDestinyCard> edited = {entry(11, 0, 30, 4), entry(12, 3, 30, 6)};
+    std::vector<std::vector<CSingleDestinyCard>*> decks;
+    for (auto& l : lists) decks.push_back(&l);
+    decks.push_back(&edited);
+    decks.push_back(&edited);    // the same list again: kept
+    decks.push_back(&lists[1]);  // back to an earlier one, fewer positions
+    const int counts[] = {20, 20, 25, 31, 25, 25, 9};
+    std::vector<int> deck;
+    for (size_t d = 0; d < decks.size(); ++d) {
+        if (d == 5) edited[1].m_cardId = 13;
+        std::vector<int> single;
+        rnd().setSeed(static_cast<int64_t>(d) + 100, false);
+        for (int p = 0; p < counts[d]; ++p)
+            single.push_back(ActionCardDeck::getActionCardProId(p, *decks[d]));
+        rnd().setSeed(static_cast<int64_t>(d) + 100, false);
+        ASSERT_EQ(counts[d], ActionCardDeck::initActionCard(deck, *decks[d], counts[d]));
+        EXPECT_EQ(single, deck) << "deck " << d;
+    }
+    EXPECT_NE(deck.end(), std::find(deck.begin(), deck.end(), 5));
+    edited.push_back(entry(14, 0, 30, 1000000));
+    rnd().setSeed(1, false);
+    ActionCardDeck::initActionCard(deck, edited, 30);
+    EXPECT_LT(25, std::count(deck.begin(), deck.end(), 14)) << "the added entry is drawn";
 }
 
 }  // namespace

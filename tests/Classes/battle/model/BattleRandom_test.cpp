@@ -146,4 +146,30 @@ TEST(BattleRandom, TheDigestIsFnv1aOverEachDrawsIndexBoundAndResult) {
     EXPECT_EQ(BattleRandom::kDigestStart, rnd.stopDigest());
 }
 
+TEST(BattleRandom, TheDigestsWordStepIsTheByteLoop) {
+    // The word step takes short cuts by a word's size: every size, its edges, negatives seen as
+    // words, and words of every byte length from a sweep, each from several starting digests.
+    std::vector<uint32_t> words = {0u,          1u,          0x7fu,       0xffu,       0x100u,
+                                   0x2710u,     0xfffeu,     0xffffu,     0x10000u,    0x10001u,
+                                   0xffffffu,   0x1000000u,  0x7fffffffu, 0x80000000u, 0xfffffffbu,
+                                   0xffffffffu, 0x00ff00ffu, 0xff000000u, 0x0000ff00u, 0x00010000u};
+    uint32_t x = 2463534242u;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        words.push_back(x >> (8 * (i % 4)));  // one to four significant bytes
+    }
+    const uint64_t starts[] = {BattleRandom::kDigestStart, kFnvOffsetBasis, 0u, ~uint64_t(0),
+                               0x0123456789abcdefull};
+    for (uint64_t start : starts) {
+        for (uint32_t w : words) {
+            std::vector<unsigned char> bytes;
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(w >> (8 * i)));
+            ASSERT_EQ(fnv1a(bytes, start), BattleRandom::digestWord(start, w))
+                << "word " << w << " from " << start;
+        }
+    }
+}
+
 }  // namespace

@@ -42,7 +42,9 @@ TEST(FighterListCopy, ALongListIsCopiedWholeAndKeptAsItWas) {
         fighters.push_back(CCharacterData::create());
         line.push_back(fighters.back().Get());
     }
-    for (size_t n : {size_t{7}, size_t{8}, size_t{9}, size_t{20}}) {
+    // Every length the copy holds in itself (each is copied its own way), the first beyond, longer.
+    for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{6}, size_t{7}, size_t{8},
+                     size_t{9}, size_t{20}}) {
         SCOPED_TRACE(n);
         List original(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(n));
         const List before = original;

@@ -311,4 +311,24 @@ TEST_F(Fighter, UnknownIdsAndMissingRowsGiveNothing) {
     EXPECT_EQ(0, e->getBuffHpRe());
 }
 
+TEST_F(Fighter, RowsResolvedForOneFighterStayHeldForTheNextWithTheSameKeys) {
+    // The second fighter takes the rows the first one resolved; they stay held while it reads them,
+    // after the first is gone and the tables' own lists let go of them, until a change is announced.
+    addHero(1);
+    levelRow(0)->m_attrs[ProHp] = 300;
+    levelRow(0)->m_attrs[ProPhyAttack] = 70;
+    tw::Ref<CCharacterData> first = fighter(1);
+    const int hp = first->getHp(1);
+    const int attack = first->getPhyAttack(1);
+    ASSERT_LT(0, hp);
+    tw::Ref<CCharacterData> next = fighter(1);
+    first = nullptr;
+    tables.m_roles.clear();
+    tables.m_heroes.clear();
+    EXPECT_EQ(hp, next->getHp(1));
+    EXPECT_EQ(attack, next->getPhyAttack(1));
+    BattleTables::tablesChanged();
+    EXPECT_EQ(0, next->getHp(1)) << "the announced change is seen: the hero's rows are gone";
+}
+
 }  // namespace
