@@ -243,14 +243,17 @@ void FightController::updateGame(float dt) {
     if (m_linkLost && !m_synPending) return;
     if (m_mainState == StateLoading) return;
     if (isPaused()) return;
-    for (size_t i = m_points.size(); i-- > 0;) {
-        m_points[i].delay -= dt;
-        if (m_points[i].delay <= 0) {
-            m_view->showActionPoint(m_points[i].side, m_points[i].value);
-            m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+    // Mostly no point is on its way and nothing waits: an empty list is one compare.
+    if (!m_points.empty()) {
+        for (size_t i = m_points.size(); i-- > 0;) {
+            m_points[i].delay -= dt;
+            if (m_points[i].delay <= 0) {
+                m_view->showActionPoint(m_points[i].side, m_points[i].value);
+                m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
     }
-    if (!m_continuations.empty()) runContinuations(dt);  // mostly none waits
+    if (!m_continuations.empty()) runContinuations(dt);
     updateBattle(dt);
     checkGuideTarget();
 }
