@@ -169,15 +169,22 @@ void TimelineAnimator::noteMoving(size_t track) {
         word &= ~bit;
 }
 
-void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
-    CCharacterData* fighter = t.fighter;
-    if (t.events && (m_battle || m_resolvedFrame)) {
+// Out of the step, which then keeps its registers; the battle's own events, read once, go straight
+// to it, the rest through the slower way.
+__attribute__((noinline)) void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
+    if (m_battle && t.events) {
         const BattleFrameEvent& e = t.events[event];
-        if (e.kind == BattleFrameEvent::Ignored) return;
-        if (m_battle)
-            m_battle->onFrameEvent(fighter, e);
-        else
-            m_resolvedFrame(fighter, e);
+        if (e.kind != BattleFrameEvent::Ignored) m_battle->onFrameEvent(t.fighter, e);
+        return;
+    }
+    sinkFrameEvent(t, event);
+}
+
+__attribute__((noinline)) void TimelineAnimator::sinkFrameEvent(const Track& t, uint32_t event) {
+    CCharacterData* fighter = t.fighter;
+    if (t.events && m_resolvedFrame) {
+        const BattleFrameEvent& e = t.events[event];
+        if (e.kind != BattleFrameEvent::Ignored) m_resolvedFrame(fighter, e);
         return;
     }
     const std::string& text = t.key->movement->events[event].name;
