@@ -58,21 +58,20 @@ size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) 
     return m_armatures.size() - 1;
 }
 
-TimelineAnimator::Track& TimelineAnimator::trackOf(CCharacterData* fighter) {
+size_t TimelineAnimator::trackOf(CCharacterData* fighter) {
     const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fighter));
     Recent& recent = m_recent[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
-    if (recent.fighter == fighter) return m_tracks[recent.track];
+    if (recent.fighter == fighter) return recent.track;
     return findTrack(fighter, recent);
 }
 
 // Out of the plays, which then stay short.
-__attribute__((noinline)) TimelineAnimator::Track& TimelineAnimator::findTrack(CCharacterData* fighter,
-                                                                              Recent& recent) {
+__attribute__((noinline)) size_t TimelineAnimator::findTrack(CCharacterData* fighter, Recent& recent) {
     size_t at = 0;
     while (at < m_tracks.size() && m_tracks[at].fighter != fighter) ++at;
     if (at == m_tracks.size()) addTrack(fighter);
     recent = Recent{fighter, at};
-    return m_tracks[at];
+    return at;
 }
 
 TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
@@ -124,7 +123,8 @@ void TimelineAnimator::reset(ArmatureOf armatureOf) {
 
 bool TimelineAnimator::play(CCharacterData* fighter, FighterMovement movement, int loop) {
     if (!fighter) return false;
-    Track& t = trackOf(fighter);
+    const size_t track = trackOf(fighter);
+    Track& t = m_tracks[track];
     const size_t code = static_cast<size_t>(movement);
     if (code >= t.codes || t.byCode[code] < 0) return false;
     const MovementKey* key = t.keys + t.byCode[code];
@@ -141,7 +141,6 @@ bool TimelineAnimator::play(CCharacterData* fighter, FighterMovement movement, i
     t.loop = loops;
     t.silent = loops && key->eventCount == 0;
     noteDue(t);
-    const size_t track = static_cast<size_t>(&t - m_tracks.data());
     // A track the step has passed (or any, between steps) is due anew.
     if (track < m_cursor) m_nextKnown = false;
     noteMoving(track);

@@ -95,7 +95,8 @@ class TimelineAnimator : public IFighterAnimator {
         std::vector<BattleFrameEvent> events;
         std::vector<double> eventFrames;  // the frame of each, in the same order
     };
-    struct Track {
+    // A power of two apart: a track's place is a shift.
+    struct alignas(64) Track {
         CCharacterData* fighter = nullptr;
         // The fighter's armature, resolved at its first play, as its ArmatureIndex holds it (those
         // buffers stay where they are when the index moves); no codes without an armature.
@@ -127,8 +128,9 @@ class TimelineAnimator : public IFighterAnimator {
         const CCharacterData* fighter = nullptr;
         size_t track = 0;
     };
-    Track& trackOf(CCharacterData* fighter);
-    Track& findTrack(CCharacterData* fighter, Recent& recent);
+    // The place of the fighter's track in m_tracks (a new one at its first play).
+    size_t trackOf(CCharacterData* fighter);
+    size_t findTrack(CCharacterData* fighter, Recent& recent);
     Track& addTrack(CCharacterData* fighter);
     static void noteDue(Track& t);
     size_t indexOf(std::shared_ptr<const eng::ArmatureData> data);
