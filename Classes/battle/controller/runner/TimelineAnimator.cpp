@@ -60,17 +60,21 @@ size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) 
 
 size_t TimelineAnimator::trackOf(CCharacterData* fighter) {
     const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fighter));
-    Recent& recent = m_recent[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
-    if (recent.fighter == fighter) return recent.track;
-    return findTrack(fighter, recent);
+    // Two slots side by side: two fighters whose addresses meet share them.
+    Recent* pair = &m_recent[((bits * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)) & ~size_t{1}];
+    if (pair[0].fighter == fighter) return pair[0].track;
+    if (pair[1].fighter == fighter) return pair[1].track;
+    return findTrack(fighter, pair);
 }
 
 // Out of the plays, which then stay short.
-__attribute__((noinline)) size_t TimelineAnimator::findTrack(CCharacterData* fighter, Recent& recent) {
+__attribute__((noinline)) size_t TimelineAnimator::findTrack(CCharacterData* fighter, Recent* pair) {
     size_t at = 0;
     while (at < m_tracks.size() && m_tracks[at].fighter != fighter) ++at;
     if (at == m_tracks.size()) addTrack(fighter);
-    recent = Recent{fighter, at};
+    // The first slot gets the newest; its old one moves to the second.
+    pair[1] = pair[0];
+    pair[0] = Recent{fighter, at};
     return at;
 }
 

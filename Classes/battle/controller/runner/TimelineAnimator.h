@@ -130,7 +130,7 @@ class TimelineAnimator : public IFighterAnimator {
     };
     // The place of the fighter's track in m_tracks (a new one at its first play).
     size_t trackOf(CCharacterData* fighter);
-    size_t findTrack(CCharacterData* fighter, Recent& recent);
+    size_t findTrack(CCharacterData* fighter, Recent* pair);
     Track& addTrack(CCharacterData* fighter);
     static void noteDue(Track& t);
     size_t indexOf(std::shared_ptr<const eng::ArmatureData> data);
