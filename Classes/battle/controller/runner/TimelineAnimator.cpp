@@ -58,17 +58,13 @@ size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) 
     return m_armatures.size() - 1;
 }
 
-size_t TimelineAnimator::trackOf(CCharacterData* fighter) {
+TimelineAnimator::Recent* TimelineAnimator::pairOf(const CCharacterData* fighter) {
     const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fighter));
     // Two slots side by side: two fighters whose addresses meet share them.
-    Recent* pair = &m_recent[((bits * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)) & ~size_t{1}];
-    if (pair[0].fighter == fighter) return pair[0].track;
-    if (pair[1].fighter == fighter) return pair[1].track;
-    return findTrack(fighter, pair);
+    return &m_recent[((bits * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)) & ~size_t{1}];
 }
 
-// Out of the plays, which then stay short.
-__attribute__((noinline)) size_t TimelineAnimator::findTrack(CCharacterData* fighter, Recent* pair) {
+size_t TimelineAnimator::findTrack(CCharacterData* fighter, Recent* pair) {
     size_t at = 0;
     while (at < m_tracks.size() && m_tracks[at].fighter != fighter) ++at;
     if (at == m_tracks.size()) addTrack(fighter);
@@ -127,7 +123,23 @@ void TimelineAnimator::reset(ArmatureOf armatureOf) {
 
 bool TimelineAnimator::play(CCharacterData* fighter, FighterMovement movement, int loop) {
     if (!fighter) return false;
-    const size_t track = trackOf(fighter);
+    const Recent* pair = pairOf(fighter);
+    size_t track;
+    if (pair[0].fighter == fighter)
+        track = pair[0].track;
+    else if (pair[1].fighter == fighter)
+        track = pair[1].track;
+    else
+        return playFound(fighter, movement, loop);  // the quick way then saves no registers
+    return playOn(track, movement, loop);
+}
+
+__attribute__((noinline)) bool TimelineAnimator::playFound(CCharacterData* fighter, FighterMovement movement,
+                                                           int loop) {
+    return playOn(findTrack(fighter, pairOf(fighter)), movement, loop);
+}
+
+inline bool TimelineAnimator::playOn(size_t track, FighterMovement movement, int loop) {
     Track& t = m_tracks[track];
     const size_t code = static_cast<size_t>(movement);
     if (code >= t.codes || t.byCode[code] < 0) return false;

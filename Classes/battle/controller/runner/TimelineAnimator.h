@@ -128,9 +128,12 @@ class TimelineAnimator : public IFighterAnimator {
         const CCharacterData* fighter = nullptr;
         size_t track = 0;
     };
-    // The place of the fighter's track in m_tracks (a new one at its first play).
-    size_t trackOf(CCharacterData* fighter);
+    Recent* pairOf(const CCharacterData* fighter);
+    // The place of the fighter's track in m_tracks (a new one at its first play), kept in its pair.
     size_t findTrack(CCharacterData* fighter, Recent* pair);
+    // A play whose fighter is not in its pair (or is new), and a play on a track found.
+    bool playFound(CCharacterData* fighter, FighterMovement movement, int loop);
+    bool playOn(size_t track, FighterMovement movement, int loop);
     Track& addTrack(CCharacterData* fighter);
     static void noteDue(Track& t);
     size_t indexOf(std::shared_ptr<const eng::ArmatureData> data);
