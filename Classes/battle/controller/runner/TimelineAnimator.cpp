@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "Classes/battle/controller/FightController.h"
 #include "platform/engine/armature/ArmatureDataManager.h"
@@ -109,8 +108,12 @@ __attribute__((noinline)) void TimelineAnimator::endBattle() {
 
 void TimelineAnimator::reset(ArmatureOf armatureOf) {
     m_armatureOf = std::move(armatureOf);
+    // A slot holds a fighter of a track in the fighter's own pair: those of the tracks are all.
+    for (const Track& t : m_tracks) {
+        Recent* pair = pairOf(t.fighter);
+        pair[0] = pair[1] = Recent{};
+    }
     m_tracks.clear();
-    std::fill(std::begin(m_recent), std::end(m_recent), Recent{});
     m_movingFirst = 0;
     std::fill(m_movingMore.begin(), m_movingMore.end(), uint64_t{0});
     m_nextKnown = false;
