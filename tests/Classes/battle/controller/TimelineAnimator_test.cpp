@@ -340,6 +340,30 @@ TEST(TimelineAnimator, ManyFightersEachReportTheirOwnMovements) {
     armatures->removeArmatureFileInfo("line.csb");
 }
 
+// The same fighters in another battle, first played in another order after a newcomer: each one's
+// movements are its own, whatever place its track had in the battle before.
+TEST(TimelineAnimator, AFighterOfTheBattleBeforeHasItsOwnTrackAfterAReset) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature, &error)) << error;
+    tw::Ref<CCharacterData> a = CCharacterData::create(), b = CCharacterData::create(),
+                            c = CCharacterData::create(), d = CCharacterData::create();
+    auto line = [](const CCharacterData*) { return std::string("line"); };
+    TimelineAnimator animator(line);
+    std::vector<CCharacterData*> struck;
+    animator.setSinks([&struck](CCharacterData* f, const std::string&) { struck.push_back(f); }, nullptr);
+    const std::vector<CCharacterData*> orders[] = {{a.Get(), b.Get(), c.Get()}, {d.Get(), c.Get(), a.Get()}};
+    for (const std::vector<CCharacterData*>& order : orders) {
+        animator.reset(line);
+        for (CCharacterData* f : order) ASSERT_TRUE(animator.play(f, "idle", IFighterAnimator::LoopOwn));
+        struck.clear();
+        ASSERT_TRUE(animator.play(a.Get(), "strike", IFighterAnimator::LoopOwn));
+        animator.advance(1.0f / 60);
+        EXPECT_EQ(struck, std::vector<CCharacterData*>{a.Get()});
+    }
+    armatures->removeArmatureFileInfo("line.csb");
+}
+
 const char* kNamesArmature =
     R"({"armatures": [{"name": "names", "frameRate": 60, "bones": [{"name": "b", "displays": []}],
         "movements": [{"name": "attack-all-1", "frames": 1, "loop": false, "events": []},
