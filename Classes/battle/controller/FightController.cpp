@@ -708,12 +708,15 @@ void FightController::onFrameEvent(CCharacterData* fighter, const BattleFrameEve
         case BattleFrameEvent::Ignored:
             return;
         case BattleFrameEvent::ChanceCard:
-            showChanceCardEffects();
+            // Rare: kept out of the executor's events, which are handed on without saving anything.
+            turnChanceCard();
             return;
         default:
             m_executor->onResolvedFrameEvent(*this, fighter, event);
     }
 }
+
+__attribute__((noinline)) void FightController::turnChanceCard() { showChanceCardEffects(); }
 
 void FightController::showChanceCardEffects() {
     // The chance card turns: its effect on each of the player's line fighters.
