@@ -253,14 +253,17 @@ void FightController::updateGame(float dt) {
     if (m_linkLost && !m_synPending) return;
     if (m_mainState == StateLoading) return;
     if (isPaused()) return;
-    for (size_t i = m_points.size(); i-- > 0;) {
-        m_points[i].delay -= dt;
-        if (m_points[i].delay <= 0) {
-            m_view->showActionPoint(m_points[i].side, m_points[i].value);
-            m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+    // Mostly no point is on its way and nothing waits: an empty list is one compare.
+    if (!m_points.empty()) {
+        for (size_t i = m_points.size(); i-- > 0;) {
+            m_points[i].delay -= dt;
+            if (m_points[i].delay <= 0) {
+                m_view->showActionPoint(m_points[i].side, m_points[i].value);
+                m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
     }
-    if (!m_continuations.empty()) runContinuations(dt);  // mostly none waits
+    if (!m_continuations.empty()) runContinuations(dt);
     updateBattle(dt);
     checkGuideTarget();
 }
@@ -715,12 +718,15 @@ void FightController::onFrameEvent(CCharacterData* fighter, const BattleFrameEve
         case BattleFrameEvent::Ignored:
             return;
         case BattleFrameEvent::ChanceCard:
-            showChanceCardEffects();
+            // Rare: kept out of the executor's events, which are handed on without saving anything.
+            turnChanceCard();
             return;
         default:
             m_executor->onResolvedFrameEvent(*this, fighter, event);
     }
 }
+
+__attribute__((noinline)) void FightController::turnChanceCard() { showChanceCardEffects(); }
 
 void FightController::showChanceCardEffects() {
     // The chance card turns: its effect on each of the player's line fighters.

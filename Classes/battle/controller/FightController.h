@@ -279,6 +279,7 @@ class FightController : public IFightScene {
     void placeSide(int side, const CCharacterData::Team& fighters);
     // The chance card's frame event "begin".
     void showChanceCardEffects();
+    void turnChanceCard();  // the same, out of line
     float stateSecondsToDue() const;
     void runContinuations(float dt);
     void initReady();

@@ -66,9 +66,13 @@ struct Answer {
 constexpr unsigned kAnswerBits = 6;
 constexpr size_t kAnswers = size_t{1} << kAnswerBits;
 
-// A name this thread has not asked for lately: from the registry, kept as the slot's answer. Out
-// of the quick path, which then saves no registers.
+// A name longer than its head, or one this thread has not asked for lately (from the registry,
+// kept as the slot's answer). Out of the quick path, which then saves no registers.
 __attribute__((noinline)) FighterMovement lookUp(std::string_view name, uint64_t head, Answer& answer) {
+    const size_t n = name.size();
+    if (answer.size == n && answer.head == head &&
+        std::memcmp(answer.name->data() + sizeof head, name.data() + sizeof head, n - sizeof head) == 0)
+        return answer.number;
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
     auto found = r.numbers.find(name);
@@ -84,10 +88,7 @@ FighterMovement movementCode(std::string_view name) {
     const uint64_t head = headOf(name);
     const size_t n = name.size();
     Answer& answer = answers[((head ^ n) * 0x9E3779B97F4A7C15ull) >> (64 - kAnswerBits)];
-    if (answer.size == n && answer.head == head &&
-        (n <= sizeof head ||
-         std::memcmp(answer.name->data() + sizeof head, name.data() + sizeof head, n - sizeof head) == 0))
-        return answer.number;
+    if (answer.size == n && answer.head == head && n <= sizeof head) return answer.number;
     return lookUp(name, head, answer);
 }
 

@@ -57,6 +57,74 @@ int reportedOffset(const BattleScript& script, const FightController& battle) {
     return index < offsets.size() ? offsets[index] : BattleScript::kTimeOut;
 }
 
+// What a battle's clock works with, from its start to its end.
+struct Stage {
+    FightController& battle;
+    TimelineAnimator& animator;
+    const BattleScript& script;
+    const TurnCountingView& view;
+    const VirtualClock& clock;
+    const ReportNetwork& network;
+};
+
+struct Played {
+    bool finished = false;
+    int frames = 0;
+    double seconds = 0;  // virtual
+};
+
+// The clock of one battle until its report (or the frame limit). The jumping one asks what is due
+// before each step and takes the animator's answer from its step. One loop for both clocks: the
+// battle's update is taken in once.
+Played playOut(const Stage& stage, const HeadlessBattleRunner::Options& options) {
+    const bool jump = options.clock == HeadlessBattleRunner::Clock::Jump;
+    FightController& battle = stage.battle;
+    TimelineAnimator& animator = stage.animator;
+    const BattleScript& script = stage.script;
+    const float frameSeconds = options.frameSeconds;
+    const float jitterShare = options.jitter;
+    const int maxFrames = options.maxFrames;
+    Played played;
+    int answered = 0;
+    uint32_t jitter = 0x2545F491u;
+    double seconds = 0;
+    int frame = 0;
+    for (; frame < maxFrames; ++frame) {
+        if (stage.network.reported || battle.mainState() == StateOver) {
+            played.finished = true;
+            break;
+        }
+        if (battle.mainState() == StatePlayerTurn && answered < stage.view.playerTurns) {
+            size_t turn = static_cast<size_t>(answered++);
+            int choice = turn < script.turns.size() ? script.turns[turn] : BattleScript::kTimeOut;
+            if (!script.waveOffsets.empty()) choice = reportedOffset(script, battle);
+            if (choice >= 0 && battle.playCard(choice)) continue;
+        }
+        float dt = frameSeconds;
+        if (jump) {
+            double due = std::min(animator.nextDue(), static_cast<double>(battle.secondsToNextDue()));
+            // Battle time runs `scale` times faster than the clock; one frame at least when nothing is
+            // due.
+            const float scale = stage.clock.scale;
+            dt = due >= kNothingDue ? frameSeconds : static_cast<float>(due / (scale > 0 ? scale : 1.0f));
+        } else if (jitterShare > 0) {
+            jitter = jitter * 1664525u + 1013904223u;
+            float u = static_cast<float>(jitter >> 8) / static_cast<float>(1u << 24);
+            dt *= 1.0f + jitterShare * (2.0f * u - 1.0f);
+        }
+        float battleDt = dt * stage.clock.scale;
+        battle.updateGame(battleDt);
+        if (jump)
+            animator.advanceTimed(battleDt);
+        else
+            animator.advance(battleDt);
+        seconds += battleDt;
+    }
+    played.frames = frame;
+    played.seconds = seconds;
+    return played;
+}
+
 }  // namespace
 
 bool BattleOutcome::operator==(const BattleOutcome& o) const {
@@ -105,45 +173,14 @@ void HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script, co
     out.finished = false;
     {
         FightController battle(setup, ports);
-        animator.setResolvedSinks(
-            [&battle](const std::string& p) { return battle.resolveFrameEvent(p); },
-            [&battle](CCharacterData* f, const BattleFrameEvent& e) { battle.onFrameEvent(f, e); },
-            [&battle](CCharacterData* f, FighterMovement m) { battle.onMovementComplete(f, m); });
+        animator.setBattle(&battle);
         battle.init(options.mode);
         battle.start();
-        int answered = 0;
-        uint32_t jitter = 0x2545F491u;
-        double seconds = 0;
-        int frame = 0;
-        for (; frame < options.maxFrames; ++frame) {
-            if (network.reported || battle.mainState() == StateOver) {
-                out.finished = true;
-                break;
-            }
-            if (battle.mainState() == StatePlayerTurn && answered < view.playerTurns) {
-                size_t turn = static_cast<size_t>(answered++);
-                int choice = turn < script.turns.size() ? script.turns[turn] : BattleScript::kTimeOut;
-                if (!script.waveOffsets.empty()) choice = reportedOffset(script, battle);
-                if (choice >= 0 && battle.playCard(choice)) continue;
-            }
-            float dt = options.frameSeconds;
-            if (options.clock == Clock::Jump) {
-                double due =
-                    std::min(animator.secondsToNext(), static_cast<double>(battle.secondsToNextDue()));
-                // Battle time runs `scale` times faster than the clock; one frame at least when nothing is
-                // due.
-                dt = due >= kNothingDue ? options.frameSeconds
-                                        : static_cast<float>(due / (clock.scale > 0 ? clock.scale : 1.0f));
-            } else if (options.jitter > 0) {
-                jitter = jitter * 1664525u + 1013904223u;
-                float u = static_cast<float>(jitter >> 8) / static_cast<float>(1u << 24);
-                dt *= 1.0f + options.jitter * (2.0f * u - 1.0f);
-            }
-            float battleDt = dt * clock.scale;
-            battle.updateGame(battleDt);
-            animator.advance(battleDt);
-            seconds += battleDt;
-        }
+        Stage stage{battle, animator, script, view, clock, network};
+        const Played played = playOut(stage, options);
+        out.finished = played.finished;
+        const int frame = played.frames;
+        const double seconds = played.seconds;
         out.winner = battle.winner();
         out.rounds = battle.round();
         out.waves = battle.wave() + 1;

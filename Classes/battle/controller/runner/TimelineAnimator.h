@@ -19,6 +19,8 @@ struct ArmatureData;
 struct MovementData;
 }  // namespace eng
 
+class FightController;
+
 class TimelineAnimator : public IFighterAnimator {
   public:
     // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
@@ -45,12 +47,15 @@ class TimelineAnimator : public IFighterAnimator {
         m_resolvedFrame = std::move(frame);
         m_complete = std::move(complete);
     }
+    // The same with the battle's own resolveFrameEvent, onFrameEvent and onMovementComplete,
+    // called straight (an event is one call, not one per wrapper); null for none.
+    void setBattle(FightController* battle) { m_battle = battle; }
 
     // Ready for another battle, its fighters asked for their armature anew: no fighter has a
     // movement any more. Armatures already indexed stay so, their events as they were resolved (the
     // resolver must read them the same way), unless the animator is the last holder of their data.
     void reset(ArmatureOf armatureOf);
-    // The same, and every sink and the resolver dropped, for a battle that has ended.
+    // The same, and every sink, the battle and the resolver dropped, for a battle that has ended.
     void endBattle();
 
     bool play(CCharacterData* fighter, FighterMovement movement, int loop) override;
@@ -59,15 +64,25 @@ class TimelineAnimator : public IFighterAnimator {
     }
     // Moves every movement on by dt seconds of battle time (the time scale already applied).
     void advance(float dt);
+    // The same, and the answer of secondsToNext taken on the way, for nextDue: a clock that jumps
+    // asks for it after every step.
+    void advanceTimed(float dt);
     // Battle seconds until the next frame event or movement end; infinity when none is due.
     double secondsToNext() const;
+    // The same number: the one advanceTimed took, unless a movement was played since on a track
+    // it had passed.
+    double nextDue() { return m_nextKnown ? m_next : secondsToNext(); }
     static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   private:
     struct MovementKey {
         const eng::MovementData* movement;
         FighterMovement code;
-        size_t firstEvent;  // its resolved events in ArmatureIndex::events
+        uint32_t first;          // its events' place in ArmatureIndex::events and ::eventFrames
+        uint32_t eventCount;
+        bool ownLoop;
+        double framesPerSecond;  // the armature's frame rate times the movement's speed
+        double frames;
     };
     // An armature's movements by number: a look-up is one read.
     struct ArmatureIndex {
@@ -78,22 +93,25 @@ class TimelineAnimator : public IFighterAnimator {
         std::vector<int32_t> byCode;  // the place in `movements` of each number, or -1
         // Every movement's frame events resolved, in movement order (empty without a resolver).
         std::vector<BattleFrameEvent> events;
-        const MovementKey* find(FighterMovement code) const {
-            const size_t at = static_cast<size_t>(code);
-            if (at >= byCode.size() || byCode[at] < 0) return nullptr;
-            return &movements[static_cast<size_t>(byCode[at])];
-        }
+        std::vector<double> eventFrames;  // the frame of each, in the same order
     };
-    struct Track {
+    // A power of two apart: a track's place is a shift.
+    struct alignas(64) Track {
         CCharacterData* fighter = nullptr;
-        const eng::ArmatureData* armature = nullptr;  // resolved at the fighter's first play
-        size_t index = 0;                             // its ArmatureIndex in m_armatures
-        const eng::MovementData* movement = nullptr;
-        FighterMovement code = MoveNormal;         // of `movement`
-        const BattleFrameEvent* events = nullptr;  // the movement's resolved events, or null
+        // The fighter's armature, resolved at its first play, as its ArmatureIndex holds it (those
+        // buffers stay where they are when the index moves); no codes without an armature.
+        const MovementKey* keys = nullptr;
+        const int32_t* byCode = nullptr;
+        size_t codes = 0;
+        const BattleFrameEvent* armatureEvents = nullptr;  // resolved, or null
+        const double* armatureEventFrames = nullptr;
+        // The movement playing (null for none), its resolved events (or null) and their frames.
+        const MovementKey* key = nullptr;
+        const BattleFrameEvent* events = nullptr;
+        const double* eventFrames = nullptr;
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
-        size_t nextEvent = 0;
+        uint32_t nextEvent = 0;
         // Kept by noteDue from the movement and nextEvent: the frame of the next event (kNever
         // when none is left) and the frame the clock waits for (the next event, else the end of a
         // movement that does not loop; kNever for none).
@@ -104,24 +122,51 @@ class TimelineAnimator : public IFighterAnimator {
         // the clock skips it without reading the movement.
         bool silent = false;
     };
-    Track& trackOf(CCharacterData* fighter);
+    // A fighter's track by a few bits of its address (the slot tells whose it is, and another
+    // fighter's is looked for again): a play finds its track in one read.
+    struct Recent {
+        const CCharacterData* fighter = nullptr;
+        size_t track = 0;
+    };
+    Recent* pairOf(const CCharacterData* fighter);
+    // The place of the fighter's track in m_tracks (a new one at its first play), kept in its pair.
+    size_t findTrack(CCharacterData* fighter, Recent* pair);
+    // A play whose fighter is not in its pair (or is new), and a play on a track found.
+    bool playFound(CCharacterData* fighter, FighterMovement movement, int loop);
+    bool playOn(size_t track, FighterMovement movement, int loop);
     Track& addTrack(CCharacterData* fighter);
     static void noteDue(Track& t);
     size_t indexOf(std::shared_ptr<const eng::ArmatureData> data);
-    // Keeps `m_moving` in step with the track's movement and silence.
+    // Keeps the moving bits in step with the track's movement and silence.
     void noteMoving(size_t track);
-    // The first track at or after `from` that can report, or kNone.
+    // One step of every track that can report; with kTimed, the next due time taken on the way.
+    template <bool kTimed>
+    void step(float dt);
+    template <bool kTimed>
+    void stepTrack(size_t i, float dt, double& best);
+    uint64_t& movingWord(size_t word) { return word == 0 ? m_movingFirst : m_movingMore[word - 1]; }
+    void frameEvent(const Track& t, uint32_t event);
+    void sinkFrameEvent(const Track& t, uint32_t event);
     static constexpr size_t kNone = static_cast<size_t>(-1);
-    size_t nextMoving(size_t from) const;
 
     ArmatureOf m_armatureOf;
     FrameSink m_frame;
     FrameResolver m_resolve;
     ResolvedFrameSink m_resolvedFrame;
     CompleteSink m_complete;
+    FightController* m_battle = nullptr;
     std::vector<Track> m_tracks;
     std::vector<ArmatureIndex> m_armatures;
     // The tracks that can report something (a movement playing, not a silent loop), one bit per
-    // track: most fighters stand in a silent loop, and the clock asks after every jump.
-    std::vector<uint64_t> m_moving;
+    // track: most fighters stand in a silent loop, and the clock asks after every jump. The first
+    // 64 (a battle's) in a word of their own.
+    uint64_t m_movingFirst = 0;
+    std::vector<uint64_t> m_movingMore;
+    static constexpr unsigned kRecentBits = 6;
+    Recent m_recent[1u << kRecentBits];
+    // The track a step is at (kNone outside a step): a play on a track before it changes what the
+    // step has taken as the next due time.
+    size_t m_cursor = kNone;
+    double m_next = kNever;
+    bool m_nextKnown = false;
 };

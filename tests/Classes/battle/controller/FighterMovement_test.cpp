@@ -48,8 +48,9 @@ TEST(FighterMovement, TheGamesNamesAreNumberedByTheirPlaceAndTheBattlesNamesAreT
     EXPECT_EQ("", movementName(static_cast<FighterMovement>(1 << 30)));
 }
 
-// Names that share their length and first eight bytes, or are cut from one another: each its own
-// number, asked for again (from this thread's answers) or from another thread.
+// Names that share their length and first or last eight bytes (or both, differing in between), or
+// are cut from one another: each its own number, asked for again (from this thread's answers) or
+// from another thread.
 TEST(FighterMovement, EachNameHasOneNumberOnEveryThreadAndNoOtherNameHasIt) {
     const char* names[] = {"",
                            "a",
@@ -62,6 +63,10 @@ TEST(FighterMovement, EachNameHasOneNumberOnEveryThreadAndNoOtherNameHasIt) {
                            "attack-7y",
                            "attack-all-3",
                            "attack-all-9",
+                           "attack-all-1x",
+                           "attack-bll-1x",
+                           "abcdefghXijklmnop",
+                           "abcdefghYijklmnop",
                            "a-long-movement-name-one",
                            "a-long-movement-name-two",
                            "injury",

@@ -2,7 +2,8 @@
 // hair below its end (frame times never add up exactly) starts its next turn instead of wrapping
 // onto itself, and its events fire once per turn; a movement started from a callback moves in the
 // same step when its fighter comes later in the play order, from the next step otherwise; a
-// movement is found by its whole name, whatever it shares with the others.
+// movement is found by its whole name, whatever it shares with the others; a jumping clock's next
+// due time, taken from its step, is the one asked for afresh.
 #include "Classes/battle/controller/runner/TimelineAnimator.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,129 @@ TEST(TimelineAnimator, AResetKeepsAnArmatureReadWhileItsFileStays) {
     armatures->removeArmatureFileInfo("line.csb");
     animator.reset(line);
     EXPECT_TRUE(last.expired());
+}
+
+const char* kReactArmature =
+    R"({"armatures": [{"name": "react", "frameRate": 60, "bones": [{"name": "b", "displays": []}],
+        "movements": [{"name": "idle", "frames": 10, "loop": true, "events": []},
+                      {"name": "strike", "frames": 4, "loop": false,
+                       "events": [{"frame": 1, "bone": "b", "name": "go"}]},
+                      {"name": "react", "frames": 3, "loop": false,
+                       "events": [{"frame": 2, "bone": "b", "name": "hit"}]}]}]})";
+
+// A jumping clock takes the next due time from the step itself. A strike's event sets off a
+// reaction (due sooner than the strike's end): on a fighter the step has passed, on one still to
+// come, on the striker itself; or the striker stands between steps. The answer is always the one
+// asked for afresh, and every event and end comes.
+TEST(TimelineAnimator, ATimedStepAnswersTheNextDueTimeAsAskedAfresh) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("react.csb", kReactArmature, &error)) << error;
+    struct Case {
+        const char* name;
+        int striker, reactor;  // of three fighters in play order; -1: no reaction
+        bool stands;           // the striker stands again after the first step
+        size_t reports;        // events and ends in all
+    } cases[] = {
+        {"on a fighter passed", 2, 0, false, 4},
+        {"on a fighter to come", 0, 2, false, 4},
+        {"on the striker", 1, 1, false, 3},
+        {"none", 0, -1, false, 2},
+        {"standing between steps", 1, -1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tw::Ref<CCharacterData> fighters[] = {CCharacterData::create(), CCharacterData::create(),
+                                              CCharacterData::create()};
+        TimelineAnimator animator([](const CCharacterData*) { return std::string("react"); });
+        std::vector<std::string> log;
+        animator.setSinks(
+            [&](CCharacterData* f, const std::string& payload) {
+                log.push_back(payload);
+                if (payload == "go" && f == fighters[c.striker].Get() && c.reactor >= 0)
+                    animator.play(fighters[c.reactor].Get(), "react", IFighterAnimator::LoopOwn);
+            },
+            [&log](CCharacterData*, FighterMovement m) { log.push_back("end " + movementName(m)); });
+        for (const tw::Ref<CCharacterData>& f : fighters)
+            ASSERT_TRUE(animator.play(f.Get(), "idle", IFighterAnimator::LoopOwn));
+        ASSERT_TRUE(animator.play(fighters[c.striker].Get(), "strike", IFighterAnimator::LoopOwn));
+        int steps = 0;
+        for (; steps < 20 && animator.nextDue() != TimelineAnimator::kNever; ++steps) {
+            EXPECT_EQ(animator.nextDue(), animator.secondsToNext()) << "step " << steps;
+            animator.advanceTimed(static_cast<float>(animator.nextDue()));
+            EXPECT_EQ(animator.nextDue(), animator.secondsToNext()) << "after step " << steps;
+            if (c.stands && steps == 0) {
+                ASSERT_TRUE(animator.play(fighters[c.striker].Get(), "idle", IFighterAnimator::LoopOwn));
+            }
+        }
+        EXPECT_LT(steps, 20);
+        EXPECT_EQ(log.size(), c.reports);
+    }
+    armatures->removeArmatureFileInfo("react.csb");
+}
+
+// More fighters than a word of moving bits and than the slots that find a fighter's track: each
+// fighter's events and end reach that fighter, in play order, on either clock.
+TEST(TimelineAnimator, ManyFightersEachReportTheirOwnMovements) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature, &error)) << error;
+    constexpr size_t kFighters = 150;
+    std::vector<tw::Ref<CCharacterData>> fighters;
+    for (size_t i = 0; i < kFighters; ++i) fighters.push_back(CCharacterData::create());
+    for (bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "jumping" : "frame by frame");
+        TimelineAnimator animator([](const CCharacterData*) { return std::string("line"); });
+        std::vector<std::pair<CCharacterData*, std::string>> log;
+        animator.setSinks([&log](CCharacterData* f, const std::string& payload) { log.emplace_back(f, payload); },
+                          [&log](CCharacterData* f, FighterMovement m) { log.emplace_back(f, movementName(m)); });
+        for (const tw::Ref<CCharacterData>& f : fighters)
+            ASSERT_TRUE(animator.play(f.Get(), "idle", IFighterAnimator::LoopOwn));
+        // Every third fighter strikes, from the last one back: the play order stays the first plays'.
+        for (size_t i = kFighters; i-- > 0;) {
+            if (i % 3 == 0) {
+                ASSERT_TRUE(animator.play(fighters[i].Get(), "strike", IFighterAnimator::LoopOwn));
+            }
+        }
+        std::vector<std::pair<CCharacterData*, std::string>> expected;
+        for (const char* report : {"go", "strike"})
+            for (size_t i = 0; i < kFighters; i += 3) expected.emplace_back(fighters[i].Get(), report);
+        for (int step = 0; step < 2; ++step) {
+            if (timed) {
+                EXPECT_NEAR(animator.nextDue(), 1.0 / 60, 1e-9);
+                animator.advanceTimed(1.0f / 60);
+            } else {
+                animator.advance(1.0f / 60);
+            }
+        }
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(animator.secondsToNext(), TimelineAnimator::kNever);
+    }
+    armatures->removeArmatureFileInfo("line.csb");
+}
+
+// The same fighters in another battle, first played in another order after a newcomer: each one's
+// movements are its own, whatever place its track had in the battle before.
+TEST(TimelineAnimator, AFighterOfTheBattleBeforeHasItsOwnTrackAfterAReset) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature, &error)) << error;
+    tw::Ref<CCharacterData> a = CCharacterData::create(), b = CCharacterData::create(),
+                            c = CCharacterData::create(), d = CCharacterData::create();
+    auto line = [](const CCharacterData*) { return std::string("line"); };
+    TimelineAnimator animator(line);
+    std::vector<CCharacterData*> struck;
+    animator.setSinks([&struck](CCharacterData* f, const std::string&) { struck.push_back(f); }, nullptr);
+    const std::vector<CCharacterData*> orders[] = {{a.Get(), b.Get(), c.Get()}, {d.Get(), c.Get(), a.Get()}};
+    for (const std::vector<CCharacterData*>& order : orders) {
+        animator.reset(line);
+        for (CCharacterData* f : order) ASSERT_TRUE(animator.play(f, "idle", IFighterAnimator::LoopOwn));
+        struck.clear();
+        ASSERT_TRUE(animator.play(a.Get(), "strike", IFighterAnimator::LoopOwn));
+        animator.advance(1.0f / 60);
+        EXPECT_EQ(struck, std::vector<CCharacterData*>{a.Get()});
+    }
+    armatures->removeArmatureFileInfo("line.csb");
 }
 
 const char* kNamesArmature =
