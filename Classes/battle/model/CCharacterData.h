@@ -143,10 +143,14 @@ class CCharacterData : public CCharacterDataBase {
     int getBuffHpRe() const;
     int getBuffPassive(unsigned type, int& percent) const;
     bool hasBuff(unsigned type) const {
+        if (!mayHoldBuff(type)) return false;
         for (const tw::Ref<CSkillEffect>& b : m_buffs)
             if (b->m_type == type) return true;
         return false;
     }
+    // False when no live buff is of the type (true may still find none: types share the bits).
+    // Most of the buff queries a hit makes find none: they skip the walk.
+    bool mayHoldBuff(unsigned type) const { return (m_buffTypes & buffTypeBit(type)) != 0; }
     void removeGoodBuffs() {}
     void removeBadBuffs() {}
     void removeAllBuffs() {}
@@ -174,7 +178,8 @@ class CCharacterData : public CCharacterDataBase {
     // while a battle runs: read here without a call.
     int attribute(int attr, int selector) {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
-        if (kept.known && kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
+        // A scaled value is made only for a known sum (and the counts are never 0).
+        if (kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
             m_battleAttributes.stamp.holds() && sameSide()) {
             int result =
                 static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
@@ -402,6 +407,15 @@ class CCharacterData : public CCharacterDataBase {
     }
     const PassiveIndex* buildPassives(const RowCache& r) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
+    // The damage kind, the defence rule and the damage percent a skill gives this fighter's hits.
+    struct SkillDamage {
+        int kind;
+        bool ignoreDefence;
+        int percent;
+    };
+    SkillDamage skillDamage(const CSkill* skill) const;
+    // getAtkBaseHurt for a damage kind already read.
+    int baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind);
     int computeAttribute(int attr, int selector);
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);
@@ -476,11 +490,19 @@ class CCharacterData : public CCharacterDataBase {
     // change.
     void buffsChanged(unsigned type) {
         if (isAttributeEffect(type)) countBuffChange(type - EffectAttrHp);
+        buffTypesChanged();
         injuryChecked();
     }
     void allBuffsChanged() {
         for (unsigned a = 0; a < static_cast<unsigned>(kCharacterAttrCount); ++a) countBuffChange(a);
+        buffTypesChanged();
         injuryChecked();
+    }
+    static uint64_t buffTypeBit(unsigned type) { return uint64_t(1) << (type % 64u); }
+    void buffTypesChanged() {
+        uint64_t types = 0;
+        for (const tw::Ref<CSkillEffect>& b : m_buffs) types |= buffTypeBit(b->m_type);
+        m_buffTypes = types;
     }
     void countBuffChange(unsigned attr) {
         if (++m_attributeBuffChanges[attr] == 0) m_attributeBuffChanges[attr] = 1;
@@ -491,6 +513,8 @@ class CCharacterData : public CCharacterDataBase {
         m_injuredKept = injured;
         KeptEpoch::changed();
     }
+    // The types of the live buffs as of the last buff change, one bit per type modulo 64.
+    uint64_t m_buffTypes = 0;
     bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
     // Counts the changes of the buffs of each attribute's type (never 0).
     uint32_t m_attributeBuffChanges[kCharacterAttrCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -18,21 +18,37 @@ const unsigned kFallbackCardId = 3099;
 
 }  // namespace
 
-int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round,
-                                   const CSkill* skill) {
-    int kind = m_attackKind;
-    if (skill) {
-        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
-            if (e->m_type == EffectDamageLeg) {
-                kind = AttackLeg;
-                break;
-            }
-            if (e->m_type == EffectDamagePlain) {
-                kind = AttackPlain;
-                break;
-            }
+// What a hit reads of its skill's effects, in one walk: the damage kind it forces (the first leg
+// or plain damage effect), whether it ignores defence, and its damage percent (the first damage
+// effect's value, when at least 1).
+CCharacterData::SkillDamage CCharacterData::skillDamage(const CSkill* skill) const {
+    SkillDamage d{static_cast<int>(m_attackKind), false, 10000};
+    if (!skill) return d;
+    bool kindFound = false;
+    bool percentFound = false;
+    for (const tw::Ref<CSkillEffect>& ref : skill->m_effects) {
+        const CSkillEffect& e = *ref;
+        unsigned t = e.m_type;
+        if (t == EffectIgnoreDefence) d.ignoreDefence = true;
+        if (!kindFound && (t == EffectDamageLeg || t == EffectDamagePlain)) {
+            d.kind = t == EffectDamageLeg ? AttackLeg : AttackPlain;
+            kindFound = true;
+        }
+        if (!percentFound && (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain ||
+                              t == EffectDamageStun)) {
+            if (e.m_value >= 1) d.percent = e.m_value;
+            percentFound = true;
         }
     }
+    return d;
+}
+
+int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round,
+                                   const CSkill* skill) {
+    return baseHurt(target, ignoreDefence, round, skillDamage(skill).kind);
+}
+
+int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind) {
     int atk = 0;
     int def = 0;
     if (kind == AttackFist || kind == AttackLeg) {
@@ -64,22 +80,11 @@ int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, i
 }
 
 int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round) {
-    bool ignoreDefence = skill && SkillRules::firstEffect(skill, EffectIgnoreDefence) != nullptr;
-    int base = getAtkBaseHurt(target, ignoreDefence, round, skill);
+    const SkillDamage d = skillDamage(skill);
+    int base = baseHurt(target, d.ignoreDefence, round, d.kind);
+    int pct = d.percent;
 
-    int pct = 10000;
-    if (skill) {
-        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
-            unsigned t = e->m_type;
-            if (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain ||
-                t == EffectDamageStun) {
-                if (e->m_value >= 1) pct = e->m_value;
-                break;
-            }
-        }
-    }
-
-    if (skill && skill->m_kind == SkillActive) {
+    if (skill && skill->m_kind == SkillActive && mayHoldBuff(EffectDamageMultiplier)) {
         for (size_t i = 0; i < m_buffs.size(); ++i) {
             CSkillEffect* b = m_buffs[i].Get();
             if (b->m_type != EffectDamageMultiplier) continue;
@@ -99,11 +104,25 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
         });
     }
 
-    for (const tw::Ref<CSkillEffect>& b : m_buffs)
-        if (b->m_type == EffectDamageBonusBuff) pct = add(pct, b->m_value);
+    if (mayHoldBuff(EffectDamageBonusBuff))
+        for (const tw::Ref<CSkillEffect>& b : m_buffs)
+            if (b->m_type == EffectDamageBonusBuff) pct = add(pct, b->m_value);
 
-    const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
-    const int ownShare = share(getCurHp(), m_maxHp);
+    // The shares of hit points as the hit starts, worked out when a passive asks.
+    const int targetHp = target ? target->getCurHp() : 0;
+    const int targetMax = target ? target->m_maxHp : 0;
+    const int ownHp = getCurHp();
+    int shares[2] = {0, 0};
+    bool sharesKnown = false;
+    auto shareOf = [&](int which) {
+        if (!sharesKnown) {
+            shares[0] = target ? share(targetHp, targetMax) : 0;
+            shares[1] = share(ownHp, m_maxHp);
+            sharesKnown = true;
+        }
+        return shares[which];
+    };
+    auto targetShare = [&] { return shareOf(0); };
     forOpenPassiveEffects(own, [&](const CSkill& s, const CSkillEffect& e, int level) {
         int v = effValue(e, level);
         int chance = effChance(e, level);
@@ -124,19 +143,19 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
                 if (target && target->m_jobClass == 2) pct = add(pct, v);
                 break;
             case EffectBonusTargetLowHp:
-                if (target && targetShare < chance) {
+                if (target && targetShare() < chance) {
                     pct = add(pct, v);
                     notice(EffectBonusTargetLowHp, &s);
                 }
                 break;
             case EffectBonusOwnLowHp:
-                if (ownShare < chance) {
+                if (shareOf(1) < chance) {
                     pct = add(pct, v);
                     notice(EffectBonusOwnLowHp, &s);
                 }
                 break;
             case EffectLostHpBonus:
-                if (target && targetShare < chance) {
+                if (target && targetShare() < chance) {
                     pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
                     notice(EffectLostHpBonus, &s);
                 }
@@ -216,7 +235,7 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
                     target->notice(EffectReductionVsAreaCards, &s);
                 }
             } else if (e.m_type == EffectReductionLowHp) {
-                if (targetShare < effChance(e, level)) {
+                if (targetShare() < effChance(e, level)) {
                     pct = sub(pct, effValue(e, level));
                     target->notice(EffectReductionLowHp, &s);
                 }
@@ -239,7 +258,7 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 
     int reducePercent = 0;
     int reduceFlat = 0;
-    if (target) {
+    if (target && target->mayHoldBuff(EffectDamageReduction)) {
         for (const tw::Ref<CSkillEffect>& b : target->m_buffs) {
             if (b->m_type != EffectDamageReduction) continue;
             if (isBuffPercent(b->m_valueKind))

@@ -550,6 +550,7 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
         if (power > 0) battle->addActionPowerAndEffect(target->m_side, power, true);
     }
     // Damage reduction is spent one use per skill that lands.
+    if (!target->mayHoldBuff(EffectDamageReduction)) return;
     std::vector<CSkillEffect*> spent;
     for (const tw::Ref<CSkillEffect>& b : target->getBuffs()) {
         if (b->m_type != EffectDamageReduction) continue;
@@ -562,13 +563,23 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
 }
 
 void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle) {
+    if (!last) {
+        // A share of the damage changes hit points alone: the targets stay as they are.
+        for (CCharacterData* target : fighter->m_targets) {
+            if (!target->m_bHit) continue;
+            int part = mulDiv(target->m_hurtValue[0], percent, 100);
+            target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
+            if (part != 0) target->addHp(-part);
+        }
+        return;
+    }
     std::vector<CCharacterData*> sharers;
     // The after-effects may add to the targets (sharers): walk the list as it stands.
     const FighterListCopy targets(fighter->m_targets);
     for (CCharacterData* target : targets) {
         if (!target->m_bHit) continue;
-        if (last) afterLastHurt(battle, fighter, target, sharers);
-        int part = last ? target->m_hurtValue[1] : mulDiv(target->m_hurtValue[0], percent, 100);
+        afterLastHurt(battle, fighter, target, sharers);
+        int part = target->m_hurtValue[1];
         target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
         if (part != 0) target->addHp(-part);
     }
