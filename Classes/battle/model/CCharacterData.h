@@ -178,9 +178,9 @@ class CCharacterData : public CCharacterDataBase {
     // while a battle runs: read here without a call.
     int attribute(int attr, int selector) {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
-        // A scaled value is made only for a known sum (and the counts are never 0).
-        if (kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
-            m_battleAttributes.stamp.holds() && sameSide()) {
+        if (kept.known && !m_chanceBuff && m_battleAttributes.stamp.holds() && sameSide()) {
+            // A change of the attribute's buffs scales the kept sum again, nothing more.
+            if (kept.scaledAt != m_attributeBuffChanges[attr]) rescale(kept, attr);
             int result =
                 static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
                                      static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
@@ -378,6 +378,8 @@ class CCharacterData : public CCharacterDataBase {
     struct OpenEffects {
         const PassiveIndex* index;
         bool injured;
+        // False when the open skills have no passive effect (without an index: unknown).
+        bool mayHavePassives() const { return !index || index->hasPassives(); }
     };
     OpenEffects openEffects() const { return OpenEffects{passives(), isBadlyInjury()}; }
     template <class Fn>
@@ -414,6 +416,9 @@ class CCharacterData : public CCharacterDataBase {
         int percent;
     };
     SkillDamage skillDamage(const CSkill* skill) const;
+    // The parts of the damage percent from the attacker's and from the target's passive skills.
+    int passiveBonus(const CCharacterData* target, const CSkill* skill, const OpenEffects& own);
+    int passiveReduction(const CSkill* skill, const OpenEffects& own);
     // getAtkBaseHurt for a damage kind already read.
     int baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind);
     int computeAttribute(int attr, int selector);
@@ -450,6 +455,10 @@ class CCharacterData : public CCharacterDataBase {
     // The attribute from that sum and percent with the buffs, before the enemy row's part and the
     // chance buff.
     int scaledAttribute(int attr, int sum, int percent) const;
+    void rescale(BattleAttribute& kept, int attr) {
+        kept.scaled = scaledAttribute(attr, kept.flat, kept.percent);
+        kept.scaledAt = m_attributeBuffChanges[attr];
+    }
     // The side and the formations are those the kept values were summed for. The members are
     // not compared: a change of them is counted in the epoch.
     bool sameSide() const {

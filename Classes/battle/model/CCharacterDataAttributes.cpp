@@ -178,10 +178,7 @@ int CCharacterData::computeAttribute(int a, int selector) {
     BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
     int scaled;
     if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
-        if (kept.scaledAt != m_attributeBuffChanges[a]) {
-            kept.scaled = scaledAttribute(a, kept.flat, kept.percent);
-            kept.scaledAt = m_attributeBuffChanges[a];
-        }
+        if (kept.scaledAt != m_attributeBuffChanges[a]) rescale(kept, a);
         scaled = kept.scaled;
     } else {
         int sum = 0;  // base, passives and team passives

@@ -108,55 +108,97 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
         for (const tw::Ref<CSkillEffect>& b : m_buffs)
             if (b->m_type == EffectDamageBonusBuff) pct = add(pct, b->m_value);
 
-    // The shares of hit points as the hit starts, worked out when a passive asks.
-    const int targetHp = target ? target->getCurHp() : 0;
-    const int targetMax = target ? target->m_maxHp : 0;
-    const int ownHp = getCurHp();
-    int shares[2] = {0, 0};
-    bool sharesKnown = false;
-    auto shareOf = [&](int which) {
-        if (!sharesKnown) {
-            shares[0] = target ? share(targetHp, targetMax) : 0;
-            shares[1] = share(ownHp, m_maxHp);
-            sharesKnown = true;
+    // Most fighters have no passive skill: the walks are made for those that have.
+    if (own.mayHavePassives()) pct = add(pct, passiveBonus(target, skill, own));
+
+    if (skill) {
+        // An open card-boosting passive counts its first bonus once per link to the card.
+        forOpenEffects(own, EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageBonus))
+                return true;
+            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+            for (int i = 0; i < links; ++i) pct = add(pct, effValue(e, level));
+            return true;
+        });
+    }
+
+    if (target) {
+        const OpenEffects theirs = target->openEffects();
+        if (theirs.mayHavePassives()) pct = sub(pct, target->passiveReduction(skill, theirs));
+    }
+
+    if (skill) {
+        forOpenEffects(own, EffectCardDamageReduction,
+                       [&](const CSkill& s, const CSkillEffect& e, int level) {
+                           if (s.m_kind != SkillCardBoost ||
+                               &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
+                               return true;
+                           int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+                           for (int i = 0; i < links; ++i) pct = sub(pct, effValue(e, level));
+                           return true;
+                       });
+    }
+
+    int reducePercent = 0;
+    int reduceFlat = 0;
+    if (target && target->mayHoldBuff(EffectDamageReduction)) {
+        for (const tw::Ref<CSkillEffect>& b : target->m_buffs) {
+            if (b->m_type != EffectDamageReduction) continue;
+            if (isBuffPercent(b->m_valueKind))
+                reducePercent = add(reducePercent, b->m_value);
+            else if (isBuffFlat(b->m_valueKind))
+                reduceFlat = add(reduceFlat, b->m_value);
         }
-        return shares[which];
-    };
-    auto targetShare = [&] { return shareOf(0); };
+    }
+
+    int dmg = mulDiv(sub(base, reduceFlat), mulDiv(sub(10000, reducePercent), pct, 10000), 10000);
+    if (flags > 1) {
+        if (flags & 2) dmg = mulDiv(getCriDam(RGN_BATTLE), dmg, 10000);
+        if (flags & 4) dmg = dmg / 2;
+    }
+    return mulDiv(dmg, add(BattleRandom::shared().getRand(10), 95), 100);
+}
+
+// The attacker's passives that depend on the target or the moment, summed from 0: the damage
+// percent's additions wrap, so where the sum joins it does not change the result.
+int CCharacterData::passiveBonus(const CCharacterData* target, const CSkill* skill, const OpenEffects& own) {
+    int bonus = 0;
+    const int targetShare = target ? share(target->getCurHp(), target->m_maxHp) : 0;
+    const int ownShare = share(getCurHp(), m_maxHp);
     forOpenPassiveEffects(own, [&](const CSkill& s, const CSkillEffect& e, int level) {
         int v = effValue(e, level);
         int chance = effChance(e, level);
         switch (e.m_type) {
             case EffectBonusVsStyle2:
-                if (target && target->m_style == 2) pct = add(pct, v);
+                if (target && target->m_style == 2) bonus = add(bonus, v);
                 break;
             case EffectBonusVsStyle1:
-                if (target && target->m_style == 1) pct = add(pct, v);
+                if (target && target->m_style == 1) bonus = add(bonus, v);
                 break;
             case EffectBonusVsJob3:
-                if (target && target->m_jobClass == 3) pct = add(pct, v);
+                if (target && target->m_jobClass == 3) bonus = add(bonus, v);
                 break;
             case EffectBonusVsJob1:
-                if (target && target->m_jobClass == 1) pct = add(pct, v);
+                if (target && target->m_jobClass == 1) bonus = add(bonus, v);
                 break;
             case EffectBonusVsJob2:
-                if (target && target->m_jobClass == 2) pct = add(pct, v);
+                if (target && target->m_jobClass == 2) bonus = add(bonus, v);
                 break;
             case EffectBonusTargetLowHp:
-                if (target && targetShare() < chance) {
-                    pct = add(pct, v);
+                if (target && targetShare < chance) {
+                    bonus = add(bonus, v);
                     notice(EffectBonusTargetLowHp, &s);
                 }
                 break;
             case EffectBonusOwnLowHp:
-                if (shareOf(1) < chance) {
-                    pct = add(pct, v);
+                if (ownShare < chance) {
+                    bonus = add(bonus, v);
                     notice(EffectBonusOwnLowHp, &s);
                 }
                 break;
             case EffectLostHpBonus:
-                if (target && targetShare() < chance) {
-                    pct = add(pct, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
+                if (target && targetShare < chance) {
+                    bonus = add(bonus, mulDiv(mul(sub(m_maxHp, getCurHp()), v), 100, m_maxHp));
                     notice(EffectLostHpBonus, &s);
                 }
                 break;
@@ -192,21 +234,21 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
                         break;
                 }
                 if (holds) {
-                    pct = add(pct, v);
+                    bonus = add(bonus, v);
                     notice(EffectConditionalBonus, &s);
                 }
                 break;
             }
             case EffectAssistCardBonus:
                 if (m_bAssist && skill && skill->m_id == kAssistCardId) {
-                    pct = add(pct, v);
+                    bonus = add(bonus, v);
                     notice(EffectAssistCardBonus, &s);
                 }
                 break;
             case EffectAssistFallbackBonus:
                 // Reported with the assist card's code.
                 if (m_bAssist && skill && skill->m_id == kFallbackCardId) {
-                    pct = add(pct, v);
+                    bonus = add(bonus, v);
                     notice(EffectAssistCardBonus, &s);
                 }
                 break;
@@ -215,65 +257,28 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
         }
         return true;
     });
+    return bonus;
+}
 
-    if (skill) {
-        // An open card-boosting passive counts its first bonus once per link to the card.
-        forOpenEffects(own, EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
-            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageBonus))
-                return true;
-            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            for (int i = 0; i < links; ++i) pct = add(pct, effValue(e, level));
-            return true;
-        });
-    }
-
-    if (target) {
-        target->forOpenPassiveEffects([&](const CSkill& s, const CSkillEffect& e, int level) {
-            if (e.m_type == EffectReductionVsAreaCards) {
-                if (skill && skill->m_targetType == TargetAllEnemies) {
-                    pct = sub(pct, effValue(e, level));
-                    target->notice(EffectReductionVsAreaCards, &s);
-                }
-            } else if (e.m_type == EffectReductionLowHp) {
-                if (targetShare() < effChance(e, level)) {
-                    pct = sub(pct, effValue(e, level));
-                    target->notice(EffectReductionLowHp, &s);
-                }
+// The target's passives that reduce the damage it takes, summed from 0 as above.
+int CCharacterData::passiveReduction(const CSkill* skill, const OpenEffects& own) {
+    int reduction = 0;
+    const int ownShare = share(getCurHp(), m_maxHp);
+    forOpenPassiveEffects(own, [&](const CSkill& s, const CSkillEffect& e, int level) {
+        if (e.m_type == EffectReductionVsAreaCards) {
+            if (skill && skill->m_targetType == TargetAllEnemies) {
+                reduction = add(reduction, effValue(e, level));
+                notice(EffectReductionVsAreaCards, &s);
             }
-            return true;
-        });
-    }
-
-    if (skill) {
-        forOpenEffects(own, EffectCardDamageReduction,
-                       [&](const CSkill& s, const CSkillEffect& e, int level) {
-                           if (s.m_kind != SkillCardBoost ||
-                               &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
-                               return true;
-                           int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-                           for (int i = 0; i < links; ++i) pct = sub(pct, effValue(e, level));
-                           return true;
-                       });
-    }
-
-    int reducePercent = 0;
-    int reduceFlat = 0;
-    if (target && target->mayHoldBuff(EffectDamageReduction)) {
-        for (const tw::Ref<CSkillEffect>& b : target->m_buffs) {
-            if (b->m_type != EffectDamageReduction) continue;
-            if (isBuffPercent(b->m_valueKind))
-                reducePercent = add(reducePercent, b->m_value);
-            else if (isBuffFlat(b->m_valueKind))
-                reduceFlat = add(reduceFlat, b->m_value);
+        } else if (e.m_type == EffectReductionLowHp) {
+            if (ownShare < effChance(e, level)) {
+                reduction = add(reduction, effValue(e, level));
+                notice(EffectReductionLowHp, &s);
+            }
         }
-    }
-
-    int dmg = mulDiv(sub(base, reduceFlat), mulDiv(sub(10000, reducePercent), pct, 10000), 10000);
-    if (flags > 1) {
-        if (flags & 2) dmg = mulDiv(getCriDam(RGN_BATTLE), dmg, 10000);
-        if (flags & 4) dmg = dmg / 2;
-    }
-    return mulDiv(dmg, add(BattleRandom::shared().getRand(10), 95), 100);
+        return true;
+    });
+    return reduction;
 }
 
 bool CCharacterData::isHit(const CCharacterData* target) const {
