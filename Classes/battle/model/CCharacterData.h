@@ -207,6 +207,17 @@ class CCharacterData : public CCharacterDataBase {
     bool isHit(const CCharacterData* target) const;
     bool isBlock();
     bool isCri(const CCharacterData* target);
+    // What a hit on several targets reads of its fighter for each of them, read at the first
+    // target that needs it (nothing a hit does between its targets changes these attributes).
+    struct HitReads {
+        bool criRead = false;
+        bool atkRead = false;
+        int cri = 0;
+        int atk = 0;  // the attack of the skill's damage kind
+    };
+    // isCri and getAtkHurt for one target of such a hit, with the same draws.
+    bool isCri(const CCharacterData* target, HitReads& reads);
+    int getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads& reads);
 
     // ---- skills ----
     // Clone of the slot's table skill with the slot's level growth (slots 0 to 3).
@@ -419,8 +430,9 @@ class CCharacterData : public CCharacterDataBase {
     // The parts of the damage percent from the attacker's and from the target's passive skills.
     int passiveBonus(const CCharacterData* target, const CSkill* skill, const OpenEffects& own);
     int passiveReduction(const CSkill* skill, const OpenEffects& own);
-    // getAtkBaseHurt for a damage kind already read.
-    int baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind);
+    // getAtkBaseHurt for a damage kind already read, with the hit's reads when there are any.
+    int baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind, HitReads* reads);
+    int atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads* reads);
     int computeAttribute(int attr, int selector);
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);

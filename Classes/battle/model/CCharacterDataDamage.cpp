@@ -45,10 +45,10 @@ CCharacterData::SkillDamage CCharacterData::skillDamage(const CSkill* skill) con
 
 int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round,
                                    const CSkill* skill) {
-    return baseHurt(target, ignoreDefence, round, skillDamage(skill).kind);
+    return baseHurt(target, ignoreDefence, round, skillDamage(skill).kind, nullptr);
 }
 
-int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind) {
+int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind, HitReads* reads) {
     int atk = 0;
     int def = 0;
     if (kind == AttackFist || kind == AttackLeg) {
@@ -69,7 +69,17 @@ int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int rou
                 return true;
             });
         }
-        atk = mulDiv(fist ? getPhyAttack(RGN_BATTLE) : getMagAttack(RGN_BATTLE), add(atkBonus, 10000), 10000);
+        int attack;
+        if (reads && reads->atkRead) {
+            attack = reads->atk;
+        } else {
+            attack = fist ? getPhyAttack(RGN_BATTLE) : getMagAttack(RGN_BATTLE);
+            if (reads) {
+                reads->atk = attack;
+                reads->atkRead = true;
+            }
+        }
+        atk = mulDiv(attack, add(atkBonus, 10000), 10000);
         if (!ignoreDefence && target)
             def = mulDiv(fist ? target->getPhyDef(RGN_BATTLE) : target->getMagDef(RGN_BATTLE),
                          add(defBonus, 10000), 10000);
@@ -80,8 +90,17 @@ int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int rou
 }
 
 int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round) {
+    return atkHurt(target, skill, flags, round, nullptr);
+}
+
+int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round,
+                               HitReads& reads) {
+    return atkHurt(target, skill, flags, round, &reads);
+}
+
+int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads* reads) {
     const SkillDamage d = skillDamage(skill);
-    int base = baseHurt(target, d.ignoreDefence, round, d.kind);
+    int base = baseHurt(target, d.ignoreDefence, round, d.kind, reads);
     int pct = d.percent;
 
     if (skill && skill->m_kind == SkillActive && mayHoldBuff(EffectDamageMultiplier)) {
@@ -295,4 +314,13 @@ bool CCharacterData::isBlock() {
 
 bool CCharacterData::isCri(const CCharacterData*) {
     return BattleRandom::shared().getRand(10000) < getCri(RGN_BATTLE);
+}
+
+bool CCharacterData::isCri(const CCharacterData*, HitReads& reads) {
+    int r = BattleRandom::shared().getRand(10000);
+    if (!reads.criRead) {
+        reads.cri = getCri(RGN_BATTLE);
+        reads.criRead = true;
+    }
+    return r < reads.cri;
 }

@@ -492,13 +492,15 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
     }
     // The first hit of every skill computes its targets' damage, whatever its effects.
     if (fighter->m_extraBytes[0] == 0) {
+        const int round = battle.round();
+        CCharacterData::HitReads reads;
         for (CCharacterData* target : fighter->m_targets) {
             if (!fighter->isHit(target)) continue;
             target->m_bHit = true;
             target->m_bBlocked = target->isBlock();
-            target->m_bCritical = fighter->isCri(target);
+            target->m_bCritical = fighter->isCri(target, reads);
             int flags = (target->m_bCritical ? 2 : 1) | (target->m_bBlocked ? 4 : 0);
-            int damage = fighter->getAtkHurt(target, skill, flags, battle.round());
+            int damage = fighter->getAtkHurt(target, skill, flags, round, reads);
             int chance = 0, value = 0;
             if (damageSharer(battle, target, chance, value)) {
                 int kept = mulDiv(damage, 10000 - chance, 10000);
