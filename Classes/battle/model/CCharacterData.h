@@ -207,13 +207,17 @@ class CCharacterData : public CCharacterDataBase {
     bool isHit(const CCharacterData* target) const;
     bool isBlock();
     bool isCri(const CCharacterData* target);
-    // What a hit on several targets reads of its fighter for each of them, read at the first
-    // target that needs it (nothing a hit does between its targets changes these attributes).
+    // What a hit on several targets reads of its fighter and its skill for each of them, read at
+    // the first target that needs it (nothing a hit does between its targets changes these).
     struct HitReads {
         bool criRead = false;
         bool atkRead = false;
+        bool skillRead = false;
         int cri = 0;
         int atk = 0;  // the attack of the skill's damage kind
+        int kind = 0;  // what the skill's effects give (skillDamage)
+        bool ignoreDefence = false;
+        int percent = 0;
     };
     // isCri and getAtkHurt for one target of such a hit, with the same draws.
     bool isCri(const CCharacterData* target, HitReads& reads);

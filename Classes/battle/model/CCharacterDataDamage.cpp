@@ -99,7 +99,18 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
 }
 
 int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads* reads) {
-    const SkillDamage d = skillDamage(skill);
+    SkillDamage d;
+    if (reads && reads->skillRead) {
+        d = SkillDamage{reads->kind, reads->ignoreDefence, reads->percent};
+    } else {
+        d = skillDamage(skill);
+        if (reads) {
+            reads->kind = d.kind;
+            reads->ignoreDefence = d.ignoreDefence;
+            reads->percent = d.percent;
+            reads->skillRead = true;
+        }
+    }
     int base = baseHurt(target, d.ignoreDefence, round, d.kind, reads);
     int pct = d.percent;
 
