@@ -461,6 +461,8 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
         std::vector<Member> members;
+        bool teamSummed = false;                      // teamSums hold (every member has an index)
+        PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
         BattleAttribute values[2][13];  // [selector][attribute]
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
@@ -486,6 +488,7 @@ class CCharacterData : public CCharacterDataBase {
     int teamSkillPassiveSum(unsigned type, int& percent) const;
     // teamSkillPassiveSum over the members kept with the values.
     int keptTeamSkillPassiveSum(unsigned type, int& percent) const;
+    void sumTeamPassives();
     int walkPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     void notice(int code, const CSkill* skill);
     bool rollEffects(unsigned type, int trigger, int* value, const CSkill** which);

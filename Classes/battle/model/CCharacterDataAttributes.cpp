@@ -104,6 +104,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.passives = m.fighter ? m.fighter->passives() : nullptr;
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
+        sumTeamPassives();
         for (auto& values : c.values)
             for (BattleAttribute& v : values) v = BattleAttribute();
     }
@@ -233,8 +234,34 @@ int CCharacterData::teamSkillPassiveSum(unsigned type, int& percent) const {
     return sum;
 }
 
+// The members' team passives for every attribute, once per kept set: the sums wrap, so adding
+// them up front gives what adding them member by member at each attribute gives.
+void CCharacterData::sumTeamPassives() {
+    BattleAttributes& c = m_battleAttributes;
+    c.teamSummed = m_team != nullptr;
+    for (PassiveIndex::Sum& sum : c.teamSums) sum = PassiveIndex::Sum();
+    for (const Member& m : c.members) {
+        if (!m.fighter) continue;
+        if (!m.passives) {
+            c.teamSummed = false;
+            return;
+        }
+        for (int a = 0; a < kCharacterAttrCount; ++a) {
+            const PassiveIndex::Sum& s = m.passives->attributeSum(attributeEffect(a), true, m.injured);
+            c.teamSums[a].flat = add(c.teamSums[a].flat, s.flat);
+            c.teamSums[a].percent = add(c.teamSums[a].percent, s.percent);
+        }
+    }
+}
+
 int CCharacterData::keptTeamSkillPassiveSum(unsigned type, int& percent) const {
     if (!m_team) return skillPassiveSum(type, percent, TargetAllAllies);
+    const BattleAttributes& c = m_battleAttributes;
+    if (c.teamSummed && isAttributeEffect(type)) {
+        const PassiveIndex::Sum& s = c.teamSums[type - EffectAttrHp];
+        percent = add(percent, s.percent);
+        return s.flat;
+    }
     int sum = 0;
     for (const Member& m : m_battleAttributes.members) {
         if (!m.fighter) continue;
