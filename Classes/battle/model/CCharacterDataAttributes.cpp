@@ -186,6 +186,12 @@ int CCharacterData::computeAttribute(int a, int selector) {
         int percent = 0;
         if (!sumAttribute(a, selector, sum, percent)) return 0;
         scaled = scaledAttribute(a, sum, percent);
+        // A sum just kept for the running battle keeps its scaled form too: the next read needs
+        // no scaling until the attribute's buffs change.
+        if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
+            kept.scaled = scaled;
+            kept.scaledAt = m_attributeBuffChanges[a];
+        }
     }
     int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
     if (m_chanceBuff && a != ProCriDam) {
