@@ -466,7 +466,8 @@ bool CCharacterData::isPoisoning(int& value) const {
 }
 
 bool CCharacterData::isBlowAtk() const {
-    if (!mayHoldBuff(EffectAttrPhyAttack) && !mayHoldBuff(EffectAttrMagAttack) && !mayHoldBuff(EffectDamageBonusBuff))
+    if (!mayHoldBuff(EffectAttrPhyAttack) && !mayHoldBuff(EffectAttrMagAttack) &&
+        !mayHoldBuff(EffectDamageBonusBuff))
         return false;
     for (const tw::Ref<CSkillEffect>& b : m_buffs)
         if ((b->m_type == EffectAttrPhyAttack || b->m_type == EffectAttrMagAttack ||

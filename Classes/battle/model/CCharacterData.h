@@ -214,7 +214,7 @@ class CCharacterData : public CCharacterDataBase {
         bool atkRead = false;
         bool skillRead = false;
         int cri = 0;
-        int atk = 0;  // the attack of the skill's damage kind
+        int atk = 0;   // the attack of the skill's damage kind
         int kind = 0;  // what the skill's effects give (skillDamage)
         bool ignoreDefence = false;
         int percent = 0;
@@ -461,9 +461,9 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
         std::vector<Member> members;
-        bool teamSummed = false;                      // teamSums hold (every member has an index)
+        bool teamSummed = false;                          // teamSums hold (every member has an index)
         PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
-        BattleAttribute values[2][13];  // [selector][attribute]
+        BattleAttribute values[2][13];                    // [selector][attribute]
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);

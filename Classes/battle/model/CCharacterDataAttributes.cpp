@@ -117,9 +117,12 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     const PassiveIndex::Sum& own = m_passives.attributeSum(type, false, isBadlyInjury());
     percent = add(percent, own.percent);
     int p = own.flat;
-    if (m_playerData || m_opponentData) p = add(p, relationOwnSum(type, percent));
+    // Without formations there are no relationships and no formation bonus.
+    const bool formed = m_playerData || m_opponentData;
+    if (formed) p = add(p, relationOwnSum(type, percent));
     int t = keptTeamSkillPassiveSum(type, percent);
-    if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+    if (selector == RGN_BATTLE && formed)
+        t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
     v.percent = percent;
     v.scaledAt = 0;

@@ -34,8 +34,8 @@ CCharacterData::SkillDamage CCharacterData::skillDamage(const CSkill* skill) con
             d.kind = t == EffectDamageLeg ? AttackLeg : AttackPlain;
             kindFound = true;
         }
-        if (!percentFound && (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain ||
-                              t == EffectDamageStun)) {
+        if (!percentFound &&
+            (t == EffectDamage || t == EffectDamageLeg || t == EffectDamagePlain || t == EffectDamageStun)) {
             if (e.m_value >= 1) d.percent = e.m_value;
             percentFound = true;
         }
@@ -48,7 +48,8 @@ int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, i
     return baseHurt(target, ignoreDefence, round, skillDamage(skill).kind, nullptr);
 }
 
-int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind, HitReads* reads) {
+int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind,
+                             HitReads* reads) {
     int atk = 0;
     int def = 0;
     if (kind == AttackFist || kind == AttackLeg) {
@@ -98,7 +99,8 @@ int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int 
     return atkHurt(target, skill, flags, round, &reads);
 }
 
-int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads* reads) {
+int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round,
+                            HitReads* reads) {
     SkillDamage d;
     if (reads && reads->skillRead) {
         d = SkillDamage{reads->kind, reads->ignoreDefence, reads->percent};

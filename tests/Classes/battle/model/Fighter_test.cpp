@@ -200,24 +200,24 @@ TEST_F(Fighter, BuffQueriesFollowEveryWayBuffsComeAndGo) {
         const char* what;
         std::function<void()> act;
     };
+    auto adding = [&](EffectRow row) { return [&f, row] { f->addBuff(effect(row).Get()); }; };
+    auto appending = [&](EffectRow row) { return [&f, row] { f->appendBuff(effect(row).Get()); }; };
     const Step steps[] = {
-        {"added", [&] { f->addBuff(effect({11, 0, 10000, 2, 0, 100}).Get()); }},
-        {"merged into the one held", [&] { f->addBuff(effect({11, 0, 10000, 3, 0, 50}).Get()); }},
-        {"appended", [&] { f->appendBuff(effect({24, 0, 0, 1, 0, 0}).Get()); }},
-        {"fist and leg attack as two buffs", [&] { f->addBuff(effect({EffectFistAndLegAttack, 0, 10000, 1, 0, 10}).Get()); }},
-        {"a buff that keeps its rounds", [&] { f->addBuff(effect({45, 0, 10000, 1, 2, 100}).Get()); }},
+        {"added", adding({11, 0, 10000, 2, 0, 100})},
+        {"merged into the one held", adding({11, 0, 10000, 3, 0, 50})},
+        {"appended", appending({24, 0, 0, 1, 0, 0})},
+        {"fist and leg attack as two buffs", adding({EffectFistAndLegAttack, 0, 10000, 1, 0, 10})},
+        {"a buff that keeps its rounds", adding({45, 0, 10000, 1, 2, 100})},
         {"from a hurting skill", [&] { f->addHurtBuff(hurting); }},
-        {"poison and badly injured", [&] {
-             f->appendBuff(effect({27, 0, 0, 3, 0, 30}).Get());
-             f->appendBuff(effect({26, 0, 0, 3, 0, 0}).Get());
-         }},
+        {"poison", appending({27, 0, 0, 3, 0, 30})},
+        {"badly injured", appending({26, 0, 0, 3, 0, 0})},
         {"a round ends", [&] { f->updateBuff(); }},
         {"one removed", [&] { f->removeBuff(f->getBuffs()[0].Get()); }},
         {"the bad ones cleared", [&] { f->clearBuff(BuffBad); }},
-        {"healing over time", [&] { f->appendBuff(effect({85, 0, 0, 2, 0, 1000}).Get()); }},
+        {"healing over time", appending({85, 0, 0, 2, 0, 1000})},
         {"the good ones cleared", [&] { f->clearBuff(BuffGood); }},
         {"all cleared", [&] { f->clearBuff(BuffAll); }},
-        {"stun again", [&] { f->appendBuff(effect({24, 0, 0, 1, 0, 0}).Get()); }},
+        {"stun again", appending({24, 0, 0, 1, 0, 0})},
     };
     const unsigned probes[] = {11, 12, 13, 24, 26, 27, 45, 75, 81, 85, 88, 91, EffectDamagePlain};
     for (const Step& step : steps) {
