@@ -476,6 +476,7 @@ void CCharacterData::cleanRes() {
 }
 
 bool CCharacterData::isPoisoning(int& value) const {
+    if (!mayHoldBuff(EffectPoison)) return false;
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         if (b->m_type == EffectPoison) {
             value = b->m_value;
@@ -486,6 +487,9 @@ bool CCharacterData::isPoisoning(int& value) const {
 }
 
 bool CCharacterData::isBlowAtk() const {
+    if (!mayHoldBuff(EffectAttrPhyAttack) && !mayHoldBuff(EffectAttrMagAttack) &&
+        !mayHoldBuff(EffectDamageBonusBuff))
+        return false;
     for (const tw::Ref<CSkillEffect>& b : m_buffs)
         if ((b->m_type == EffectAttrPhyAttack || b->m_type == EffectAttrMagAttack ||
              b->m_type == EffectDamageBonusBuff) &&
@@ -495,6 +499,7 @@ bool CCharacterData::isBlowAtk() const {
 }
 
 int CCharacterData::getBuffHpRe() const {
+    if (!mayHoldBuff(EffectHealOverTime)) return 0;
     int sum = 0;
     for (const tw::Ref<CSkillEffect>& b : m_buffs)
         if (b->m_type == EffectHealOverTime) sum = add(sum, b->m_value);
@@ -503,6 +508,7 @@ int CCharacterData::getBuffHpRe() const {
 
 int CCharacterData::getBuffPassive(unsigned type, int& percent) const {
     int flat = 0;
+    if (!mayHoldBuff(type)) return flat;
     for (const tw::Ref<CSkillEffect>& b : m_buffs) {
         if (b->m_type != type) continue;
         if (isBuffPercent(b->m_valueKind))

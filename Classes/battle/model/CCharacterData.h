@@ -143,10 +143,14 @@ class CCharacterData : public CCharacterDataBase {
     int getBuffHpRe() const;
     int getBuffPassive(unsigned type, int& percent) const;
     bool hasBuff(unsigned type) const {
+        if (!mayHoldBuff(type)) return false;
         for (const tw::Ref<CSkillEffect>& b : m_buffs)
             if (b->m_type == type) return true;
         return false;
     }
+    // False when no live buff is of the type (true may still find none: types share the bits).
+    // Most of the buff queries a hit makes find none: they skip the walk.
+    bool mayHoldBuff(unsigned type) const { return (m_buffTypes & buffTypeBit(type)) != 0; }
     void removeGoodBuffs() {}
     void removeBadBuffs() {}
     void removeAllBuffs() {}
@@ -174,8 +178,9 @@ class CCharacterData : public CCharacterDataBase {
     // while a battle runs: read here without a call.
     int attribute(int attr, int selector) {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
-        if (kept.known && kept.scaledAt == m_attributeBuffChanges[attr] && !m_chanceBuff &&
-            m_battleAttributes.stamp.holds() && sameSide()) {
+        if (kept.known && !m_chanceBuff && m_battleAttributes.stamp.holds() && sameSide()) {
+            // A change of the attribute's buffs scales the kept sum again, nothing more.
+            if (kept.scaledAt != m_attributeBuffChanges[attr]) rescale(kept, attr);
             int result =
                 static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
                                      static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
@@ -202,6 +207,21 @@ class CCharacterData : public CCharacterDataBase {
     bool isHit(const CCharacterData* target) const;
     bool isBlock();
     bool isCri(const CCharacterData* target);
+    // What a hit on several targets reads of its fighter and its skill for each of them, read at
+    // the first target that needs it (nothing a hit does between its targets changes these).
+    struct HitReads {
+        bool criRead = false;
+        bool atkRead = false;
+        bool skillRead = false;
+        int cri = 0;
+        int atk = 0;   // the attack of the skill's damage kind
+        int kind = 0;  // what the skill's effects give (skillDamage)
+        bool ignoreDefence = false;
+        int percent = 0;
+    };
+    // isCri and getAtkHurt for one target of such a hit, with the same draws.
+    bool isCri(const CCharacterData* target, HitReads& reads);
+    int getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads& reads);
 
     // ---- skills ----
     // Clone of the slot's table skill with the slot's level growth (slots 0 to 3).
@@ -400,6 +420,8 @@ class CCharacterData : public CCharacterDataBase {
     struct OpenEffects {
         const PassiveIndex* index;
         bool injured;
+        // False when the open skills have no passive effect (without an index: unknown).
+        bool mayHavePassives() const { return !index || index->hasPassives(); }
     };
     OpenEffects openEffects() const { return OpenEffects{passives(), isBadlyInjury()}; }
     template <class Fn>
@@ -429,6 +451,19 @@ class CCharacterData : public CCharacterDataBase {
     }
     const PassiveIndex* buildPassives(const RowCache& r) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
+    // The damage kind, the defence rule and the damage percent a skill gives this fighter's hits.
+    struct SkillDamage {
+        int kind;
+        bool ignoreDefence;
+        int percent;
+    };
+    SkillDamage skillDamage(const CSkill* skill) const;
+    // The parts of the damage percent from the attacker's and from the target's passive skills.
+    int passiveBonus(const CCharacterData* target, const CSkill* skill, const OpenEffects& own);
+    int passiveReduction(const CSkill* skill, const OpenEffects& own);
+    // getAtkBaseHurt for a damage kind already read, with the hit's reads when there are any.
+    int baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind, HitReads* reads);
+    int atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads* reads);
     int computeAttribute(int attr, int selector);
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);
@@ -453,7 +488,9 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* opponent = nullptr;
         const Team* team = nullptr;
         std::vector<Member> members;
-        BattleAttribute values[2][13];  // [selector][attribute]
+        bool teamSummed = false;                          // teamSums hold (every member has an index)
+        PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
+        BattleAttribute values[2][13];                    // [selector][attribute]
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
@@ -463,6 +500,10 @@ class CCharacterData : public CCharacterDataBase {
     // The attribute from that sum and percent with the buffs, before the enemy row's part and the
     // chance buff.
     int scaledAttribute(int attr, int sum, int percent) const;
+    void rescale(BattleAttribute& kept, int attr) {
+        kept.scaled = scaledAttribute(attr, kept.flat, kept.percent);
+        kept.scaledAt = m_attributeBuffChanges[attr];
+    }
     // The side and the formations are those the kept values were summed for. The members are
     // not compared: a change of them is counted in the epoch.
     bool sameSide() const {
@@ -474,6 +515,7 @@ class CCharacterData : public CCharacterDataBase {
     int teamSkillPassiveSum(unsigned type, int& percent) const;
     // teamSkillPassiveSum over the members kept with the values.
     int keptTeamSkillPassiveSum(unsigned type, int& percent) const;
+    void sumTeamPassives();
     int walkPassiveSum(unsigned type, int& percent, unsigned targetType) const;
     void notice(int code, const CSkill* skill);
     bool rollEffects(unsigned type, int trigger, int* value, const CSkill** which);
@@ -503,11 +545,19 @@ class CCharacterData : public CCharacterDataBase {
     // change.
     void buffsChanged(unsigned type) {
         if (isAttributeEffect(type)) countBuffChange(type - EffectAttrHp);
+        buffTypesChanged();
         injuryChecked();
     }
     void allBuffsChanged() {
         for (unsigned a = 0; a < static_cast<unsigned>(kCharacterAttrCount); ++a) countBuffChange(a);
+        buffTypesChanged();
         injuryChecked();
+    }
+    static uint64_t buffTypeBit(unsigned type) { return uint64_t(1) << (type % 64u); }
+    void buffTypesChanged() {
+        uint64_t types = 0;
+        for (const tw::Ref<CSkillEffect>& b : m_buffs) types |= buffTypeBit(b->m_type);
+        m_buffTypes = types;
     }
     void countBuffChange(unsigned attr) {
         if (++m_attributeBuffChanges[attr] == 0) m_attributeBuffChanges[attr] = 1;
@@ -518,6 +568,8 @@ class CCharacterData : public CCharacterDataBase {
         m_injuredKept = injured;
         KeptEpoch::changed();
     }
+    // The types of the live buffs as of the last buff change, one bit per type modulo 64.
+    uint64_t m_buffTypes = 0;
     bool m_injuredKept = false;  // isBadlyInjury() as of the last buff change
     // Counts the changes of the buffs of each attribute's type (never 0).
     uint32_t m_attributeBuffChanges[kCharacterAttrCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -104,6 +104,7 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.passives = m.fighter ? m.fighter->passives() : nullptr;
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
+        sumTeamPassives();
         for (auto& values : c.values)
             for (BattleAttribute& v : values) v = BattleAttribute();
     }
@@ -116,9 +117,12 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     const PassiveIndex::Sum& own = m_passives.attributeSum(type, false, isBadlyInjury());
     percent = add(percent, own.percent);
     int p = own.flat;
-    if (m_playerData || m_opponentData) p = add(p, relationOwnSum(type, percent));
+    // Without formations there are no relationships and no formation bonus.
+    const bool formed = m_playerData || m_opponentData;
+    if (formed) p = add(p, relationOwnSum(type, percent));
     int t = keptTeamSkillPassiveSum(type, percent);
-    if (selector == RGN_BATTLE) t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+    if (selector == RGN_BATTLE && formed)
+        t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     v.flat = add(add(base, p), t);
     v.percent = percent;
     v.scaledAt = 0;
@@ -178,16 +182,19 @@ int CCharacterData::computeAttribute(int a, int selector) {
     BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
     int scaled;
     if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
-        if (kept.scaledAt != m_attributeBuffChanges[a]) {
-            kept.scaled = scaledAttribute(a, kept.flat, kept.percent);
-            kept.scaledAt = m_attributeBuffChanges[a];
-        }
+        if (kept.scaledAt != m_attributeBuffChanges[a]) rescale(kept, a);
         scaled = kept.scaled;
     } else {
         int sum = 0;  // base, passives and team passives
         int percent = 0;
         if (!sumAttribute(a, selector, sum, percent)) return 0;
         scaled = scaledAttribute(a, sum, percent);
+        // A sum just kept for the running battle keeps its scaled form too: the next read needs
+        // no scaling until the attribute's buffs change.
+        if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
+            kept.scaled = scaled;
+            kept.scaledAt = m_attributeBuffChanges[a];
+        }
     }
     int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
     if (m_chanceBuff && a != ProCriDam) {
@@ -236,8 +243,34 @@ int CCharacterData::teamSkillPassiveSum(unsigned type, int& percent) const {
     return sum;
 }
 
+// The members' team passives for every attribute, once per kept set: the sums wrap, so adding
+// them up front gives what adding them member by member at each attribute gives.
+void CCharacterData::sumTeamPassives() {
+    BattleAttributes& c = m_battleAttributes;
+    c.teamSummed = m_team != nullptr;
+    for (PassiveIndex::Sum& sum : c.teamSums) sum = PassiveIndex::Sum();
+    for (const Member& m : c.members) {
+        if (!m.fighter) continue;
+        if (!m.passives) {
+            c.teamSummed = false;
+            return;
+        }
+        for (int a = 0; a < kCharacterAttrCount; ++a) {
+            const PassiveIndex::Sum& s = m.passives->attributeSum(attributeEffect(a), true, m.injured);
+            c.teamSums[a].flat = add(c.teamSums[a].flat, s.flat);
+            c.teamSums[a].percent = add(c.teamSums[a].percent, s.percent);
+        }
+    }
+}
+
 int CCharacterData::keptTeamSkillPassiveSum(unsigned type, int& percent) const {
     if (!m_team) return skillPassiveSum(type, percent, TargetAllAllies);
+    const BattleAttributes& c = m_battleAttributes;
+    if (c.teamSummed && isAttributeEffect(type)) {
+        const PassiveIndex::Sum& s = c.teamSums[type - EffectAttrHp];
+        percent = add(percent, s.percent);
+        return s.flat;
+    }
     int sum = 0;
     for (const Member& m : m_battleAttributes.members) {
         if (!m.fighter) continue;

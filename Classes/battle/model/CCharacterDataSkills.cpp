@@ -462,6 +462,9 @@ void CCharacterData::addHurtBuff(const CSkill* skill) {
 
 void CCharacterData::addNormalAtkBuf(CCharacterData* target) {
     if (!target) return;
+    // Asked at every normal attack's target: most fighters have no passive skill.
+    const OpenEffects open = openEffects();
+    if (!open.mayHavePassives()) return;
     struct Roll {
         tw::Ref<CSkillEffect> buff;
         int chance;
@@ -469,7 +472,7 @@ void CCharacterData::addNormalAtkBuf(CCharacterData* target) {
         const CSkill* skill;
     };
     std::vector<Roll> rolls;
-    forOpenPassiveEffects([&](const CSkill& s, const CSkillEffect& e, int level) {
+    forOpenPassiveEffects(open, [&](const CSkill& s, const CSkillEffect& e, int level) {
         unsigned buffType;
         int chance;
         switch (e.m_type) {

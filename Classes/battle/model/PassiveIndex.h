@@ -53,6 +53,7 @@ class PassiveIndex {
             if (e.effect->m_type == type && !fn(e)) return;
         }
     }
+    bool hasPassives() const { return !m_passives.empty(); }
     // fn(const Entry&) -> bool, false stops; the effects of the passive skills in walk order.
     template <class Fn>
     void forPassives(bool injured, Fn fn) const {

@@ -492,13 +492,15 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
     }
     // The first hit of every skill computes its targets' damage, whatever its effects.
     if (fighter->m_extraBytes[0] == 0) {
+        const int round = battle.round();
+        CCharacterData::HitReads reads;
         for (CCharacterData* target : fighter->m_targets) {
             if (!fighter->isHit(target)) continue;
             target->m_bHit = true;
             target->m_bBlocked = target->isBlock();
-            target->m_bCritical = fighter->isCri(target);
+            target->m_bCritical = fighter->isCri(target, reads);
             int flags = (target->m_bCritical ? 2 : 1) | (target->m_bBlocked ? 4 : 0);
-            int damage = fighter->getAtkHurt(target, skill, flags, battle.round());
+            int damage = fighter->getAtkHurt(target, skill, flags, round, reads);
             int chance = 0, value = 0;
             if (damageSharer(battle, target, chance, value)) {
                 int kept = mulDiv(damage, 10000 - chance, 10000);
@@ -550,6 +552,7 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
         if (power > 0) battle->addActionPowerAndEffect(target->m_side, power, true);
     }
     // Damage reduction is spent one use per skill that lands.
+    if (!target->mayHoldBuff(EffectDamageReduction)) return;
     std::vector<CSkillEffect*> spent;
     for (const tw::Ref<CSkillEffect>& b : target->getBuffs()) {
         if (b->m_type != EffectDamageReduction) continue;
@@ -562,13 +565,23 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
 }
 
 void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle) {
+    if (!last) {
+        // A share of the damage changes hit points alone: the targets stay as they are.
+        for (CCharacterData* target : fighter->m_targets) {
+            if (!target->m_bHit) continue;
+            int part = mulDiv(target->m_hurtValue[0], percent, 100);
+            target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
+            if (part != 0) target->addHp(-part);
+        }
+        return;
+    }
     std::vector<CCharacterData*> sharers;
     // The after-effects may add to the targets (sharers): walk the list as it stands.
     const FighterListCopy targets(fighter->m_targets);
     for (CCharacterData* target : targets) {
         if (!target->m_bHit) continue;
-        if (last) afterLastHurt(battle, fighter, target, sharers);
-        int part = last ? target->m_hurtValue[1] : mulDiv(target->m_hurtValue[0], percent, 100);
+        afterLastHurt(battle, fighter, target, sharers);
+        int part = target->m_hurtValue[1];
         target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
         if (part != 0) target->addHp(-part);
     }

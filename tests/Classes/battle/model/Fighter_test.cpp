@@ -1,6 +1,7 @@
 // Hit points and the death outcome, live buffs, growth and copies of a fighter.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -184,6 +185,56 @@ TEST_F(Fighter, UpdateClearAndCountBuffs) {
     EXPECT_TRUE(f->getBuffs().empty());
     EXPECT_FALSE(f->m_chanceBuff);
     EXPECT_FALSE(f->getDoingSkill());
+}
+
+// The buff queries skip fighters with no buff of the type: every way a buff comes or goes keeps
+// them answering as a walk over the buffs would. Types 11 and 75, 24 and 88, 27 and 91 share the
+// bits the queries are filtered by.
+TEST_F(Fighter, BuffQueriesFollowEveryWayBuffsComeAndGo) {
+    RecordingScene scene;
+    IFightScene::setInstance(&scene);
+    tw::Ref<CCharacterData> f = alive();
+    CSkill* hurting = addSkill(3001, 0, 1, {{EffectDamagePlain, 0, 10000, 1, 0, 100}});
+    hurting->m_hurtChance = 10000;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    auto adding = [&](EffectRow row) { return [&f, row] { f->addBuff(effect(row).Get()); }; };
+    auto appending = [&](EffectRow row) { return [&f, row] { f->appendBuff(effect(row).Get()); }; };
+    const Step steps[] = {
+        {"added", adding({11, 0, 10000, 2, 0, 100})},
+        {"merged into the one held", adding({11, 0, 10000, 3, 0, 50})},
+        {"appended", appending({24, 0, 0, 1, 0, 0})},
+        {"fist and leg attack as two buffs", adding({EffectFistAndLegAttack, 0, 10000, 1, 0, 10})},
+        {"a buff that keeps its rounds", adding({45, 0, 10000, 1, 2, 100})},
+        {"from a hurting skill", [&] { f->addHurtBuff(hurting); }},
+        {"poison", appending({27, 0, 0, 3, 0, 30})},
+        {"badly injured", appending({26, 0, 0, 3, 0, 0})},
+        {"a round ends", [&] { f->updateBuff(); }},
+        {"one removed", [&] { f->removeBuff(f->getBuffs()[0].Get()); }},
+        {"the bad ones cleared", [&] { f->clearBuff(BuffBad); }},
+        {"healing over time", appending({85, 0, 0, 2, 0, 1000})},
+        {"the good ones cleared", [&] { f->clearBuff(BuffGood); }},
+        {"all cleared", [&] { f->clearBuff(BuffAll); }},
+        {"stun again", appending({24, 0, 0, 1, 0, 0})},
+    };
+    const unsigned probes[] = {11, 12, 13, 24, 26, 27, 45, 75, 81, 85, 88, 91, EffectDamagePlain};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        auto held = [&](unsigned type) {
+            for (const tw::Ref<CSkillEffect>& b : f->getBuffs())
+                if (b->m_type == type) return true;
+            return false;
+        };
+        for (unsigned type : probes) EXPECT_EQ(held(type), f->hasBuff(type)) << "type " << type;
+        EXPECT_EQ(!held(EffectStun), f->isAction());
+        EXPECT_EQ(held(EffectBadlyInjury), f->isBadlyInjury());
+        int poison = 0;
+        EXPECT_EQ(held(EffectPoison), f->isPoisoning(poison));
+        EXPECT_EQ(held(EffectHealOverTime) ? 10 : 0, f->getBuffHpRe());
+    }
 }
 
 // Buff copies are overwritten once nobody holds them: a buff ended but still held (a view showing
