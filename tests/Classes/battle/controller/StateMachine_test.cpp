@@ -160,6 +160,40 @@ TEST_F(StateMachine, ACountingStateStopsWhilePausedAndWakesForADelayedCall) {
     }
 }
 
+// A card whose action never ends: only a local battle's guard ends it; a replay waits for ever and
+// has nothing due.
+TEST_F(StateMachine, OnlyALocalBattleGuardsAPlayedCard) {
+    struct NeverEnds : ISkillExecutor {
+        void startDoingSkill(FightController&, CCharacterData*, int) override {}
+    } never;
+    struct Case {
+        FightSceneMode mode;
+        bool guarded;
+    } cases[] = {{FightModeNormal, true}, {FightModeReplay, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        setup.serverTurns = {ReplayTurn{0, 0, false}, ReplayTurn{1, 0, false}};
+        FightController::setAutoFlag(true);
+        FightController& b = make(c.mode, &never);
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == StateCardPlayed; })) << b.mainState();
+        b.updateGame(1.0f);
+        ASSERT_EQ(StateCardPlayed, b.mainState());
+        if (c.guarded) {
+            EXPECT_FLOAT_EQ(b.timer(), b.secondsToNextDue());
+            b.updateGame(b.timer());
+            EXPECT_NE(StateCardPlayed, b.mainState()) << "the guard ended the action";
+        } else {
+            EXPECT_GE(b.secondsToNextDue(), FightController::kNothingDue);
+            b.updateGame(FightController::kCardGuardSeconds * 2);
+            EXPECT_EQ(StateCardPlayed, b.mainState());
+        }
+    }
+}
+
 TEST_F(StateMachine, BuyingAutomaticPlaySwitchesTheTurnOnlyWithTimeLeft) {
     struct Case {
         float elapsed;
