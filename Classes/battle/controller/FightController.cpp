@@ -70,6 +70,7 @@ FightController::~FightController() {
 
 void FightController::init(FightSceneMode mode) {
     m_mode = mode;
+    noteClock();
     m_cardUse.reset();
     for (std::vector<FightData>& w : m_waveRecords) w.clear();
     // About one action per card of the deck: the lists a battle records into are sized once.
@@ -186,6 +187,7 @@ void FightController::initMainState(int state) {
             enterOtherState(state);
             break;
     }
+    noteState();
 }
 
 __attribute__((noinline)) void FightController::enterOtherState(int state) {
@@ -248,7 +250,7 @@ int FightController::affordablePages() const {
 
 bool FightController::actorUsesPower() const { return m_actor && m_actor->isUseActionPower(); }
 
-void FightController::updateGame(float dt) {
+void FightController::updateGameFully(float dt) {
     updateHearbeat(dt);
     if (m_linkLost && !m_synPending) return;
     if (m_mainState == StateLoading) return;
@@ -262,10 +264,30 @@ void FightController::updateGame(float dt) {
                 m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
+        if (m_points.empty()) noteClock();
     }
     if (!m_continuations.empty()) runContinuations(dt);
     updateBattle(dt);
     checkGuideTarget();
+}
+
+void FightController::noteClock() {
+    // The live battle's heartbeat and link run every frame.
+    m_clockHeld = m_mode == FightModePvp || m_linkLost || isPaused() || !m_points.empty() ||
+                  !m_continuations.empty() || m_guideStep80;
+    noteState();
+}
+
+bool FightController::stateOnlyCounts() const {
+    constexpr uint32_t kCounting = 1u << StateRoundBanner | 1u << StateActionStart | 1u << StateCardTaken |
+                                   1u << StateVictoryPose | 1u << StateRoll | 1u << StateLineShuffle |
+                                   1u << StateCardPlayed;
+    const unsigned state = static_cast<unsigned>(m_mainState);
+    if (state >= 32 || !((kCounting >> state) & 1u)) return false;
+    // A roll or shuffle done waits for nothing; only a local battle guards a played card.
+    if (state == StateRoll) return !m_rollDone;
+    if (state == StateLineShuffle) return !m_shuffleDone;
+    return state != StateCardPlayed || m_mode == FightModeNormal;
 }
 
 void FightController::updateHearbeat(float dt) {
@@ -305,6 +327,7 @@ void FightController::updateBattle(float dt) {
             m_timer -= dt;
             if (m_timer <= 0 && !m_rollDone) {
                 m_rollDone = true;
+                noteState();
                 endRoll();
             }
             break;
@@ -324,6 +347,7 @@ void FightController::updateBattle(float dt) {
             m_timer -= dt;
             if (m_timer <= 0 && !m_shuffleDone) {
                 m_shuffleDone = true;
+                noteState();
                 swapRolesLine(m_swapSide);
                 doActionEnd(m_actor, true);
             }
@@ -361,7 +385,7 @@ void FightController::updateBattle(float dt) {
     }
 }
 
-float FightController::secondsToNextDue() const {
+float FightController::secondsToNextDueFully() const {
     if (isPaused() || (m_linkLost && !m_synPending)) return kNothingDue;
     float due = stateSecondsToDue();
     for (const Continuation& c : m_continuations) due = std::min(due, c.left > 0 ? c.left : 0.0f);
@@ -370,6 +394,7 @@ float FightController::secondsToNextDue() const {
 
 void FightController::afterSeconds(float seconds, std::function<void()> fn) {
     m_continuations.push_back(Continuation{seconds, std::move(fn)});
+    noteClock();
 }
 
 void FightController::runContinuations(float dt) {
@@ -386,6 +411,7 @@ void FightController::runContinuations(float dt) {
         --n;
         fn();
     }
+    noteClock();
 }
 
 float FightController::stateSecondsToDue() const {
@@ -640,6 +666,7 @@ void FightController::onGuideStep(int step, bool flag) {
             m_guideStep80 = true;
             m_guideLocks[0] = true;
             m_guideLocks[1] = false;
+            noteClock();
             break;
         case 81:
             m_view->showGuidePointer(step);
@@ -661,13 +688,17 @@ void FightController::checkGuideTarget() {
     // The strip rests unless it rolls.
     if (!m_guideStep80 || m_mainState == StateRoll || m_centreIndex != m_guideTarget) return;
     m_guideStep80 = false;
+    noteClock();
     m_guide->doStep(80, 1);
     m_guide->continueStory();
 }
 
 void FightController::onDialogFinished() { initMainState(StateRoundBanner); }
 
-void FightController::onPauseMenu(bool open) { m_pauseMenuOpen = open; }
+void FightController::onPauseMenu(bool open) {
+    m_pauseMenuOpen = open;
+    noteClock();
+}
 
 void FightController::onCardRewardClosed() {
     initMainState(StateVictoryPose);
@@ -677,9 +708,10 @@ void FightController::onCardRewardClosed() {
 void FightController::onPause() {
     if (m_mode == FightModePvp) {
         m_linkLost = true;
-        return;
+    } else {
+        m_appPaused = true;
     }
-    m_appPaused = true;
+    noteClock();
 }
 
 void FightController::onResume() {
@@ -688,6 +720,7 @@ void FightController::onResume() {
         return;
     }
     m_appPaused = false;
+    noteClock();
 }
 
 void FightController::onMovementComplete(CCharacterData* fighter, FighterMovement movement) {

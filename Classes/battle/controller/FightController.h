@@ -100,13 +100,26 @@ class FightController : public IFightScene {
     void start();
 
     // ---- per frame ----
-    void updateGame(float dt);
+    // Mostly only the state's timer runs down: one subtraction, the rest when it runs out.
+    void updateGame(float dt) {
+        if (m_plainTimer) {
+            const float left = m_timer - dt;
+            if (left > 0) {
+                m_timer = left;
+                return;
+            }
+        }
+        updateGameFully(dt);
+    }
     // The live battle's heartbeat, every frame before anything else.
     void updateHearbeat(float dt);
     void updateBattle(float dt);
     void initMainState(int state);
     // Battle seconds until the running state's timer runs out; a large value when none counts.
-    float secondsToNextDue() const;
+    float secondsToNextDue() const {
+        if (m_plainTimer) return m_timer > 0 ? m_timer : 0;
+        return secondsToNextDueFully();
+    }
     static constexpr float kNothingDue = 1e9f;
     // Runs fn after `seconds` of battle time (paused with the battle), before that frame's state
     // step; the pending ones are dropped when the battle is rebuilt or goes.
@@ -281,6 +294,16 @@ class FightController : public IFightScene {
     void showChanceCardEffects();
     void turnChanceCard();  // the same, out of line
     float stateSecondsToDue() const;
+    void updateGameFully(float dt);
+    float secondsToNextDueFully() const;
+    // Whether the running state's step is its timer running down and nothing else (the next due
+    // time is when it runs out).
+    bool stateOnlyCounts() const;
+    // The frame's whole step is the state's timer running down: nothing else runs or is watched
+    // every frame. Called wherever the state may have changed...
+    void noteState() { m_plainTimer = !m_clockHeld && stateOnlyCounts(); }
+    // ... and wherever what else runs may have: pause, link, delayed points and calls, the guide.
+    void noteClock();
     void runContinuations(float dt);
     void initReady();
     // initMainState's entry of the states an action does not pass through.
@@ -354,6 +377,9 @@ class FightController : public IFightScene {
     bool m_rollDone = false;
     bool m_shuffleDone = false;
     float m_timer = 0.0f;
+    // Kept by noteClock and noteState.
+    bool m_clockHeld = false;
+    bool m_plainTimer = false;
     int m_round = 0;
     int m_wave = 0;
     int m_waveCount = 1;

@@ -20,14 +20,17 @@ void FightController::onRemoteAction(const PvpAction& action) {
         case PvpAction::OpponentBack:
             m_opponentAuto = false;
             m_linkLost = false;
+            noteClock();
             return;
         case PvpAction::SyncRequest:
             m_synPending = true;
             m_linkLost = true;
+            noteClock();
             return;
         case PvpAction::Reset:
             m_remoteQueue.clear();
             m_linkLost = true;
+            noteClock();
             return;
         default:
             break;

@@ -371,6 +371,7 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
     int gained = t.m_actionPower / 1000 - before;
     for (int i = 0; i < gained; ++i)
         m_points.push_back(ActionEffect{side & 1, before + i + 1, 0.2f * static_cast<float>(i)});
+    if (gained > 0) noteClock();
     return gained > 0 ? gained : 0;
 }
 
@@ -468,6 +469,7 @@ void FightController::castDeathSkill(CCharacterData* f) {
     m_mainState = StateCardPlayed;
     m_timer = kCardGuardSeconds;
     m_view->onStateEntered(StateCardPlayed);
+    noteState();
     f->m_state = kCastingDeathSkill;
     runSkill(f, f->m_deathSkillId);
 }

@@ -12,30 +12,54 @@ namespace {
 // Beyond this many seconds nothing is due: the clock steps one frame.
 constexpr double kNothingDue = 1e8;
 
+// Set when the clock has to look at the battle before its next step: a player's turn or the end
+// began, or the end was reported. Until then the clock only steps.
+struct Attention {
+    bool due = true;
+};
+
 // Counts the player's turns, so that each is answered once.
 class TurnCountingView : public IBattleView {
   public:
+    explicit TurnCountingView(Attention& attention) : m_attention(attention) {}
     int playerTurns = 0;
     void onStateEntered(int state) override {
         if (state == StatePlayerTurn) ++playerTurns;
+        if (state == StatePlayerTurn || state == StateOver) m_attention.due = true;
     }
+
+  private:
+    Attention& m_attention;
 };
 
 class VirtualClock : public IBattleClock {
   public:
     float scale = 1.0f;
-    void setTimeScale(float s) override { scale = s; }
+    // What a due time is divided by: the scale, or 1 when it stands still.
+    double divisor = 1.0;
+    void setTimeScale(float s) override {
+        scale = s;
+        divisor = s > 0 ? s : 1.0f;
+    }
 };
 
 // The network of a headless battle: the end report is where the battle stops (the battle keeps
 // the report it sent).
 class ReportNetwork : public IBattleNetwork {
   public:
+    explicit ReportNetwork(Attention& attention) : m_attention(attention) {}
     bool reported = false;
-    void reqPveEnd(const PveEndReport&) override { reported = true; }
+    void reqPveEnd(const PveEndReport&) override { report(); }
     void reqPvpAction(int, int flag, const PvpActionData&) override {
-        if (flag == FightController::kPvpEnd) reported = true;
+        if (flag == FightController::kPvpEnd) report();
     }
+
+  private:
+    void report() {
+        reported = true;
+        m_attention.due = true;
+    }
+    Attention& m_attention;
 };
 
 // What a battle needs beyond its set-up, kept by each thread from one battle to the next: the
@@ -65,6 +89,7 @@ struct Stage {
     const TurnCountingView& view;
     const VirtualClock& clock;
     const ReportNetwork& network;
+    Attention& attention;
 };
 
 struct Played {
@@ -89,24 +114,28 @@ Played playOut(const Stage& stage, const HeadlessBattleRunner::Options& options)
     uint32_t jitter = 0x2545F491u;
     double seconds = 0;
     int frame = 0;
+    Attention& attention = stage.attention;
     for (; frame < maxFrames; ++frame) {
-        if (stage.network.reported || battle.mainState() == StateOver) {
-            played.finished = true;
-            break;
-        }
-        if (battle.mainState() == StatePlayerTurn && answered < stage.view.playerTurns) {
-            size_t turn = static_cast<size_t>(answered++);
-            int choice = turn < script.turns.size() ? script.turns[turn] : BattleScript::kTimeOut;
-            if (!script.waveOffsets.empty()) choice = reportedOffset(script, battle);
-            if (choice >= 0 && battle.playCard(choice)) continue;
+        if (attention.due) {
+            if (stage.network.reported || battle.mainState() == StateOver) {
+                played.finished = true;
+                break;
+            }
+            if (battle.mainState() == StatePlayerTurn && answered < stage.view.playerTurns) {
+                size_t turn = static_cast<size_t>(answered++);
+                int choice = turn < script.turns.size() ? script.turns[turn] : BattleScript::kTimeOut;
+                if (!script.waveOffsets.empty()) choice = reportedOffset(script, battle);
+                if (choice >= 0 && battle.playCard(choice)) continue;
+            }
+            // A turn begun is looked at until it is answered (the battle may have moved on first).
+            attention.due = answered < stage.view.playerTurns;
         }
         float dt = frameSeconds;
         if (jump) {
             double due = std::min(animator.nextDue(), static_cast<double>(battle.secondsToNextDue()));
             // Battle time runs `scale` times faster than the clock; one frame at least when nothing is
             // due.
-            const float scale = stage.clock.scale;
-            dt = due >= kNothingDue ? frameSeconds : static_cast<float>(due / (scale > 0 ? scale : 1.0f));
+            dt = due >= kNothingDue ? frameSeconds : static_cast<float>(due / stage.clock.divisor);
         } else if (jitterShare > 0) {
             jitter = jitter * 1664525u + 1013904223u;
             float u = static_cast<float>(jitter >> 8) / static_cast<float>(1u << 24);
@@ -152,9 +181,10 @@ void HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script, co
     rnd.setSeed(setup.seed, false);
     rnd.startDigest();
 
-    TurnCountingView view;
+    Attention attention;
+    TurnCountingView view(attention);
     VirtualClock clock;
-    ReportNetwork network;
+    ReportNetwork network(attention);
     TimelineSkillExecutor& executor = kit.executor;
     // The options outlive the battle: the name is read from them, not copied into the closure.
     const std::string* armature = &options.armature;
@@ -176,7 +206,7 @@ void HeadlessBattleRunner::run(FightSetup& setup, const BattleScript& script, co
         animator.setBattle(&battle);
         battle.init(options.mode);
         battle.start();
-        Stage stage{battle, animator, script, view, clock, network};
+        Stage stage{battle, animator, script, view, clock, network, attention};
         const Played played = playOut(stage, options);
         out.finished = played.finished;
         const int frame = played.frames;

@@ -118,6 +118,82 @@ TEST_F(StateMachine, ThePauseMenuStopsEveryTimerAndClosingItResumes) {
     EXPECT_EQ(StateCardTaken, b.mainState()) << "the turn timed out and the centre card is taken";
 }
 
+// A state whose timer only counts down (the round banner) holds still and announces nothing due
+// while paused, and a delayed call asked for meanwhile is due before it.
+TEST_F(StateMachine, ACountingStateStopsWhilePausedAndWakesForADelayedCall) {
+    struct Case {
+        const char* name;
+        void (*hold)(FightController&);
+        void (*release)(FightController&);
+    } cases[] = {
+        {"pause menu", [](FightController& b) { b.onPauseMenu(true); },
+         [](FightController& b) { b.onPauseMenu(false); }},
+        {"application paused", [](FightController& b) { b.onPause(); }, [](FightController& b) { b.onResume(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        FightController& b = make();
+        b.start();
+        ASSERT_EQ(StateRoundBanner, b.mainState());
+        b.updateGame(0.5f);
+        const float left = b.timer();
+        EXPECT_FLOAT_EQ(left, b.secondsToNextDue());
+        c.hold(b);
+        EXPECT_GE(b.secondsToNextDue(), FightController::kNothingDue);
+        b.updateGame(left + 1.0f);
+        EXPECT_EQ(StateRoundBanner, b.mainState());
+        EXPECT_FLOAT_EQ(left, b.timer());
+        c.release(b);
+        EXPECT_FLOAT_EQ(left, b.secondsToNextDue());
+        int called = 0;
+        b.afterSeconds(0.25f, [&called] { ++called; });
+        EXPECT_FLOAT_EQ(0.25f, b.secondsToNextDue());
+        b.updateGame(0.25f);
+        EXPECT_EQ(1, called);
+        EXPECT_FLOAT_EQ(left - 0.25f, b.timer());
+        EXPECT_FLOAT_EQ(left - 0.25f, b.secondsToNextDue());
+        b.updateGame(left);
+        EXPECT_NE(StateRoundBanner, b.mainState()) << "the banner ran out";
+    }
+}
+
+// A card whose action never ends: only a local battle's guard ends it; a replay waits for ever and
+// has nothing due.
+TEST_F(StateMachine, OnlyALocalBattleGuardsAPlayedCard) {
+    struct NeverEnds : ISkillExecutor {
+        void startDoingSkill(FightController&, CCharacterData*, int) override {}
+    } never;
+    struct Case {
+        FightSceneMode mode;
+        bool guarded;
+    } cases[] = {{FightModeNormal, true}, {FightModeReplay, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 1, 10);
+        setup.serverTurns = {ReplayTurn{0, 0, false}, ReplayTurn{1, 0, false}};
+        FightController::setAutoFlag(true);
+        FightController& b = make(c.mode, &never);
+        b.start();
+        ASSERT_TRUE(runUntil([&] { return b.mainState() == StateCardPlayed; })) << b.mainState();
+        b.updateGame(1.0f);
+        ASSERT_EQ(StateCardPlayed, b.mainState());
+        if (c.guarded) {
+            EXPECT_FLOAT_EQ(b.timer(), b.secondsToNextDue());
+            b.updateGame(b.timer());
+            EXPECT_NE(StateCardPlayed, b.mainState()) << "the guard ended the action";
+        } else {
+            EXPECT_GE(b.secondsToNextDue(), FightController::kNothingDue);
+            b.updateGame(FightController::kCardGuardSeconds * 2);
+            EXPECT_EQ(StateCardPlayed, b.mainState());
+        }
+    }
+}
+
 TEST_F(StateMachine, BuyingAutomaticPlaySwitchesTheTurnOnlyWithTimeLeft) {
     struct Case {
         float elapsed;
