@@ -182,6 +182,8 @@ void FightController::initMainState(int state) {
         case StateNextActor:
             nextActor(true);
             break;
+        case StateRoll:
+            break;  // every action rolls: its timer is set by the roll, nothing else happens here
         default:
             enterOtherState(state);
             break;
