@@ -146,10 +146,6 @@ void FightController::placeSide(int side, const CCharacterData::Team& fighters) 
     }
 }
 
-bool FightController::play(CCharacterData* fighter, FighterMovement movement, int loop) {
-    return fighter && m_animator->play(fighter, movement, loop);
-}
-
 void FightController::initReady() {
     bool dialog = m_mode == FightModeNormal && m_setup.pveMode == PveCampaign && !m_setup.stageCleared &&
                   !m_setup.waveDialogs.empty() && !m_setup.waveDialogs[0].empty();
@@ -183,6 +179,8 @@ void FightController::initMainState(int state) {
         case StateNextActor:
             nextActor(true);
             break;
+        case StateRoll:
+            break;  // every action rolls: its timer is set by the roll, nothing else happens here
         default:
             enterOtherState(state);
             break;

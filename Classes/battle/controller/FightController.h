@@ -234,7 +234,10 @@ class FightController : public IFightScene {
     // The skill table's row of the id, looked up once while the rows stay (null when there is none).
     const CSkill* skillRow(int skillId);
     // Plays a movement; false when the fighter has none (callers then go on at once).
-    bool play(CCharacterData* fighter, FighterMovement movement, int loop);
+    // In the header: the turns and the skills play about a hundred movements a battle.
+    bool play(CCharacterData* fighter, FighterMovement movement, int loop) {
+        return fighter && m_animator->play(fighter, movement, loop);
+    }
 
     // ---- state, read by the view, the executor and the tests ----
     FightSceneMode mode() const { return m_mode; }

@@ -63,15 +63,18 @@ KeptSkillRows& keptSkillRows() {
 }  // namespace
 
 int FightController::getNextActor(int side) {
-    int next = (side + 1) % 2;
+    const int next = (side + 1) & 1;  // sides are 0 and 1: no signed remainder
     __CBattleTeam& t = m_teams[next];
-    int count = static_cast<int>(t.m_roles.size());
+    const int count = static_cast<int>(t.m_roles.size());
+    if (count == 0) return next;
+    // From the seat after the cursor round the line once: one division, then a wrap.
+    int k = (t.m_cursor + 1) % count;
     for (int i = 0; i < count; ++i) {
-        int k = (t.m_cursor + 1 + i) % count;
         if (!t.m_roles[static_cast<size_t>(k)]->isDead()) {
             t.m_cursor = k;
             break;
         }
+        k = k + 1 == count ? 0 : k + 1;
     }
     return next;
 }
@@ -497,7 +500,11 @@ void FightController::processTargetDeaths(CCharacterData* fighter) {
     // Most actions kill nobody: then the targets only stand again, which changes no list.
     const std::vector<CCharacterData*>& list = fighter->m_targets;
     bool deaths = false;
-    for (const CCharacterData* t : list) deaths = deaths || deathPending(t);  // a list of a few
+    for (const CCharacterData* t : list)  // a list of a few
+        if (deathPending(t)) {
+            deaths = true;
+            break;
+        }
     if (!deaths) {
         for (CCharacterData* t : list) standIfIdle(t);
         return;

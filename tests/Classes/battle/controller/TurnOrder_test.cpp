@@ -52,6 +52,40 @@ TEST_F(TurnOrder, DeadFightersAreSkippedAndTheRoundWaitsOnlyForTheLiving) {
     EXPECT_EQ(expected, collectStarts(5));
 }
 
+// The next actor of a line is its first living seat after the cursor, round the line once; a line
+// with nobody alive keeps its cursor.
+TEST_F(TurnOrder, TheNextActorIsTheFirstLivingSeatAfterTheCursorRoundTheLine) {
+    struct Case {
+        const char* what;
+        int cursor;
+        bool dead[3];
+        int next;
+    } cases[] = {{"the seat after", 0, {false, false, false}, 1},
+                 {"the last seat", 1, {false, false, false}, 2},
+                 {"back to the first", 2, {false, false, false}, 0},
+                 {"past a dead first", 2, {true, false, false}, 1},
+                 {"past a dead last", 1, {false, false, true}, 0},
+                 {"the cursor's own seat", 0, {false, true, true}, 0},
+                 {"before the line", -1, {true, false, false}, 1},
+                 {"past the line", 4, {false, false, false}, 2},
+                 {"nobody alive", 1, {true, true, true}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 3, 10);
+        FightController& b = make();
+        b.start();
+        __CBattleTeam& line = b.team(1);
+        ASSERT_EQ(3u, line.m_roles.size());
+        for (size_t i = 0; i < 3; ++i)
+            if (c.dead[i]) line.m_roles[i]->setCurHp(0);
+        line.m_cursor = c.cursor;
+        EXPECT_EQ(1, b.getNextActor(0));
+        EXPECT_EQ(c.next, line.m_cursor);
+    }
+}
+
 TEST_F(TurnOrder, PlayingAnOffsetPaysItsCostAndBurnsTheCardsPassedOver) {
     levelRow(0)->m_attrs[ProActionSt] = 1000;  // three fighters: 3000 to start with
     levelRow(0)->m_attrs[ProActionMax] = 4000;
