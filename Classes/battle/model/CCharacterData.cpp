@@ -325,8 +325,8 @@ void CCharacterData::addHp(int delta) {
     if (v > m_maxHp) v = m_maxHp;
     if (v < 0) v = 0;
     m_attrs[ProHp] = static_cast<int>(v);
-    if (IFightScene* scene = IFightScene::getInstance())
-        scene->setHpPercentage(this, mulDiv(m_attrs[ProHp], 100, m_maxHp));
+    IFightScene* scene = IFightScene::getInstance();
+    if (scene && scene->showsHp()) scene->setHpPercentage(this, mulDiv(m_attrs[ProHp], 100, m_maxHp));
     if (m_deathOutcome == DeathNone && old >= 1 && m_attrs[ProHp] < 1) {
         m_outcomeValue = 0;
         if (isNoDie())
