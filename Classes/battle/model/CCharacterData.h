@@ -236,7 +236,11 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> changeSkillRow(const CSkill* row);
     // Whether changeSkill's passives or a card-boosting passive would change the card (then the
     // fighter needs a copy of its own to play it).
-    bool changesCard(const CSkill& card) const;
+    // Asked every action; most fighters have no such passive, which the index answers at once.
+    bool changesCard(const CSkill& card) const {
+        const PassiveIndex* index = passives();
+        return (!index || index->mayChangeCards()) && looksForCardChange(card, index);
+    }
     // changeSkill(getOpenSkill(slot)) for slots 0 to 3 from a kept copy; null when closed or empty.
     tw::Ref<CSkill> changeOpenSkill(int slot);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
@@ -263,7 +267,9 @@ class CCharacterData : public CCharacterDataBase {
     const CSkill* getNoDieSkill() const;
     const CSkill* getApRoundReduce(int& value) const;
     const CSkill* getShareTeamDamageSkill(int& chance, int& value) const;
-    const CSkill* getChangeTargetSkill(int cardId) const;
+    const CSkill* getChangeTargetSkill(int cardId) const {
+        return mayHaveOpenEffect(EffectChangeTarget) ? findChangeTargetSkill(cardId) : nullptr;
+    }
     const CSkill* getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const;
     bool isFirstSkill();
     const CSkill* getNoDamageChaseSkill() const;
@@ -450,6 +456,9 @@ class CCharacterData : public CCharacterDataBase {
         return !index || index->mayHaveType(type);
     }
     const PassiveIndex* buildPassives(const RowCache& r) const;
+    // changesCard past the index's answer (index: passives(), null outside a battle).
+    bool looksForCardChange(const CSkill& card, const PassiveIndex* index) const;
+    const CSkill* findChangeTargetSkill(int cardId) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     // The damage kind, the defence rule and the damage percent a skill gives this fighter's hits.
     struct SkillDamage {
