@@ -307,6 +307,7 @@ TEST_F(Skills, ChangesCardExactlyWhenAPassiveChangesTheCopy) {
         for (const Case& c : cases) {
             tw::Ref<CCharacterData> f = fighter(1);
             f->m_skillIds[0] = c.passive;
+            f->keysChanged();  // a battle trusts the keys it was told of
             SCOPED_TRACE(std::to_string(c.passive) + " on " + std::to_string(c.card->m_id) +
                          (running ? " in a battle" : ""));
             EXPECT_EQ(c.changes, f->changesCard(*c.card));
