@@ -319,25 +319,18 @@ int CCharacterData::getQualityGrade() const { return m_grade < 15 ? kSteps[m_gra
 
 // ---- hit points and death ----
 
-void CCharacterData::addHp(int delta) {
-    int old = m_attrs[ProHp];
-    int64_t v = static_cast<int64_t>(old) + delta;
-    if (v > m_maxHp) v = m_maxHp;
-    if (v < 0) v = 0;
-    m_attrs[ProHp] = static_cast<int>(v);
-    if (IFightScene* scene = IFightScene::getInstance())
-        scene->setHpPercentage(this, mulDiv(m_attrs[ProHp], 100, m_maxHp));
-    if (m_deathOutcome == DeathNone && old >= 1 && m_attrs[ProHp] < 1) {
-        m_outcomeValue = 0;
-        if (isNoDie())
-            m_deathOutcome = DeathNoDie;
-        else if (isReborn(m_outcomeValue))
-            m_deathOutcome = DeathReborn;
-        else if (isDeadReplaceHelper(m_outcomeValue))
-            m_deathOutcome = DeathReplaced;
-        else
-            m_deathOutcome = DeathDead;
-    }
+void CCharacterData::showHp(IFightScene& scene) { scene.setHpPercentage(this, mulDiv(m_attrs[ProHp], 100, m_maxHp)); }
+
+void CCharacterData::decideDeath() {
+    m_outcomeValue = 0;
+    if (isNoDie())
+        m_deathOutcome = DeathNoDie;
+    else if (isReborn(m_outcomeValue))
+        m_deathOutcome = DeathReborn;
+    else if (isDeadReplaceHelper(m_outcomeValue))
+        m_deathOutcome = DeathReplaced;
+    else
+        m_deathOutcome = DeathDead;
 }
 
 void CCharacterData::hpRecover(int share) {
@@ -473,6 +466,7 @@ void CCharacterData::cleanRes() {
     clearBuff(BuffAll);
     m_chanceBuff = nullptr;
     m_doingSkill = nullptr;
+    m_doingNote = kNoDoingNote;
 }
 
 bool CCharacterData::isPoisoning(int& value) const {

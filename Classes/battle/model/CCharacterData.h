@@ -13,6 +13,7 @@
 
 #include "Classes/battle/model/BattleTables.h"
 #include "Classes/battle/model/FormationData.h"
+#include "Classes/battle/model/IFightScene.h"
 #include "Classes/battle/model/PassiveIndex.h"
 #include "Classes/battle/model/TeamList.h"
 #include "Classes/data/CCharacterDataBase.h"
@@ -111,6 +112,11 @@ class CCharacterData : public CCharacterDataBase {
         m_doingSkill = own;
     }
     const CSkill* getDoingSkill() const { return m_doingSkill.Get(); }
+    // A number the skill executor works out from the doing skill (its movement) and keeps with it
+    // while it stays the doing skill; kNoDoingNote until then.
+    static constexpr int kNoDoingNote = -1;
+    int doingSkillNote() const { return m_doingNote; }
+    void keepDoingSkillNote(int note) const { m_doingNote = note; }
     void setChanceBuff(ChanceCardBuff* buff) { m_chanceBuff = buff; }
     void setHurtValue(int v) { m_hurtValue[0] = m_hurtValue[1] = v; }
     int getEquipCount(unsigned id) const;
@@ -120,7 +126,18 @@ class CCharacterData : public CCharacterDataBase {
     // ---- hit points and death ----
     int getCurHp() const { return m_attrs[ProHp]; }
     void setCurHp(int hp) { m_attrs[ProHp] = hp; }
-    void addHp(int delta);
+    // Clamped to 0 and the maximum. Called on every hurt and heal: in line, the death's outcome
+    // and a scene's bar out of it.
+    void addHp(int delta) {
+        const int old = m_attrs[ProHp];
+        int64_t v = static_cast<int64_t>(old) + delta;
+        if (v > m_maxHp) v = m_maxHp;
+        if (v < 0) v = 0;
+        m_attrs[ProHp] = static_cast<int>(v);
+        IFightScene* scene = IFightScene::getInstance();
+        if (scene && scene->showsHp()) showHp(*scene);
+        if (m_deathOutcome == DeathNone && old >= 1 && v < 1) decideDeath();
+    }
     void hpRecover(int share);
     bool isDead() const { return m_attrs[ProHp] < 1; }
     bool isDoDead() const { return isDead() && !m_bDeathHandled; }
@@ -236,7 +253,11 @@ class CCharacterData : public CCharacterDataBase {
     tw::Ref<CSkill> changeSkillRow(const CSkill* row);
     // Whether changeSkill's passives or a card-boosting passive would change the card (then the
     // fighter needs a copy of its own to play it).
-    bool changesCard(const CSkill& card) const;
+    // Asked every action; most fighters have no such passive, which the index answers at once.
+    bool changesCard(const CSkill& card) const {
+        const PassiveIndex* index = passives();
+        return (!index || index->mayChangeCards()) && looksForCardChange(card, index);
+    }
     // changeSkill(getOpenSkill(slot)) for slots 0 to 3 from a kept copy; null when closed or empty.
     tw::Ref<CSkill> changeOpenSkill(int slot);
     tw::Ref<CSkill> strengthenPassiveSkill(const CSkill* card, const CCharacterData* other = nullptr) const;
@@ -263,7 +284,9 @@ class CCharacterData : public CCharacterDataBase {
     const CSkill* getNoDieSkill() const;
     const CSkill* getApRoundReduce(int& value) const;
     const CSkill* getShareTeamDamageSkill(int& chance, int& value) const;
-    const CSkill* getChangeTargetSkill(int cardId) const;
+    const CSkill* getChangeTargetSkill(int cardId) const {
+        return mayHaveOpenEffect(EffectChangeTarget) ? findChangeTargetSkill(cardId) : nullptr;
+    }
     const CSkill* getUseSpecialSkillBuff(int cardId, CSkillEffect* out) const;
     bool isFirstSkill();
     const CSkill* getNoDamageChaseSkill() const;
@@ -450,6 +473,12 @@ class CCharacterData : public CCharacterDataBase {
         return !index || index->mayHaveType(type);
     }
     const PassiveIndex* buildPassives(const RowCache& r) const;
+    void showHp(IFightScene& scene);
+    // The outcome of hit points falling to 0 (no-die, rebirth, replacement by the assist, death).
+    void decideDeath();
+    // changesCard past the index's answer (index: passives(), null outside a battle).
+    bool looksForCardChange(const CSkill& card, const PassiveIndex* index) const;
+    const CSkill* findChangeTargetSkill(int cardId) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     // The damage kind, the defence rule and the damage percent a skill gives this fighter's hits.
     struct SkillDamage {
@@ -522,10 +551,12 @@ class CCharacterData : public CCharacterDataBase {
     void eraseBuffAt(size_t index);
 
     tw::Ref<CSkill> m_doingSkill;
+    mutable int m_doingNote = kNoDoingNote;
     // The last doing skill, whose storage the next own copy of a card reuses (see changeSkill).
     tw::Ref<CSkill> m_spareSkill;
     // A copy also held elsewhere (a kept copy) is not the fighter's to reuse.
     void retireDoingSkill() {
+        m_doingNote = kNoDoingNote;
         if (m_doingSkill && m_doingSkill->GetRefCount() == 1)
             m_spareSkill = std::move(m_doingSkill);
         else

@@ -80,10 +80,10 @@ tw::Ref<CSkill> CCharacterData::changeSkillRow(const CSkill* row) {
     return withCardPassives(SkillRules::keptCopy(row));
 }
 
-bool CCharacterData::changesCard(const CSkill& card) const {
+bool CCharacterData::looksForCardChange(const CSkill& card, const PassiveIndex* index) const {
     const bool normal = isNormalAttackCard(card.m_id);
     bool changes = false;
-    if (const PassiveIndex* index = passives()) {
+    if (index) {
         // Asked every action: the card-boosting skills and the three effect types alone.
         const bool injured = isBadlyInjury();
         index->forCardBoosts(injured, [&](const CSkill& s) {
@@ -354,10 +354,9 @@ const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) c
     return s;
 }
 
-// The two queries below ask every action: the effects of their type (seldom any) are walked
-// instead of the open skills; a skill's first effect of the type comes first, as a walk finds it.
-const CSkill* CCharacterData::getChangeTargetSkill(int cardId) const {
-    if (!mayHaveOpenEffect(EffectChangeTarget)) return nullptr;
+// The queries below ask every action: the effects of their type (seldom any) are walked instead
+// of the open skills; a skill's first effect of the type comes first, as a walk finds it.
+const CSkill* CCharacterData::findChangeTargetSkill(int cardId) const {
     const CSkill* found = nullptr;
     forOpenEffects(EffectChangeTarget, [&](const CSkill& s, const CSkillEffect&, int) {
         if (!SkillRules::hasLink(&s, cardId)) return true;

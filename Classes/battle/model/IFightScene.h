@@ -17,6 +17,8 @@ enum SkillNoticeCode {
 
 class IFightScene {
   public:
+    // A scene that shows hit points says so: the model works out no percentages for the others.
+    explicit IFightScene(bool showsHp = false) : m_showsHp(showsHp) {}
     virtual ~IFightScene() {}
 
     // A passive fired (effect code, the passive skill): the view shows its banner or effect.
@@ -24,7 +26,9 @@ class IFightScene {
     // True (1) when the side's action power is greater than the other side's.
     virtual int compareActionPower(int side) = 0;
     // The fighter's hit points changed; percent = hit points x 100 / maximum (0 without maximum).
+    // Told only to a scene made with showsHp.
     virtual void setHpPercentage(CCharacterData* /*fighter*/, int /*percent*/) {}
+    bool showsHp() const { return m_showsHp; }
     // The model added a buff to the fighter: the view shows the buffs it does not show yet.
     virtual void addBuffEffect(CCharacterData* /*fighter*/) {}
     // A live buff left the fighter's list: the view drops its armatures and icon.
@@ -35,4 +39,7 @@ class IFightScene {
     // The scene in charge, or null when no battle scene exists.
     static IFightScene* getInstance();
     static void setInstance(IFightScene* scene);
+
+  private:
+    bool m_showsHp;
 };

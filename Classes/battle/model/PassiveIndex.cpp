@@ -57,6 +57,8 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
         t = slot + 1;
     }
     std::fill(m_begin + t, m_begin + kTypeSlots + 1, static_cast<uint32_t>(n));
+    m_mayChangeCards = !m_cardBoosts.empty() || mayHaveType(EffectCardWeakestTarget) ||
+                       mayHaveType(EffectCardAllTargets) || mayHaveType(EffectCardTwoTargets);
 
     for (auto& team : m_attributeSums)
         for (auto& injured : team)

@@ -54,6 +54,9 @@ class PassiveIndex {
         }
     }
     bool hasPassives() const { return !m_passives.empty(); }
+    // False when no open skill boosts cards or widens the normal attacks' targets: no card this
+    // fighter plays needs a copy of its own for them.
+    bool mayChangeCards() const { return m_mayChangeCards; }
     // fn(const Entry&) -> bool, false stops; the effects of the passive skills in walk order.
     template <class Fn>
     void forPassives(bool injured, Fn fn) const {
@@ -93,6 +96,7 @@ class PassiveIndex {
         int slot;
     };
     bool m_built = false;
+    bool m_mayChangeCards = false;
     uint64_t m_key = 0;
     std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
     uint32_t m_begin[kTypeSlots + 1] = {};

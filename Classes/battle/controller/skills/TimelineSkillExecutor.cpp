@@ -260,7 +260,12 @@ FighterMovement TimelineSkillExecutor::movementPlayed(const CCharacterData* acto
     // By slot: slot 0 plays "attack-all-3", the next ones follow it in the list.
     if (isGangAttacking(actor->m_state))
         return static_cast<FighterMovement>(MoveGangAll3 + (actor->m_state - kGangAttacking));
-    return movementOf(actor->getDoingSkill());
+    // Asked as the skill's movement starts and as each movement ends: looked up once per skill.
+    int kept = actor->doingSkillNote();
+    if (kept != CCharacterData::kNoDoingNote) return static_cast<FighterMovement>(kept);
+    const FighterMovement movement = movementOf(actor->getDoingSkill());
+    actor->keepDoingSkillNote(movement);
+    return movement;
 }
 
 void TimelineSkillExecutor::playSkill(FightController& battle, CCharacterData* actor) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "Classes/battle/controller/skills/TimelineSkillExecutor.h"
 #include "ControllerFixture.h"
@@ -13,6 +14,15 @@ namespace {
 // Every movement plays and nothing completes: the test sends the events itself.
 struct HoldingAnimator : IFighterAnimator {
     bool play(CCharacterData*, FighterMovement, int) override { return true; }
+};
+
+// The same, keeping what was played.
+struct RecordingAnimator : IFighterAnimator {
+    std::vector<FighterMovement> played;
+    bool play(CCharacterData*, FighterMovement movement, int) override {
+        played.push_back(movement);
+        return true;
+    }
 };
 
 class SkillExecution : public ControllerFixture {
@@ -427,6 +437,40 @@ TEST_F(SkillExecution, AFrameEventReadOnceActsAsItsText) {
         EXPECT_EQ(c.damages, hp[1] < maxHp);
         EXPECT_EQ(hp[0], hp[1]);
         EXPECT_EQ(draws[0], draws[1]);
+    }
+}
+
+// Each skill plays its own card's movement, and only that movement's end ends it, however the
+// skills before it were played.
+TEST_F(SkillExecution, EachSkillPlaysAndEndsOnItsOwnMovement) {
+    tables.m_skills.clear();
+    const char* actions[] = {"skill-1", "skill-2", "s"};  // "s": too short to name a movement
+    for (unsigned i = 0; i < 3; ++i)
+        addSkill(kAttack + i, SkillActive, TargetAllEnemies, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}})
+            ->m_action = actions[i];
+    setUpBattle(1, 1, 10);
+    RecordingAnimator animator;
+    FightController& b = make(FightModeNormal, &executor, &animator);
+    b.start();
+    CCharacterData* a = b.team(0).m_roles[0];
+    struct Case {
+        unsigned skill;
+        const char* movement;
+        const char* other;  // a movement whose end is not the skill's
+    } cases[] = {
+        {kAttack, "skill-1", "skill-2"},
+        {kAttack + 1, "skill-2", "skill-1"},
+        {kAttack + 2, "", "skill-2"},
+        {kAttack, "skill-1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        animator.played.clear();
+        executor.startDoingSkill(b, a, static_cast<int>(c.skill));
+        ASSERT_FALSE(animator.played.empty());
+        EXPECT_EQ(movementCode(c.movement), animator.played.front());
+        EXPECT_FALSE(executor.onMovementComplete(b, a, movementCode(c.other)));
+        EXPECT_TRUE(executor.onMovementComplete(b, a, movementCode(c.movement)));
     }
 }
 

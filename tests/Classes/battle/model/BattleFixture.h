@@ -37,6 +37,8 @@ class RecordingScene : public IFightScene {
     int removed = 0;
     int compareAnswer[2] = {0, 0};
 
+    RecordingScene() : IFightScene(true) {}
+
     void addSkillEffect(CCharacterData* fighter, int code, const CSkill* skill) override {
         notices.push_back(Notice{fighter, code, skill ? skill->m_id : 0});
     }

@@ -40,6 +40,25 @@ TEST_F(Fighter, AddHpClampsAndReportsTheBar) {
     EXPECT_EQ(0, scene.hpPercents.back());
 }
 
+TEST_F(Fighter, AddHpTellsOnlyASceneThatShowsHitPoints) {
+    // A scene that did not ask for hit points (a headless battle's) gets no bar, yet the death
+    // outcome is kept as with one.
+    struct Quiet : IFightScene {
+        int told = 0;
+        void addSkillEffect(CCharacterData*, int, const CSkill*) override {}
+        int compareActionPower(int) override { return 0; }
+        void setHpPercentage(CCharacterData*, int) override { ++told; }
+    } quiet;
+    IFightScene::setInstance(&quiet);
+    tw::Ref<CCharacterData> f = alive(200);
+    f->addHp(-50);
+    f->addHp(INT32_MIN);
+    IFightScene::setInstance(nullptr);
+    EXPECT_EQ(0, quiet.told);
+    EXPECT_EQ(0, f->getCurHp());
+    EXPECT_EQ(DeathDead, f->m_deathOutcome);
+}
+
 TEST_F(Fighter, DeathOutcomeOrderAndDraws) {
     // Slot 0: no-die 56, rebirth 44 (trigger 3), replace-by-assist 91, each with its own chance.
     struct Case {

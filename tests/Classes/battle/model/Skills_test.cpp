@@ -299,18 +299,26 @@ TEST_F(Skills, ChangesCardExactlyWhenAPassiveChangesTheCopy) {
     } cases[] = {
         {700, normal, true}, {700, other, false},  {701, normal, true}, {702, normal, true},
         {703, other, true},  {703, normal, false}, {704, normal, true}, {705, normal, false},
+        {0, normal, false},
     };
-    for (const Case& c : cases) {
-        tw::Ref<CCharacterData> f = fighter(1);
-        f->m_skillIds[0] = c.passive;
-        SCOPED_TRACE(std::to_string(c.passive) + " on " + std::to_string(c.card->m_id));
-        EXPECT_EQ(c.changes, f->changesCard(*c.card));
-        tw::Ref<CSkill> copy = f->changeSkill(c.card);
-        f->strengthenOwnSkill(*copy);
-        EXPECT_EQ(c.changes, contents(*copy) != contents(*SkillRules::clone(c.card)));
-        f->appendBuff(effect({26, 0, 0, 2, 0, 0}).Get());
-        EXPECT_FALSE(f->changesCard(*c.card)) << "badly injured: slot 0 is closed";
+    // Outside a battle the open skills are walked; in one the passive index answers.
+    for (bool running : {false, true}) {
+        BattleTables::setBattleRunning(running);
+        for (const Case& c : cases) {
+            tw::Ref<CCharacterData> f = fighter(1);
+            f->m_skillIds[0] = c.passive;
+            f->keysChanged();  // a battle trusts the keys it was told of
+            SCOPED_TRACE(std::to_string(c.passive) + " on " + std::to_string(c.card->m_id) +
+                         (running ? " in a battle" : ""));
+            EXPECT_EQ(c.changes, f->changesCard(*c.card));
+            tw::Ref<CSkill> copy = f->changeSkill(c.card);
+            f->strengthenOwnSkill(*copy);
+            EXPECT_EQ(c.changes, contents(*copy) != contents(*SkillRules::clone(c.card)));
+            f->appendBuff(effect({26, 0, 0, 2, 0, 0}).Get());
+            EXPECT_FALSE(f->changesCard(*c.card)) << "badly injured: slot 0 is closed";
+        }
     }
+    BattleTables::setBattleRunning(false);
 }
 
 TEST_F(Skills, StrengthenPassiveSkillAddsToTheCopy) {
