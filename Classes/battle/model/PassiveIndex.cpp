@@ -60,9 +60,11 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
     m_mayChangeCards = !m_cardBoosts.empty() || mayHaveType(EffectCardWeakestTarget) ||
                        mayHaveType(EffectCardAllTargets) || mayHaveType(EffectCardTwoTargets);
 
-    for (auto& team : m_attributeSums)
-        for (auto& injured : team)
-            for (Sum& sum : injured) sum = Sum();
+    // Most indexes are built once, over the sums as made.
+    if (m_built)
+        for (auto& team : m_attributeSums)
+            for (auto& injured : team)
+                for (Sum& sum : injured) sum = Sum();
     for (const Entry& e : m_passives) {
         unsigned type = e.effect->m_type;
         unsigned target = e.skill->m_targetType;

@@ -99,7 +99,7 @@ class PassiveIndex {
     bool m_mayChangeCards = false;
     uint64_t m_key = 0;
     std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
-    uint32_t m_begin[kTypeSlots + 1] = {};
+    uint32_t m_begin[kTypeSlots + 1];  // written whole by build, read only once built
     std::vector<Entry> m_passives;
     std::vector<SlotSkill> m_cardBoosts;
     Sum m_attributeSums[2][2][kAttributes];  // [team][injured][attribute]
