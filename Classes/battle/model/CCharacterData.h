@@ -523,9 +523,9 @@ class CCharacterData : public CCharacterDataBase {
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
-    // computeAttribute without a kept value: base, passives and team passives into sum and
-    // percent; false when the fighter's rows are missing.
-    bool sumAttribute(int attr, int selector, int& sum, int& percent);
+    // computeAttribute without a passive index (outside a battle): base, passives and team
+    // passives into sum and percent; the rows must exist.
+    void sumWithoutIndex(int attr, int selector, const RowCache& r, int& sum, int& percent);
     // The attribute from that sum and percent with the buffs, before the enemy row's part and the
     // chance buff.
     int scaledAttribute(int attr, int sum, int percent) const;

@@ -130,25 +130,14 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
     return v;
 }
 
-bool CCharacterData::sumAttribute(int a, int selector, int& sum, int& percent) {
-    const RowCache& r = rows();
-    if (!r.levelRow || !r.definition || !r.gradeRow) {
-        if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
-        return false;
-    }
-    if (passives()) {
-        const BattleAttribute& v = battleAttribute(a, selector, r);
-        percent = v.percent;
-        sum = v.flat;
-        return true;
-    }
+void CCharacterData::sumWithoutIndex(int a, int selector, const RowCache& r, int& sum, int& percent) {
     unsigned type = attributeEffect(a);
     int base = baseAttribute(a, r);
     if (m_team) {
         int p = getPassiveByEffectId(type, percent, TargetActor);
         int t = getTeamPassiveByEffectId(type, percent, selector);
         sum = add(add(base, p), t);
-        return true;
+        return;
     }
     // Without a side (a fighter being set up) the team passives are its own: one walk over the
     // open skills gives both sums.
@@ -165,7 +154,6 @@ bool CCharacterData::sumAttribute(int a, int selector, int& sum, int& percent) {
     if (m_playerData || m_opponentData) own = add(own, relationOwnSum(type, percent));
     if (selector == RGN_BATTLE) team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     sum = add(add(base, own), team);
-    return true;
 }
 
 int CCharacterData::scaledAttribute(int a, int sum, int percent) const {
@@ -185,15 +173,23 @@ int CCharacterData::computeAttribute(int a, int selector) {
         if (kept.scaledAt != m_attributeBuffChanges[a]) rescale(kept, a);
         scaled = kept.scaled;
     } else {
-        int sum = 0;  // base, passives and team passives
-        int percent = 0;
-        if (!sumAttribute(a, selector, sum, percent)) return 0;
-        scaled = scaledAttribute(a, sum, percent);
-        // A sum just kept for the running battle keeps its scaled form too: the next read needs
-        // no scaling until the attribute's buffs change.
-        if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
-            kept.scaled = scaled;
-            kept.scaledAt = m_attributeBuffChanges[a];
+        const RowCache& r = rows();
+        if (!r.levelRow || !r.definition || !r.gradeRow) {
+            if (a == ProHp) tw::Log("getHp error! uid[%d] isn't exist", static_cast<int>(m_heroId));
+            return 0;
+        }
+        if (passives()) {
+            // A sum just kept for the running battle keeps its scaled form too: the next read
+            // needs no scaling until the attribute's buffs change. (Should the stamp move on
+            // meanwhile, the next read sums again and the kept values are made anew.)
+            const BattleAttribute& v = battleAttribute(a, selector, r);
+            rescale(kept, a);
+            scaled = v.scaled;
+        } else {
+            int sum = 0;  // base, passives and team passives
+            int percent = 0;
+            sumWithoutIndex(a, selector, r, sum, percent);
+            scaled = scaledAttribute(a, sum, percent);
         }
     }
     int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
