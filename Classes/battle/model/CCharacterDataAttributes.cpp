@@ -1,6 +1,9 @@
 // Attributes of a fighter: the attribute rule over its rows, passives, team passives and buffs,
 // and its fight power.
 #include "Classes/battle/model/CCharacterData.h"
+
+#include <algorithm>
+
 #include "Classes/battle/model/CCharacterDataInternal.h"
 #include "Classes/battle/model/SpareVectors.h"
 #include "framework/core/Log.h"
@@ -43,6 +46,19 @@ struct WeightTable {
             }
         }
     }
+};
+
+// A side's team sums as one of its fighters last summed them: the side's other fighters sum the
+// same members in the same epoch. Both sides take turns, hence two.
+struct SideSums {
+    const void* team = nullptr;
+    uint64_t epoch = 0;
+    uint32_t generation = 0;
+    PassiveIndex::Sum sums[kCharacterAttrCount];
+};
+struct KeptSideSums {
+    SideSums sides[2];
+    unsigned next = 0;
 };
 
 const int* weightsOfStar(int star) {
@@ -243,6 +259,16 @@ int CCharacterData::teamSkillPassiveSum(unsigned type, int& percent) const {
 // them up front gives what adding them member by member at each attribute gives.
 void CCharacterData::sumTeamPassives() {
     BattleAttributes& c = m_battleAttributes;
+    thread_local KeptSideSums kept;
+    if (m_team) {
+        for (const SideSums& side : kept.sides) {
+            if (side.team != m_team || side.epoch != c.stamp.epoch || side.generation != c.stamp.generation)
+                continue;
+            std::copy(side.sums, side.sums + kCharacterAttrCount, c.teamSums);
+            c.teamSummed = true;
+            return;
+        }
+    }
     c.teamSummed = m_team != nullptr;
     for (PassiveIndex::Sum& sum : c.teamSums) sum = PassiveIndex::Sum();
     for (const Member& m : c.members) {
@@ -257,6 +283,13 @@ void CCharacterData::sumTeamPassives() {
             c.teamSums[a].percent = add(c.teamSums[a].percent, s.percent);
         }
     }
+    if (!c.teamSummed) return;
+    SideSums& side = kept.sides[kept.next];
+    kept.next ^= 1u;
+    side.team = m_team;
+    side.epoch = c.stamp.epoch;
+    side.generation = c.stamp.generation;
+    std::copy(c.teamSums, c.teamSums + kCharacterAttrCount, side.sums);
 }
 
 int CCharacterData::keptTeamSkillPassiveSum(unsigned type, int& percent) const {

@@ -393,3 +393,42 @@ TEST_F(BattleIndexing, EveryChangeOfTheBuffsIsSeenByTheNextRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fighters of one side sum the same team passives: whatever they share, fighters of other
+// sides read in between (in the same epoch) still get their own side's.
+TEST_F(BattleIndexing, FightersOfSidesReadInTurnsGetTheirOwnSidesTeamPassives) {
+    using Team = CCharacterData::Team;
+    addHero(1);
+    addHero(2);
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    addSkill(100, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 50}});
+    addSkill(101, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 7}});
+    struct Side {
+        unsigned helperSkill;  // the helper's team passive (0: none)
+        int attack;            // what its other members read
+    };
+    const Side kSides[] = {{100, 1050}, {0, 1000}, {101, 1007}};
+    const size_t kCount = sizeof(kSides) / sizeof(kSides[0]);
+    std::vector<tw::Ref<CCharacterData>> members[kCount];
+    Team teams[kCount];
+    for (size_t s = 0; s < kCount; ++s) {
+        tw::Ref<CCharacterData> helper = fighter(2);
+        helper->m_skillIds[0] = kSides[s].helperSkill;
+        helper->keysChanged();
+        members[s] = {fighter(1), fighter(1), helper};
+        for (const tw::Ref<CCharacterData>& m : members[s]) {
+            teams[s].push_back(m);
+            m->m_team = &teams[s];
+        }
+    }
+    BattleTables::setBattleRunning(true);
+    for (size_t m = 0; m < 2; ++m)
+        for (size_t s = 0; s < kCount; ++s)
+            EXPECT_EQ(kSides[s].attack, members[s][m]->getPhyAttack(CCharacterData::RGN_SELF))
+                << "side " << s << ", member " << m;
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
