@@ -121,8 +121,9 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
         sumTeamPassives();
+        // A value's other fields are written whenever it becomes known.
         for (auto& values : c.values)
-            for (BattleAttribute& v : values) v = BattleAttribute();
+            for (BattleAttribute& v : values) v.known = false;
     }
     BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
     if (v.known) return v;
