@@ -158,49 +158,68 @@ bool TiledLayer::RebuildChunks() {
         const float y = static_cast<float>(m_cellHeight) * chunk.firstRow;
         chunk.bounds = Rect(x, y, x + static_cast<float>(m_cellWidth) * chunk.Columns(),
                             y + static_cast<float>(m_cellHeight) * chunk.Rows());
-        BuildChunk(chunk, false);
+        BuildChunk(chunk);
     }
     m_layerFlags &= static_cast<uint8_t>(~kLayerRebuildMeshes);
     return true;
 }
 
+// Between rebuilds only the animated cells' quads are written again; the index lists are laid
+// again only in a chunk where a cell's kind changed (a frame with a picture after a colour).
 void TiledLayer::RefreshAnimatedChunks() {
-    if (m_animations.empty() || !m_animationsOn) return;
+    if (m_animations.empty() || !m_animationsOn || !m_grid) return;
+    const uint32_t* grid = m_grid->Data();
     for (TiledGrid& chunk : m_chunks) {
-        if (chunk.hasAnimatedCells) BuildChunk(chunk, true);
+        if (!chunk.hasAnimatedCells) continue;
+        const uint32_t columns = chunk.Columns();
+        bool kindsChanged = false;
+        for (const uint16_t k : chunk.animatedCells) {
+            const uint32_t column = chunk.firstColumn + k % columns, row = chunk.firstRow + k / columns;
+            const uint8_t kind =
+                BuildTileQuad(chunk, k, column, row, grid[static_cast<size_t>(row) * m_columns + column]);
+            kindsChanged |= kind != chunk.cellKinds[k];
+            chunk.cellKinds[k] = kind;
+        }
+        if (kindsChanged) LayIndices(chunk);
     }
 }
 
-void TiledLayer::BuildChunk(TiledGrid& chunk, bool animatedOnly) {
+void TiledLayer::BuildChunk(TiledGrid& chunk) {
     const size_t cells = static_cast<size_t>(chunk.Columns()) * chunk.Rows();
     if (chunk.vertices.size() != cells * kVerticesPerCell) {
         chunk.vertices.assign(cells * kVerticesPerCell, G2DVertex{});
         chunk.indices.assign(cells * kIndicesPerCell, 0);
         chunk.cellKinds.assign(cells, TiledGrid::kCellNone);
-        animatedOnly = false;
     }
     const uint32_t* grid = m_grid ? m_grid->Data() : nullptr;
-    size_t front = 0, back = chunk.indices.size();
+    chunk.animatedCells.clear();
     size_t k = 0;
-    chunk.hasAnimatedCells = false;
     for (uint32_t row = chunk.firstRow; row < chunk.endRow; ++row) {
         for (uint32_t column = chunk.firstColumn; column < chunk.endColumn; ++column, ++k) {
             const uint32_t code = grid[static_cast<size_t>(row) * m_columns + column];
-            const bool animated = (code & kCellAnimated) != 0;
-            chunk.hasAnimatedCells |= animated;
-            if (!animatedOnly || animated) chunk.cellKinds[k] = BuildTileQuad(chunk, k, column, row, code);
-            uint16_t* out = nullptr;
-            if (chunk.cellKinds[k] == TiledGrid::kCellPicture) {
-                out = &chunk.indices[front];
-                front += kIndicesPerCell;
-            } else if (chunk.cellKinds[k] == TiledGrid::kCellColor) {
-                back -= kIndicesPerCell;
-                out = &chunk.indices[back];
-            }
-            if (!out) continue;
-            const uint16_t first = static_cast<uint16_t>(k * kVerticesPerCell);
-            for (int i = 0; i < kIndicesPerCell; ++i) out[i] = static_cast<uint16_t>(first + kQuadIndices[i]);
+            if (code & kCellAnimated) chunk.animatedCells.push_back(static_cast<uint16_t>(k));
+            chunk.cellKinds[k] = BuildTileQuad(chunk, k, column, row, code);
         }
+    }
+    chunk.hasAnimatedCells = !chunk.animatedCells.empty();
+    LayIndices(chunk);
+}
+
+// Pictures' quads from the front of the index list, colours' from its back.
+void TiledLayer::LayIndices(TiledGrid& chunk) {
+    size_t front = 0, back = chunk.indices.size();
+    for (size_t k = 0; k < chunk.cellKinds.size(); ++k) {
+        uint16_t* out = nullptr;
+        if (chunk.cellKinds[k] == TiledGrid::kCellPicture) {
+            out = &chunk.indices[front];
+            front += kIndicesPerCell;
+        } else if (chunk.cellKinds[k] == TiledGrid::kCellColor) {
+            back -= kIndicesPerCell;
+            out = &chunk.indices[back];
+        }
+        if (!out) continue;
+        const uint16_t first = static_cast<uint16_t>(k * kVerticesPerCell);
+        for (int i = 0; i < kIndicesPerCell; ++i) out[i] = static_cast<uint16_t>(first + kQuadIndices[i]);
     }
     chunk.pictureIndexCount = static_cast<int>(front);
     chunk.colorIndexCount = static_cast<int>(chunk.indices.size() - back);

@@ -25,11 +25,12 @@ struct TiledGrid {
     // What a cell's quad was built as.
     enum CellKind : uint8_t { kCellNone = 0, kCellColor = 1, kCellPicture = 2 };
 
-    std::vector<G2DVertex> vertices;  // 4 per cell, made on the first build and reused
-    std::vector<uint16_t> indices;    // 6 per cell
-    std::vector<uint8_t> cellKinds;   // per cell, rows outer
-    int pictureIndexCount = 0;        // from indices[0]
-    int colorIndexCount = 0;          // ending at indices.back()
+    std::vector<G2DVertex> vertices;      // 4 per cell, made on the first build and reused
+    std::vector<uint16_t> indices;        // 6 per cell
+    std::vector<uint8_t> cellKinds;       // per cell, rows outer
+    std::vector<uint16_t> animatedCells;  // positions in cellKinds of the animated cells
+    int pictureIndexCount = 0;            // from indices[0]
+    int colorIndexCount = 0;              // ending at indices.back()
     bool hasAnimatedCells = false;
     Rect bounds;                                                        // in layer coordinates
     uint32_t firstColumn = 0, firstRow = 0, endColumn = 0, endRow = 0;  // ends exclusive
@@ -123,9 +124,10 @@ class TiledLayer : public Layer {
     // effective alpha (the renderer's tint does not reach meshes).
     Color4 CurrentVertexColor() const;
     void LayChunks();
-    // One walk serves the build (every cell) and the refresh (animated cells only): each cell's
-    // quad is written when due, and the index lists are written again from what each cell holds.
-    void BuildChunk(TiledGrid& chunk, bool animatedOnly);
+    // Writes every cell's quad, notes the animated cells, then lays the index lists.
+    void BuildChunk(TiledGrid& chunk);
+    // Writes the index lists again from what each cell of the chunk holds.
+    void LayIndices(TiledGrid& chunk);
     // Writes the quad of cell (column, row) into vertices 4k…4k + 3; answers what it built.
     TiledGrid::CellKind BuildTileQuad(TiledGrid& chunk, size_t k, uint32_t column, uint32_t row,
                                       uint32_t code);

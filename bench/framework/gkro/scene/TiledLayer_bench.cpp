@@ -2,8 +2,9 @@
 // a hundred animated, spread over every chunk (water and torches across a whole map).
 //
 // Reference in the same run: the full rebuild of every chunk's mesh that a colour change or a
-// new grid costs. Between rebuilds only the animated quads are rewritten (every chunk's index
-// lists are walked again), so a frame's refresh must stay under a quarter of a rebuild.
+// new grid costs. Between rebuilds only the animated quads are rewritten (a chunk's index lists
+// are laid again only when a cell's kind changed), so a frame's refresh must stay under a quarter
+// of a rebuild (about a hundredth here: the frames are colours both).
 #include <benchmark/benchmark.h>
 
 #include <vector>
