@@ -47,6 +47,20 @@ size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) 
                 index.events.push_back(m_battle ? m_battle->resolveFrameEvent(e.name) : m_resolve(e.name));
         }
     }
+    // Every event is in: the buffers stay where they are from now on.
+    for (MovementKey& key : index.movements) {
+        key.eventFrames = index.eventFrames.empty() ? nullptr : index.eventFrames.data() + key.first;
+        key.events = index.events.empty() ? nullptr : index.events.data() + key.first;
+        key.firstEventFrame = key.eventCount > 0 ? key.eventFrames[0] : kNever;
+        if (key.framesPerSecond <= 0) {
+            key.dueOnce = key.dueLoop = kNever;  // no time runs: nothing is ever due
+        } else if (key.firstEventFrame != kNever) {
+            key.dueOnce = key.dueLoop = key.firstEventFrame;
+        } else {
+            key.dueOnce = key.frames;
+            key.dueLoop = kNever;
+        }
+    }
     // In the armature's order: the first of two movements of one name is the one played.
     index.byCode.assign(codes, -1);
     for (size_t i = 0; i < index.movements.size(); ++i) {
@@ -90,8 +104,6 @@ TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
         t.keys = index.movements.data();
         t.byCode = index.byCode.data();
         t.codes = index.byCode.size();
-        t.armatureEvents = index.events.empty() ? nullptr : index.events.data();
-        t.armatureEventFrames = index.eventFrames.empty() ? nullptr : index.eventFrames.data();
     }
     return t;
 }
@@ -152,14 +164,15 @@ inline bool TimelineAnimator::playOn(size_t track, FighterMovement movement, int
     // matter, so nothing changes.
     if (t.key == key && t.silent && loops) return true;
     t.key = key;
-    t.events = t.armatureEvents ? t.armatureEvents + key->first : nullptr;
-    t.eventFrames = t.armatureEventFrames ? t.armatureEventFrames + key->first : nullptr;
+    t.eventFrames = key->eventFrames;
     t.framesPerSecond = key->framesPerSecond;
     t.position = 0.0;
     t.nextEvent = 0;
     t.loop = loops;
     t.silent = loops && key->eventCount == 0;
-    noteDue(t);
+    // What noteDue would take from the movement's start.
+    t.eventFrame = key->firstEventFrame;
+    t.dueFrame = loops ? key->dueLoop : key->dueOnce;
     // A track the step has passed (or any, between steps) is due anew.
     if (track < m_cursor) m_nextKnown = false;
     noteMoving(track);
@@ -190,8 +203,8 @@ void TimelineAnimator::noteMoving(size_t track) {
 // Out of the step, which then keeps its registers; the battle's own events, read once, go straight
 // to it, the rest through the slower way.
 __attribute__((noinline)) void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
-    if (m_battle && t.events) {
-        const BattleFrameEvent& e = t.events[event];
+    if (m_battle && t.key->events) {
+        const BattleFrameEvent& e = t.key->events[event];
         if (e.kind != BattleFrameEvent::Ignored) m_battle->onFrameEvent(t.fighter, e);
         return;
     }
@@ -200,8 +213,8 @@ __attribute__((noinline)) void TimelineAnimator::frameEvent(const Track& t, uint
 
 __attribute__((noinline)) void TimelineAnimator::sinkFrameEvent(const Track& t, uint32_t event) {
     CCharacterData* fighter = t.fighter;
-    if (t.events && m_resolvedFrame) {
-        const BattleFrameEvent& e = t.events[event];
+    if (t.key->events && m_resolvedFrame) {
+        const BattleFrameEvent& e = t.key->events[event];
         if (e.kind != BattleFrameEvent::Ignored) m_resolvedFrame(fighter, e);
         return;
     }

@@ -75,14 +75,22 @@ class TimelineAnimator : public IFighterAnimator {
     static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   private:
+    // What a play of the movement sets on its track, worked out once per armature.
     struct MovementKey {
         const eng::MovementData* movement;
         FighterMovement code;
-        uint32_t first;          // its events' place in ArmatureIndex::events and ::eventFrames
+        uint32_t first;  // its events' place in ArmatureIndex::events and ::eventFrames
         uint32_t eventCount;
         bool ownLoop;
         double framesPerSecond;  // the armature's frame rate times the movement's speed
         double frames;
+        // Its resolved events (null without a resolver) and their frames, in ArmatureIndex.
+        const BattleFrameEvent* events;
+        const double* eventFrames;
+        // A track's eventFrame and dueFrame as the movement starts, played once or in a loop.
+        double firstEventFrame;
+        double dueOnce;
+        double dueLoop;
     };
     // An armature's movements by number: a look-up is one read.
     struct ArmatureIndex {
@@ -103,11 +111,8 @@ class TimelineAnimator : public IFighterAnimator {
         const MovementKey* keys = nullptr;
         const int32_t* byCode = nullptr;
         size_t codes = 0;
-        const BattleFrameEvent* armatureEvents = nullptr;  // resolved, or null
-        const double* armatureEventFrames = nullptr;
-        // The movement playing (null for none), its resolved events (or null) and their frames.
+        // The movement playing (null for none) and its events' frames.
         const MovementKey* key = nullptr;
-        const BattleFrameEvent* events = nullptr;
         const double* eventFrames = nullptr;
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
