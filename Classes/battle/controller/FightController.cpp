@@ -249,6 +249,13 @@ int FightController::affordablePages() const {
 bool FightController::actorUsesPower() const { return m_actor && m_actor->isUseActionPower(); }
 
 void FightController::updateGameFully(float dt) {
+    // Nothing else runs or waits (no heartbeat, link, pause, points or calls): only the state steps.
+    if (!m_clockHeld) {
+        if (m_mainState == StateLoading) return;
+        updateBattle(dt);
+        checkGuideTarget();
+        return;
+    }
     updateHearbeat(dt);
     if (m_linkLost && !m_synPending) return;
     if (m_mainState == StateLoading) return;
@@ -384,6 +391,7 @@ void FightController::updateBattle(float dt) {
 }
 
 float FightController::secondsToNextDueFully() const {
+    if (!m_clockHeld) return stateSecondsToDue();
     if (isPaused() || (m_linkLost && !m_synPending)) return kNothingDue;
     float due = stateSecondsToDue();
     for (const Continuation& c : m_continuations) due = std::min(due, c.left > 0 ? c.left : 0.0f);
