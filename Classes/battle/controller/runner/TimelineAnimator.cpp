@@ -97,14 +97,18 @@ TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
     Track& t = m_tracks.back();
     t.fighter = fighter;
     std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
-    std::shared_ptr<const eng::ArmatureData> data;
-    if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
-    if (data) {
-        const ArmatureIndex& index = m_armatures[indexOf(std::move(data))];
-        t.keys = index.movements.data();
-        t.byCode = index.byCode.data();
-        t.codes = index.byCode.size();
+    if (name.empty()) return t;
+    if (m_lastArmature == kNone || name != m_lastName) {
+        std::shared_ptr<const eng::ArmatureData> data =
+            eng::ArmatureDataManager::getInstance()->getArmatureData(name);
+        if (!data) return t;
+        m_lastArmature = indexOf(std::move(data));
+        m_lastName = std::move(name);
     }
+    const ArmatureIndex& index = m_armatures[m_lastArmature];
+    t.keys = index.movements.data();
+    t.byCode = index.byCode.data();
+    t.codes = index.byCode.size();
     return t;
 }
 
@@ -130,6 +134,7 @@ void TimelineAnimator::reset(ArmatureOf armatureOf) {
     std::fill(m_movingMore.begin(), m_movingMore.end(), uint64_t{0});
     m_nextKnown = false;
     m_cursor = kNone;
+    m_lastArmature = kNone;  // looked up anew: the file may have been registered again
     // Data nobody else holds are of a file removed or registered anew: no battle plays them again.
     m_armatures.erase(std::remove_if(m_armatures.begin(), m_armatures.end(),
                                      [](const ArmatureIndex& a) { return a.held.use_count() == 1; }),

@@ -24,8 +24,9 @@ class FightController;
 class TimelineAnimator : public IFighterAnimator {
   public:
     // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
-    // once per fighter, so the armature must be registered before the battle starts. Its data are
-    // held from then on: the file may be removed or registered anew while the battle plays.
+    // once per fighter, so the armature must be registered before the battle starts (a name is
+    // looked up once a battle). Its data are held from then on: the file may be removed or
+    // registered anew while the battle plays.
     using ArmatureOf = std::function<std::string(const CCharacterData*)>;
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
     using CompleteSink = std::function<void(CCharacterData*, FighterMovement movement)>;
@@ -169,6 +170,10 @@ class TimelineAnimator : public IFighterAnimator {
     std::vector<uint64_t> m_movingMore;
     static constexpr unsigned kRecentBits = 6;
     Recent m_recent[1u << kRecentBits];
+    // The armature name the battle looked up last and its place in m_armatures (kNone for none):
+    // the fighters of a battle mostly share one.
+    std::string m_lastName;
+    size_t m_lastArmature = kNone;
     // The track a step is at (kNone outside a step): a play on a track before it changes what the
     // step has taken as the next due time.
     size_t m_cursor = kNone;
