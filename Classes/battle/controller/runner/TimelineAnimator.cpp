@@ -94,6 +94,7 @@ TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
     }
     m_tracks.push_back(Track{});
     if ((m_movingMore.size() + 1) * 64 < m_tracks.size()) m_movingMore.push_back(0);
+    m_moreTracks = m_tracks.size() > 64;
     Track& t = m_tracks.back();
     t.fighter = fighter;
     std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
@@ -132,6 +133,7 @@ void TimelineAnimator::reset(ArmatureOf armatureOf) {
     m_tracks.clear();
     m_movingFirst = 0;
     std::fill(m_movingMore.begin(), m_movingMore.end(), uint64_t{0});
+    m_moreTracks = false;
     m_nextKnown = false;
     m_cursor = kNone;
     m_lastArmature = kNone;  // looked up anew: the file may have been registered again
@@ -289,12 +291,14 @@ void TimelineAnimator::step(float dt) {
         stepTrack<kTimed>(i, dt, best);
         bits = m_movingFirst & above(i);
     }
-    for (size_t word = 0; word < m_movingMore.size(); ++word)
-        for (uint64_t bits = m_movingMore[word]; bits;) {
-            const size_t i = (word + 1) * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-            stepTrack<kTimed>(i, dt, best);
-            bits = m_movingMore[word] & above(i);
-        }
+    if (m_moreTracks) {
+        for (size_t word = 0; word < m_movingMore.size(); ++word)
+            for (uint64_t bits = m_movingMore[word]; bits;) {
+                const size_t i = (word + 1) * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                stepTrack<kTimed>(i, dt, best);
+                bits = m_movingMore[word] & above(i);
+            }
+    }
     if (kTimed) {
         m_cursor = kNone;
         m_next = best;

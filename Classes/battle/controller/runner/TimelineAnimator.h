@@ -168,6 +168,7 @@ class TimelineAnimator : public IFighterAnimator {
     // 64 (a battle's) in a word of their own.
     uint64_t m_movingFirst = 0;
     std::vector<uint64_t> m_movingMore;
+    bool m_moreTracks = false;  // a battle's tracks past the first 64: the step walks m_movingMore
     static constexpr unsigned kRecentBits = 6;
     Recent m_recent[1u << kRecentBits];
     // The armature name the battle looked up last and its place in m_armatures (kNone for none):
