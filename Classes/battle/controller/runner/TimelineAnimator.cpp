@@ -207,9 +207,9 @@ void TimelineAnimator::noteMoving(size_t track) {
         word &= ~bit;
 }
 
-// Out of the step, which then keeps its registers; the battle's own events, read once, go straight
-// to it, the rest through the slower way.
-__attribute__((noinline)) void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
+// Taken into the step: the battle's own events, read once, go straight to it, the rest through the
+// slower way out of line.
+inline void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
     if (m_battle && t.key->events) {
         const BattleFrameEvent& e = t.key->events[event];
         if (e.kind != BattleFrameEvent::Ignored) m_battle->onFrameEvent(t.fighter, e);
