@@ -209,9 +209,9 @@ void TimelineAnimator::noteMoving(size_t track) {
 
 // Taken into the step: the battle's own events, read once, go straight to it, the rest through the
 // slower way out of line.
-inline void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
-    if (m_battle && t.key->events) {
-        const BattleFrameEvent& e = t.key->events[event];
+inline void TimelineAnimator::frameEvent(const Track& t, const MovementKey* key, uint32_t event) {
+    if (m_battle && key->events) {
+        const BattleFrameEvent& e = key->events[event];
         if (e.kind != BattleFrameEvent::Ignored) m_battle->onFrameEvent(t.fighter, e);
         return;
     }
@@ -245,7 +245,7 @@ inline void TimelineAnimator::stepTrack(size_t i, float dt, double& best) {
         if (t.eventFrame <= t.position + kFrameSlack) {
             const uint32_t event = t.nextEvent++;
             noteDue(t);  // before the callback, which may play another movement
-            frameEvent(t, event);
+            frameEvent(t, key, event);
             continue;  // the callback may have played another movement: read the track again
         }
         if (t.position + kFrameSlack < key->frames) break;

@@ -151,7 +151,7 @@ class TimelineAnimator : public IFighterAnimator {
     template <bool kTimed>
     void stepTrack(size_t i, float dt, double& best);
     uint64_t& movingWord(size_t word) { return word == 0 ? m_movingFirst : m_movingMore[word - 1]; }
-    void frameEvent(const Track& t, uint32_t event);
+    void frameEvent(const Track& t, const MovementKey* key, uint32_t event);
     void sinkFrameEvent(const Track& t, uint32_t event);
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
