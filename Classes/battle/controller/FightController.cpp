@@ -22,6 +22,14 @@ class ImmediateSkillExecutor : public ISkillExecutor {
     }
 };
 
+// The whole seconds a turn clock shows: what is left rounded up, none when it ran out. A turn's
+// seconds are few, so a truncation and a compare stand in for the library's rounding.
+int secondsShown(float left) {
+    if (!(left > 0)) return 0;
+    const int whole = static_cast<int>(left);
+    return static_cast<float>(whole) < left ? whole + 1 : whole;
+}
+
 IBattleView s_nullView;
 IFighterAnimator s_nullAnimator;
 IBattleNetwork s_nullNetwork;
@@ -362,7 +370,7 @@ void FightController::updateBattle(float dt) {
             if (m_timer <= 0) initMainState(StateCardPlayed);
             break;
         case StateAutoChoice:
-            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_view->setTime(secondsShown(m_timer));
             m_timer -= dt;
             if (m_timer <= 0) endAutoChoice();
             break;
@@ -486,7 +494,7 @@ void FightController::updatePlayerTurn(float dt) {
                     m_view->showGuideHint(true);
                 }
             }
-            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_view->setTime(secondsShown(m_timer));
             if (m_guideLocks[0] || m_guideLocks[1]) return;
             int step = m_guide->isRunning() ? m_guide->currentStep() : 0;
             if (step == 11 || (step >= 79 && step <= 81)) return;
@@ -505,7 +513,7 @@ void FightController::updatePlayerTurn(float dt) {
         }
         case FightModePvp:
             if (m_network->isConnecting()) return;
-            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_view->setTime(secondsShown(m_timer));
             m_timer -= dt;
             if (m_timer <= 0) timeOutTurn(StatePvpWait);
             break;
