@@ -319,6 +319,44 @@ void FightController::onHeartbeatAnswer() {
 }
 
 void FightController::updateBattle(float dt) {
+    // Every action passes through these four: a timer and a call out of line each, so that the
+    // step saves no registers.
+    switch (m_mainState) {
+        case StateAutoChoice:
+            updateAutoChoice(dt);
+            return;
+        case StateRoll:
+            m_timer -= dt;
+            if (m_timer <= 0 && !m_rollDone) rollRunsOut();
+            return;
+        case StateCardTaken:
+            m_timer -= dt;
+            if (m_timer <= 0) initMainState(StateCardPlayed);
+            return;
+        case StateActionStart:
+            m_timer -= dt;
+            if (m_timer <= 0) actionStartRunsOut();
+            return;
+        default:
+            updateOtherStates(dt);
+    }
+}
+
+__attribute__((noinline)) void FightController::updateAutoChoice(float dt) {
+    m_view->setTime(secondsShown(m_timer));
+    m_timer -= dt;
+    if (m_timer <= 0) endAutoChoice();
+}
+
+__attribute__((noinline)) void FightController::rollRunsOut() {
+    m_rollDone = true;
+    noteState();
+    endRoll();
+}
+
+__attribute__((noinline)) void FightController::actionStartRunsOut() { startOfAction(); }
+
+__attribute__((noinline)) void FightController::updateOtherStates(float dt) {
     switch (m_mainState) {
         case StateEntry:
         case StateWaveEntry:
@@ -336,18 +374,6 @@ void FightController::updateBattle(float dt) {
                     goStart();
             }
             break;
-        case StateRoll:
-            m_timer -= dt;
-            if (m_timer <= 0 && !m_rollDone) {
-                m_rollDone = true;
-                noteState();
-                endRoll();
-            }
-            break;
-        case StateActionStart:
-            m_timer -= dt;
-            if (m_timer <= 0) startOfAction();
-            break;
         case StatePlayerTurn:
             updatePlayerTurn(dt);
             break;
@@ -364,15 +390,6 @@ void FightController::updateBattle(float dt) {
                 swapRolesLine(m_swapSide);
                 doActionEnd(m_actor, true);
             }
-            break;
-        case StateCardTaken:
-            m_timer -= dt;
-            if (m_timer <= 0) initMainState(StateCardPlayed);
-            break;
-        case StateAutoChoice:
-            m_view->setTime(secondsShown(m_timer));
-            m_timer -= dt;
-            if (m_timer <= 0) endAutoChoice();
             break;
         case StateCardPlayed:
             if (m_mode == FightModeNormal) {
