@@ -22,6 +22,14 @@ class ImmediateSkillExecutor : public ISkillExecutor {
     }
 };
 
+// The whole seconds a turn clock shows: what is left rounded up, none when it ran out. A turn's
+// seconds are few, so a truncation and a compare stand in for the library's rounding.
+int secondsShown(float left) {
+    if (!(left > 0)) return 0;
+    const int whole = static_cast<int>(left);
+    return static_cast<float>(whole) < left ? whole + 1 : whole;
+}
+
 IBattleView s_nullView;
 IFighterAnimator s_nullAnimator;
 IBattleNetwork s_nullNetwork;
@@ -249,6 +257,13 @@ int FightController::affordablePages() const {
 bool FightController::actorUsesPower() const { return m_actor && m_actor->isUseActionPower(); }
 
 void FightController::updateGameFully(float dt) {
+    // Nothing else runs or waits (no heartbeat, link, pause, points or calls): only the state steps.
+    if (!m_clockHeld) {
+        if (m_mainState == StateLoading) return;
+        updateBattle(dt);
+        checkGuideTarget();
+        return;
+    }
     updateHearbeat(dt);
     if (m_linkLost && !m_synPending) return;
     if (m_mainState == StateLoading) return;
@@ -304,6 +319,44 @@ void FightController::onHeartbeatAnswer() {
 }
 
 void FightController::updateBattle(float dt) {
+    // Every action passes through these four: a timer and a call out of line each, so that the
+    // step saves no registers.
+    switch (m_mainState) {
+        case StateAutoChoice:
+            updateAutoChoice(dt);
+            return;
+        case StateRoll:
+            m_timer -= dt;
+            if (m_timer <= 0 && !m_rollDone) rollRunsOut();
+            return;
+        case StateCardTaken:
+            m_timer -= dt;
+            if (m_timer <= 0) initMainState(StateCardPlayed);
+            return;
+        case StateActionStart:
+            m_timer -= dt;
+            if (m_timer <= 0) actionStartRunsOut();
+            return;
+        default:
+            updateOtherStates(dt);
+    }
+}
+
+__attribute__((noinline)) void FightController::updateAutoChoice(float dt) {
+    m_view->setTime(secondsShown(m_timer));
+    m_timer -= dt;
+    if (m_timer <= 0) endAutoChoice();
+}
+
+__attribute__((noinline)) void FightController::rollRunsOut() {
+    m_rollDone = true;
+    noteState();
+    endRoll();
+}
+
+__attribute__((noinline)) void FightController::actionStartRunsOut() { startOfAction(); }
+
+__attribute__((noinline)) void FightController::updateOtherStates(float dt) {
     switch (m_mainState) {
         case StateEntry:
         case StateWaveEntry:
@@ -321,18 +374,6 @@ void FightController::updateBattle(float dt) {
                     goStart();
             }
             break;
-        case StateRoll:
-            m_timer -= dt;
-            if (m_timer <= 0 && !m_rollDone) {
-                m_rollDone = true;
-                noteState();
-                endRoll();
-            }
-            break;
-        case StateActionStart:
-            m_timer -= dt;
-            if (m_timer <= 0) startOfAction();
-            break;
         case StatePlayerTurn:
             updatePlayerTurn(dt);
             break;
@@ -349,15 +390,6 @@ void FightController::updateBattle(float dt) {
                 swapRolesLine(m_swapSide);
                 doActionEnd(m_actor, true);
             }
-            break;
-        case StateCardTaken:
-            m_timer -= dt;
-            if (m_timer <= 0) initMainState(StateCardPlayed);
-            break;
-        case StateAutoChoice:
-            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
-            m_timer -= dt;
-            if (m_timer <= 0) endAutoChoice();
             break;
         case StateCardPlayed:
             if (m_mode == FightModeNormal) {
@@ -384,6 +416,7 @@ void FightController::updateBattle(float dt) {
 }
 
 float FightController::secondsToNextDueFully() const {
+    if (!m_clockHeld) return stateSecondsToDue();
     if (isPaused() || (m_linkLost && !m_synPending)) return kNothingDue;
     float due = stateSecondsToDue();
     for (const Continuation& c : m_continuations) due = std::min(due, c.left > 0 ? c.left : 0.0f);
@@ -478,7 +511,7 @@ void FightController::updatePlayerTurn(float dt) {
                     m_view->showGuideHint(true);
                 }
             }
-            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_view->setTime(secondsShown(m_timer));
             if (m_guideLocks[0] || m_guideLocks[1]) return;
             int step = m_guide->isRunning() ? m_guide->currentStep() : 0;
             if (step == 11 || (step >= 79 && step <= 81)) return;
@@ -497,7 +530,7 @@ void FightController::updatePlayerTurn(float dt) {
         }
         case FightModePvp:
             if (m_network->isConnecting()) return;
-            m_view->setTime(static_cast<int>(std::ceil(m_timer > 0 ? m_timer : 0)));
+            m_view->setTime(secondsShown(m_timer));
             m_timer -= dt;
             if (m_timer <= 0) timeOutTurn(StatePvpWait);
             break;

@@ -312,6 +312,11 @@ class FightController : public IFightScene {
     // initMainState's entry of the states an action does not pass through.
     void enterOtherState(int state);
     void updateOpening(float dt);
+    // updateBattle's steps out of line: the four states of every action, and the rest.
+    void updateAutoChoice(float dt);
+    void rollRunsOut();
+    void actionStartRunsOut();
+    void updateOtherStates(float dt);
     void updatePlayerTurn(float dt);
     void switchAuto(bool on);
     void hideHint();

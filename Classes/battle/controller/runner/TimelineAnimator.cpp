@@ -47,6 +47,20 @@ size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) 
                 index.events.push_back(m_battle ? m_battle->resolveFrameEvent(e.name) : m_resolve(e.name));
         }
     }
+    // Every event is in: the buffers stay where they are from now on.
+    for (MovementKey& key : index.movements) {
+        key.eventFrames = index.eventFrames.empty() ? nullptr : index.eventFrames.data() + key.first;
+        key.events = index.events.empty() ? nullptr : index.events.data() + key.first;
+        key.firstEventFrame = key.eventCount > 0 ? key.eventFrames[0] : kNever;
+        if (key.framesPerSecond <= 0) {
+            key.dueOnce = key.dueLoop = kNever;  // no time runs: nothing is ever due
+        } else if (key.firstEventFrame != kNever) {
+            key.dueOnce = key.dueLoop = key.firstEventFrame;
+        } else {
+            key.dueOnce = key.frames;
+            key.dueLoop = kNever;
+        }
+    }
     // In the armature's order: the first of two movements of one name is the one played.
     index.byCode.assign(codes, -1);
     for (size_t i = 0; i < index.movements.size(); ++i) {
@@ -80,19 +94,22 @@ TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
     }
     m_tracks.push_back(Track{});
     if ((m_movingMore.size() + 1) * 64 < m_tracks.size()) m_movingMore.push_back(0);
+    m_moreTracks = m_tracks.size() > 64;
     Track& t = m_tracks.back();
     t.fighter = fighter;
     std::string name = m_armatureOf ? m_armatureOf(fighter) : std::string();
-    std::shared_ptr<const eng::ArmatureData> data;
-    if (!name.empty()) data = eng::ArmatureDataManager::getInstance()->getArmatureData(name);
-    if (data) {
-        const ArmatureIndex& index = m_armatures[indexOf(std::move(data))];
-        t.keys = index.movements.data();
-        t.byCode = index.byCode.data();
-        t.codes = index.byCode.size();
-        t.armatureEvents = index.events.empty() ? nullptr : index.events.data();
-        t.armatureEventFrames = index.eventFrames.empty() ? nullptr : index.eventFrames.data();
+    if (name.empty()) return t;
+    if (m_lastArmature == kNone || name != m_lastName) {
+        std::shared_ptr<const eng::ArmatureData> data =
+            eng::ArmatureDataManager::getInstance()->getArmatureData(name);
+        if (!data) return t;
+        m_lastArmature = indexOf(std::move(data));
+        m_lastName = std::move(name);
     }
+    const ArmatureIndex& index = m_armatures[m_lastArmature];
+    t.keys = index.movements.data();
+    t.byCode = index.byCode.data();
+    t.codes = index.byCode.size();
     return t;
 }
 
@@ -116,8 +133,10 @@ void TimelineAnimator::reset(ArmatureOf armatureOf) {
     m_tracks.clear();
     m_movingFirst = 0;
     std::fill(m_movingMore.begin(), m_movingMore.end(), uint64_t{0});
+    m_moreTracks = false;
     m_nextKnown = false;
     m_cursor = kNone;
+    m_lastArmature = kNone;  // looked up anew: the file may have been registered again
     // Data nobody else holds are of a file removed or registered anew: no battle plays them again.
     m_armatures.erase(std::remove_if(m_armatures.begin(), m_armatures.end(),
                                      [](const ArmatureIndex& a) { return a.held.use_count() == 1; }),
@@ -152,14 +171,15 @@ inline bool TimelineAnimator::playOn(size_t track, FighterMovement movement, int
     // matter, so nothing changes.
     if (t.key == key && t.silent && loops) return true;
     t.key = key;
-    t.events = t.armatureEvents ? t.armatureEvents + key->first : nullptr;
-    t.eventFrames = t.armatureEventFrames ? t.armatureEventFrames + key->first : nullptr;
+    t.eventFrames = key->eventFrames;
     t.framesPerSecond = key->framesPerSecond;
     t.position = 0.0;
     t.nextEvent = 0;
     t.loop = loops;
     t.silent = loops && key->eventCount == 0;
-    noteDue(t);
+    // What noteDue would take from the movement's start.
+    t.eventFrame = key->firstEventFrame;
+    t.dueFrame = loops ? key->dueLoop : key->dueOnce;
     // A track the step has passed (or any, between steps) is due anew.
     if (track < m_cursor) m_nextKnown = false;
     noteMoving(track);
@@ -187,11 +207,11 @@ void TimelineAnimator::noteMoving(size_t track) {
         word &= ~bit;
 }
 
-// Out of the step, which then keeps its registers; the battle's own events, read once, go straight
-// to it, the rest through the slower way.
-__attribute__((noinline)) void TimelineAnimator::frameEvent(const Track& t, uint32_t event) {
-    if (m_battle && t.events) {
-        const BattleFrameEvent& e = t.events[event];
+// Taken into the step: the battle's own events, read once, go straight to it, the rest through the
+// slower way out of line.
+inline void TimelineAnimator::frameEvent(const Track& t, const MovementKey* key, uint32_t event) {
+    if (m_battle && key->events) {
+        const BattleFrameEvent& e = key->events[event];
         if (e.kind != BattleFrameEvent::Ignored) m_battle->onFrameEvent(t.fighter, e);
         return;
     }
@@ -200,8 +220,8 @@ __attribute__((noinline)) void TimelineAnimator::frameEvent(const Track& t, uint
 
 __attribute__((noinline)) void TimelineAnimator::sinkFrameEvent(const Track& t, uint32_t event) {
     CCharacterData* fighter = t.fighter;
-    if (t.events && m_resolvedFrame) {
-        const BattleFrameEvent& e = t.events[event];
+    if (t.key->events && m_resolvedFrame) {
+        const BattleFrameEvent& e = t.key->events[event];
         if (e.kind != BattleFrameEvent::Ignored) m_resolvedFrame(fighter, e);
         return;
     }
@@ -225,7 +245,7 @@ inline void TimelineAnimator::stepTrack(size_t i, float dt, double& best) {
         if (t.eventFrame <= t.position + kFrameSlack) {
             const uint32_t event = t.nextEvent++;
             noteDue(t);  // before the callback, which may play another movement
-            frameEvent(t, event);
+            frameEvent(t, key, event);
             continue;  // the callback may have played another movement: read the track again
         }
         if (t.position + kFrameSlack < key->frames) break;
@@ -271,12 +291,14 @@ void TimelineAnimator::step(float dt) {
         stepTrack<kTimed>(i, dt, best);
         bits = m_movingFirst & above(i);
     }
-    for (size_t word = 0; word < m_movingMore.size(); ++word)
-        for (uint64_t bits = m_movingMore[word]; bits;) {
-            const size_t i = (word + 1) * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-            stepTrack<kTimed>(i, dt, best);
-            bits = m_movingMore[word] & above(i);
-        }
+    if (m_moreTracks) {
+        for (size_t word = 0; word < m_movingMore.size(); ++word)
+            for (uint64_t bits = m_movingMore[word]; bits;) {
+                const size_t i = (word + 1) * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                stepTrack<kTimed>(i, dt, best);
+                bits = m_movingMore[word] & above(i);
+            }
+    }
     if (kTimed) {
         m_cursor = kNone;
         m_next = best;

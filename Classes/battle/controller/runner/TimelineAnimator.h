@@ -24,8 +24,9 @@ class FightController;
 class TimelineAnimator : public IFighterAnimator {
   public:
     // The armature a fighter plays (by name in eng::ArmatureDataManager), or empty for none; asked
-    // once per fighter, so the armature must be registered before the battle starts. Its data are
-    // held from then on: the file may be removed or registered anew while the battle plays.
+    // once per fighter, so the armature must be registered before the battle starts (a name is
+    // looked up once a battle). Its data are held from then on: the file may be removed or
+    // registered anew while the battle plays.
     using ArmatureOf = std::function<std::string(const CCharacterData*)>;
     using FrameSink = std::function<void(CCharacterData*, const std::string& payload)>;
     using CompleteSink = std::function<void(CCharacterData*, FighterMovement movement)>;
@@ -75,14 +76,22 @@ class TimelineAnimator : public IFighterAnimator {
     static constexpr double kNever = std::numeric_limits<double>::infinity();
 
   private:
+    // What a play of the movement sets on its track, worked out once per armature.
     struct MovementKey {
         const eng::MovementData* movement;
         FighterMovement code;
-        uint32_t first;          // its events' place in ArmatureIndex::events and ::eventFrames
+        uint32_t first;  // its events' place in ArmatureIndex::events and ::eventFrames
         uint32_t eventCount;
         bool ownLoop;
         double framesPerSecond;  // the armature's frame rate times the movement's speed
         double frames;
+        // Its resolved events (null without a resolver) and their frames, in ArmatureIndex.
+        const BattleFrameEvent* events;
+        const double* eventFrames;
+        // A track's eventFrame and dueFrame as the movement starts, played once or in a loop.
+        double firstEventFrame;
+        double dueOnce;
+        double dueLoop;
     };
     // An armature's movements by number: a look-up is one read.
     struct ArmatureIndex {
@@ -103,11 +112,8 @@ class TimelineAnimator : public IFighterAnimator {
         const MovementKey* keys = nullptr;
         const int32_t* byCode = nullptr;
         size_t codes = 0;
-        const BattleFrameEvent* armatureEvents = nullptr;  // resolved, or null
-        const double* armatureEventFrames = nullptr;
-        // The movement playing (null for none), its resolved events (or null) and their frames.
+        // The movement playing (null for none) and its events' frames.
         const MovementKey* key = nullptr;
-        const BattleFrameEvent* events = nullptr;
         const double* eventFrames = nullptr;
         double framesPerSecond = 60.0;
         double position = 0.0;  // frames
@@ -145,7 +151,7 @@ class TimelineAnimator : public IFighterAnimator {
     template <bool kTimed>
     void stepTrack(size_t i, float dt, double& best);
     uint64_t& movingWord(size_t word) { return word == 0 ? m_movingFirst : m_movingMore[word - 1]; }
-    void frameEvent(const Track& t, uint32_t event);
+    void frameEvent(const Track& t, const MovementKey* key, uint32_t event);
     void sinkFrameEvent(const Track& t, uint32_t event);
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
@@ -162,8 +168,13 @@ class TimelineAnimator : public IFighterAnimator {
     // 64 (a battle's) in a word of their own.
     uint64_t m_movingFirst = 0;
     std::vector<uint64_t> m_movingMore;
+    bool m_moreTracks = false;  // a battle's tracks past the first 64: the step walks m_movingMore
     static constexpr unsigned kRecentBits = 6;
     Recent m_recent[1u << kRecentBits];
+    // The armature name the battle looked up last and its place in m_armatures (kNone for none):
+    // the fighters of a battle mostly share one.
+    std::string m_lastName;
+    size_t m_lastArmature = kNone;
     // The track a step is at (kNone outside a step): a play on a track before it changes what the
     // step has taken as the next due time.
     size_t m_cursor = kNone;

@@ -26,6 +26,8 @@ class RecordingView : public IBattleView {
         unlocks.push_back(card);
         return acceptUnlock;
     }
+    std::vector<int> times;  // every turn clock shown
+    void setTime(int seconds) override { times.push_back(seconds); }
     bool touching = false;  // the player holds the strip when the turn runs out
     bool releaseStripTouch() override { return touching; }
     bool entered(int state) const {

@@ -1,6 +1,8 @@
 // The opening sequence, the timers of the states, pause, automatic play and the own replay.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ControllerFixture.h"
 
 namespace {
@@ -283,6 +285,26 @@ TEST_F(StateMachine, ATurnRunningOutWhileTheStripIsHeldPlaysTheReleasedCard) {
         EXPECT_EQ(view.entered(StateCardReleased), touching);
         EXPECT_TRUE(view.entered(StateCardTaken));
     }
+}
+
+// The turn clock shows the seconds left rounded up: a whole second shows as itself, a part of one
+// as the next, until the turn runs out.
+TEST_F(StateMachine, TheTurnClockShowsTheSecondsLeftRoundedUp) {
+    setUpBattle(2, 2, 20);
+    FightController& b = make();
+    b.start();
+    ASSERT_TRUE(runUntil([&] { return b.mainState() == StatePlayerTurn; }));
+    const float step = 0.25f;  // sums of quarters stay exact
+    std::vector<int> expected;
+    view.times.clear();
+    for (float left = FightController::kTurnSeconds; left > 0; left -= step) {
+        expected.push_back(static_cast<int>(std::ceil(left)));
+        b.updateGame(step);
+    }
+    EXPECT_NE(b.mainState(), StatePlayerTurn);
+    ASSERT_GE(view.times.size(), expected.size());
+    view.times.resize(expected.size());
+    EXPECT_EQ(view.times, expected);
 }
 
 TEST_F(StateMachine, TheOwnReplayPlaysTheRecordedOffsetsAndEndsAlike) {

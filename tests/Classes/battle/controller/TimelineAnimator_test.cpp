@@ -364,6 +364,34 @@ TEST(TimelineAnimator, AFighterOfTheBattleBeforeHasItsOwnTrackAfterAReset) {
     armatures->removeArmatureFileInfo("line.csb");
 }
 
+// Fighters of one battle on armatures of their own, in turns, with one that names none and one
+// that names no registered armature: each plays its own armature's movements and no other's.
+TEST(TimelineAnimator, EachFighterOfABattlePlaysItsOwnArmature) {
+    eng::ArmatureDataManager* armatures = eng::ArmatureDataManager::getInstance();
+    std::string error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("line.csb", kLineArmature, &error)) << error;
+    ASSERT_TRUE(armatures->addArmatureFileInfoFromString("looper.csb", kLoopArmature, &error)) << error;
+    const char* names[] = {"line", "looper", "line", "", "nowhere", "looper", "nowhere", "line"};
+    std::vector<tw::Ref<CCharacterData>> fighters;
+    std::map<const CCharacterData*, std::string> armatureOf;
+    for (const char* name : names) {
+        fighters.push_back(CCharacterData::create());
+        armatureOf[fighters.back().Get()] = name;
+    }
+    TimelineAnimator animator([&armatureOf](const CCharacterData* f) { return armatureOf.at(f); });
+    for (int battle = 0; battle < 2; ++battle) {
+        animator.reset([&armatureOf](const CCharacterData* f) { return armatureOf.at(f); });
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            SCOPED_TRACE(std::to_string(i) + " on \"" + names[i] + "\"");
+            const std::string name = names[i];
+            EXPECT_EQ(animator.play(fighters[i].Get(), "strike", IFighterAnimator::LoopOwn), name == "line");
+            EXPECT_EQ(animator.play(fighters[i].Get(), "spin", IFighterAnimator::LoopOwn), name == "looper");
+        }
+    }
+    armatures->removeArmatureFileInfo("line.csb");
+    armatures->removeArmatureFileInfo("looper.csb");
+}
+
 const char* kNamesArmature =
     R"({"armatures": [{"name": "names", "frameRate": 60, "bones": [{"name": "b", "displays": []}],
         "movements": [{"name": "attack-all-1", "frames": 1, "loop": false, "events": []},
