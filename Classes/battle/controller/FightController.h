@@ -359,6 +359,8 @@ class FightController : public IFightScene {
     void castDeathSkill(CCharacterData* f);
     // The side's assist fighter takes the place of the dead fighter in the line.
     void replaceByAssist(CCharacterData* dead);
+    // processTargetDeaths from the first target with a death pending (the ones before it stood).
+    void processDeathsFrom(CCharacterData* fighter, size_t first);
     // A living target left idle by the action stands again.
     void standIfIdle(CCharacterData* target);
 
