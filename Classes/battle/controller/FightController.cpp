@@ -158,34 +158,37 @@ void FightController::initReady() {
 }
 
 void FightController::initMainState(int state) {
-    m_mainState = state;
-    m_view->onStateEntered(state);
-    // The states every action enters are entered here; the others out of line, so that these
+    // The states every action enters are entered in line; the others out of line, so that these
     // entries stay short.
     switch (state) {
         case StateActionStart:
-            m_timer = 0.5f;
-            if (m_actor) m_actor->m_bActed = true;
-            break;
-        case StateCardTaken:
-            takeCentreCard();
+            enterActionStart();
             break;
         case StateAutoChoice:
-            m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
-            break;
-        case StateCardPlayed:
-            playChosenCard();
-            break;
-        case StateNextActor:
-            nextActor(true);
+            enterAutoChoice();
             break;
         case StateRoll:
-            break;  // every action rolls: its timer is set by the roll, nothing else happens here
+            enterRoll();
+            break;
+        case StateNextActor:
+            enterNextActor();
+            break;
+        case StateCardTaken:
+            enterState(state);
+            takeCentreCard();
+            noteState();
+            break;
+        case StateCardPlayed:
+            enterState(state);
+            playChosenCard();
+            noteState();
+            break;
         default:
+            enterState(state);
             enterOtherState(state);
+            noteState();
             break;
     }
-    noteState();
 }
 
 __attribute__((noinline)) void FightController::enterOtherState(int state) {
@@ -550,7 +553,7 @@ void FightController::rollActionCard(int steps, int targetState) {
     m_rollSteps = steps;
     m_rollTarget = targetState;
     m_rollDone = false;
-    initMainState(StateRoll);
+    enterRoll();
     m_timer = kRollSecondsPerStep * static_cast<float>(std::abs(steps));
     m_view->rollStrip(steps, m_timer);
 }

@@ -311,6 +311,33 @@ class FightController : public IFightScene {
     void initReady();
     // initMainState's entry of the states an action does not pass through.
     void enterOtherState(int state);
+    // The entries of the states every action passes through, in line where the turn enters them
+    // (initMainState's cases for them are these): the state, the view told, the state's own step.
+    void enterState(int state) {
+        m_mainState = state;
+        m_view->onStateEntered(state);
+    }
+    void enterActionStart() {
+        enterState(StateActionStart);
+        m_timer = 0.5f;
+        if (m_actor) m_actor->m_bActed = true;
+        noteState();
+    }
+    void enterAutoChoice() {
+        enterState(StateAutoChoice);
+        m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
+        noteState();
+    }
+    // Every action rolls: its timer is set by the roll, nothing else happens here.
+    void enterRoll() {
+        enterState(StateRoll);
+        noteState();
+    }
+    void enterNextActor() {
+        enterState(StateNextActor);
+        nextActor(true);
+        noteState();
+    }
     void updateOpening(float dt);
     void updatePlayerTurn(float dt);
     void switchAuto(bool on);

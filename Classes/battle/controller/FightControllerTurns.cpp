@@ -89,7 +89,7 @@ void FightController::doNextActor(int side) {
     play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
     m_view->refreshActionPower();
-    initMainState(StateActionStart);
+    enterActionStart();
 }
 
 void FightController::scriptedTurn(int side, CCharacterData* fighter, int state) {
@@ -149,7 +149,7 @@ void FightController::nextActor(bool advance) {
                 endReplay();
                 break;
             }
-            initMainState(StateActionStart);
+            enterActionStart();
             break;
         }
         case FightModeStory:
@@ -336,7 +336,10 @@ void FightController::doStartEnd() {
     if (m_centreIndex > n - 1) m_centreIndex = n - 1;
     m_chosenSkillId = m_setup.deck[static_cast<size_t>(m_centreIndex)];
     if (m_mode == FightModePvp && doPvpNotify()) return;
-    initMainState((m_curSide == 1 || s_auto) ? StateAutoChoice : StatePlayerTurn);
+    if (m_curSide == 1 || s_auto)
+        enterAutoChoice();
+    else
+        initMainState(StatePlayerTurn);
 }
 
 int FightController::doAI(CCharacterData* actor) {
@@ -590,5 +593,5 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
         nextActor(false);
         return;
     }
-    initMainState(StateNextActor);
+    enterNextActor();
 }
