@@ -279,17 +279,7 @@ void FightController::noteClock() {
     noteState();
 }
 
-bool FightController::stateOnlyCounts() const {
-    constexpr uint32_t kCounting = 1u << StateRoundBanner | 1u << StateActionStart | 1u << StateCardTaken |
-                                   1u << StateVictoryPose | 1u << StateRoll | 1u << StateLineShuffle |
-                                   1u << StateCardPlayed;
-    const unsigned state = static_cast<unsigned>(m_mainState);
-    if (state >= 32 || !((kCounting >> state) & 1u)) return false;
-    // A roll or shuffle done waits for nothing; only a local battle guards a played card.
-    if (state == StateRoll) return !m_rollDone;
-    if (state == StateLineShuffle) return !m_shuffleDone;
-    return state != StateCardPlayed || m_mode == FightModeNormal;
-}
+bool FightController::stateOnlyCounts() const { return onlyCounts(m_mainState); }
 
 void FightController::updateHearbeat(float dt) {
     if (m_mode != FightModePvp) return;

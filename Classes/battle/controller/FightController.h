@@ -5,6 +5,7 @@
 // ports of BattlePorts.h; skill execution is the ISkillExecutor's.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -302,9 +303,24 @@ class FightController : public IFightScene {
     // Whether the running state's step is its timer running down and nothing else (the next due
     // time is when it runs out).
     bool stateOnlyCounts() const;
+    // The same for `state` as the running one: in line, so that an entry of a known state knows.
+    bool onlyCounts(int state) const {
+        constexpr uint32_t kCounting = 1u << StateRoundBanner | 1u << StateActionStart | 1u << StateCardTaken |
+                                       1u << StateVictoryPose | 1u << StateRoll | 1u << StateLineShuffle |
+                                       1u << StateCardPlayed;
+        const unsigned s = static_cast<unsigned>(state);
+        if (s >= 32 || !((kCounting >> s) & 1u)) return false;
+        // A roll or shuffle done waits for nothing; only a local battle guards a played card.
+        if (s == StateRoll) return !m_rollDone;
+        if (s == StateLineShuffle) return !m_shuffleDone;
+        return s != StateCardPlayed || m_mode == FightModeNormal;
+    }
     // The frame's whole step is the state's timer running down: nothing else runs or is watched
     // every frame. Called wherever the state may have changed...
     void noteState() { m_plainTimer = !m_clockHeld && stateOnlyCounts(); }
+    // ... or by an entry for the state it entered (nothing between changes the state: the view
+    // only looks when told of it).
+    void noteEntered(int state) { m_plainTimer = !m_clockHeld && onlyCounts(state); }
     // ... and wherever what else runs may have: pause, link, delayed points and calls, the guide.
     void noteClock();
     void runContinuations(float dt);
@@ -321,17 +337,17 @@ class FightController : public IFightScene {
         enterState(StateActionStart);
         m_timer = 0.5f;
         if (m_actor) m_actor->m_bActed = true;
-        noteState();
+        noteEntered(StateActionStart);
     }
     void enterAutoChoice() {
         enterState(StateAutoChoice);
         m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
-        noteState();
+        noteEntered(StateAutoChoice);
     }
     // Every action rolls: its timer is set by the roll, nothing else happens here.
     void enterRoll() {
         enterState(StateRoll);
-        noteState();
+        noteEntered(StateRoll);
     }
     void enterNextActor() {
         enterState(StateNextActor);
