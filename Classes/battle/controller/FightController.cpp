@@ -176,7 +176,7 @@ void FightController::initMainState(int state) {
         case StateCardTaken:
             enterState(state);
             takeCentreCard();
-            noteState();
+            noteEntered(StateCardTaken);
             break;
         case StateCardPlayed:
             enterState(state);
