@@ -279,8 +279,6 @@ void FightController::noteClock() {
     noteState();
 }
 
-bool FightController::stateOnlyCounts() const { return onlyCounts(m_mainState); }
-
 void FightController::updateHearbeat(float dt) {
     if (m_mode != FightModePvp) return;
     m_heartbeatTimer -= dt;

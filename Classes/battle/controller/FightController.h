@@ -300,10 +300,8 @@ class FightController : public IFightScene {
     float stateSecondsToDue() const;
     void updateGameFully(float dt);
     float secondsToNextDueFully() const;
-    // Whether the running state's step is its timer running down and nothing else (the next due
-    // time is when it runs out).
-    bool stateOnlyCounts() const;
-    // The same for `state` as the running one: in line, so that an entry of a known state knows.
+    // Whether the step of `state` as the running state is its timer running down and nothing else
+    // (the next due time is when it runs out). In line: an entry of a known state knows at once.
     bool onlyCounts(int state) const {
         constexpr uint32_t kCounting = 1u << StateRoundBanner | 1u << StateActionStart | 1u << StateCardTaken |
                                        1u << StateVictoryPose | 1u << StateRoll | 1u << StateLineShuffle |
@@ -317,7 +315,7 @@ class FightController : public IFightScene {
     }
     // The frame's whole step is the state's timer running down: nothing else runs or is watched
     // every frame. Called wherever the state may have changed...
-    void noteState() { m_plainTimer = !m_clockHeld && stateOnlyCounts(); }
+    void noteState() { m_plainTimer = !m_clockHeld && onlyCounts(m_mainState); }
     // ... or by an entry for the state it entered (nothing between changes the state: the view
     // only looks when told of it).
     void noteEntered(int state) { m_plainTimer = !m_clockHeld && onlyCounts(state); }
