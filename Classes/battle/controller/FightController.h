@@ -325,7 +325,7 @@ class FightController : public IFightScene {
     void initReady();
     // initMainState's entry of the states an action does not pass through.
     void enterOtherState(int state);
-    // The entries of the states every action passes through, in line where the turn enters them
+    // The entries of the states the turn itself enters on every action, in line there
     // (initMainState's cases for them are these): the state, the view told, the state's own step.
     void enterState(int state) {
         m_mainState = state;
@@ -347,6 +347,7 @@ class FightController : public IFightScene {
         enterState(StateRoll);
         noteEntered(StateRoll);
     }
+    // The next actor's turn enters its own state: the note reads whichever state stands then.
     void enterNextActor() {
         enterState(StateNextActor);
         nextActor(true);
