@@ -166,34 +166,37 @@ void FightController::initReady() {
 }
 
 void FightController::initMainState(int state) {
-    m_mainState = state;
-    m_view->onStateEntered(state);
-    // The states every action enters are entered here; the others out of line, so that these
+    // The states every action enters are entered in line; the others out of line, so that these
     // entries stay short.
     switch (state) {
         case StateActionStart:
-            m_timer = 0.5f;
-            if (m_actor) m_actor->m_bActed = true;
-            break;
-        case StateCardTaken:
-            takeCentreCard();
+            enterActionStart();
             break;
         case StateAutoChoice:
-            m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
-            break;
-        case StateCardPlayed:
-            playChosenCard();
-            break;
-        case StateNextActor:
-            nextActor(true);
+            enterAutoChoice();
             break;
         case StateRoll:
-            break;  // every action rolls: its timer is set by the roll, nothing else happens here
+            enterRoll();
+            break;
+        case StateNextActor:
+            enterNextActor();
+            break;
+        case StateCardTaken:
+            enterState(state);
+            takeCentreCard();
+            noteEntered(StateCardTaken);
+            break;
+        case StateCardPlayed:
+            enterState(state);
+            playChosenCard();
+            noteState();
+            break;
         default:
+            enterState(state);
             enterOtherState(state);
+            noteState();
             break;
     }
-    noteState();
 }
 
 __attribute__((noinline)) void FightController::enterOtherState(int state) {
@@ -289,18 +292,6 @@ void FightController::noteClock() {
     m_clockHeld = m_mode == FightModePvp || m_linkLost || isPaused() || !m_points.empty() ||
                   !m_continuations.empty() || m_guideStep80;
     noteState();
-}
-
-bool FightController::stateOnlyCounts() const {
-    constexpr uint32_t kCounting = 1u << StateRoundBanner | 1u << StateActionStart | 1u << StateCardTaken |
-                                   1u << StateVictoryPose | 1u << StateRoll | 1u << StateLineShuffle |
-                                   1u << StateCardPlayed;
-    const unsigned state = static_cast<unsigned>(m_mainState);
-    if (state >= 32 || !((kCounting >> state) & 1u)) return false;
-    // A roll or shuffle done waits for nothing; only a local battle guards a played card.
-    if (state == StateRoll) return !m_rollDone;
-    if (state == StateLineShuffle) return !m_shuffleDone;
-    return state != StateCardPlayed || m_mode == FightModeNormal;
 }
 
 void FightController::updateHearbeat(float dt) {
@@ -583,7 +574,7 @@ void FightController::rollActionCard(int steps, int targetState) {
     m_rollSteps = steps;
     m_rollTarget = targetState;
     m_rollDone = false;
-    initMainState(StateRoll);
+    enterRoll();
     m_timer = kRollSecondsPerStep * static_cast<float>(std::abs(steps));
     m_view->rollStrip(steps, m_timer);
 }

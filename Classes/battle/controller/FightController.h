@@ -5,6 +5,7 @@
 // ports of BattlePorts.h; skill execution is the ISkillExecutor's.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -299,18 +300,59 @@ class FightController : public IFightScene {
     float stateSecondsToDue() const;
     void updateGameFully(float dt);
     float secondsToNextDueFully() const;
-    // Whether the running state's step is its timer running down and nothing else (the next due
-    // time is when it runs out).
-    bool stateOnlyCounts() const;
+    // Whether the step of `state` as the running state is its timer running down and nothing else
+    // (the next due time is when it runs out). In line: an entry of a known state knows at once.
+    bool onlyCounts(int state) const {
+        constexpr uint32_t kCounting = 1u << StateRoundBanner | 1u << StateActionStart | 1u << StateCardTaken |
+                                       1u << StateVictoryPose | 1u << StateRoll | 1u << StateLineShuffle |
+                                       1u << StateCardPlayed;
+        const unsigned s = static_cast<unsigned>(state);
+        if (s >= 32 || !((kCounting >> s) & 1u)) return false;
+        // A roll or shuffle done waits for nothing; only a local battle guards a played card.
+        if (s == StateRoll) return !m_rollDone;
+        if (s == StateLineShuffle) return !m_shuffleDone;
+        return s != StateCardPlayed || m_mode == FightModeNormal;
+    }
     // The frame's whole step is the state's timer running down: nothing else runs or is watched
     // every frame. Called wherever the state may have changed...
-    void noteState() { m_plainTimer = !m_clockHeld && stateOnlyCounts(); }
+    void noteState() { m_plainTimer = !m_clockHeld && onlyCounts(m_mainState); }
+    // ... or by an entry for the state it entered (nothing between changes the state: the view
+    // only looks when told of it).
+    void noteEntered(int state) { m_plainTimer = !m_clockHeld && onlyCounts(state); }
     // ... and wherever what else runs may have: pause, link, delayed points and calls, the guide.
     void noteClock();
     void runContinuations(float dt);
     void initReady();
     // initMainState's entry of the states an action does not pass through.
     void enterOtherState(int state);
+    // The entries of the states the turn itself enters on every action, in line there
+    // (initMainState's cases for them are these): the state, the view told, the state's own step.
+    void enterState(int state) {
+        m_mainState = state;
+        m_view->onStateEntered(state);
+    }
+    void enterActionStart() {
+        enterState(StateActionStart);
+        m_timer = 0.5f;
+        if (m_actor) m_actor->m_bActed = true;
+        noteEntered(StateActionStart);
+    }
+    void enterAutoChoice() {
+        enterState(StateAutoChoice);
+        m_timer = (m_mode == FightModePvp && m_curSide == 1 && !m_opponentAuto) ? kTurnSeconds : 0.2f;
+        noteEntered(StateAutoChoice);
+    }
+    // Every action rolls: its timer is set by the roll, nothing else happens here.
+    void enterRoll() {
+        enterState(StateRoll);
+        noteEntered(StateRoll);
+    }
+    // The next actor's turn enters its own state: the note reads whichever state stands then.
+    void enterNextActor() {
+        enterState(StateNextActor);
+        nextActor(true);
+        noteState();
+    }
     void updateOpening(float dt);
     // updateBattle's steps out of line: the four states of every action, and the rest.
     void updateAutoChoice(float dt);
@@ -364,6 +406,8 @@ class FightController : public IFightScene {
     void castDeathSkill(CCharacterData* f);
     // The side's assist fighter takes the place of the dead fighter in the line.
     void replaceByAssist(CCharacterData* dead);
+    // processTargetDeaths from the first target with a death pending (the ones before it stood).
+    void processDeathsFrom(CCharacterData* fighter, size_t first);
     // A living target left idle by the action stands again.
     void standIfIdle(CCharacterData* target);
 

@@ -22,18 +22,25 @@ const PveEndReport& FightController::onReqPveEnd() {
                                      static_cast<int>(m_setup.deck.size()) - m_cardsLeft, m_firstEnemyKilled};
             r.stars = StarConditions::getStar(m_setup.passConditions, b, r.starFlags);
         }
-        SpareVectors<std::vector<uint8_t>>::reserve(r.waveOffsets,
-                                                    static_cast<size_t>(m_waveCount < 3 ? m_waveCount : 3));
-        for (int w = 0; w < m_waveCount && w < 3; ++w) {
-            std::vector<uint8_t> offsets;
-            SpareVectors<uint8_t>::reserve(offsets, m_waveRecords[w].size());
-            for (const FightData& d : m_waveRecords[w]) offsets.push_back(static_cast<uint8_t>(d.cardOffset));
-            r.waveOffsets.push_back(std::move(offsets));
+        const size_t waves = static_cast<size_t>(m_waveCount < 3 ? m_waveCount : 3);
+        SpareVectors<std::vector<uint8_t>>::reserve(r.waveOffsets, waves);
+        // Sized first, then written in place: a check per action's byte would cost more than the byte.
+        r.waveOffsets.resize(waves);
+        for (size_t w = 0; w < waves; ++w) {
+            const std::vector<FightData>& actions = m_waveRecords[w];
+            std::vector<uint8_t>& offsets = r.waveOffsets[w];
+            SpareVectors<uint8_t>::reserve(offsets, actions.size());
+            offsets.resize(actions.size());
+            uint8_t* o = offsets.data();
+            for (const FightData& d : actions) *o++ = static_cast<uint8_t>(d.cardOffset);
         }
         for (const tw::Ref<CCharacterData>& f : m_setup.teams[0])
             if (f) r.totalDamage = add(r.totalDamage, f->m_totalDamage);
-        SpareVectors<PveEndReport::Fighter>::reserve(r.enemyLine, m_teams[1].m_roles.size());
-        for (CCharacterData* f : m_teams[1].m_roles) r.enemyLine.push_back({f->m_heroId, f->getCurHp()});
+        const std::vector<CCharacterData*>& enemies = m_teams[1].m_roles;
+        SpareVectors<PveEndReport::Fighter>::reserve(r.enemyLine, enemies.size());
+        r.enemyLine.resize(enemies.size());
+        for (size_t i = 0; i < enemies.size(); ++i)
+            r.enemyLine[i] = PveEndReport::Fighter{enemies[i]->m_heroId, enemies[i]->getCurHp()};
     } else {
         restTourTeam();
         r.actionPower[0] = m_teams[0].m_actionPower;

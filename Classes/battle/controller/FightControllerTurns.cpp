@@ -89,7 +89,7 @@ void FightController::doNextActor(int side) {
     play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
     m_view->refreshActionPower();
-    initMainState(StateActionStart);
+    enterActionStart();
 }
 
 void FightController::scriptedTurn(int side, CCharacterData* fighter, int state) {
@@ -149,7 +149,7 @@ void FightController::nextActor(bool advance) {
                 endReplay();
                 break;
             }
-            initMainState(StateActionStart);
+            enterActionStart();
             break;
         }
         case FightModeStory:
@@ -336,7 +336,10 @@ void FightController::doStartEnd() {
     if (m_centreIndex > n - 1) m_centreIndex = n - 1;
     m_chosenSkillId = m_setup.deck[static_cast<size_t>(m_centreIndex)];
     if (m_mode == FightModePvp && doPvpNotify()) return;
-    initMainState((m_curSide == 1 || s_auto) ? StateAutoChoice : StatePlayerTurn);
+    if (m_curSide == 1 || s_auto)
+        enterAutoChoice();
+    else
+        initMainState(StatePlayerTurn);
 }
 
 int FightController::doAI(CCharacterData* actor) {
@@ -497,23 +500,26 @@ void FightController::replaceByAssist(CCharacterData* dead) {
 }
 
 void FightController::processTargetDeaths(CCharacterData* fighter) {
-    // Most actions kill nobody: then the targets only stand again, which changes no list.
+    // Most actions kill nobody: then the targets only stand again, which changes no list. The
+    // targets before the first death are stood as the walk of the deaths would stand them.
     const std::vector<CCharacterData*>& list = fighter->m_targets;
-    bool deaths = false;
-    for (const CCharacterData* t : list)  // a list of a few
+    for (size_t i = 0; i < list.size(); ++i) {  // a list of a few
+        CCharacterData* t = list[i];
         if (deathPending(t)) {
-            deaths = true;
-            break;
+            processDeathsFrom(fighter, i);
+            return;
         }
-    if (!deaths) {
-        for (CCharacterData* t : list) standIfIdle(t);
-        return;
+        standIfIdle(t);
     }
+}
+
+__attribute__((noinline)) void FightController::processDeathsFrom(CCharacterData* fighter, size_t first) {
     // A death skill cast in here may end its action at once: that end leaves the turn to this one.
     ++m_deathDepth;
     // A death may change the list (a death skill's targets): the walk reads a copy.
-    const FighterListCopy targets(list);
-    for (CCharacterData* t : targets) {
+    const FighterListCopy targets(fighter->m_targets);
+    for (size_t i = first; i < targets.size(); ++i) {
+        CCharacterData* t = targets[i];
         // roleDead answers 0 for a target that lives on.
         if (deathPending(t) && roleDead(t) > DeathReborn) {
             fighter->m_bKill = true;
@@ -587,5 +593,5 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
         nextActor(false);
         return;
     }
-    initMainState(StateNextActor);
+    enterNextActor();
 }

@@ -253,7 +253,9 @@ int CDeafaultAI::chooseCard(const CCharacterData* fighter, const int* cardIds, i
         return best;
     };
     int best;
-    if (fighter && teams) {
+    if (competing == 1) {
+        best = 0;  // the one card in reach: its weight compares with none (the rules only read)
+    } else if (fighter && teams) {
         const Situation situation(fighter, teams);
         auto idAt = [cardIds](size_t i) { return cardIds[i]; };
         best = bestOf([&](int id, int i) {

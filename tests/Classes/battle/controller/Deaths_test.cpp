@@ -1,6 +1,9 @@
 // What the end of an action does with the fighters that fell, and the line shuffle's draws.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "ControllerFixture.h"
 
 namespace {
@@ -49,6 +52,60 @@ TEST_F(Deaths, EachDeathOutcomeAsTheActionEnds) {
         b.doActionEnd(actor, false);
         EXPECT_EQ(c.kills, actor->m_kills);
         EXPECT_EQ(-1, b.winner());
+    }
+}
+
+// What the fighters of an action's end play, in order.
+struct PlayLog : IFighterAnimator {
+    std::vector<std::pair<CCharacterData*, FighterMovement>> plays;
+    bool play(CCharacterData* f, FighterMovement m, int) override {
+        plays.emplace_back(f, m);
+        return false;  // no movement: nothing waits for an end
+    }
+};
+
+TEST_F(Deaths, TheTargetsAroundTheDeathsStandInTheirOrder) {
+    // Targets by enemy seat: -1 - seat falls as the action ends, 10 + seat is busy.
+    struct Case {
+        const char* name;
+        std::vector<int> targets;
+        int kills;
+    } cases[] = {{"none falls", {0, 1, 2}, 0},
+                 {"the first falls", {-1, 1, 2}, 1},
+                 {"one between", {0, -2, 2}, 1},
+                 {"the last falls", {0, 1, -3}, 1},
+                 {"two apart", {-1, 2, -2}, 2},
+                 {"a busy one stays as it is", {10, -2, 2}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setUpBattle(1, 3, 10);
+        PlayLog animator;
+        FightController& b = make(FightModeNormal, nullptr, &animator);
+        b.start();
+        CCharacterData* actor = b.team(0).m_roles[0];
+        std::vector<std::pair<CCharacterData*, FighterMovement>> expected;
+        actor->m_targets.clear();
+        for (int t : c.targets) {
+            CCharacterData* f = b.team(1).m_roles[static_cast<size_t>(t < 0 ? -t - 1 : t % 10)];
+            if (t < 0) {
+                f->setCurHp(0);
+                f->m_deathOutcome = DeathDead;
+                expected.emplace_back(f, MoveDead);
+            } else if (t >= 10) {
+                f->m_state = RolesActionReviving;
+            } else {
+                expected.emplace_back(f, MoveNormal);
+            }
+            actor->m_targets.push_back(f);
+        }
+        expected.emplace_back(actor, MoveNormal);  // the actor stands last, not among its targets
+        animator.plays.clear();
+        b.doActionEnd(actor, false);
+        EXPECT_EQ(expected, animator.plays);
+        EXPECT_EQ(c.kills, actor->m_kills);
+        EXPECT_EQ(c.kills > 0, actor->m_bKill);
     }
 }
 
