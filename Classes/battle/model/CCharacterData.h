@@ -111,6 +111,10 @@ class CCharacterData : public CCharacterDataBase {
         retireDoingSkill();
         m_doingSkill = own;
     }
+    void adoptDoingSkill(tw::Ref<CSkill>&& own) {
+        retireDoingSkill();
+        m_doingSkill = std::move(own);
+    }
     const CSkill* getDoingSkill() const { return m_doingSkill.Get(); }
     // A number the skill executor works out from the doing skill (its movement) and keeps with it
     // while it stays the doing skill; kNoDoingNote until then.

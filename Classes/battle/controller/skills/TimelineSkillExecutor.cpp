@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Classes/battle/controller/FightController.h"
@@ -231,7 +232,7 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
         current = owned ? SkillRules::keptCopy(fallback) : tw::Ref<CSkill>(const_cast<CSkill*>(fallback));
     }
     const CSkill* strengthenedBy = current && owned ? actor->strengthenOwnSkill(*current) : nullptr;
-    actor->adoptDoingSkill(current);
+    actor->adoptDoingSkill(std::move(current));
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
     actor->m_state = kActing;
