@@ -27,6 +27,12 @@ class BattleRandom {
     // a power of two (0 included) takes one step and answers bit 31 of (n * r) mod 2^32, so 4 and
     // above give only 0 or 1. A negative bound takes one step and answers 0. Always one count.
     int getRand(int n);
+    // getRand(N) for a bound known where it is drawn (the damage spread's, at every target): made
+    // in line there, the remainder by a constant and the bound's digest steps fold.
+    template <int N>
+    [[gnu::always_inline]] int getRandBelow() {
+        return draw(N);
+    }
 
     // Draws since the last seeding.
     int getRandCount() const { return m_count; }
@@ -69,6 +75,7 @@ class BattleRandom {
     static BattleRandom s_shared;
 
     [[gnu::noinline]] void trace(int index, int bound, int result) const;
+    [[gnu::always_inline]] int draw(int n);
 
     tw::Rand m_rand;
     int32_t m_count = 0;
@@ -78,7 +85,9 @@ class BattleRandom {
 };
 
 // In the header: a battle draws a few hundred times, each a handful of steps next to its call.
-inline int BattleRandom::getRand(int n) {
+inline int BattleRandom::getRand(int n) { return draw(n); }
+
+inline int BattleRandom::draw(int n) {
     int result;
     uint32_t un = static_cast<uint32_t>(n);
     // The bounds a battle draws with first: positive, not a power of two.

@@ -111,6 +111,10 @@ class CCharacterData : public CCharacterDataBase {
         retireDoingSkill();
         m_doingSkill = own;
     }
+    void adoptDoingSkill(tw::Ref<CSkill>&& own) {
+        retireDoingSkill();
+        m_doingSkill = std::move(own);
+    }
     const CSkill* getDoingSkill() const { return m_doingSkill.Get(); }
     // A number the skill executor works out from the doing skill (its movement) and keeps with it
     // while it stays the doing skill; kNoDoingNote until then.
@@ -228,13 +232,18 @@ class CCharacterData : public CCharacterDataBase {
     // the first target that needs it (nothing a hit does between its targets changes these).
     struct HitReads {
         bool criRead = false;
-        bool atkRead = false;
-        bool skillRead = false;
+        bool attackerRead = false;
+        bool criDamRead = false;
         int cri = 0;
-        int atk = 0;   // the attack of the skill's damage kind
+        int criDam = 0;
         int kind = 0;  // what the skill's effects give (skillDamage)
         bool ignoreDefence = false;
         int percent = 0;
+        int atk = 0;         // the attack of the skill's damage kind, with the first round's bonus
+        int defBonus = 0;    // the first round's bonus to the target's defence
+        int percentAdd = 0;  // the damage percent's additions that depend on the attacker alone
+        const PassiveIndex* ownPassives = nullptr;  // the attacker's openEffects()
+        bool ownInjured = false;
     };
     // isCri and getAtkHurt for one target of such a hit, with the same draws.
     bool isCri(const CCharacterData* target, HitReads& reads);
@@ -283,7 +292,10 @@ class CCharacterData : public CCharacterDataBase {
     const CSkill* getRebornSkill() const;
     const CSkill* getNoDieSkill() const;
     const CSkill* getApRoundReduce(int& value) const;
-    const CSkill* getShareTeamDamageSkill(int& chance, int& value) const;
+    // Asked of every teammate at every hit: most have no such passive, which the index answers.
+    const CSkill* getShareTeamDamageSkill(int& chance, int& value) const {
+        return mayHaveOpenEffect(EffectShareTeamDamage) ? findShareTeamDamageSkill(chance, value) : nullptr;
+    }
     const CSkill* getChangeTargetSkill(int cardId) const {
         return mayHaveOpenEffect(EffectChangeTarget) ? findChangeTargetSkill(cardId) : nullptr;
     }
@@ -479,6 +491,7 @@ class CCharacterData : public CCharacterDataBase {
     // changesCard past the index's answer (index: passives(), null outside a battle).
     bool looksForCardChange(const CSkill& card, const PassiveIndex* index) const;
     const CSkill* findChangeTargetSkill(int cardId) const;
+    const CSkill* findShareTeamDamageSkill(int& chance, int& value) const;
     const CSkill* findOpenEffect(unsigned type, const CSkillEffect** effect, int* level) const;
     // The damage kind, the defence rule and the damage percent a skill gives this fighter's hits.
     struct SkillDamage {
@@ -490,9 +503,11 @@ class CCharacterData : public CCharacterDataBase {
     // The parts of the damage percent from the attacker's and from the target's passive skills.
     int passiveBonus(const CCharacterData* target, const CSkill* skill, const OpenEffects& own);
     int passiveReduction(const CSkill* skill, const OpenEffects& own);
-    // getAtkBaseHurt for a damage kind already read, with the hit's reads when there are any.
-    int baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind, HitReads* reads);
-    int atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads* reads);
+    // The hit's reads of the attacker (readAttack: kind given), and the damage from them.
+    void readAttack(int round, HitReads& reads);
+    void readAttacker(const CSkill* skill, int round, HitReads& reads);
+    int baseHurt(CCharacterData* target, bool ignoreDefence, const HitReads& reads);
+    int atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round, HitReads& reads);
     int computeAttribute(int attr, int selector);
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);

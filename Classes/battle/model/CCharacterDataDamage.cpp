@@ -45,76 +45,110 @@ CCharacterData::SkillDamage CCharacterData::skillDamage(const CSkill* skill) con
 
 int CCharacterData::getAtkBaseHurt(CCharacterData* target, bool ignoreDefence, int round,
                                    const CSkill* skill) {
-    return baseHurt(target, ignoreDefence, round, skillDamage(skill).kind, nullptr);
+    HitReads reads;
+    reads.kind = skillDamage(skill).kind;
+    readAttack(round, reads);
+    return baseHurt(target, ignoreDefence, reads);
 }
 
-int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, int round, int kind,
-                             HitReads* reads) {
-    int atk = 0;
-    int def = 0;
-    if (kind == AttackFist || kind == AttackLeg) {
-        bool fist = kind == AttackFist;
-        unsigned atkType = fist ? EffectAttrPhyAttack : EffectAttrMagAttack;
-        unsigned defType = fist ? EffectAttrPhyDef : EffectAttrMagDef;
-        int atkBonus = 0;
-        int defBonus = 0;
-        if (round == 0) {
-            // Skill-time bonuses of the first round; a later match replaces an earlier one.
-            const OpenEffects open = openEffects();
-            forOpenEffects(open, atkType, [&](const CSkill&, const CSkillEffect& e, int level) {
-                if (e.m_trigger == TriggerFirst) atkBonus = effValue(e, level);
-                return true;
-            });
-            forOpenEffects(open, defType, [&](const CSkill&, const CSkillEffect& e, int level) {
-                if (e.m_trigger == TriggerFirst) defBonus = effValue(e, level);
-                return true;
-            });
-        }
-        int attack;
-        if (reads && reads->atkRead) {
-            attack = reads->atk;
-        } else {
-            attack = fist ? getPhyAttack(RGN_BATTLE) : getMagAttack(RGN_BATTLE);
-            if (reads) {
-                reads->atk = attack;
-                reads->atkRead = true;
-            }
-        }
-        atk = mulDiv(attack, add(atkBonus, 10000), 10000);
-        if (!ignoreDefence && target)
-            def = mulDiv(fist ? target->getPhyDef(RGN_BATTLE) : target->getMagDef(RGN_BATTLE),
-                         add(defBonus, 10000), 10000);
+// The attack of the damage kind and the first round's skill-time bonuses; a later match replaces
+// an earlier one.
+void CCharacterData::readAttack(int round, HitReads& reads) {
+    reads.atk = 0;
+    reads.defBonus = 0;
+    const int kind = reads.kind;
+    if (kind != AttackFist && kind != AttackLeg) return;
+    const bool fist = kind == AttackFist;
+    int atkBonus = 0;
+    if (round == 0) {
+        const OpenEffects open = openEffects();
+        forOpenEffects(open, fist ? EffectAttrPhyAttack : EffectAttrMagAttack,
+                       [&](const CSkill&, const CSkillEffect& e, int level) {
+                           if (e.m_trigger == TriggerFirst) atkBonus = effValue(e, level);
+                           return true;
+                       });
+        forOpenEffects(open, fist ? EffectAttrPhyDef : EffectAttrMagDef,
+                       [&](const CSkill&, const CSkillEffect& e, int level) {
+                           if (e.m_trigger == TriggerFirst) reads.defBonus = effValue(e, level);
+                           return true;
+                       });
     }
+    const int attack = fist ? getPhyAttack(RGN_BATTLE) : getMagAttack(RGN_BATTLE);
+    reads.atk = mulDiv(attack, add(atkBonus, 10000), 10000);
+}
+
+int CCharacterData::baseHurt(CCharacterData* target, bool ignoreDefence, const HitReads& reads) {
+    const int kind = reads.kind;
+    const int atk = reads.atk;
+    int def = 0;
+    if ((kind == AttackFist || kind == AttackLeg) && !ignoreDefence && target)
+        def = mulDiv(kind == AttackFist ? target->getPhyDef(RGN_BATTLE) : target->getMagDef(RGN_BATTLE),
+                     add(reads.defBonus, 10000), 10000);
     int limit = mulDiv(def, 150, 100);
     if (atk > limit) return sub(atk, def);
     return lowAttackDamage(atk, limit);
 }
 
 int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round) {
-    return atkHurt(target, skill, flags, round, nullptr);
+    HitReads reads;
+    return atkHurt(target, skill, flags, round, reads);
 }
 
 int CCharacterData::getAtkHurt(CCharacterData* target, const CSkill* skill, int flags, int round,
                                HitReads& reads) {
-    return atkHurt(target, skill, flags, round, &reads);
+    return atkHurt(target, skill, flags, round, reads);
+}
+
+// What the damage reads of the attacker and its skill alone. The additions to the damage percent
+// wrap, so their sum joins it in one step, after the multiplier buff as before; the walks call
+// nothing that notices or changes the skills or the buffs.
+void CCharacterData::readAttacker(const CSkill* skill, int round, HitReads& reads) {
+    const SkillDamage d = skillDamage(skill);
+    reads.kind = d.kind;
+    reads.ignoreDefence = d.ignoreDefence;
+    reads.percent = d.percent;
+    readAttack(round, reads);
+    const OpenEffects own = openEffects();
+    reads.ownPassives = own.index;
+    reads.ownInjured = own.injured;
+    int sum = 0;
+    if (skill && skill->m_kind == SkillActive) {
+        forOpenEffects(own, EffectActiveSkillBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (s.m_kind == SkillPassive) sum = add(sum, effValue(e, level));
+            return true;
+        });
+    }
+    if (mayHoldBuff(EffectDamageBonusBuff))
+        for (const tw::Ref<CSkillEffect>& b : m_buffs)
+            if (b->m_type == EffectDamageBonusBuff) sum = add(sum, b->m_value);
+    if (skill) {
+        // An open card-boosting passive counts its first bonus (or reduction) once per link to the card.
+        forOpenEffects(own, EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
+            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageBonus))
+                return true;
+            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+            for (int i = 0; i < links; ++i) sum = add(sum, effValue(e, level));
+            return true;
+        });
+        forOpenEffects(own, EffectCardDamageReduction,
+                       [&](const CSkill& s, const CSkillEffect& e, int level) {
+                           if (s.m_kind != SkillCardBoost ||
+                               &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
+                               return true;
+                           int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
+                           for (int i = 0; i < links; ++i) sum = sub(sum, effValue(e, level));
+                           return true;
+                       });
+    }
+    reads.percentAdd = sum;
+    reads.attackerRead = true;
 }
 
 int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int flags, int round,
-                            HitReads* reads) {
-    SkillDamage d;
-    if (reads && reads->skillRead) {
-        d = SkillDamage{reads->kind, reads->ignoreDefence, reads->percent};
-    } else {
-        d = skillDamage(skill);
-        if (reads) {
-            reads->kind = d.kind;
-            reads->ignoreDefence = d.ignoreDefence;
-            reads->percent = d.percent;
-            reads->skillRead = true;
-        }
-    }
-    int base = baseHurt(target, d.ignoreDefence, round, d.kind, reads);
-    int pct = d.percent;
+                            HitReads& reads) {
+    if (!reads.attackerRead) readAttacker(skill, round, reads);
+    int base = baseHurt(target, reads.ignoreDefence, reads);
+    int pct = reads.percent;
 
     if (skill && skill->m_kind == SkillActive && mayHoldBuff(EffectDamageMultiplier)) {
         for (size_t i = 0; i < m_buffs.size(); ++i) {
@@ -127,48 +161,15 @@ int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int fla
             break;
         }
     }
-    // Read once for the walks below: what they call changes neither the skills nor the buffs.
-    const OpenEffects own = openEffects();
-    if (skill && skill->m_kind == SkillActive) {
-        forOpenEffects(own, EffectActiveSkillBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
-            if (s.m_kind == SkillPassive) pct = add(pct, effValue(e, level));
-            return true;
-        });
-    }
-
-    if (mayHoldBuff(EffectDamageBonusBuff))
-        for (const tw::Ref<CSkillEffect>& b : m_buffs)
-            if (b->m_type == EffectDamageBonusBuff) pct = add(pct, b->m_value);
+    pct = add(pct, reads.percentAdd);
 
     // Most fighters have no passive skill: the walks are made for those that have.
+    const OpenEffects own{reads.ownPassives, reads.ownInjured};
     if (own.mayHavePassives()) pct = add(pct, passiveBonus(target, skill, own));
-
-    if (skill) {
-        // An open card-boosting passive counts its first bonus once per link to the card.
-        forOpenEffects(own, EffectCardDamageBonus, [&](const CSkill& s, const CSkillEffect& e, int level) {
-            if (s.m_kind != SkillCardBoost || &e != SkillRules::firstEffect(&s, EffectCardDamageBonus))
-                return true;
-            int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-            for (int i = 0; i < links; ++i) pct = add(pct, effValue(e, level));
-            return true;
-        });
-    }
 
     if (target) {
         const OpenEffects theirs = target->openEffects();
         if (theirs.mayHavePassives()) pct = sub(pct, target->passiveReduction(skill, theirs));
-    }
-
-    if (skill) {
-        forOpenEffects(own, EffectCardDamageReduction,
-                       [&](const CSkill& s, const CSkillEffect& e, int level) {
-                           if (s.m_kind != SkillCardBoost ||
-                               &e != SkillRules::firstEffect(&s, EffectCardDamageReduction))
-                               return true;
-                           int links = SkillRules::countLinks(&s, static_cast<int>(skill->m_id));
-                           for (int i = 0; i < links; ++i) pct = sub(pct, effValue(e, level));
-                           return true;
-                       });
     }
 
     int reducePercent = 0;
@@ -185,10 +186,16 @@ int CCharacterData::atkHurt(CCharacterData* target, const CSkill* skill, int fla
 
     int dmg = mulDiv(sub(base, reduceFlat), mulDiv(sub(10000, reducePercent), pct, 10000), 10000);
     if (flags > 1) {
-        if (flags & 2) dmg = mulDiv(getCriDam(RGN_BATTLE), dmg, 10000);
+        if (flags & 2) {
+            if (!reads.criDamRead) {
+                reads.criDam = getCriDam(RGN_BATTLE);
+                reads.criDamRead = true;
+            }
+            dmg = mulDiv(reads.criDam, dmg, 10000);
+        }
         if (flags & 4) dmg = dmg / 2;
     }
-    return mulDiv(dmg, add(BattleRandom::shared().getRand(10), 95), 100);
+    return mulDiv(dmg, add(BattleRandom::shared().getRandBelow<10>(), 95), 100);
 }
 
 // The attacker's passives that depend on the target or the moment, summed from 0: the damage
@@ -321,16 +328,16 @@ bool CCharacterData::isHit(const CCharacterData* target) const {
 }
 
 bool CCharacterData::isBlock() {
-    if (BattleRandom::shared().getRand(10000) < getBlock(RGN_BATTLE)) return true;
+    if (BattleRandom::shared().getRandBelow<10000>() < getBlock(RGN_BATTLE)) return true;
     return hasBuff(EffectBlock);
 }
 
 bool CCharacterData::isCri(const CCharacterData*) {
-    return BattleRandom::shared().getRand(10000) < getCri(RGN_BATTLE);
+    return BattleRandom::shared().getRandBelow<10000>() < getCri(RGN_BATTLE);
 }
 
 bool CCharacterData::isCri(const CCharacterData*, HitReads& reads) {
-    int r = BattleRandom::shared().getRand(10000);
+    int r = BattleRandom::shared().getRandBelow<10000>();
     if (!reads.criRead) {
         reads.cri = getCri(RGN_BATTLE);
         reads.criRead = true;

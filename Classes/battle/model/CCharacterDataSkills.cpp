@@ -342,8 +342,7 @@ const CSkill* CCharacterData::getApRoundReduce(int& value) const {
     return s;
 }
 
-const CSkill* CCharacterData::getShareTeamDamageSkill(int& chance, int& value) const {
-    if (!mayHaveOpenEffect(EffectShareTeamDamage)) return nullptr;  // asked at every hit of a teammate
+const CSkill* CCharacterData::findShareTeamDamageSkill(int& chance, int& value) const {
     const CSkillEffect* e = nullptr;
     int level = 0;
     const CSkill* s = findOpenEffect(EffectShareTeamDamage, &e, &level);

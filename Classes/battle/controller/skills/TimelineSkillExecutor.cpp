@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Classes/battle/controller/FightController.h"
@@ -231,7 +232,7 @@ void TimelineSkillExecutor::doSkill(FightController& battle, CCharacterData* act
         current = owned ? SkillRules::keptCopy(fallback) : tw::Ref<CSkill>(const_cast<CSkill*>(fallback));
     }
     const CSkill* strengthenedBy = current && owned ? actor->strengthenOwnSkill(*current) : nullptr;
-    actor->adoptDoingSkill(current);
+    actor->adoptDoingSkill(std::move(current));
     // The blow-attack choice of the timeline entries holds for the whole skill.
     actor->m_bBlowAtk = actor->isBlowAtk();
     actor->m_state = kActing;
@@ -420,6 +421,17 @@ bool TimelineSkillExecutor::onMovementComplete(FightController& battle, CCharact
                                                FighterMovement movement) {
     if (!fighter) return false;
     int state = fighter->m_state;
+    // Most ends are of a skill's own movement, which none of the cases before the last concern:
+    // those are the walk's, the entries', the call's, revival's and undead's.
+    static_assert(
+        MoveGoIn11 < MoveWalk && MoveGoIn2 < MoveWalk && MoveGoOut < MoveWalk && MoveRevival < MoveWalk,
+        "the movements the cases below look for come before the walk");
+    if (movement > MoveWalk && movement != MoveUndead &&
+        (state == kActing || state == kAttacking || isGangAttacking(state)) &&
+        movement == movementPlayed(fighter)) {
+        skillDone(battle, fighter);
+        return true;
+    }
     bool helper = fighter == battle.team(fighter->m_side).m_assist;
     bool assisting = battle.mainState() == StateAssistEntering;
     if (movement == MoveWalk && state == kWalking) {
@@ -484,30 +496,61 @@ CCharacterData* damageSharer(FightController& battle, const CCharacterData* targ
     return nullptr;
 }
 
+// damageSharer for the targets of one hit: the first two sharers of a side are found once, as
+// nothing between the targets changes a fighter's hit points or skills.
+class HitSharers {
+  public:
+    CCharacterData* of(FightController& battle, const CCharacterData* target, int& chance) {
+        if (!m_read) read(battle, target->m_side);
+        if (m_first.fighter && m_first.fighter != target) {
+            chance = m_first.chance;
+            return m_first.fighter;
+        }
+        chance = m_second.chance;
+        return m_second.fighter;
+    }
+
+  private:
+    struct Sharer {
+        CCharacterData* fighter = nullptr;
+        int chance = 0;
+    };
+    void read(FightController& battle, int side) {
+        m_read = true;
+        for (CCharacterData* f : battle.team(side).m_roles) {
+            if (f->isDead()) continue;
+            Sharer& s = m_first.fighter ? m_second : m_first;
+            int value = 0;
+            if (f->getShareTeamDamageSkill(s.chance, value)) s.fighter = f;
+            if (m_second.fighter) return;
+        }
+    }
+    bool m_read = false;
+    Sharer m_first, m_second;
+};
+
 }  // namespace
 
 void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fighter) {
-    const CSkill* skill = fighter->getDoingSkill();
+    // The first hit of every skill computes its targets' damage, whatever its effects.
     if (fighter->m_extraBytes[0] == 0) {
+        const CSkill* skill = fighter->getDoingSkill();
+        const int round = battle.round();
+        CCharacterData::HitReads reads;
+        HitSharers sharers[2];
         for (CCharacterData* target : fighter->m_targets) {
+            // A target listed twice is computed again from nothing, as the last computation holds.
             target->setHurtValue(0);
             target->m_sharedDamage = 0;
             target->m_bHit = target->m_bBlocked = target->m_bCritical = false;
-        }
-    }
-    // The first hit of every skill computes its targets' damage, whatever its effects.
-    if (fighter->m_extraBytes[0] == 0) {
-        const int round = battle.round();
-        CCharacterData::HitReads reads;
-        for (CCharacterData* target : fighter->m_targets) {
             if (!fighter->isHit(target)) continue;
             target->m_bHit = true;
             target->m_bBlocked = target->isBlock();
             target->m_bCritical = fighter->isCri(target, reads);
             int flags = (target->m_bCritical ? 2 : 1) | (target->m_bBlocked ? 4 : 0);
             int damage = fighter->getAtkHurt(target, skill, flags, round, reads);
-            int chance = 0, value = 0;
-            if (damageSharer(battle, target, chance, value)) {
+            int chance = 0;
+            if (sharers[target->m_side & 1].of(battle, target, chance)) {
                 int kept = mulDiv(damage, 10000 - chance, 10000);
                 target->m_sharedDamage = sub(damage, kept);
                 damage = kept;

@@ -280,3 +280,98 @@ TEST_F(Damage, OnHitQueriesDrawUntilTheFirstSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hit on several targets reads its attacker once (HitReads): every target must take what
+// separate reads give it, the draws in the same order, the multiplier buff spent target by target.
+struct SharedReadsCase {
+    const char* name;
+    int round;
+    std::vector<EffectRow> attackerPassive;  // a kind-1 skill in slot 0
+    std::vector<EffectRow> attackerBuffs;
+    bool cardBoost;  // a kind-3 skill in slot 1, linked to the card
+    int cri;
+};
+
+TEST_F(Damage, OneHitsReadsServeEachTargetAsSeparateReads) {
+    const SharedReadsCase cases[] = {
+        {"plain", 2, {}, {}, false, 0},
+        {"first-round attack and defence bonuses",
+         0,
+         {{11, 1, 0, 0, 0, 5000}, {13, 1, 0, 0, 0, 2000}},
+         {},
+         false,
+         0},
+        {"the same bonuses after round 0", 1, {{11, 1, 0, 0, 0, 5000}, {13, 1, 0, 0, 0, 2000}}, {}, false, 0},
+        {"multiplier buff for two active skills", 2, {}, {{82, 0, 0, 2, 0, 20000}}, false, 0},
+        {"bonus buff, card passives, a bonus by the target's style",
+         2,
+         {{59, 0, 0, 0, 0, 1000}, {65, 0, 0, 0, 0, 700}},
+         {{67, 0, 0, 1, 0, 1500}},
+         true,
+         0},
+        {"a bonus while the target is low", 2, {{69, 0, 2000, 0, 0, 2000}}, {}, false, 0},
+        {"criticals", 2, {}, {}, false, 10000},
+    };
+    // Targets whose defences, styles, hit points and buffs differ.
+    const unsigned targetHeroes[] = {2, 3, 4};
+    const int defences[] = {100, 50, 250};
+    const int styles[] = {2, 1, 2};
+    const int hpLeft[] = {1000, 100, 500};
+    addHero(3, 1);
+    addHero(4, 1);
+    for (size_t i = 0; i < 3; ++i) setGradeAttr(targetHeroes[i], ProPhyDef, defences[i]);
+    setGradeAttr(3, ProBlock, 5000);
+    // The attacker plays at grade 1, which opens its slot 1.
+    auto setAttackerAttr = [&](int attr, int value) {
+        const_cast<CCharacterGradeData*>(tables.getRoleGradeData(1, 1))->m_attrs[attr] = value;
+    };
+    setAttackerAttr(ProPhyAttack, 300);
+    setAttackerAttr(ProCriDam, 5000);
+    for (const SharedReadsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAttackerAttr(ProCri, c.cri);
+        tables.m_skills.clear();
+        CSkill* passive = addSkill(500, 1, 0, {});
+        for (const EffectRow& r : c.attackerPassive) passive->m_effects.push_back(effect(r));
+        if (c.cardBoost) addSkill(501, 3, 0, {{34, 0, 0, 0, 0, 1000}, {66, 0, 0, 0, 0, 300}}, {3004, 3004});
+        CSkill* card = addSkill(3004, 0, 1, {{1, 0, 0, 0, 0, 12000}});
+        // One hit with shared reads, then the same hit read target by target.
+        std::vector<int> damages[2];
+        int drawCounts[2] = {0, 0};
+        size_t buffsLeft[2] = {0, 0};
+        for (int shared = 0; shared < 2; ++shared) {
+            tw::Ref<CCharacterData> attacker = fighter(1, 1);
+            attacker->m_skillIds[0] = 500;
+            attacker->m_skillIds[1] = c.cardBoost ? 501 : 0;
+            for (const EffectRow& r : c.attackerBuffs) attacker->appendBuff(effect(r).Get());
+            std::vector<tw::Ref<CCharacterData>> targets;
+            for (size_t i = 0; i < 3; ++i) {
+                targets.push_back(fighter(targetHeroes[i], 0, 1));
+                targets.back()->m_maxHp = 1000;
+                targets.back()->setCurHp(hpLeft[i]);
+                targets.back()->m_style = styles[i];
+            }
+            targets[1]->appendBuff(effect({45, 0, 0, 1, 2, 2500}).Get());
+            rnd().setSeed(41, false);
+            trace.clear();
+            CCharacterData::HitReads reads;
+            for (const tw::Ref<CCharacterData>& t : targets) {
+                bool blocked = t->isBlock();
+                bool critical = shared ? attacker->isCri(t.Get(), reads) : attacker->isCri(t.Get());
+                int flags = (critical ? 2 : 1) | (blocked ? 4 : 0);
+                damages[shared].push_back(shared ? attacker->getAtkHurt(t.Get(), card, flags, c.round, reads)
+                                                 : attacker->getAtkHurt(t.Get(), card, flags, c.round));
+            }
+            drawCounts[shared] = draws();
+            buffsLeft[shared] = attacker->getBuffs().size();
+        }
+        EXPECT_EQ(damages[0], damages[1]);
+        EXPECT_EQ(drawCounts[0], drawCounts[1]);
+        EXPECT_EQ(buffsLeft[0], buffsLeft[1]);
+        EXPECT_NE(damages[1][0], damages[1][2]) << "the targets must differ for the case to show anything";
+    }
+}
+
+}  // namespace
