@@ -28,6 +28,9 @@ class CCharacterGradeData : public CRoleLevelData {
 
 class CCharacterDataBase : public CRoleLevelData {
   public:
+    // The block the texts below lean on when copied out of a row (cloneBase); a table's own rows
+    // leave it empty. Declared first: it goes after the texts.
+    TextHold m_textHold;
     unsigned m_instance = 0;
     TableText m_name;
     unsigned m_defValue = 0;

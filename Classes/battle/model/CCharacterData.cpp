@@ -104,12 +104,13 @@ tw::Ref<CCharacterData> CCharacterData::clone() const {
 void CCharacterData::cloneBase(const CCharacterDataBase* b) {
     if (!b) return;
     m_instance = b->m_instance;
-    m_name = b->m_name;
-    m_desc = b->m_desc;
-    m_desc2 = b->m_desc2;
-    m_desc3 = b->m_desc3;
-    m_image = b->m_image;
-    m_texts[0] = b->m_texts[0];
+    // The row's texts lean on one hold of its block.
+    m_textHold.copy(m_name, b->m_name);
+    m_textHold.copy(m_desc, b->m_desc);
+    m_textHold.copy(m_desc2, b->m_desc2);
+    m_textHold.copy(m_desc3, b->m_desc3);
+    m_textHold.copy(m_image, b->m_image);
+    m_textHold.copy(m_texts[0], b->m_texts[0]);
     m_defValue = b->m_defValue;
     std::copy(b->m_attrs, b->m_attrs + kCharacterAttrCount, m_attrs);
     m_role = b->m_role;
@@ -129,7 +130,7 @@ void CCharacterData::cloneBase(const CCharacterDataBase* b) {
     std::copy(b->m_skillIds, b->m_skillIds + 4, m_skillIds);
     std::copy(b->m_relationIds, b->m_relationIds + 4, m_relationIds);
     std::copy(b->m_gradeEquipIds, b->m_gradeEquipIds + 6, m_gradeEquipIds);
-    for (int i = 0; i < 4; ++i) m_extraTexts[i] = b->m_extraTexts[i];
+    for (int i = 0; i < 4; ++i) m_textHold.copy(m_extraTexts[i], b->m_extraTexts[i]);
     keysChanged();
 }
 
