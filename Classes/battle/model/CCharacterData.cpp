@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
@@ -396,7 +397,7 @@ void CCharacterData::appendBuff(const CSkillEffect* effect) {
 }
 
 void CCharacterData::eraseBuffAt(size_t index) {
-    tw::Ref<CSkillEffect> keep = m_buffs[index];
+    tw::Ref<CSkillEffect> keep = std::move(m_buffs[index]);  // alive for the scene's call below
     m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(index));
     buffsChanged(keep->m_type);
     if (IFightScene* scene = IFightScene::getInstance()) scene->onBuffRemoved(this, keep.Get());
