@@ -60,6 +60,13 @@ class CCharacterDataBase : public CRoleLevelData {
     TableText m_extraTexts[4];
     DataList<CCharacterGradeData> m_grades;  // row k is grade k
 
+    CCharacterDataBase() = default;
+    // The definition of a fighter made from the row: its attributes, texts (leaning on
+    // m_textHold), ids and figures; the attribute row's experience, the other texts, the defence
+    // byte and the grade rows stay as a new record has them. Each field is written once.
+    struct FromRow {};
+    CCharacterDataBase(const CCharacterDataBase& row, FromRow);
+
     static bool loadCharacterData(const std::string& name);
     static bool loadEnmeys(const std::string& name);
     static const DataList<CCharacterDataBase>& getAllRoles();

@@ -13,6 +13,7 @@
 #include <vector>
 
 class RecordArena;
+class TextHold;
 
 class TableText {
   public:
@@ -23,6 +24,8 @@ class TableText {
     explicit TableText(const std::string& s) { assign(s.data(), s.size()); }
     explicit TableText(std::string_view s) { assign(s.data(), s.size()); }
     TableText(const TableText& o) noexcept { share(o); }
+    // A copy of `from` leaning on `hold` (TextHold::copy).
+    TableText(TextHold& hold, const TableText& from) noexcept;
     TableText(TableText&& o) noexcept;
     ~TableText() { drop(); }
 
@@ -104,6 +107,8 @@ class TextHold {
 
     RecordArena* m_block = nullptr;
 };
+
+inline TableText::TableText(TextHold& hold, const TableText& from) noexcept { hold.copy(*this, from); }
 
 inline bool operator==(const TableText& a, const TableText& b) noexcept { return a.view() == b.view(); }
 inline bool operator==(const TableText& a, std::string_view b) noexcept { return a.view() == b; }

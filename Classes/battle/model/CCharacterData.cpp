@@ -49,6 +49,12 @@ CCharacterData::CCharacterData(Ungraded) {
     m_spareSkill = s_keptSkillCopies.take();
 }
 
+CCharacterData::CCharacterData(Ungraded, const CCharacterDataBase& row) : CCharacterDataBase(row, FromRow{}) {
+    m_playerData = s_defaultPlayerData;
+    m_spareSkill = s_keptSkillCopies.take();
+    keysChanged();
+}
+
 CCharacterData::~CCharacterData() {
     s_keptSkillCopies.give(m_doingSkill);
     s_keptSkillCopies.give(m_spareSkill);
@@ -77,9 +83,8 @@ tw::Ref<CCharacterData> CCharacterData::createRoleById(int heroId) {
     const CCharacterDataBase* base = BattleTables::get().getCharacterBase(heroId);
     if (!base) return nullptr;
     // The definition brings the grade and its equipment: the grade-0 row is not looked up first.
-    tw::Ref<CCharacterData> c(new CCharacterData(Ungraded{}));
+    tw::Ref<CCharacterData> c(new CCharacterData(Ungraded{}, *base));
     if (!c->init()) return nullptr;
-    c->cloneBase(base);
     return c;
 }
 
