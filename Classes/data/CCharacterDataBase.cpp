@@ -12,6 +12,39 @@ const unsigned kGradeRowBytes = 4 * 19;
 
 }  // namespace
 
+CCharacterDataBase::CCharacterDataBase(const CCharacterDataBase& row, FromRow)
+    : CRoleLevelData(row),
+      m_instance(row.m_instance),
+      m_name(m_textHold, row.m_name),
+      m_defValue(row.m_defValue),
+      m_desc(m_textHold, row.m_desc),
+      m_desc2(m_textHold, row.m_desc2),
+      m_desc3(m_textHold, row.m_desc3),
+      m_image(m_textHold, row.m_image),
+      m_texts{TableText(m_textHold, row.m_texts[0]), TableText(), TableText(), TableText()},
+      m_role(row.m_role),
+      m_heroId(row.m_heroId),
+      m_attackKind(row.m_attackKind),
+      m_spare(row.m_spare),
+      m_startStar(row.m_startStar),
+      m_level(row.m_level),
+      m_style(row.m_style),
+      m_jobClass(row.m_jobClass),
+      m_star(row.m_star),
+      m_enemyId(row.m_enemyId),
+      m_gradeCount(row.m_gradeCount),
+      m_grade(row.m_grade),
+      m_experience(row.m_experience),
+      m_nextExperience(row.m_nextExperience),
+      m_skillIds{row.m_skillIds[0], row.m_skillIds[1], row.m_skillIds[2], row.m_skillIds[3]},
+      m_relationIds{row.m_relationIds[0], row.m_relationIds[1], row.m_relationIds[2], row.m_relationIds[3]},
+      m_gradeEquipIds{row.m_gradeEquipIds[0], row.m_gradeEquipIds[1], row.m_gradeEquipIds[2],
+                      row.m_gradeEquipIds[3], row.m_gradeEquipIds[4], row.m_gradeEquipIds[5]},
+      m_extraTexts{TableText(m_textHold, row.m_extraTexts[0]), TableText(m_textHold, row.m_extraTexts[1]),
+                   TableText(m_textHold, row.m_extraTexts[2]), TableText(m_textHold, row.m_extraTexts[3])} {
+    m_exp = 0;
+}
+
 bool CCharacterDataBase::loadCharacterData(const std::string& name) {
     return loadList(name, s_heroes, kMinHeroBytes, [](TableReader& r, CCharacterDataBase& d) {
         d.m_heroId = r.u32();

@@ -28,6 +28,9 @@ class CCharacterGradeData : public CRoleLevelData {
 
 class CCharacterDataBase : public CRoleLevelData {
   public:
+    // The block the texts below lean on when copied out of a row (cloneBase); a table's own rows
+    // leave it empty. Declared first: it goes after the texts.
+    TextHold m_textHold;
     unsigned m_instance = 0;
     TableText m_name;
     unsigned m_defValue = 0;
@@ -56,6 +59,13 @@ class CCharacterDataBase : public CRoleLevelData {
     unsigned m_gradeEquipIds[6] = {};
     TableText m_extraTexts[4];
     DataList<CCharacterGradeData> m_grades;  // row k is grade k
+
+    CCharacterDataBase() = default;
+    // The definition of a fighter made from the row: its attributes, texts (leaning on
+    // m_textHold), ids and figures; the attribute row's experience, the other texts, the defence
+    // byte and the grade rows stay as a new record has them. Each field is written once.
+    struct FromRow {};
+    CCharacterDataBase(const CCharacterDataBase& row, FromRow);
 
     static bool loadCharacterData(const std::string& name);
     static bool loadEnmeys(const std::string& name);

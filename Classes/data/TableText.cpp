@@ -25,8 +25,13 @@ void TableText::takeHeld(TableText& o) noexcept {
 
 TableText& TableText::operator=(const TableText& o) noexcept {
     if (this == &o) return *this;
-    TableText copy(o);
-    return *this = std::move(copy);
+    if (o.m_block) o.m_block->retain();  // before the drop: both may be of one block
+    drop();
+    m_data = o.m_data;
+    m_block = o.m_block;
+    m_size = o.m_size;
+    m_held = m_block != nullptr;
+    return *this;
 }
 
 TableText& TableText::operator=(TableText&& o) noexcept {
@@ -118,6 +123,32 @@ void TableText::share(const TableText& o) noexcept {
 void TableText::drop() noexcept {
     if (m_held) m_block->release();
     m_held = false;
+}
+
+TextHold::~TextHold() {
+    if (m_block) m_block->release();
+}
+
+void TextHold::copyHolding(TableText& to, const TableText& from) noexcept {
+    if (&to == &from) return;
+    RecordArena* block = from.m_block;
+    if (!block) {
+        to.clear();
+        return;
+    }
+    if (m_block != block) {
+        if (m_block) {
+            to = from;
+            return;
+        }
+        block->retain();
+        m_block = block;
+    }
+    to.drop();
+    to.m_data = from.m_data;
+    to.m_block = block;
+    to.m_size = from.m_size;
+    to.m_held = false;
 }
 
 std::ostream& operator<<(std::ostream& os, const TableText& t) { return os << t.view(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class RecordArena;
+class TextHold;
 
 class TableText {
   public:
@@ -23,6 +24,8 @@ class TableText {
     explicit TableText(const std::string& s) { assign(s.data(), s.size()); }
     explicit TableText(std::string_view s) { assign(s.data(), s.size()); }
     TableText(const TableText& o) noexcept { share(o); }
+    // A copy of `from` leaning on `hold` (TextHold::copy).
+    TableText(TextHold& hold, const TableText& from) noexcept;
     TableText(TableText&& o) noexcept;
     ~TableText() { drop(); }
 
@@ -62,6 +65,7 @@ class TableText {
     void splitAt(char c, TableText& tail);
 
   private:
+    friend class TextHold;
     void share(const TableText& o) noexcept;
     void drop() noexcept;
     // Takes over the block `o` holds on its own, leaving `o` empty.
@@ -72,6 +76,39 @@ class TableText {
     uint32_t m_size = 0;
     bool m_held = false;  // this text holds m_block (else the row it is in does)
 };
+
+// One hold of a block for the texts an object copies out of one row (a fighter made from its
+// hero's row copies ten): the hold takes the row's block once, and the copies lean on it rather
+// than each holding the block. A text's bytes stay with its block, so the copies outlive a reload
+// and edits of the row. A copy taken out of such an object holds the block itself, as any copy.
+class TextHold {
+  public:
+    TextHold() noexcept = default;
+    // The copied object's texts hold their blocks themselves; an assigned one keeps its hold.
+    TextHold(const TextHold&) noexcept {}
+    TextHold& operator=(const TextHold&) noexcept { return *this; }
+    ~TextHold();
+
+    // `to` becomes `from`. It leans on this hold when from's bytes lie in the block held (the
+    // first block copied from is taken), else it holds its block as a plain copy does.
+    void copy(TableText& to, const TableText& from) noexcept {
+        // Most are of the block held already or empty: in line, nothing to hold or let go.
+        if ((from.m_block == m_block || !from.m_block) && !to.m_held) {
+            to.m_data = from.m_data;
+            to.m_block = from.m_block;
+            to.m_size = from.m_size;
+            return;
+        }
+        copyHolding(to, from);
+    }
+
+  private:
+    void copyHolding(TableText& to, const TableText& from) noexcept;
+
+    RecordArena* m_block = nullptr;
+};
+
+inline TableText::TableText(TextHold& hold, const TableText& from) noexcept { hold.copy(*this, from); }
 
 inline bool operator==(const TableText& a, const TableText& b) noexcept { return a.view() == b.view(); }
 inline bool operator==(const TableText& a, std::string_view b) noexcept { return a.view() == b; }

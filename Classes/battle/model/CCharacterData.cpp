@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Classes/battle/model/BattleRandom.h"
 #include "Classes/battle/model/CCharacterDataInternal.h"
@@ -48,6 +49,12 @@ CCharacterData::CCharacterData(Ungraded) {
     m_spareSkill = s_keptSkillCopies.take();
 }
 
+CCharacterData::CCharacterData(Ungraded, const CCharacterDataBase& row) : CCharacterDataBase(row, FromRow{}) {
+    m_playerData = s_defaultPlayerData;
+    m_spareSkill = s_keptSkillCopies.take();
+    keysChanged();
+}
+
 CCharacterData::~CCharacterData() {
     s_keptSkillCopies.give(m_doingSkill);
     s_keptSkillCopies.give(m_spareSkill);
@@ -76,9 +83,8 @@ tw::Ref<CCharacterData> CCharacterData::createRoleById(int heroId) {
     const CCharacterDataBase* base = BattleTables::get().getCharacterBase(heroId);
     if (!base) return nullptr;
     // The definition brings the grade and its equipment: the grade-0 row is not looked up first.
-    tw::Ref<CCharacterData> c(new CCharacterData(Ungraded{}));
+    tw::Ref<CCharacterData> c(new CCharacterData(Ungraded{}, *base));
     if (!c->init()) return nullptr;
-    c->cloneBase(base);
     return c;
 }
 
@@ -104,12 +110,13 @@ tw::Ref<CCharacterData> CCharacterData::clone() const {
 void CCharacterData::cloneBase(const CCharacterDataBase* b) {
     if (!b) return;
     m_instance = b->m_instance;
-    m_name = b->m_name;
-    m_desc = b->m_desc;
-    m_desc2 = b->m_desc2;
-    m_desc3 = b->m_desc3;
-    m_image = b->m_image;
-    m_texts[0] = b->m_texts[0];
+    // The row's texts lean on one hold of its block.
+    m_textHold.copy(m_name, b->m_name);
+    m_textHold.copy(m_desc, b->m_desc);
+    m_textHold.copy(m_desc2, b->m_desc2);
+    m_textHold.copy(m_desc3, b->m_desc3);
+    m_textHold.copy(m_image, b->m_image);
+    m_textHold.copy(m_texts[0], b->m_texts[0]);
     m_defValue = b->m_defValue;
     std::copy(b->m_attrs, b->m_attrs + kCharacterAttrCount, m_attrs);
     m_role = b->m_role;
@@ -129,7 +136,7 @@ void CCharacterData::cloneBase(const CCharacterDataBase* b) {
     std::copy(b->m_skillIds, b->m_skillIds + 4, m_skillIds);
     std::copy(b->m_relationIds, b->m_relationIds + 4, m_relationIds);
     std::copy(b->m_gradeEquipIds, b->m_gradeEquipIds + 6, m_gradeEquipIds);
-    for (int i = 0; i < 4; ++i) m_extraTexts[i] = b->m_extraTexts[i];
+    for (int i = 0; i < 4; ++i) m_textHold.copy(m_extraTexts[i], b->m_extraTexts[i]);
     keysChanged();
 }
 
@@ -395,7 +402,7 @@ void CCharacterData::appendBuff(const CSkillEffect* effect) {
 }
 
 void CCharacterData::eraseBuffAt(size_t index) {
-    tw::Ref<CSkillEffect> keep = m_buffs[index];
+    tw::Ref<CSkillEffect> keep = std::move(m_buffs[index]);  // alive for the scene's call below
     m_buffs.erase(m_buffs.begin() + static_cast<std::ptrdiff_t>(index));
     buffsChanged(keep->m_type);
     if (IFightScene* scene = IFightScene::getInstance()) scene->onBuffRemoved(this, keep.Get());

@@ -353,6 +353,8 @@ class CCharacterData : public CCharacterDataBase {
     // Without the grade-0 row's equipment: for a fighter whose definition is copied at once.
     struct Ungraded {};
     explicit CCharacterData(Ungraded);
+    // Ungraded, its definition copied from the row as cloneBase copies it.
+    CCharacterData(Ungraded, const CCharacterDataBase& row);
     ~CCharacterData() override;
 
   private:

@@ -45,17 +45,34 @@ class SpareVectors {
     struct Spares {
         size_t count = 0;
         std::vector<T> lists[kKept];
-        ~Spares() { gone() = true; }
     };
-    // Readable to the thread's very end (nothing to destroy): owners freed after the kept lists
-    // went (statics at exit) find them gone.
+    // Made on the thread's first use and gone with the thread; owners freed after that (statics
+    // at exit) find none.
+    struct Owner {
+        Spares spares;
+        Owner() { current() = &spares; }
+        ~Owner() {
+            current() = nullptr;
+            gone() = true;
+        }
+    };
+    // Both readable to the thread's very end without a guard (nothing to make or destroy): the
+    // lists are found with one read once made.
+    static Spares*& current() {
+        thread_local Spares* s = nullptr;
+        return s;
+    }
     static bool& gone() {
         thread_local bool g = false;
         return g;
     }
     static Spares* spares() {
+        if (Spares* s = current()) return s;
+        return made();
+    }
+    static Spares* made() {
         if (gone()) return nullptr;
-        thread_local Spares s;
-        return &s;
+        thread_local Owner owner;
+        return &owner.spares;
     }
 };

@@ -74,6 +74,63 @@ TEST_F(RowTexts, CopiesOutOfARowOutliveReloadsAndRunTimeEditsStandAlone) {
     EXPECT_EQ(ViewOpenData::getData(7).m_lockedMsg, "");
 }
 
+// An object copying a row's texts through one hold: the copies read the same after the row's load
+// is gone, a text of another block or one of its own is held as a plain copy, and copies taken out
+// of the object hold the block themselves once the object is gone.
+TEST_F(RowTexts, CopiesLeaningOnOneHoldOutliveTheRowAndTheHolder) {
+    writeTable(R"({"table": "skill", "rows": [
+        {"id": 1, "name": "第一个很长的技能名字", "descTemplate": "造成%d点伤害的很长说明"},
+        {"id": 2, "name": "另一行的名字"}]})");
+    ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    tw::Ref<CSkill> first(CSkill::getSkill(1));  // its load lives on through the second one
+    ASSERT_NE(first.Get(), nullptr);
+    const TableText ownBlock("运行时写的说明文字");
+    writeTable(R"({"table": "skill", "rows": [{"id": 3, "name": "第二次读的很长的技能名字"}]})");
+    ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    TableText otherLoad(CSkill::getSkill(3)->m_name);
+
+    tw::Ref<CCharacterDataBase> holder(new CCharacterDataBase());
+    TextHold& hold = holder->m_textHold;
+    hold.copy(holder->m_name, first->m_name);
+    hold.copy(holder->m_desc, first->m_descTemplate);
+    hold.copy(holder->m_desc2, TableText());
+    hold.copy(holder->m_desc3, ownBlock);
+    hold.copy(holder->m_image, otherLoad);
+    hold.copy(holder->m_texts[0], holder->m_name);  // a text of the object itself
+    holder->m_texts[1] = "旧的";
+    hold.copy(holder->m_texts[1], first->m_name);  // over a text holding a block of its own
+    hold.copy(holder->m_texts[1], holder->m_texts[1]);
+
+    for (int round = 0; round < 3; ++round) {  // the rows read above are gone after the first
+        writeTable(R"({"table": "skill", "rows": [{"id": 9, "name": "再一次读的技能名字"}]})");
+        ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    }
+    first = nullptr;
+    otherLoad.clear();
+
+    struct Case {
+        const TableText& text;
+        const char* reads;
+    } const cases[] = {
+        {holder->m_name, "第一个很长的技能名字"},     {holder->m_desc, "造成%d点伤害的很长说明"},
+        {holder->m_desc2, ""},                        {holder->m_desc3, "运行时写的说明文字"},
+        {holder->m_image, "第二次读的很长的技能名字"}, {holder->m_texts[0], "第一个很长的技能名字"},
+        {holder->m_texts[1], "第一个很长的技能名字"},
+    };
+    std::vector<TableText> takenOut;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reads);
+        EXPECT_EQ(c.text, c.reads);
+        EXPECT_STREQ(c.text.c_str(), c.reads);
+        takenOut.push_back(c.text);
+    }
+    const CCharacterDataBase copied(*holder);  // a copy's texts hold their blocks themselves
+    holder = nullptr;
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(takenOut[i], cases[i].reads);
+    EXPECT_EQ(copied.m_name, "第一个很长的技能名字");
+    EXPECT_EQ(copied.m_image, "第二次读的很长的技能名字");
+}
+
 // The description column "first;second" is cut at its first ';' in the load's own copy: the first
 // part ends there for callers that read it as a C string too.
 TEST_F(RowTexts, ADescriptionCutInPlaceEndsAtTheCut) {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/battle/controller/runner/HeadlessBattleRunner.h"
@@ -68,7 +69,7 @@ void campaignBattle(FightSetup& s, int64_t seed) {
         f->setGrade(2);
         f->m_maxHp = f->getHp(CCharacterData::RGN_BATTLE);
         f->setCurHp(f->m_maxHp);
-        s.teams[0].push_back(f);
+        s.teams[0].push_back(std::move(f));
     }
     for (int enemy = 10001; enemy <= 10003; ++enemy) {
         tw::Ref<CCharacterData> f = CCharacterData::createEnemyById(enemy);
@@ -76,7 +77,7 @@ void campaignBattle(FightSetup& s, int64_t seed) {
         f->m_side = 1;
         f->m_maxHp = f->getHp(CCharacterData::RGN_BATTLE);
         f->setCurHp(f->m_maxHp);
-        s.teams[1].push_back(f);
+        s.teams[1].push_back(std::move(f));
     }
     BattleRandom::shared().setSeed(seed, false);
     ActionCardDeck::initActionCardByMap(s.deck, 1, 40);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -351,6 +353,88 @@ TEST_F(Fighter, CloneProCopiesSetUpFieldsOnly) {
     EXPECT_TRUE(c->getBuffs().empty());
     EXPECT_FALSE(c->m_chanceBuff);
     EXPECT_TRUE(c->m_grades.empty());
+}
+
+// A fighter made from a hero's row gets the definition a clone of the row gets, field for field;
+// what a clone leaves out (the grade rows, the other texts, the defence byte, the experience of
+// the attribute row) stays out, and the texts read the same once the row is gone.
+TEST_F(Fighter, AFighterMadeFromARowHasTheDefinitionACloneOfItGets) {
+    CCharacterDataBase* row = addHero(7, 2, 3);
+    for (int a = 0; a < kCharacterAttrCount; ++a) row->m_attrs[a] = 100 + a;
+    row->m_exp = 13;
+    row->m_instance = 11;
+    row->m_defValue = 12;
+    row->m_desc = "前半";
+    row->m_desc2 = "后半";
+    row->m_desc3 = "第三";
+    row->m_image = "hero7";
+    row->m_texts[0] = "第一段";
+    row->m_texts[1] = "第二段";
+    row->m_defByte = 5;
+    row->m_spare = 14;
+    row->m_startStar = 2;
+    row->m_level = 15;
+    row->m_style = 3;
+    row->m_jobClass = 4;
+    row->m_star = 1;
+    row->m_enemyId = 16;
+    row->m_grade = 2;
+    row->m_experience = 17;
+    row->m_nextExperience = 18;
+    for (unsigned i = 0; i < 4; ++i) {
+        row->m_skillIds[i] = 21 + i;
+        row->m_relationIds[i] = 31 + i;
+        row->m_extraTexts[i] = "附加" + std::to_string(i);
+    }
+    for (unsigned i = 0; i < 6; ++i) row->m_gradeEquipIds[i] = 41 + i;
+
+    using Read = std::function<std::string(const CCharacterData&)>;
+    auto ids = [](const auto& list) {
+        std::string s;
+        for (auto v : list) s += std::to_string(v) + ",";
+        return s;
+    };
+    const std::vector<std::pair<const char*, Read>> fields = {
+        {"attrs", [&](const CCharacterData& f) { return ids(f.m_attrs); }},
+        {"exp", [](const CCharacterData& f) { return std::to_string(f.m_exp); }},
+        {"instance", [](const CCharacterData& f) { return std::to_string(f.m_instance); }},
+        {"defValue", [](const CCharacterData& f) { return std::to_string(f.m_defValue); }},
+        {"name", [](const CCharacterData& f) { return f.m_name.str(); }},
+        {"desc", [](const CCharacterData& f) { return f.m_desc.str() + "|" + f.m_desc2.str() + "|" + f.m_desc3.str(); }},
+        {"image", [](const CCharacterData& f) { return f.m_image.str(); }},
+        {"texts", [](const CCharacterData& f) { return f.m_texts[0] + "|" + f.m_texts[1] + "|" + f.m_texts[3]; }},
+        {"extraTexts", [](const CCharacterData& f) { return f.m_extraTexts[0] + "|" + f.m_extraTexts[3]; }},
+        {"role", [](const CCharacterData& f) { return std::to_string(f.m_role) + "/" + std::to_string(f.m_defByte); }},
+        {"heroId", [](const CCharacterData& f) { return std::to_string(f.m_heroId); }},
+        {"attackKind", [](const CCharacterData& f) { return std::to_string(f.m_attackKind); }},
+        {"figures", [&](const CCharacterData& f) {
+             return ids(std::vector<long long>{f.m_spare, f.m_startStar, f.m_level, f.m_style, f.m_jobClass, f.m_star,
+                                               f.m_enemyId, f.m_gradeCount, f.m_grade, f.m_experience,
+                                               f.m_nextExperience});
+         }},
+        {"skillIds", [&](const CCharacterData& f) { return ids(f.m_skillIds); }},
+        {"relationIds", [&](const CCharacterData& f) { return ids(f.m_relationIds); }},
+        {"gradeEquipIds", [&](const CCharacterData& f) { return ids(f.m_gradeEquipIds); }},
+        {"grades", [](const CCharacterData& f) { return std::to_string(f.m_grades.size()); }},
+    };
+    tw::Ref<CCharacterData> made = CCharacterData::createRoleById(7);
+    ASSERT_TRUE(made);
+    tw::Ref<CCharacterData> cloned = CCharacterData::create();
+    cloned->cloneBase(row);
+    std::vector<std::string> before;
+    for (const auto& [name, read] : fields) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read(*made), read(*cloned));
+        before.push_back(read(*made));
+    }
+    EXPECT_EQ(made->m_name, "hero7");
+    EXPECT_EQ(made->m_texts[1], "");
+    EXPECT_EQ(made->m_exp, 0u);
+    EXPECT_TRUE(made->m_grades.empty());
+
+    tables.m_heroes.clear();  // the row goes
+    BattleTables::tablesChanged();
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].second(*made), before[i]) << fields[i].first;
 }
 
 TEST_F(Fighter, UnknownIdsAndMissingRowsGiveNothing) {

@@ -85,6 +85,21 @@ TEST(SpareVectors, KeepsABoundedNumberOfListsForEachThreadApart) {
     other.join();
     EXPECT_EQ(0u, seenThere);
     EXPECT_EQ(SpareVectors<double>::kKept, SpareVectors<double>::kept());
+    // An owner going after its thread's kept lists (made before them, so freed after them)
+    // frees its list as usual: the leak check sees one kept in lists already gone.
+    size_t keptAtTheEnd = 99;
+    std::thread ending([&] {
+        struct Late {
+            std::vector<double> list = std::vector<double>(4);
+            ~Late() { SpareVectors<double>::give(list); }
+        };
+        thread_local Late late;
+        std::vector<double> v(4);
+        SpareVectors<double>::give(v);
+        keptAtTheEnd = SpareVectors<double>::kept();
+    });
+    ending.join();
+    EXPECT_EQ(1u, keptAtTheEnd);
     drain<double>();
 }
 
