@@ -195,9 +195,8 @@ class CCharacterData : public CCharacterDataBase {
     // while a battle runs: read here without a call.
     int attribute(int attr, int selector) {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
-        if (kept.known && !m_chanceBuff && m_battleAttributes.stamp.holds() && sameSide()) {
-            // A change of the attribute's buffs scales the kept sum again, nothing more.
-            if (kept.scaledAt != m_attributeBuffChanges[attr]) rescale(kept, attr);
+        // Scaled for the attribute's buffs as they are (a known value only: else scaledAt is 0).
+        if (kept.scaledAt == m_attributeBuffChanges[attr] && m_battleAttributes.stamp.holds() && !m_chanceBuff) {
             int result =
                 static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
                                      static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
@@ -329,11 +328,12 @@ class CCharacterData : public CCharacterDataBase {
     int m_sharedDamage = 0;                  // the part of the last computed hit a teammate takes
     int m_deathSkillId = 0;                  // the skill isDeadSkill chose
     int m_godWeaponId = 0;
-    tw::Ref<FormationData> m_opponentData;
-    FormationData* m_playerData = nullptr;  // the player's record, not owned
+    // The side and the formations: a write counts in KeptEpoch (the kept attributes depend on them).
+    KeptField<tw::Ref<FormationData>> m_opponentData;
+    KeptField<FormationData*> m_playerData;  // the player's record, not owned
     tw::Ref<ChanceCardBuff> m_chanceBuff;
     const CCharacterDataBase* m_enemyRow = nullptr;
-    const Team* m_team = nullptr;  // the fighter's side, not owned
+    KeptField<const Team*> m_team;  // the fighter's side, not owned
     std::vector<CCharacterData*> m_targets;
 
   protected:
@@ -451,17 +451,13 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const;
     template <class Fn>
     void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
-    // What a fighter found while a battle runs, stamped with the epoch and the generation it was
-    // found in: it holds while neither moves (between them they count every change of the keys,
-    // the badly-injured states, the sides' members, the tables and the battle's start and end).
+    // What a fighter found while a battle runs, stamped with the epoch it was found in: it holds
+    // while the epoch stays (it counts every change of the keys, the badly-injured states, the
+    // sides and formations, the sides' members, the tables and the battle's start and end).
     struct Stamp {
         uint64_t epoch = ~uint64_t(0);
-        uint32_t generation = 0;
-        bool holds() const { return epoch == KeptEpoch::now() && generation == BattleTables::generation(); }
-        void take() {
-            epoch = KeptEpoch::now();
-            generation = BattleTables::generation();
-        }
+        bool holds() const { return epoch == KeptEpoch::now(); }
+        void take() { epoch = KeptEpoch::now(); }
     };
     // The index of the open skills, or null outside a battle (then the walks above are used).
     const PassiveIndex* passives() const { return m_passivesStamp.holds() ? &m_passives : findPassives(); }
@@ -500,7 +496,7 @@ class CCharacterData : public CCharacterDataBase {
         bool known = false;
         int flat = 0;
         int percent = 0;
-        uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made)
+        uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made or unknown)
         int scaled = 0;         // with the buffs, before the enemy row and the chance buff
     };
     // A side member's team passives as they stand while the kept values hold: its index and
@@ -513,9 +509,6 @@ class CCharacterData : public CCharacterDataBase {
     struct BattleAttributes {
         uint64_t rowsKey = 0;
         Stamp stamp;
-        const FormationData* player = nullptr;
-        const FormationData* opponent = nullptr;
-        const Team* team = nullptr;
         std::vector<Member> members;
         bool teamSummed = false;                          // teamSums hold (every member has an index)
         PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
@@ -532,12 +525,6 @@ class CCharacterData : public CCharacterDataBase {
     void rescale(BattleAttribute& kept, int attr) {
         kept.scaled = scaledAttribute(attr, kept.flat, kept.percent);
         kept.scaledAt = m_attributeBuffChanges[attr];
-    }
-    // The side and the formations are those the kept values were summed for. The members are
-    // not compared: a change of them is counted in the epoch.
-    bool sameSide() const {
-        const BattleAttributes& c = m_battleAttributes;
-        return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
     }
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;
