@@ -328,12 +328,12 @@ class CCharacterData : public CCharacterDataBase {
     int m_sharedDamage = 0;                  // the part of the last computed hit a teammate takes
     int m_deathSkillId = 0;                  // the skill isDeadSkill chose
     int m_godWeaponId = 0;
-    // The side and the formations: a write counts in KeptEpoch (the kept attributes depend on them).
-    KeptField<tw::Ref<FormationData>> m_opponentData;
-    KeptField<FormationData*> m_playerData;  // the player's record, not owned
+    // The side and the formations: the kept attributes depend on them (a write forgets them).
+    KeptField<tw::Ref<FormationData>> m_opponentData{&m_battleAttributes.stamp.epoch};
+    KeptField<FormationData*> m_playerData{&m_battleAttributes.stamp.epoch};  // the player's record, not owned
     tw::Ref<ChanceCardBuff> m_chanceBuff;
     const CCharacterDataBase* m_enemyRow = nullptr;
-    KeptField<const Team*> m_team;  // the fighter's side, not owned
+    KeptField<const Team*> m_team{&m_battleAttributes.stamp.epoch};  // the fighter's side, not owned
     std::vector<CCharacterData*> m_targets;
 
   protected:
@@ -453,9 +453,10 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
     // What a fighter found while a battle runs, stamped with the epoch it was found in: it holds
     // while the epoch stays (it counts every change of the keys, the badly-injured states, the
-    // sides and formations, the sides' members, the tables and the battle's start and end).
+    // sides' members, the tables and the battle's start and end). The kept attributes' stamp is
+    // also forgotten by a write of the fighter's side or formations (KeptField).
     struct Stamp {
-        uint64_t epoch = ~uint64_t(0);
+        uint64_t epoch = KeptField<const void*>::kForgotten;
         bool holds() const { return epoch == KeptEpoch::now(); }
         void take() { epoch = KeptEpoch::now(); }
     };

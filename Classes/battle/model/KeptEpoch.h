@@ -1,5 +1,5 @@
-// What fighters keep while a battle runs holds while one count stays: KeptEpoch counts every change
-// it depends on, and a KeptField is a fighter field whose writes are such changes.
+// What fighters keep while a battle runs holds while one count stays: KeptEpoch counts the changes
+// it depends on, and a KeptField is a fighter field whose writes forget what its fighter kept.
 #pragma once
 
 #include <atomic>
@@ -10,9 +10,8 @@
 #include "Classes/data/DataRecord.h"
 #include "framework/core/Ref.h"
 
-// Counts the changes that what fighters keep while a battle runs depends on: any fighter's keys,
-// badly-injured state, side or formations, any side's members, the tables and each battle's start
-// and end. A value stamped with the count holds while it stays, so a read compares one word.
+// Counts the changes that what fighters keep while a battle runs depends on: any fighter's keys or
+// badly-injured state, any side's members, the tables and each battle's start and end. A value stamped with the count holds while it stays, so a read compares one word.
 // Any thread may make or drop a list: the count is atomic (each battle's fighters are read on its
 // own thread, and only the count's equality matters to them).
 class KeptEpoch {
@@ -26,19 +25,25 @@ class KeptEpoch {
     static inline std::atomic<uint64_t> s_count{0};
 };
 
-// A field (a pointer or a tw::Ref) that reads as its value; every write counts in KeptEpoch.
-// A copy made with a new fighter counts nothing: the new fighter has kept nothing yet.
+// A fighter field (a pointer or a tw::Ref) that what the fighter keeps depends on: it reads as
+// its value, and a write of another value forgets what the fighter kept by clearing the stamp
+// word it is given (the fighter's alone: no other fighter's kept values depend on the field).
 template <class T>
 class KeptField {
   public:
-    KeptField() = default;
-    KeptField(const KeptField& other) : m_value(other.m_value) {}
+    // A stamp word holding this never holds (KeptEpoch::now() does not reach it).
+    static constexpr uint64_t kForgotten = ~uint64_t(0);
+
+    explicit KeptField(uint64_t* stamp) : m_stamp(stamp) {}
+    KeptField(const KeptField&) = delete;
     KeptField& operator=(const KeptField& other) { return *this = other.m_value; }
-    KeptField& operator=(KeptField&& other) { return *this = std::move(other.m_value); }
+    // The same value written again changes nothing kept: set-up code writes a side it already has.
     template <class U>
     KeptField& operator=(U&& value) {
-        KeptEpoch::changed();
-        m_value = std::forward<U>(value);
+        T next(std::forward<U>(value));
+        if (next == m_value) return *this;
+        *m_stamp = kForgotten;
+        m_value = std::move(next);
         return *this;
     }
 
@@ -62,5 +67,6 @@ class KeptField {
     static P* raw(const tw::Ref<P>& p) {
         return p.Get();
     }
+    uint64_t* m_stamp;
     T m_value{};
 };
