@@ -197,11 +197,8 @@ class CCharacterData : public CCharacterDataBase {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
         // Scaled for the attribute's buffs as they are (a known value only: else scaledAt is 0).
         if (kept.scaledAt == m_attributeBuffChanges[attr] && m_battleAttributes.stamp.holds() && !m_chanceBuff) {
-            int result =
-                static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
-                                     static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
-            m_attrs[attr] = result;
-            return result;
+            m_attrs[attr] = kept.withRow;
+            return kept.withRow;
         }
         return computeAttribute(attr, selector);
     }
@@ -332,7 +329,8 @@ class CCharacterData : public CCharacterDataBase {
     KeptField<tw::Ref<FormationData>> m_opponentData{&m_battleAttributes.stamp.epoch};
     KeptField<FormationData*> m_playerData{&m_battleAttributes.stamp.epoch};  // the player's record, not owned
     tw::Ref<ChanceCardBuff> m_chanceBuff;
-    const CCharacterDataBase* m_enemyRow = nullptr;
+    // An enemy's row of fixed parts, added to its attributes (the kept ones hold it: a write forgets them).
+    KeptField<const CCharacterDataBase*> m_enemyRow{&m_battleAttributes.stamp.epoch};
     KeptField<const Team*> m_team{&m_battleAttributes.stamp.epoch};  // the fighter's side, not owned
     std::vector<CCharacterData*> m_targets;
 
@@ -499,6 +497,7 @@ class CCharacterData : public CCharacterDataBase {
         int percent = 0;
         uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made or unknown)
         int scaled = 0;         // with the buffs, before the enemy row and the chance buff
+        int withRow = 0;        // scaled with the enemy row's part
     };
     // A side member's team passives as they stand while the kept values hold: its index and
     // badly-injured state change only with the epoch (KeptEpoch).
@@ -523,8 +522,11 @@ class CCharacterData : public CCharacterDataBase {
     // The attribute from that sum and percent with the buffs, before the enemy row's part and the
     // chance buff.
     int scaledAttribute(int attr, int sum, int percent) const;
+    int enemyRowPart(int attr) const { return m_enemyRow ? m_enemyRow->m_attrs[attr] : 0; }
     void rescale(BattleAttribute& kept, int attr) {
         kept.scaled = scaledAttribute(attr, kept.flat, kept.percent);
+        kept.withRow = static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
+                                            static_cast<uint32_t>(enemyRowPart(attr)));
         kept.scaledAt = m_attributeBuffChanges[attr];
     }
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.

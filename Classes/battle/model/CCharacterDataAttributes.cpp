@@ -185,10 +185,10 @@ int CCharacterData::scaledAttribute(int a, int sum, int percent) const {
 // still hold: no need to look again. Its scaled form holds until the fighter's buffs change.
 int CCharacterData::computeAttribute(int a, int selector) {
     BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
-    int scaled;
+    int result;
     if (kept.known && m_battleAttributes.stamp.holds()) {
         if (kept.scaledAt != m_attributeBuffChanges[a]) rescale(kept, a);
-        scaled = kept.scaled;
+        result = kept.withRow;
     } else {
         const RowCache& r = rows();
         if (!r.levelRow || !r.definition || !r.gradeRow) {
@@ -199,17 +199,16 @@ int CCharacterData::computeAttribute(int a, int selector) {
             // A sum just kept for the running battle keeps its scaled form too: the next read
             // needs no scaling until the attribute's buffs change. (Should the stamp move on
             // meanwhile, the next read sums again and the kept values are made anew.)
-            const BattleAttribute& v = battleAttribute(a, selector, r);
+            battleAttribute(a, selector, r);
             rescale(kept, a);
-            scaled = v.scaled;
+            result = kept.withRow;
         } else {
             int sum = 0;  // base, passives and team passives
             int percent = 0;
             sumWithoutIndex(a, selector, r, sum, percent);
-            scaled = scaledAttribute(a, sum, percent);
+            result = add(scaledAttribute(a, sum, percent), enemyRowPart(a));
         }
     }
-    int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
     if (m_chanceBuff && a != ProCriDam) {
         int kind = m_chanceBuff->m_kind;
         bool attack = (a == ProPhyAttack || a == ProMagAttack) &&

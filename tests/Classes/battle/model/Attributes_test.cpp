@@ -340,9 +340,10 @@ TEST_F(Attributes, AFighterWithoutASideCountsItsTeamPassivesWithItsOwn) {
     BattleTables::setBattleRunning(false);
 }
 
-// While a battle runs a fighter keeps the fixed part of its attributes: a rewrite of its side or
-// of one of its formations between two reads is seen by the second read, whichever field it is.
-TEST_F(Attributes, ASideOrFormationRewrittenWhileABattleRunsIsSeenByTheNextRead) {
+// While a battle runs a fighter keeps the fixed part of its attributes: a rewrite of its side, of
+// one of its formations or of its enemy row between two reads is seen by the second read,
+// whichever field it is.
+TEST_F(Attributes, ASideFormationOrEnemyRowRewrittenWhileABattleRunsIsSeenByTheNextRead) {
     levelRow(0)->m_attrs[ProPhyAttack] = 1000;
     addSkill(101, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 40}});
     tw::Ref<CCharacterData> f = fighter(1);
@@ -356,6 +357,8 @@ TEST_F(Attributes, ASideOrFormationRewrittenWhileABattleRunsIsSeenByTheNextRead)
     player->bonus[ProPhyAttack] = 100;
     tw::Ref<TestFormation> opponent(new TestFormation());
     opponent->bonus[ProPhyAttack] = 7;
+    tw::Ref<CCharacterDataBase> enemyRow(new CCharacterDataBase());
+    enemyRow->m_attrs[ProPhyAttack] = 5;
     f->m_playerData = nullptr;
     f->m_team = &alone;
     struct Step {
@@ -373,6 +376,8 @@ TEST_F(Attributes, ASideOrFormationRewrittenWhileABattleRunsIsSeenByTheNextRead)
         {"the helper's side, copied from the helper", [&] { f->m_team = helper->m_team; }, 1047},
         {"alone again", [&] { f->m_team = &alone; }, 1007},
         {"no formation again", [&] { f->m_opponentData = nullptr; }, 1000},
+        {"an enemy row", [&] { f->m_enemyRow = enemyRow.Get(); }, 1005},
+        {"no enemy row", [&] { f->m_enemyRow = nullptr; }, 1000},
     };
     BattleTables::setBattleRunning(true);
     for (const Step& step : steps) {
