@@ -452,7 +452,7 @@ class CCharacterData : public CCharacterDataBase {
     // What a fighter found while a battle runs, stamped with the epoch it was found in: it holds
     // while the epoch stays (it counts every change of the keys, the badly-injured states, the
     // sides' members, the tables and the battle's start and end). The kept attributes' stamp is
-    // also forgotten by a write of the fighter's side or formations (KeptField).
+    // also forgotten by a write of the fighter's side, formations or enemy row (KeptField).
     struct Stamp {
         uint64_t epoch = KeptField<const void*>::kForgotten;
         bool holds() const { return epoch == KeptEpoch::now(); }

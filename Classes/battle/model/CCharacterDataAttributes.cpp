@@ -100,8 +100,8 @@ int CCharacterData::baseAttribute(int a, const RowCache& r) {
 // While a battle runs, an attribute changes with the buffs and the chance buff alone, once the
 // open skills of the fighter and its side are known: the rest is summed once and kept until a
 // fighter's keys or badly-injured state change (that buff closes skill slots), a side's members
-// change (the lists announce it: KeptEpoch), the tables change or the fighter's side or formations
-// are written (KeptField).
+// change (the lists announce it: KeptEpoch), the tables change or the fighter's side, formations
+// or enemy row are written (KeptField).
 const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
                                                                        const RowCache& r) {
     BattleAttributes& c = m_battleAttributes;
@@ -181,7 +181,7 @@ int CCharacterData::scaledAttribute(int a, int sum, int percent) const {
 
 // A kept value holds while nothing it depends on moved since it was summed: no key,
 // badly-injured, member or table change anywhere, no battle start or end and no write of the
-// fighter's side or formations (the stamp). Then the rows, the passive index and the row check that value went through
+// fighter's side, formations or enemy row (the stamp). Then the rows, the passive index and the row check that value went through
 // still hold: no need to look again. Its scaled form holds until the fighter's buffs change.
 int CCharacterData::computeAttribute(int a, int selector) {
     BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
