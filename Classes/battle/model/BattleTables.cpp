@@ -1,5 +1,7 @@
 #include "Classes/battle/model/BattleTables.h"
 
+#include "Classes/battle/model/KeptEpoch.h"
+
 namespace {
 
 const GameBattleTables s_gameTables;
@@ -18,14 +20,17 @@ void BattleTables::set(const BattleTables* tables) {
     tablesChanged();
 }
 
+// What fighters keep in a battle compares the epoch alone: each new generation is counted there too.
 void BattleTables::tablesChanged() {
     ++s_rowsGeneration;
     ++s_generation;
+    KeptEpoch::changed();
 }
 
 void BattleTables::setBattleRunning(bool running) {
     s_battleRunning = running;
     ++s_generation;
+    KeptEpoch::changed();
 }
 
 const CRoleLevelData* GameBattleTables::getRoleLevelData(unsigned roleId, int level) const {

@@ -199,14 +199,10 @@ class CCharacterData : public CCharacterDataBase {
     // while a battle runs: read here without a call.
     int attribute(int attr, int selector) {
         BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][attr];
-        if (kept.known && !m_chanceBuff && m_battleAttributes.stamp.holds() && sameSide()) {
-            // A change of the attribute's buffs scales the kept sum again, nothing more.
-            if (kept.scaledAt != m_attributeBuffChanges[attr]) rescale(kept, attr);
-            int result =
-                static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
-                                     static_cast<uint32_t>(m_enemyRow ? m_enemyRow->m_attrs[attr] : 0));
-            m_attrs[attr] = result;
-            return result;
+        // Scaled for the attribute's buffs as they are (a known value only: else scaledAt is 0).
+        if (kept.scaledAt == m_attributeBuffChanges[attr] && m_battleAttributes.stamp.holds() && !m_chanceBuff) {
+            m_attrs[attr] = kept.withRow;
+            return kept.withRow;
         }
         return computeAttribute(attr, selector);
     }
@@ -341,11 +337,13 @@ class CCharacterData : public CCharacterDataBase {
     int m_sharedDamage = 0;                  // the part of the last computed hit a teammate takes
     int m_deathSkillId = 0;                  // the skill isDeadSkill chose
     int m_godWeaponId = 0;
-    tw::Ref<FormationData> m_opponentData;
-    FormationData* m_playerData = nullptr;  // the player's record, not owned
+    // The side and the formations: the kept attributes depend on them (a write forgets them).
+    KeptField<tw::Ref<FormationData>> m_opponentData{&m_battleAttributes.stamp.epoch};
+    KeptField<FormationData*> m_playerData{&m_battleAttributes.stamp.epoch};  // the player's record, not owned
     tw::Ref<ChanceCardBuff> m_chanceBuff;
-    const CCharacterDataBase* m_enemyRow = nullptr;
-    const Team* m_team = nullptr;  // the fighter's side, not owned
+    // An enemy's row of fixed parts, added to its attributes (the kept ones hold it: a write forgets them).
+    KeptField<const CCharacterDataBase*> m_enemyRow{&m_battleAttributes.stamp.epoch};
+    KeptField<const Team*> m_team{&m_battleAttributes.stamp.epoch};  // the fighter's side, not owned
     std::vector<CCharacterData*> m_targets;
 
   protected:
@@ -465,17 +463,14 @@ class CCharacterData : public CCharacterDataBase {
     void forOpenEffects(const OpenEffects& open, unsigned type, Fn fn) const;
     template <class Fn>
     void forOpenPassiveEffects(const OpenEffects& open, Fn fn) const;
-    // What a fighter found while a battle runs, stamped with the epoch and the generation it was
-    // found in: it holds while neither moves (between them they count every change of the keys,
-    // the badly-injured states, the sides' members, the tables and the battle's start and end).
+    // What a fighter found while a battle runs, stamped with the epoch it was found in: it holds
+    // while the epoch stays (it counts every change of the keys, the badly-injured states, the
+    // sides' members, the tables and the battle's start and end). The kept attributes' stamp is
+    // also forgotten by a write of the fighter's side, formations or enemy row (KeptField).
     struct Stamp {
-        uint64_t epoch = ~uint64_t(0);
-        uint32_t generation = 0;
-        bool holds() const { return epoch == KeptEpoch::now() && generation == BattleTables::generation(); }
-        void take() {
-            epoch = KeptEpoch::now();
-            generation = BattleTables::generation();
-        }
+        uint64_t epoch = KeptField<const void*>::kForgotten;
+        bool holds() const { return epoch == KeptEpoch::now(); }
+        void take() { epoch = KeptEpoch::now(); }
     };
     // The index of the open skills, or null outside a battle (then the walks above are used).
     const PassiveIndex* passives() const { return m_passivesStamp.holds() ? &m_passives : findPassives(); }
@@ -517,8 +512,9 @@ class CCharacterData : public CCharacterDataBase {
         bool known = false;
         int flat = 0;
         int percent = 0;
-        uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made)
+        uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made or unknown)
         int scaled = 0;         // with the buffs, before the enemy row and the chance buff
+        int withRow = 0;        // scaled with the enemy row's part
     };
     // A side member's team passives as they stand while the kept values hold: its index and
     // badly-injured state change only with the epoch (KeptEpoch).
@@ -530,9 +526,6 @@ class CCharacterData : public CCharacterDataBase {
     struct BattleAttributes {
         uint64_t rowsKey = 0;
         Stamp stamp;
-        const FormationData* player = nullptr;
-        const FormationData* opponent = nullptr;
-        const Team* team = nullptr;
         std::vector<Member> members;
         bool teamSummed = false;                          // teamSums hold (every member has an index)
         PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
@@ -546,15 +539,12 @@ class CCharacterData : public CCharacterDataBase {
     // The attribute from that sum and percent with the buffs, before the enemy row's part and the
     // chance buff.
     int scaledAttribute(int attr, int sum, int percent) const;
+    int enemyRowPart(int attr) const { return m_enemyRow ? m_enemyRow->m_attrs[attr] : 0; }
     void rescale(BattleAttribute& kept, int attr) {
         kept.scaled = scaledAttribute(attr, kept.flat, kept.percent);
+        kept.withRow = static_cast<int32_t>(static_cast<uint32_t>(kept.scaled) +
+                                            static_cast<uint32_t>(enemyRowPart(attr)));
         kept.scaledAt = m_attributeBuffChanges[attr];
-    }
-    // The side and the formations are those the kept values were summed for. The members are
-    // not compared: a change of them is counted in the epoch.
-    bool sameSide() const {
-        const BattleAttributes& c = m_battleAttributes;
-        return c.team == m_team && c.player == m_playerData && c.opponent == m_opponentData.Get();
     }
     // The passive skills' part of getPassiveByEffectId and getTeamPassiveByEffectId.
     int skillPassiveSum(unsigned type, int& percent, unsigned targetType) const;

@@ -52,8 +52,7 @@ struct WeightTable {
 // same members in the same epoch. Both sides take turns, hence two.
 struct SideSums {
     const void* team = nullptr;
-    uint64_t epoch = 0;
-    uint32_t generation = 0;
+    uint64_t epoch = ~uint64_t(0);
     PassiveIndex::Sum sums[kCharacterAttrCount];
 };
 struct KeptSideSums {
@@ -101,16 +100,14 @@ int CCharacterData::baseAttribute(int a, const RowCache& r) {
 // While a battle runs, an attribute changes with the buffs and the chance buff alone, once the
 // open skills of the fighter and its side are known: the rest is summed once and kept until a
 // fighter's keys or badly-injured state change (that buff closes skill slots), a side's members
-// change (the lists announce it: KeptEpoch) or the fighter's side, formations or the tables do.
+// change (the lists announce it: KeptEpoch), the tables change or the fighter's side, formations
+// or enemy row are written (KeptField).
 const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, int selector,
                                                                        const RowCache& r) {
     BattleAttributes& c = m_battleAttributes;
-    if (!c.stamp.holds() || c.rowsKey != rowsKey(r) || !sameSide()) {
+    if (!c.stamp.holds() || c.rowsKey != rowsKey(r)) {
         c.rowsKey = rowsKey(r);
         c.stamp.take();
-        c.player = m_playerData;
-        c.opponent = m_opponentData.Get();
-        c.team = m_team;
         size_t members = m_team ? m_team->size() : 0;
         SpareVectors<Member>::reserve(c.members, members);
         c.members.resize(members);
@@ -123,7 +120,10 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
         sumTeamPassives();
         // A value's other fields are written whenever it becomes known.
         for (auto& values : c.values)
-            for (BattleAttribute& v : values) v.known = false;
+            for (BattleAttribute& v : values) {
+                v.known = false;
+                v.scaledAt = 0;
+            }
     }
     BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
     if (v.known) return v;
@@ -180,15 +180,15 @@ int CCharacterData::scaledAttribute(int a, int sum, int percent) const {
 }
 
 // A kept value holds while nothing it depends on moved since it was summed: no key,
-// badly-injured, member or table change anywhere and no battle start or end (the stamp), the same
-// side and formations. Then the rows, the passive index and the row check that value went through
+// badly-injured, member or table change anywhere, no battle start or end and no write of the
+// fighter's side, formations or enemy row (the stamp). Then the rows, the passive index and the row check that value went through
 // still hold: no need to look again. Its scaled form holds until the fighter's buffs change.
 int CCharacterData::computeAttribute(int a, int selector) {
     BattleAttribute& kept = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
-    int scaled;
-    if (kept.known && m_battleAttributes.stamp.holds() && sameSide()) {
+    int result;
+    if (kept.known && m_battleAttributes.stamp.holds()) {
         if (kept.scaledAt != m_attributeBuffChanges[a]) rescale(kept, a);
-        scaled = kept.scaled;
+        result = kept.withRow;
     } else {
         const RowCache& r = rows();
         if (!r.levelRow || !r.definition || !r.gradeRow) {
@@ -199,17 +199,16 @@ int CCharacterData::computeAttribute(int a, int selector) {
             // A sum just kept for the running battle keeps its scaled form too: the next read
             // needs no scaling until the attribute's buffs change. (Should the stamp move on
             // meanwhile, the next read sums again and the kept values are made anew.)
-            const BattleAttribute& v = battleAttribute(a, selector, r);
+            battleAttribute(a, selector, r);
             rescale(kept, a);
-            scaled = v.scaled;
+            result = kept.withRow;
         } else {
             int sum = 0;  // base, passives and team passives
             int percent = 0;
             sumWithoutIndex(a, selector, r, sum, percent);
-            scaled = scaledAttribute(a, sum, percent);
+            result = add(scaledAttribute(a, sum, percent), enemyRowPart(a));
         }
     }
-    int result = add(scaled, m_enemyRow ? m_enemyRow->m_attrs[a] : 0);
     if (m_chanceBuff && a != ProCriDam) {
         int kind = m_chanceBuff->m_kind;
         bool attack = (a == ProPhyAttack || a == ProMagAttack) &&
@@ -263,8 +262,7 @@ void CCharacterData::sumTeamPassives() {
     thread_local KeptSideSums kept;
     if (m_team) {
         for (const SideSums& side : kept.sides) {
-            if (side.team != m_team || side.epoch != c.stamp.epoch || side.generation != c.stamp.generation)
-                continue;
+            if (side.team != m_team || side.epoch != c.stamp.epoch) continue;
             std::copy(side.sums, side.sums + kCharacterAttrCount, c.teamSums);
             c.teamSummed = true;
             return;
@@ -289,7 +287,6 @@ void CCharacterData::sumTeamPassives() {
     kept.next ^= 1u;
     side.team = m_team;
     side.epoch = c.stamp.epoch;
-    side.generation = c.stamp.generation;
     std::copy(c.teamSums, c.teamSums + kCharacterAttrCount, side.sums);
 }
 

@@ -5,27 +5,14 @@
 // list's iterators; writes go through the list (a slot's assignment included).
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "Classes/battle/model/KeptEpoch.h"
 #include "framework/core/Ref.h"
-
-// Counts the changes that what fighters keep while a battle runs depends on: any fighter's keys
-// or badly-injured state, any side's members. A value stamped with the count holds while it stays.
-// Any thread may make or drop a list: the count is atomic (each battle's fighters are read on its
-// own thread, and only the count's equality matters to them).
-class KeptEpoch {
-  public:
-    static uint64_t now() { return s_count.load(std::memory_order_relaxed); }
-    static void changed() { s_count.fetch_add(1, std::memory_order_relaxed); }
-
-  private:
-    static inline std::atomic<uint64_t> s_count{0};
-};
 
 template <class T>
 class TeamList {

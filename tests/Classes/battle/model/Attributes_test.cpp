@@ -1,6 +1,7 @@
 // Attribute getters with every part, relationships and fight power.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -336,6 +337,54 @@ TEST_F(Attributes, AFighterWithoutASideCountsItsTeamPassivesWithItsOwn) {
     EXPECT_EQ(expected, f->getPhyAttack(CCharacterData::RGN_BATTLE));
     BattleTables::setBattleRunning(true);
     EXPECT_EQ(expected, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    BattleTables::setBattleRunning(false);
+}
+
+// While a battle runs a fighter keeps the fixed part of its attributes: a rewrite of its side, of
+// one of its formations or of its enemy row between two reads is seen by the second read,
+// whichever field it is.
+TEST_F(Attributes, ASideFormationOrEnemyRowRewrittenWhileABattleRunsIsSeenByTheNextRead) {
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    addSkill(101, SkillPassive, TargetAllAllies, {{EffectAttrPhyAttack, 0, 0, 0, ValuePassiveFlat, 40}});
+    tw::Ref<CCharacterData> f = fighter(1);
+    tw::Ref<CCharacterData> helper = fighter(2);
+    helper->m_skillIds[0] = 101;
+    helper->keysChanged();
+    CCharacterData::Team alone{f};
+    CCharacterData::Team helped{f, helper};
+    helper->m_team = &helped;
+    tw::Ref<TestFormation> player(new TestFormation());
+    player->bonus[ProPhyAttack] = 100;
+    tw::Ref<TestFormation> opponent(new TestFormation());
+    opponent->bonus[ProPhyAttack] = 7;
+    tw::Ref<CCharacterDataBase> enemyRow(new CCharacterDataBase());
+    enemyRow->m_attrs[ProPhyAttack] = 5;
+    f->m_playerData = nullptr;
+    f->m_team = &alone;
+    struct Step {
+        const char* what;
+        std::function<void()> rewrite;
+        int expected;
+    };
+    const Step steps[] = {
+        {"no formation", [] {}, 1000},
+        {"the player's record", [&] { f->m_playerData = player.Get(); }, 1100},
+        {"the opponent's data instead", [&] {
+             f->m_playerData = nullptr;
+             f->m_opponentData = opponent;
+         }, 1007},
+        {"the helper's side, copied from the helper", [&] { f->m_team = helper->m_team; }, 1047},
+        {"alone again", [&] { f->m_team = &alone; }, 1007},
+        {"no formation again", [&] { f->m_opponentData = nullptr; }, 1000},
+        {"an enemy row", [&] { f->m_enemyRow = enemyRow.Get(); }, 1005},
+        {"no enemy row", [&] { f->m_enemyRow = nullptr; }, 1000},
+    };
+    BattleTables::setBattleRunning(true);
+    for (const Step& step : steps) {
+        step.rewrite();
+        EXPECT_EQ(step.expected, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << step.what;
+        EXPECT_EQ(step.expected, f->getPhyAttack(CCharacterData::RGN_BATTLE)) << step.what << ", read again";
+    }
     BattleTables::setBattleRunning(false);
 }
 
