@@ -62,10 +62,16 @@ uint64_t DownloadSchedule::passBytes() const {
     return total;
 }
 
-uint64_t DownloadSchedule::passBytesDone() const {
+uint64_t DownloadSchedule::finishedBytes() const {
     uint64_t done = 0;
     const size_t finished = m_list ? std::min(m_list->size(), static_cast<size_t>(m_finishedCount)) : 0;
     for (size_t i = 0; i < finished; ++i) done += (*m_list)[i].size;
+    return std::min(done, passBytes());
+}
+
+uint64_t DownloadSchedule::passBytesDone() const {
+    uint64_t done = finishedBytes();
+    const size_t finished = m_list ? std::min(m_list->size(), static_cast<size_t>(m_finishedCount)) : 0;
     const int state = m_state.load();
     if (state == StateFetching) {
         done += m_bytesDone.load();

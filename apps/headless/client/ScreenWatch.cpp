@@ -161,12 +161,14 @@ void ScreenWatch::TellDownload() {
         askedRetry_ = false;
         return;
     }
-    // The pass as a whole, a line as it starts and as each file is done, up to the last (the
-    // popup's own label counts the running file's bytes, and the files finished before it).
+    // The pass as a whole, a line as it starts and as each file is done, up to the last, with the
+    // finished files' bytes: the running file's, which the popup's own label counts, are wherever
+    // the transfer's thread stands when the line is written, and a paced run's lines must not
+    // depend on that.
     const int finished = view->finishedCount();
     if (screen_.find(kProgressLabel, view) && finished != filesTold_ && filesTold_ < view->fileCount()) {
         filesTold_ = finished;
-        out_.Line("    download: %s of %s [%d/%d]", ReadableBytes(view->passBytesDone()).c_str(),
+        out_.Line("    download: %s of %s [%d/%d]", ReadableBytes(view->finishedBytes()).c_str(),
                   ReadableBytes(view->passBytes()).c_str(), finished, view->fileCount());
     }
     const bool asking = view->state() == DownloadSchedule::StateAskingRetry;

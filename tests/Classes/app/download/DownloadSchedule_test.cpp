@@ -95,14 +95,17 @@ TEST_F(Schedule, ThePassBytesDoneGrowWithTheFilesUpToTheTotal) {
     while (s.updateDown() != Step::Finish && std::chrono::steady_clock::now() < deadline) {
         EXPECT_GE(s.passBytesDone(), last);
         EXPECT_LE(s.passBytesDone(), s.passBytes());
-        // The files before the running one count whole.
+        // The files before the running one count whole; the finished bytes are those alone,
+        // whatever the running transfer has received.
         uint64_t finished = 0;
         for (int i = 1; i <= s.finishedCount(); ++i) finished += 1000u * i;
+        EXPECT_EQ(s.finishedBytes(), finished);
         EXPECT_GE(s.passBytesDone(), finished);
         last = s.passBytesDone();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(s.passBytesDone(), s.passBytes());
+    EXPECT_EQ(s.finishedBytes(), s.passBytes());
 }
 
 TEST_F(Schedule, AFailureOnTheThirdFileEndsThePassAndTheRetryStartsAtTheFirst) {
