@@ -337,13 +337,7 @@ class CCharacterData : public CCharacterDataBase {
     int m_sharedDamage = 0;                  // the part of the last computed hit a teammate takes
     int m_deathSkillId = 0;                  // the skill isDeadSkill chose
     int m_godWeaponId = 0;
-    // The side and the formations: the kept attributes depend on them (a write forgets them).
-    KeptField<tw::Ref<FormationData>> m_opponentData{&m_battleAttributes.stamp.epoch};
-    KeptField<FormationData*> m_playerData{&m_battleAttributes.stamp.epoch};  // the player's record, not owned
     tw::Ref<ChanceCardBuff> m_chanceBuff;
-    // An enemy's row of fixed parts, added to its attributes (the kept ones hold it: a write forgets them).
-    KeptField<const CCharacterDataBase*> m_enemyRow{&m_battleAttributes.stamp.epoch};
-    KeptField<const Team*> m_team{&m_battleAttributes.stamp.epoch};  // the fighter's side, not owned
     std::vector<CCharacterData*> m_targets;
 
   protected:
@@ -618,4 +612,13 @@ class CCharacterData : public CCharacterDataBase {
     mutable Stamp m_passivesStamp;
     BattleAttributes m_battleAttributes;
     mutable RelationCache m_relationCache;
+
+  public:
+    // The side and the formations: the kept attributes depend on them (a write forgets them).
+    // Declared after the kept attributes, whose stamp they are made with.
+    KeptField<tw::Ref<FormationData>> m_opponentData{&m_battleAttributes.stamp.epoch};
+    KeptField<FormationData*> m_playerData{&m_battleAttributes.stamp.epoch};  // the player's record, not owned
+    // An enemy's row of fixed parts, added to its attributes (the kept ones hold it: a write forgets them).
+    KeptField<const CCharacterDataBase*> m_enemyRow{&m_battleAttributes.stamp.epoch};
+    KeptField<const Team*> m_team{&m_battleAttributes.stamp.epoch};  // the fighter's side, not owned
 };
