@@ -2,6 +2,8 @@
 // what it shows, the retry query, and the finishing step once every file has arrived.
 #include "Classes/login/DownloadView.h"
 
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -83,9 +85,9 @@ TEST_F(DownloadViewTest, FetchesTheListThenStoresTheVersionAndSetsTheReloadFlag)
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(textOf("Label_jindu", view()), "[0/3]");
     engine->step(1);
-    // Before the first progress report the counts are zero.
+    // No file is done yet; the first file's transfer (3000 bytes) may have reported on its thread.
     std::vector<std::string> labels{textOf("Label_jindu", view())};
-    EXPECT_EQ(labels.front(), "0K/0K [0/3]");
+    EXPECT_THAT(labels.front(), testing::MatchesRegex("(0K/0K|[0-2]K/2K) \\[0/3\\]"));
     ASSERT_TRUE(framesUntil([&] { return !view(); }, &labels));
     for (int i = 1; i <= kFiles; ++i) EXPECT_EQ(TempDir::ReadFile(folder_ + name(i)).size(), 3000u * i);
     // The counts ran through every file, the last one still showing before the view closed.
