@@ -517,14 +517,53 @@ class HitSharers {
     };
     void read(FightController& battle, int side) {
         m_read = true;
-        for (CCharacterData* f : battle.team(side).m_roles) {
-            if (f->isDead()) continue;
+        const std::vector<CCharacterData*>& roles = battle.team(side).m_roles;
+        NoSharer& kept = noSharer()[side & 1];
+        if (kept.holds(roles)) return;
+        bool allAsked = true;
+        for (CCharacterData* f : roles) {
+            if (f->isDead()) {
+                allAsked = false;
+                continue;
+            }
             Sharer& s = m_first.fighter ? m_second : m_first;
             int value = 0;
             if (f->getShareTeamDamageSkill(s.chance, value)) s.fighter = f;
             if (m_second.fighter) return;
         }
+        if (allAsked && !m_first.fighter) kept.take(roles);
     }
+
+    // A side whose every member was asked and none shares: most sides. The answer holds while
+    // the epoch and the members stay (a member's open skills change the epoch; a death only
+    // takes a sharer away, and a revived member was alive, and asked, when it was taken).
+    struct NoSharer {
+        static constexpr size_t kMembers = 4;
+        const void* roles = nullptr;
+        uint64_t epoch = 0;
+        size_t count = 0;
+        const CCharacterData* members[kMembers] = {};
+
+        bool holds(const std::vector<CCharacterData*>& list) const {
+            if (roles != &list || epoch != KeptEpoch::now() || count != list.size()) return false;
+            for (size_t i = 0; i < count; ++i)
+                if (members[i] != list[i]) return false;
+            return true;
+        }
+        void take(const std::vector<CCharacterData*>& list) {
+            roles = nullptr;
+            if (list.size() > kMembers) return;
+            roles = &list;
+            epoch = KeptEpoch::now();
+            count = list.size();
+            for (size_t i = 0; i < count; ++i) members[i] = list[i];
+        }
+    };
+    static NoSharer* noSharer() {
+        thread_local NoSharer kept[2];
+        return kept;
+    }
+
     bool m_read = false;
     Sharer m_first, m_second;
 };
