@@ -604,24 +604,26 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
 }
 
 void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterData* fighter,
-                                          CCharacterData* target, std::vector<CCharacterData*>& sharers) {
+                                          CCharacterData* target, std::vector<CCharacterData*>& sharers,
+                                          SkillAfterEffects& kinds) {
     int total = target->m_hurtValue[0];
     int rebound = target->getReboundInjury(total);
     if (rebound > 0) fighter->addHp(-rebound);
     const CSkill* skill = fighter->getDoingSkill();
     if (skill) {
-        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
-            if (e->m_type == EffectLifeSteal && !fighter->isDead())
-                fighter->addHp(mulDiv(total, e->m_value, 10000));
-            if (e->m_type == EffectPoison) {
-                if (battle)
-                    battle->addBuffAndEffect(target, e.Get());
-                else
-                    target->addBuff(e.Get());
+        if (kinds.skill != skill) kinds = SkillAfterEffects::of(skill);
+        if (kinds.stealsOrPoisons)
+            for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+                if (e->m_type == EffectLifeSteal && !fighter->isDead())
+                    fighter->addHp(mulDiv(total, e->m_value, 10000));
+                if (e->m_type == EffectPoison) {
+                    if (battle)
+                        battle->addBuffAndEffect(target, e.Get());
+                    else
+                        target->addBuff(e.Get());
+                }
             }
-        }
-        int id = static_cast<int>(skill->m_id);
-        if (id >= kFirstNormalAttack && id <= kLastNormalAttack) fighter->addNormalAtkBuf(target);
+        if (kinds.normalAttack) fighter->addNormalAtkBuf(target);
     }
     if (battle && target->m_sharedDamage > 0) {
         int chance = 0, value = 0;
@@ -651,23 +653,38 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
     for (CSkillEffect* b : spent) target->removeBuff(b);
 }
 
+TimelineSkillExecutor::SkillAfterEffects TimelineSkillExecutor::SkillAfterEffects::of(const CSkill* skill) {
+    SkillAfterEffects kinds;
+    kinds.skill = skill;
+    for (const tw::Ref<CSkillEffect>& e : skill->m_effects)
+        if (e->m_type == EffectLifeSteal || e->m_type == EffectPoison) kinds.stealsOrPoisons = true;
+    int id = static_cast<int>(skill->m_id);
+    kinds.normalAttack = id >= kFirstNormalAttack && id <= kLastNormalAttack;
+    return kinds;
+}
+
 void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle) {
-    if (!last) {
-        // A share of the damage changes hit points alone: the targets stay as they are.
-        for (CCharacterData* target : fighter->m_targets) {
-            if (!target->m_bHit) continue;
-            int part = mulDiv(target->m_hurtValue[0], percent, 100);
-            target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
-            if (part != 0) target->addHp(-part);
-        }
+    if (last) {
+        lastHurt(fighter, battle);
         return;
     }
+    // A share of the damage changes hit points alone: the targets stay as they are.
+    for (CCharacterData* target : fighter->m_targets) {
+        if (!target->m_bHit) continue;
+        int part = mulDiv(target->m_hurtValue[0], percent, 100);
+        target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
+        if (part != 0) target->addHp(-part);
+    }
+}
+
+void TimelineSkillExecutor::lastHurt(CCharacterData* fighter, FightController* battle) {
     std::vector<CCharacterData*> sharers;
+    SkillAfterEffects kinds;
     // The after-effects may add to the targets (sharers): walk the list as it stands.
     const FighterListCopy targets(fighter->m_targets);
     for (CCharacterData* target : targets) {
         if (!target->m_bHit) continue;
-        afterLastHurt(battle, fighter, target, sharers);
+        afterLastHurt(battle, fighter, target, sharers, kinds);
         int part = target->m_hurtValue[1];
         target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
         if (part != 0) target->addHp(-part);
