@@ -367,6 +367,15 @@ const TimelinePayload& payloadOf(const std::string& text) {
 void runEntries(FightController& battle, CCharacterData* fighter, const TimelinePayload& p) {
     const std::vector<TimelineEntry>& entries =
         p.hasBlowEntries && fighter->m_bBlowAtk ? p.blowEntries : p.entries;
+    // Most events carry one entry: its call is the step's last, and the loop's frame is not needed.
+    if (entries.size() == 1 && !entries[0].last) {
+        const TimelineEntry& e = entries[0];
+        if (e.kind == TimelineEntry::Hit)
+            TimelineSkillExecutor::doHit(battle, fighter);
+        else
+            TimelineSkillExecutor::doHurt(fighter, e.percent, false, &battle);
+        return;
+    }
     for (const TimelineEntry& e : entries) {
         if (e.kind == TimelineEntry::Hit) {
             TimelineSkillExecutor::doHit(battle, fighter);
