@@ -364,16 +364,24 @@ const TimelinePayload& payloadOf(const std::string& text) {
     return parsed.second;
 }
 
+// The last hurt: the skill's effects, then the rest of the damage.
+[[gnu::noinline]] void lastHurtEntry(FightController& battle, CCharacterData* fighter, int percent) {
+    SkillEffectTable::finalDoSkill(battle, fighter);
+    TimelineSkillExecutor::doHurt(fighter, percent, true, &battle);
+}
+
 void runEntries(FightController& battle, CCharacterData* fighter, const TimelinePayload& p) {
     const std::vector<TimelineEntry>& entries =
         p.hasBlowEntries && fighter->m_bBlowAtk ? p.blowEntries : p.entries;
     // Most events carry one entry: its call is the step's last, and the loop's frame is not needed.
-    if (entries.size() == 1 && !entries[0].last) {
+    if (entries.size() == 1) {
         const TimelineEntry& e = entries[0];
         if (e.kind == TimelineEntry::Hit)
             TimelineSkillExecutor::doHit(battle, fighter);
-        else
+        else if (!e.last)
             TimelineSkillExecutor::doHurt(fighter, e.percent, false, &battle);
+        else
+            lastHurtEntry(battle, fighter, e.percent);
         return;
     }
     for (const TimelineEntry& e : entries) {
@@ -381,8 +389,10 @@ void runEntries(FightController& battle, CCharacterData* fighter, const Timeline
             TimelineSkillExecutor::doHit(battle, fighter);
             continue;
         }
-        if (e.last) SkillEffectTable::finalDoSkill(battle, fighter);
-        TimelineSkillExecutor::doHurt(fighter, e.percent, e.last, &battle);
+        if (e.last)
+            lastHurtEntry(battle, fighter, e.percent);
+        else
+            TimelineSkillExecutor::doHurt(fighter, e.percent, false, &battle);
     }
 }
 
