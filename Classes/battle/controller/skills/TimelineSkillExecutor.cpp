@@ -59,9 +59,10 @@ FighterMovement TimelineSkillExecutor::movementOf(const CSkill* skill) {
 
 namespace {
 
-// Single-target attacks walk up to their target first.
+// Single-target attacks walk up to their target first. The target kind first: it is one load,
+// the attack check a walk of the effects.
 bool walksUp(const CSkill* skill) {
-    if (!skill || !SkillRules::isAttack(skill)) return false;
+    if (!skill) return false;
     switch (skill->m_targetType) {
         case TargetOneEnemy:
         case TargetRandomEnemy:
@@ -69,7 +70,7 @@ bool walksUp(const CSkill* skill) {
         case TargetEnemyFrom1:
         case TargetEnemyFrom2:
         case TargetWeakestEnemy:
-            return true;
+            return SkillRules::isAttack(skill);
         default:
             return false;
     }
