@@ -59,9 +59,10 @@ FighterMovement TimelineSkillExecutor::movementOf(const CSkill* skill) {
 
 namespace {
 
-// Single-target attacks walk up to their target first.
+// Single-target attacks walk up to their target first. The target kind first: it is one load,
+// the attack check a walk of the effects.
 bool walksUp(const CSkill* skill) {
-    if (!skill || !SkillRules::isAttack(skill)) return false;
+    if (!skill) return false;
     switch (skill->m_targetType) {
         case TargetOneEnemy:
         case TargetRandomEnemy:
@@ -69,7 +70,7 @@ bool walksUp(const CSkill* skill) {
         case TargetEnemyFrom1:
         case TargetEnemyFrom2:
         case TargetWeakestEnemy:
-            return true;
+            return SkillRules::isAttack(skill);
         default:
             return false;
     }
@@ -364,16 +365,35 @@ const TimelinePayload& payloadOf(const std::string& text) {
     return parsed.second;
 }
 
+// The last hurt: the skill's effects, then the rest of the damage.
+[[gnu::noinline]] void lastHurtEntry(FightController& battle, CCharacterData* fighter, int percent) {
+    SkillEffectTable::finalDoSkill(battle, fighter);
+    TimelineSkillExecutor::doHurt(fighter, percent, true, &battle);
+}
+
 void runEntries(FightController& battle, CCharacterData* fighter, const TimelinePayload& p) {
     const std::vector<TimelineEntry>& entries =
         p.hasBlowEntries && fighter->m_bBlowAtk ? p.blowEntries : p.entries;
+    // Most events carry one entry: its call is the step's last, and the loop's frame is not needed.
+    if (entries.size() == 1) {
+        const TimelineEntry& e = entries[0];
+        if (e.kind == TimelineEntry::Hit)
+            TimelineSkillExecutor::doHit(battle, fighter);
+        else if (!e.last)
+            TimelineSkillExecutor::doHurt(fighter, e.percent, false, &battle);
+        else
+            lastHurtEntry(battle, fighter, e.percent);
+        return;
+    }
     for (const TimelineEntry& e : entries) {
         if (e.kind == TimelineEntry::Hit) {
             TimelineSkillExecutor::doHit(battle, fighter);
             continue;
         }
-        if (e.last) SkillEffectTable::finalDoSkill(battle, fighter);
-        TimelineSkillExecutor::doHurt(fighter, e.percent, e.last, &battle);
+        if (e.last)
+            lastHurtEntry(battle, fighter, e.percent);
+        else
+            TimelineSkillExecutor::doHurt(fighter, e.percent, false, &battle);
     }
 }
 
@@ -517,14 +537,53 @@ class HitSharers {
     };
     void read(FightController& battle, int side) {
         m_read = true;
-        for (CCharacterData* f : battle.team(side).m_roles) {
-            if (f->isDead()) continue;
+        const std::vector<CCharacterData*>& roles = battle.team(side).m_roles;
+        NoSharer& kept = noSharer()[side & 1];
+        if (kept.holds(roles)) return;
+        bool allAsked = true;
+        for (CCharacterData* f : roles) {
+            if (f->isDead()) {
+                allAsked = false;
+                continue;
+            }
             Sharer& s = m_first.fighter ? m_second : m_first;
             int value = 0;
             if (f->getShareTeamDamageSkill(s.chance, value)) s.fighter = f;
             if (m_second.fighter) return;
         }
+        if (allAsked && !m_first.fighter) kept.take(roles);
     }
+
+    // A side whose every member was asked and none shares: most sides. The answer holds while
+    // the epoch and the members stay (a member's open skills change the epoch; a death only
+    // takes a sharer away, and a revived member was alive, and asked, when it was taken).
+    struct NoSharer {
+        static constexpr size_t kMembers = 4;
+        const void* roles = nullptr;
+        uint64_t epoch = 0;
+        size_t count = 0;
+        const CCharacterData* members[kMembers] = {};
+
+        bool holds(const std::vector<CCharacterData*>& list) const {
+            if (roles != &list || epoch != KeptEpoch::now() || count != list.size()) return false;
+            for (size_t i = 0; i < count; ++i)
+                if (members[i] != list[i]) return false;
+            return true;
+        }
+        void take(const std::vector<CCharacterData*>& list) {
+            roles = nullptr;
+            if (list.size() > kMembers) return;
+            roles = &list;
+            epoch = KeptEpoch::now();
+            count = list.size();
+            for (size_t i = 0; i < count; ++i) members[i] = list[i];
+        }
+    };
+    static NoSharer* noSharer() {
+        thread_local NoSharer kept[2];
+        return kept;
+    }
+
     bool m_read = false;
     Sharer m_first, m_second;
 };
@@ -565,24 +624,26 @@ void TimelineSkillExecutor::doHit(FightController& battle, CCharacterData* fight
 }
 
 void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterData* fighter,
-                                          CCharacterData* target, std::vector<CCharacterData*>& sharers) {
+                                          CCharacterData* target, std::vector<CCharacterData*>& sharers,
+                                          SkillAfterEffects& kinds) {
     int total = target->m_hurtValue[0];
     int rebound = target->getReboundInjury(total);
     if (rebound > 0) fighter->addHp(-rebound);
     const CSkill* skill = fighter->getDoingSkill();
     if (skill) {
-        for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
-            if (e->m_type == EffectLifeSteal && !fighter->isDead())
-                fighter->addHp(mulDiv(total, e->m_value, 10000));
-            if (e->m_type == EffectPoison) {
-                if (battle)
-                    battle->addBuffAndEffect(target, e.Get());
-                else
-                    target->addBuff(e.Get());
+        if (kinds.skill != skill) kinds = SkillAfterEffects::of(skill);
+        if (kinds.stealsOrPoisons)
+            for (const tw::Ref<CSkillEffect>& e : skill->m_effects) {
+                if (e->m_type == EffectLifeSteal && !fighter->isDead())
+                    fighter->addHp(mulDiv(total, e->m_value, 10000));
+                if (e->m_type == EffectPoison) {
+                    if (battle)
+                        battle->addBuffAndEffect(target, e.Get());
+                    else
+                        target->addBuff(e.Get());
+                }
             }
-        }
-        int id = static_cast<int>(skill->m_id);
-        if (id >= kFirstNormalAttack && id <= kLastNormalAttack) fighter->addNormalAtkBuf(target);
+        if (kinds.normalAttack) fighter->addNormalAtkBuf(target);
     }
     if (battle && target->m_sharedDamage > 0) {
         int chance = 0, value = 0;
@@ -612,23 +673,38 @@ void TimelineSkillExecutor::afterLastHurt(FightController* battle, CCharacterDat
     for (CSkillEffect* b : spent) target->removeBuff(b);
 }
 
+TimelineSkillExecutor::SkillAfterEffects TimelineSkillExecutor::SkillAfterEffects::of(const CSkill* skill) {
+    SkillAfterEffects kinds;
+    kinds.skill = skill;
+    for (const tw::Ref<CSkillEffect>& e : skill->m_effects)
+        if (e->m_type == EffectLifeSteal || e->m_type == EffectPoison) kinds.stealsOrPoisons = true;
+    int id = static_cast<int>(skill->m_id);
+    kinds.normalAttack = id >= kFirstNormalAttack && id <= kLastNormalAttack;
+    return kinds;
+}
+
 void TimelineSkillExecutor::doHurt(CCharacterData* fighter, int percent, bool last, FightController* battle) {
-    if (!last) {
-        // A share of the damage changes hit points alone: the targets stay as they are.
-        for (CCharacterData* target : fighter->m_targets) {
-            if (!target->m_bHit) continue;
-            int part = mulDiv(target->m_hurtValue[0], percent, 100);
-            target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
-            if (part != 0) target->addHp(-part);
-        }
+    if (last) {
+        lastHurt(fighter, battle);
         return;
     }
+    // A share of the damage changes hit points alone: the targets stay as they are.
+    for (CCharacterData* target : fighter->m_targets) {
+        if (!target->m_bHit) continue;
+        int part = mulDiv(target->m_hurtValue[0], percent, 100);
+        target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
+        if (part != 0) target->addHp(-part);
+    }
+}
+
+void TimelineSkillExecutor::lastHurt(CCharacterData* fighter, FightController* battle) {
     std::vector<CCharacterData*> sharers;
+    SkillAfterEffects kinds;
     // The after-effects may add to the targets (sharers): walk the list as it stands.
     const FighterListCopy targets(fighter->m_targets);
     for (CCharacterData* target : targets) {
         if (!target->m_bHit) continue;
-        afterLastHurt(battle, fighter, target, sharers);
+        afterLastHurt(battle, fighter, target, sharers, kinds);
         int part = target->m_hurtValue[1];
         target->m_hurtValue[1] = sub(target->m_hurtValue[1], part);
         if (part != 0) target->addHp(-part);

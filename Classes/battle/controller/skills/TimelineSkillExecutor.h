@@ -59,8 +59,18 @@ class TimelineSkillExecutor : public ISkillExecutor {
     static void assistLeft(FightController& battle, CCharacterData* helper);
     // The whole line attacks: false when the starter finds no target.
     static bool gangAttack(FightController& battle, CCharacterData* actor, const CSkill* card);
+    // What the last hurt looks for in the skill, found once for all its targets.
+    struct SkillAfterEffects {
+        const CSkill* skill = nullptr;
+        bool stealsOrPoisons = false;
+        bool normalAttack = false;
+        static SkillAfterEffects of(const CSkill* skill);
+    };
+    // The last hurt's after-effects and the rest of the damage; out of line, so that the shares
+    // before it save no registers.
+    [[gnu::noinline]] static void lastHurt(CCharacterData* fighter, FightController* battle);
     static void afterLastHurt(FightController* battle, CCharacterData* fighter, CCharacterData* target,
-                              std::vector<CCharacterData*>& sharers);
+                              std::vector<CCharacterData*>& sharers, SkillAfterEffects& kinds);
     static void playSkill(FightController& battle, CCharacterData* actor);
     // The skill's movement ended (or there was none): walk back, or end the action.
     static void skillDone(FightController& battle, CCharacterData* actor);

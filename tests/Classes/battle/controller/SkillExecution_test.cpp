@@ -206,6 +206,39 @@ TEST_F(SkillExecution, TheAssistFighterTakesTheDeadFightersPlaceWithItsShareOfHi
     EXPECT_EQ(-1, b.winner()) << "the line still stands";
 }
 
+// A side found without a damage sharer is known so for the next hits; a member taking a place
+// in the line is asked anew.
+TEST_F(SkillExecution, ASharerTakingAPlaceInTheLineSharesTheNextHit) {
+    addSkill(kAttack, SkillActive, TargetOneEnemy, {{EffectDamage, 0, 10000, 0, ValuePercent, 10000}});
+    addSkill(kPassive2, SkillPassive, TargetActor, {{EffectShareTeamDamage, 0, 10000, 0, ValuePassiveFlat, 5000}});
+    setUpBattle(1, 3, 10);
+    tw::Ref<CCharacterData> helper = fighter(2, 0, 1);
+    helper->m_bAssist = true;
+    givePassive(helper.Get(), kPassive2);
+    setup.teams[1].push_back(helper);
+    FightController& b = make(FightModeNormal, &executor);
+    b.start();
+    ASSERT_EQ(helper.Get(), b.team(1).m_assist);
+    CCharacterData* a = b.team(0).m_roles[0];
+    CCharacterData* t = b.team(1).m_roles[0];
+    auto hit = [&] {
+        a->m_targets = {t};
+        a->m_extraBytes[0] = 0;
+        TimelineSkillExecutor::doHit(b, a);
+        return t->m_sharedDamage;
+    };
+    EXPECT_EQ(0, hit()) << "the assist fighter is outside the line";
+    EXPECT_EQ(0, hit());
+    CCharacterData* dead = b.team(1).m_roles[2];
+    dead->setCurHp(0);
+    dead->m_deathOutcome = DeathReplaced;
+    dead->m_outcomeValue = 10000;
+    a->m_targets = {dead};
+    b.doActionEnd(a, true);
+    ASSERT_EQ(helper.Get(), b.team(1).m_roles[2]);
+    EXPECT_GT(hit(), 0) << "the helper in the line shares";
+}
+
 TEST_F(SkillExecution, CallsOfTheAssistAndTheWholeLinePlayTheFallBackCard) {
     struct Case {
         const char* name;
