@@ -48,6 +48,7 @@ bool FightController::s_auto = false;
 FightController::FightController(FightSetup& setup, const BattlePorts& ports)
     : m_setup(setup),
       m_view(ports.view ? ports.view : &s_nullView),
+      m_statesWatched(m_view->statesWatched()),
       m_animator(ports.animator ? ports.animator : &s_nullAnimator),
       m_network(ports.network ? ports.network : &s_nullNetwork),
       m_guide(ports.guide ? ports.guide : &s_nullGuide),

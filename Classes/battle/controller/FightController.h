@@ -329,7 +329,11 @@ class FightController : public IFightScene {
     // (initMainState's cases for them are these): the state, the view told, the state's own step.
     void enterState(int state) {
         m_mainState = state;
-        m_view->onStateEntered(state);
+        tellEntered(state);
+    }
+    void tellEntered(int state) {
+        const unsigned s = static_cast<unsigned>(state);
+        if (s >= 32 || ((m_statesWatched >> s) & 1u)) m_view->onStateEntered(state);
     }
     void enterActionStart() {
         enterState(StateActionStart);
@@ -416,6 +420,7 @@ class FightController : public IFightScene {
 
     FightSetup& m_setup;
     IBattleView* m_view;
+    uint32_t m_statesWatched;  // the view's, read once
     IFighterAnimator* m_animator;
     IBattleNetwork* m_network;
     IBattleGuide* m_guide;

@@ -352,6 +352,37 @@ TEST_F(StateMachine, TheOwnReplayPlaysTheRecordedOffsetsAndEndsAlike) {
     EXPECT_EQ(record, battle->waveRecord(0));
 }
 
+// A view watching a few states hears each of their entries, in the order a view watching all
+// hears them, and the battle plays alike.
+TEST_F(StateMachine, AViewHearsTheEntriesOfTheStatesItWatches) {
+    KillFirstEnemy killing;
+    auto run = [&](uint32_t watched) {
+        setup.teams[0].clear();
+        setup.teams[1].clear();
+        setUpBattle(3, 3, 30);
+        view = RecordingView();
+        view.watched = watched;
+        FightController& b = make(FightModeNormal, &killing);
+        b.start();
+        runUntil([&] {
+            if (b.mainState() == StatePlayerTurn) b.playCard(0);
+            return b.mainState() == StateReport || b.mainState() == StateOver;
+        });
+        return b.winner();
+    };
+    const int winner = run(~uint32_t{0});
+    const std::vector<int> all = view.states;
+    ASSERT_TRUE(view.entered(StatePlayerTurn));
+    const uint32_t watched = 1u << StatePlayerTurn | 1u << StateCardPlayed | 1u << StateVictoryPose;
+    std::vector<int> expected;
+    for (int s : all)
+        if ((watched >> s) & 1u) expected.push_back(s);
+    EXPECT_EQ(winner, run(watched));
+    EXPECT_EQ(expected, view.states);
+    EXPECT_EQ(winner, run(0));
+    EXPECT_TRUE(view.states.empty());
+}
+
 }  // namespace
 
 namespace {
