@@ -23,6 +23,9 @@ class IBattleView {
     // always): asked once a battle, so that a view watching few costs the others no call.
     virtual uint32_t statesWatched() const { return ~uint32_t{0}; }
     virtual void setTime(int /*seconds*/) {}
+    // Whether setTime shows anything, asked once a battle: the states that count down show their
+    // clock at every step.
+    virtual bool showsClock() const { return true; }
     virtual void setRound(int /*wave*/, int /*waveCount*/) {}
     // The coin and box counters; the set-up shows 0 and nothing in a battle changes them.
     virtual void setCoin(int /*n*/) {}
