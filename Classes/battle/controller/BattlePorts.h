@@ -3,6 +3,7 @@
 // Every operation has a do-nothing default, so a headless run plugs in only what it needs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Classes/battle/controller/FighterMovement.h"
@@ -18,7 +19,13 @@ class IBattleView {
   public:
     virtual ~IBattleView() {}
     virtual void onStateEntered(int /*state*/) {}
+    // The states below 32 whose entries onStateEntered hears of, one bit each (the later ones
+    // always): asked once a battle, so that a view watching few costs the others no call.
+    virtual uint32_t statesWatched() const { return ~uint32_t{0}; }
     virtual void setTime(int /*seconds*/) {}
+    // Whether setTime shows anything, asked once a battle: the states that count down show their
+    // clock at every step.
+    virtual bool showsClock() const { return true; }
     virtual void setRound(int /*wave*/, int /*waveCount*/) {}
     // The coin and box counters; the set-up shows 0 and nothing in a battle changes them.
     virtual void setCoin(int /*n*/) {}

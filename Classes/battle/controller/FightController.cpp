@@ -48,6 +48,8 @@ bool FightController::s_auto = false;
 FightController::FightController(FightSetup& setup, const BattlePorts& ports)
     : m_setup(setup),
       m_view(ports.view ? ports.view : &s_nullView),
+      m_statesWatched(m_view->statesWatched()),
+      m_showsClock(m_view->showsClock()),
       m_animator(ports.animator ? ports.animator : &s_nullAnimator),
       m_network(ports.network ? ports.network : &s_nullNetwork),
       m_guide(ports.guide ? ports.guide : &s_nullGuide),
@@ -114,7 +116,7 @@ void FightController::start() {
     m_view->setBox(0);
     m_view->setRound(1, m_waveCount);
     m_timer = kTurnSeconds;
-    m_view->setTime(static_cast<int>(kTurnSeconds));
+    showTime(static_cast<int>(kTurnSeconds));
     m_view->refreshActionPower();
     m_view->refreshStrip(m_freeIndex, m_centreIndex, affordablePages());
     if (s_auto && m_mode != FightModePvp) m_clock->setTimeScale(2.0f);
@@ -252,6 +254,10 @@ __attribute__((noinline)) void FightController::enterOtherState(int state) {
     }
 }
 
+void FightController::showTimeLeft() {
+    if (m_showsClock) showTime(secondsShown(m_timer));
+}
+
 int FightController::affordablePages() const {
     if (!actorUsesPower()) return 0;
     return m_teams[m_curSide].m_actionPower / 1000;
@@ -334,7 +340,7 @@ void FightController::updateBattle(float dt) {
 }
 
 __attribute__((noinline)) void FightController::updateAutoChoice(float dt) {
-    m_view->setTime(secondsShown(m_timer));
+    showTimeLeft();
     m_timer -= dt;
     if (m_timer <= 0) endAutoChoice();
 }
@@ -390,7 +396,7 @@ __attribute__((noinline)) void FightController::updateOtherStates(float dt) {
             }
             break;
         case StateWaveCleared:
-            m_view->setTime(0);
+            showTime(0);
             m_timer -= dt;
             if (m_timer <= 0) {
                 resetNextTurn();
@@ -475,7 +481,7 @@ float FightController::stateSecondsToDue() const {
 }
 
 void FightController::updateOpening(float dt) {
-    m_view->setTime(0);
+    showTime(0);
     m_timer -= dt;
     if (m_timer > 0) return;
     size_t w = static_cast<size_t>(m_wave);
@@ -502,7 +508,7 @@ void FightController::updatePlayerTurn(float dt) {
                     m_view->showGuideHint(true);
                 }
             }
-            m_view->setTime(secondsShown(m_timer));
+            showTimeLeft();
             if (m_guideLocks[0] || m_guideLocks[1]) return;
             int step = m_guide->isRunning() ? m_guide->currentStep() : 0;
             if (step == 11 || (step >= 79 && step <= 81)) return;
@@ -521,7 +527,7 @@ void FightController::updatePlayerTurn(float dt) {
         }
         case FightModePvp:
             if (m_network->isConnecting()) return;
-            m_view->setTime(secondsShown(m_timer));
+            showTimeLeft();
             m_timer -= dt;
             if (m_timer <= 0) timeOutTurn(StatePvpWait);
             break;

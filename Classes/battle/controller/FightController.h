@@ -329,7 +329,16 @@ class FightController : public IFightScene {
     // (initMainState's cases for them are these): the state, the view told, the state's own step.
     void enterState(int state) {
         m_mainState = state;
-        m_view->onStateEntered(state);
+        tellEntered(state);
+    }
+    // The turn clock, to a view that shows one; the running state's seconds left.
+    void showTime(int seconds) {
+        if (m_showsClock) m_view->setTime(seconds);
+    }
+    void showTimeLeft();
+    void tellEntered(int state) {
+        const unsigned s = static_cast<unsigned>(state);
+        if (s >= 32 || ((m_statesWatched >> s) & 1u)) m_view->onStateEntered(state);
     }
     void enterActionStart() {
         enterState(StateActionStart);
@@ -416,6 +425,8 @@ class FightController : public IFightScene {
 
     FightSetup& m_setup;
     IBattleView* m_view;
+    uint32_t m_statesWatched;  // the view's, read once
+    bool m_showsClock;         // the same
     IFighterAnimator* m_animator;
     IBattleNetwork* m_network;
     IBattleGuide* m_guide;

@@ -134,7 +134,7 @@ bool FightController::onNextTurn(const PvpTurnRecord& record) {
     play(m_actor, m_curSide == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
     // A turn that is rolling, playing or sending goes on as it is; only a waiting choice restarts.
     if (m_mainState == StatePlayerTurn || m_mainState == StateAutoChoice) doStartEnd();
-    m_view->setTime(record.turnSeconds);
+    showTime(record.turnSeconds);
     return true;
 }
 

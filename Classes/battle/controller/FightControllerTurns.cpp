@@ -474,7 +474,7 @@ void FightController::castDeathSkill(CCharacterData* f) {
     // State 13 without its entry action: the guard runs, no card is played.
     m_mainState = StateCardPlayed;
     m_timer = kCardGuardSeconds;
-    m_view->onStateEntered(StateCardPlayed);
+    tellEntered(StateCardPlayed);
     noteState();
     f->m_state = kCastingDeathSkill;
     runSkill(f, f->m_deathSkillId);

@@ -23,6 +23,8 @@ class TurnCountingView : public IBattleView {
   public:
     explicit TurnCountingView(Attention& attention) : m_attention(attention) {}
     int playerTurns = 0;
+    bool showsClock() const override { return false; }
+    uint32_t statesWatched() const override { return 1u << StatePlayerTurn | 1u << StateOver; }
     void onStateEntered(int state) override {
         if (state == StatePlayerTurn) ++playerTurns;
         if (state == StatePlayerTurn || state == StateOver) m_attention.due = true;

@@ -62,10 +62,10 @@ size_t TimelineAnimator::indexOf(std::shared_ptr<const eng::ArmatureData> data) 
         }
     }
     // In the armature's order: the first of two movements of one name is the one played.
-    index.byCode.assign(codes, -1);
-    for (size_t i = 0; i < index.movements.size(); ++i) {
-        int32_t& at = index.byCode[static_cast<size_t>(index.movements[i].code)];
-        if (at < 0) at = static_cast<int32_t>(i);
+    index.byCode.assign(codes, nullptr);
+    for (const MovementKey& key : index.movements) {
+        const MovementKey*& at = index.byCode[static_cast<size_t>(key.code)];
+        if (!at) at = &key;
     }
     m_armatures.push_back(std::move(index));
     return m_armatures.size() - 1;
@@ -107,7 +107,6 @@ TimelineAnimator::Track& TimelineAnimator::addTrack(CCharacterData* fighter) {
         m_lastName = std::move(name);
     }
     const ArmatureIndex& index = m_armatures[m_lastArmature];
-    t.keys = index.movements.data();
     t.byCode = index.byCode.data();
     t.codes = index.byCode.size();
     return t;
@@ -164,8 +163,9 @@ __attribute__((noinline)) bool TimelineAnimator::playFound(CCharacterData* fight
 inline bool TimelineAnimator::playOn(size_t track, FighterMovement movement, int loop) {
     Track& t = m_tracks[track];
     const size_t code = static_cast<size_t>(movement);
-    if (code >= t.codes || t.byCode[code] < 0) return false;
-    const MovementKey* key = t.keys + t.byCode[code];
+    if (code >= t.codes) return false;
+    const MovementKey* key = t.byCode[code];
+    if (!key) return false;
     const bool loops = loop < 0 ? key->ownLoop : loop == LoopForever;
     // The same silent loop again (a fighter told to stand that stands): where it stands does not
     // matter, so nothing changes.

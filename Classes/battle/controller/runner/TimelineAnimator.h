@@ -99,7 +99,7 @@ class TimelineAnimator : public IFighterAnimator {
         // Kept alive while the animator points into them.
         std::shared_ptr<const eng::ArmatureData> held;
         std::vector<MovementKey> movements;
-        std::vector<int32_t> byCode;  // the place in `movements` of each number, or -1
+        std::vector<const MovementKey*> byCode;  // each number's in `movements`, or null
         // Every movement's frame events resolved, in movement order (empty without a resolver).
         std::vector<BattleFrameEvent> events;
         std::vector<double> eventFrames;  // the frame of each, in the same order
@@ -107,10 +107,10 @@ class TimelineAnimator : public IFighterAnimator {
     // A power of two apart: a track's place is a shift.
     struct alignas(64) Track {
         CCharacterData* fighter = nullptr;
-        // The fighter's armature, resolved at its first play, as its ArmatureIndex holds it (those
-        // buffers stay where they are when the index moves); no codes without an armature.
-        const MovementKey* keys = nullptr;
-        const int32_t* byCode = nullptr;
+        // The fighter's armature's movements by number, resolved at its first play, as its
+        // ArmatureIndex holds them (those buffers stay where they are when the index moves): a play
+        // reads its movement in one load. No codes without an armature.
+        const MovementKey* const* byCode = nullptr;
         size_t codes = 0;
         // The movement playing (null for none) and its events' frames.
         const MovementKey* key = nullptr;

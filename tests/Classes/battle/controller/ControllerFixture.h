@@ -15,6 +15,10 @@ class RecordingView : public IBattleView {
     bool acceptDialog = true;
     std::vector<std::string> dialogs;
     void onStateEntered(int state) override { states.push_back(state); }
+    uint32_t watched = ~uint32_t{0};
+    uint32_t statesWatched() const override { return watched; }
+    bool clock = true;
+    bool showsClock() const override { return clock; }
     bool showDialog(const std::string& text) override {
         dialogs.push_back(text);
         return acceptDialog;

@@ -352,6 +352,49 @@ TEST_F(StateMachine, TheOwnReplayPlaysTheRecordedOffsetsAndEndsAlike) {
     EXPECT_EQ(record, battle->waveRecord(0));
 }
 
+// A view says once what it watches: one watching a few states hears each of their entries, in
+// the order a view watching all hears them; one without a clock is never shown the time. The
+// battle plays alike.
+TEST_F(StateMachine, AViewHearsOnlyWhatItWatches) {
+    KillFirstEnemy killing;
+    auto run = [&](uint32_t watched, bool clock) {
+        setup.teams[0].clear();
+        setup.teams[1].clear();
+        setUpBattle(3, 3, 30);
+        view = RecordingView();
+        view.watched = watched;
+        view.clock = clock;
+        FightController& b = make(FightModeNormal, &killing);
+        b.start();
+        runUntil([&] {
+            if (b.mainState() == StatePlayerTurn) b.playCard(0);
+            return b.mainState() == StateReport || b.mainState() == StateOver;
+        });
+        return b.winner();
+    };
+    const int winner = run(~uint32_t{0}, true);
+    const std::vector<int> all = view.states;
+    ASSERT_TRUE(view.entered(StatePlayerTurn));
+    ASSERT_FALSE(view.times.empty());
+    struct Case {
+        uint32_t watched;
+        bool clock;
+    } cases[] = {
+        {1u << StatePlayerTurn | 1u << StateCardPlayed | 1u << StateVictoryPose, true},
+        {0, true},
+        {~uint32_t{0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.watched);
+        std::vector<int> expected;
+        for (int s : all)
+            if ((c.watched >> s) & 1u) expected.push_back(s);
+        EXPECT_EQ(winner, run(c.watched, c.clock));
+        EXPECT_EQ(expected, view.states);
+        EXPECT_EQ(c.clock, !view.times.empty());
+    }
+}
+
 }  // namespace
 
 namespace {
