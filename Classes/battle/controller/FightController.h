@@ -408,6 +408,8 @@ class FightController : public IFightScene {
     void replaceByAssist(CCharacterData* dead);
     // processTargetDeaths from the first target with a death pending (the ones before it stood).
     void processDeathsFrom(CCharacterData* fighter, size_t first);
+    // processTargetDeaths answering whether the fighter stands among its targets after them.
+    bool processTargetDeathsOwn(CCharacterData* fighter);
     // A living target left idle by the action stands again.
     void standIfIdle(CCharacterData* target);
 

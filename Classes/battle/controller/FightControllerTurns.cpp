@@ -499,18 +499,30 @@ void FightController::replaceByAssist(CCharacterData* dead) {
         play(helper, MoveGoIn12, IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
 }
 
-void FightController::processTargetDeaths(CCharacterData* fighter) {
-    // Most actions kill nobody: then the targets only stand again, which changes no list. The
-    // targets before the first death are stood as the walk of the deaths would stand them.
+void FightController::processTargetDeaths(CCharacterData* fighter) { processTargetDeathsOwn(fighter); }
+
+namespace {
+bool among(const std::vector<CCharacterData*>& list, const CCharacterData* f) {
+    return std::find(list.begin(), list.end(), f) != list.end();
+}
+}  // namespace
+
+inline bool FightController::processTargetDeathsOwn(CCharacterData* fighter) {
+    // Most actions kill nobody: then the targets only stand again, which changes no list, and the
+    // same walk finds the fighter among them. The targets before the first death are stood as the
+    // walk of the deaths would stand them.
     const std::vector<CCharacterData*>& list = fighter->m_targets;
+    bool own = false;
     for (size_t i = 0; i < list.size(); ++i) {  // a list of a few
         CCharacterData* t = list[i];
         if (deathPending(t)) {
             processDeathsFrom(fighter, i);
-            return;
+            return among(fighter->m_targets, fighter);  // a death skill may have changed it
         }
+        own |= t == fighter;
         standIfIdle(t);
     }
+    return own;
 }
 
 __attribute__((noinline)) void FightController::processDeathsFrom(CCharacterData* fighter, size_t first) {
@@ -541,13 +553,8 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     // The end of a death skill's action inside another death: the outer end takes the turn on.
     const bool nested = m_deathDepth > 0;
     fighter->m_state = RolesActionIdle;
-    if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
-    bool own = false;
-    for (const CCharacterData* t : fighter->m_targets)
-        if (t == fighter) {
-            own = true;
-            break;
-        }
+    const bool own = m_mainState != StateLineShuffle ? processTargetDeathsOwn(fighter)
+                                                     : among(fighter->m_targets, fighter);
     if (!own) {
         if (fighter->isDead()) {
             ++m_deathDepth;
