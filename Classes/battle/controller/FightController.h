@@ -347,6 +347,13 @@ class FightController : public IFightScene {
         enterState(StateRoll);
         noteEntered(StateRoll);
     }
+    // The card the roll stopped on is taken; then played, out of line (the battle's step calls it).
+    void enterCardTaken() {
+        enterState(StateCardTaken);
+        takeCentreCard();
+        noteEntered(StateCardTaken);
+    }
+    void enterCardPlayed();
     // The next actor's turn enters its own state: the note reads whichever state stands then.
     void enterNextActor() {
         enterState(StateNextActor);

@@ -381,8 +381,13 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
     return gained > 0 ? gained : 0;
 }
 
-// Out of line: the state entry that calls it stays short.
-__attribute__((noinline)) void FightController::playChosenCard() {
+__attribute__((noinline)) void FightController::enterCardPlayed() {
+    enterState(StateCardPlayed);
+    playChosenCard();
+    noteState();
+}
+
+void FightController::playChosenCard() {
     m_timer = kCardGuardSeconds;
     const CSkill* skill = skillRow(m_chosenSkillId);
     if (!m_actor) return;
