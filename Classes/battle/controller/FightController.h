@@ -195,6 +195,8 @@ class FightController : public IFightScene {
     // `state` (the player's turn or the opponent's choice), without the start of an action.
     void scriptedTurn(int side, CCharacterData* fighter, int state);
     void nextActor(bool advance);
+    // nextActor's replayed turn (own or a server's), out of line: the played turn's stays short.
+    void nextReplayedActor(bool advance);
     bool isRoundEnd() const;
     void resetRoundEnd();
     int isTurnEnd() const;

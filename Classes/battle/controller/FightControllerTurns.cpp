@@ -116,42 +116,9 @@ void FightController::nextActor(bool advance) {
             doNextActor(m_curSide);
             break;
         case FightModeReplaySelf:
-        case FightModeReplay: {
-            if (advance) ++m_replayIndex;
-            int side = 0;
-            int seat = -1;
-            bool last = false;
-            if (m_mode == FightModeReplaySelf) {
-                const FightData* a = replayAction();
-                if (a) {
-                    side = a->side & 1;
-                    seat = a->seat;
-                }
-            } else if (const ReplayTurn* t = serverTurn()) {
-                side = t->side & 1;
-                last = t->last;
-                getNextActor(1 - side);
-                seat = m_teams[side].m_cursor;
-            }
-            __CBattleTeam& team = m_teams[side];
-            // A record shorter than the battle, or naming a seat that is not there, ends the replay.
-            if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
-                endReplay();
-                break;
-            }
-            m_curSide = side;
-            if (m_actor) dropDoingSkill(m_actor);
-            m_actor = team.m_roles[static_cast<size_t>(seat)];
-            play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
-            if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
-            m_view->refreshActionPower();
-            if (last) {
-                endReplay();
-                break;
-            }
-            enterActionStart();
+        case FightModeReplay:
+            nextReplayedActor(advance);
             break;
-        }
         case FightModeStory:
             break;
     }
@@ -159,6 +126,42 @@ void FightController::nextActor(bool advance) {
         sendPvpAction(0, kPvpSnapshot);
         m_synPending = false;
     }
+}
+
+__attribute__((noinline)) void FightController::nextReplayedActor(bool advance) {
+    if (advance) ++m_replayIndex;
+    int side = 0;
+    int seat = -1;
+    bool last = false;
+    if (m_mode == FightModeReplaySelf) {
+        const FightData* a = replayAction();
+        if (a) {
+            side = a->side & 1;
+            seat = a->seat;
+        }
+    } else if (const ReplayTurn* t = serverTurn()) {
+        side = t->side & 1;
+        last = t->last;
+        getNextActor(1 - side);
+        seat = m_teams[side].m_cursor;
+    }
+    __CBattleTeam& team = m_teams[side];
+    // A record shorter than the battle, or naming a seat that is not there, ends the replay.
+    if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
+        endReplay();
+        return;
+    }
+    m_curSide = side;
+    if (m_actor) dropDoingSkill(m_actor);
+    m_actor = team.m_roles[static_cast<size_t>(seat)];
+    play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
+    if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
+    m_view->refreshActionPower();
+    if (last) {
+        endReplay();
+        return;
+    }
+    enterActionStart();
 }
 
 void FightController::endReplay() {
