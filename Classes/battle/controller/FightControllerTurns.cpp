@@ -56,9 +56,30 @@ struct KeptSkillRows {
         return row;
     }
 };
-KeptSkillRows& keptSkillRows() {
-    thread_local KeptSkillRows kept;
-    return kept;
+// The thread's table, made at its first look-up and gone with the thread. The pointer to it is
+// read without a guard (nothing to make or destroy): one read once made.
+KeptSkillRows*& currentSkillRows() {
+    thread_local KeptSkillRows* rows = nullptr;
+    return rows;
+}
+bool& skillRowsGone() {
+    thread_local bool gone = false;
+    return gone;
+}
+struct KeptSkillRowsOwner {
+    KeptSkillRows rows;
+    KeptSkillRowsOwner() { currentSkillRows() = &rows; }
+    ~KeptSkillRowsOwner() {
+        currentSkillRows() = nullptr;
+        skillRowsGone() = true;
+    }
+};
+// The first look-up of the thread; a look-up after its table went (statics at exit) reads the
+// tables directly.
+__attribute__((noinline)) const CSkill* firstSkillRow(int skillId) {
+    if (skillRowsGone()) return BattleTables::get().getSkill(skillId);
+    thread_local KeptSkillRowsOwner owner;
+    return owner.rows.lookUp(skillId);
 }
 }  // namespace
 
@@ -363,10 +384,11 @@ int FightController::doAI(CCharacterData* actor) {
 }
 
 const CSkill* FightController::skillRow(int skillId) {
-    KeptSkillRows& kept = keptSkillRows();
-    const KeptSkillRow& e = kept.entries[static_cast<unsigned>(skillId) % KeptSkillRows::kPlaces];
-    if (e.known && e.id == skillId && kept.generation == BattleTables::rowsGeneration()) return e.row.Get();
-    return kept.lookUp(skillId);
+    KeptSkillRows* kept = currentSkillRows();
+    if (!kept) return firstSkillRow(skillId);
+    const KeptSkillRow& e = kept->entries[static_cast<unsigned>(skillId) % KeptSkillRows::kPlaces];
+    if (e.known && e.id == skillId && kept->generation == BattleTables::rowsGeneration()) return e.row.Get();
+    return kept->lookUp(skillId);
 }
 
 int FightController::addActionPowerAndEffect(int side, int n, bool show) {
