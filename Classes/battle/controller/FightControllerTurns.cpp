@@ -196,7 +196,8 @@ void FightController::endReplay() {
 }
 
 bool FightController::isRoundEnd() const {
-    return !anyFighter([](const CCharacterData* f) { return !f->isDead() && !f->m_bActed; });
+    // Most have acted by the time this is asked: their flag alone answers.
+    return !anyFighter([](const CCharacterData* f) { return !f->m_bActed && !f->isDead(); });
 }
 
 void FightController::resetRoundEnd() {
