@@ -184,14 +184,10 @@ void FightController::initMainState(int state) {
             enterNextActor();
             break;
         case StateCardTaken:
-            enterState(state);
-            takeCentreCard();
-            noteEntered(StateCardTaken);
+            enterCardTaken();
             break;
         case StateCardPlayed:
-            enterState(state);
-            playChosenCard();
-            noteState();
+            enterCardPlayed();
             break;
         default:
             enterState(state);
@@ -328,7 +324,7 @@ void FightController::updateBattle(float dt) {
             return;
         case StateCardTaken:
             m_timer -= dt;
-            if (m_timer <= 0) initMainState(StateCardPlayed);
+            if (m_timer <= 0) enterCardPlayed();
             return;
         case StateActionStart:
             m_timer -= dt;
@@ -599,7 +595,7 @@ void FightController::endRoll() {
     switch (m_rollTarget) {
         case StateAutoChoice:
         case StateRollTake:
-            initMainState(StateCardTaken);
+            enterCardTaken();
             break;
         case StateRollSend:
             initMainState(StatePvpWait);

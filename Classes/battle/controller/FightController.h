@@ -195,6 +195,8 @@ class FightController : public IFightScene {
     // `state` (the player's turn or the opponent's choice), without the start of an action.
     void scriptedTurn(int side, CCharacterData* fighter, int state);
     void nextActor(bool advance);
+    // nextActor's replayed turn (own or a server's), out of line: the played turn's stays short.
+    void nextReplayedActor(bool advance);
     bool isRoundEnd() const;
     void resetRoundEnd();
     int isTurnEnd() const;
@@ -356,6 +358,13 @@ class FightController : public IFightScene {
         enterState(StateRoll);
         noteEntered(StateRoll);
     }
+    // The card the roll stopped on is taken; then played, out of line (the battle's step calls it).
+    void enterCardTaken() {
+        enterState(StateCardTaken);
+        takeCentreCard();
+        noteEntered(StateCardTaken);
+    }
+    void enterCardPlayed();
     // The next actor's turn enters its own state: the note reads whichever state stands then.
     void enterNextActor() {
         enterState(StateNextActor);
@@ -417,6 +426,8 @@ class FightController : public IFightScene {
     void replaceByAssist(CCharacterData* dead);
     // processTargetDeaths from the first target with a death pending (the ones before it stood).
     void processDeathsFrom(CCharacterData* fighter, size_t first);
+    // processTargetDeaths answering whether the fighter stands among its targets after them.
+    bool processTargetDeathsOwn(CCharacterData* fighter);
     // A living target left idle by the action stands again.
     void standIfIdle(CCharacterData* target);
 

@@ -56,9 +56,30 @@ struct KeptSkillRows {
         return row;
     }
 };
-KeptSkillRows& keptSkillRows() {
-    thread_local KeptSkillRows kept;
-    return kept;
+// The thread's table, made at its first look-up and gone with the thread. The pointer to it is
+// read without a guard (nothing to make or destroy): one read once made.
+KeptSkillRows*& currentSkillRows() {
+    thread_local KeptSkillRows* rows = nullptr;
+    return rows;
+}
+bool& skillRowsGone() {
+    thread_local bool gone = false;
+    return gone;
+}
+struct KeptSkillRowsOwner {
+    KeptSkillRows rows;
+    KeptSkillRowsOwner() { currentSkillRows() = &rows; }
+    ~KeptSkillRowsOwner() {
+        currentSkillRows() = nullptr;
+        skillRowsGone() = true;
+    }
+};
+// The first look-up of the thread; a look-up after its table went (statics at exit) reads the
+// tables directly.
+__attribute__((noinline)) const CSkill* firstSkillRow(int skillId) {
+    if (skillRowsGone()) return BattleTables::get().getSkill(skillId);
+    thread_local KeptSkillRowsOwner owner;
+    return owner.rows.lookUp(skillId);
 }
 }  // namespace
 
@@ -116,42 +137,9 @@ void FightController::nextActor(bool advance) {
             doNextActor(m_curSide);
             break;
         case FightModeReplaySelf:
-        case FightModeReplay: {
-            if (advance) ++m_replayIndex;
-            int side = 0;
-            int seat = -1;
-            bool last = false;
-            if (m_mode == FightModeReplaySelf) {
-                const FightData* a = replayAction();
-                if (a) {
-                    side = a->side & 1;
-                    seat = a->seat;
-                }
-            } else if (const ReplayTurn* t = serverTurn()) {
-                side = t->side & 1;
-                last = t->last;
-                getNextActor(1 - side);
-                seat = m_teams[side].m_cursor;
-            }
-            __CBattleTeam& team = m_teams[side];
-            // A record shorter than the battle, or naming a seat that is not there, ends the replay.
-            if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
-                endReplay();
-                break;
-            }
-            m_curSide = side;
-            if (m_actor) dropDoingSkill(m_actor);
-            m_actor = team.m_roles[static_cast<size_t>(seat)];
-            play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
-            if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
-            m_view->refreshActionPower();
-            if (last) {
-                endReplay();
-                break;
-            }
-            enterActionStart();
+        case FightModeReplay:
+            nextReplayedActor(advance);
             break;
-        }
         case FightModeStory:
             break;
     }
@@ -159,6 +147,42 @@ void FightController::nextActor(bool advance) {
         sendPvpAction(0, kPvpSnapshot);
         m_synPending = false;
     }
+}
+
+__attribute__((noinline)) void FightController::nextReplayedActor(bool advance) {
+    if (advance) ++m_replayIndex;
+    int side = 0;
+    int seat = -1;
+    bool last = false;
+    if (m_mode == FightModeReplaySelf) {
+        const FightData* a = replayAction();
+        if (a) {
+            side = a->side & 1;
+            seat = a->seat;
+        }
+    } else if (const ReplayTurn* t = serverTurn()) {
+        side = t->side & 1;
+        last = t->last;
+        getNextActor(1 - side);
+        seat = m_teams[side].m_cursor;
+    }
+    __CBattleTeam& team = m_teams[side];
+    // A record shorter than the battle, or naming a seat that is not there, ends the replay.
+    if (seat < 0 || static_cast<size_t>(seat) >= team.m_roles.size()) {
+        endReplay();
+        return;
+    }
+    m_curSide = side;
+    if (m_actor) dropDoingSkill(m_actor);
+    m_actor = team.m_roles[static_cast<size_t>(seat)];
+    play(m_actor, side == 0 ? MoveSelectOwn : MoveSelectEnemy, IFighterAnimator::LoopForever);
+    if (m_openSide == m_curSide && isRoundEnd()) resetRoundEnd();
+    m_view->refreshActionPower();
+    if (last) {
+        endReplay();
+        return;
+    }
+    enterActionStart();
 }
 
 void FightController::endReplay() {
@@ -172,7 +196,8 @@ void FightController::endReplay() {
 }
 
 bool FightController::isRoundEnd() const {
-    return !anyFighter([](const CCharacterData* f) { return !f->isDead() && !f->m_bActed; });
+    // Most have acted by the time this is asked: their flag alone answers.
+    return !anyFighter([](const CCharacterData* f) { return !f->m_bActed && !f->isDead(); });
 }
 
 void FightController::resetRoundEnd() {
@@ -360,10 +385,11 @@ int FightController::doAI(CCharacterData* actor) {
 }
 
 const CSkill* FightController::skillRow(int skillId) {
-    KeptSkillRows& kept = keptSkillRows();
-    const KeptSkillRow& e = kept.entries[static_cast<unsigned>(skillId) % KeptSkillRows::kPlaces];
-    if (e.known && e.id == skillId && kept.generation == BattleTables::rowsGeneration()) return e.row.Get();
-    return kept.lookUp(skillId);
+    KeptSkillRows* kept = currentSkillRows();
+    if (!kept) return firstSkillRow(skillId);
+    const KeptSkillRow& e = kept->entries[static_cast<unsigned>(skillId) % KeptSkillRows::kPlaces];
+    if (e.known && e.id == skillId && kept->generation == BattleTables::rowsGeneration()) return e.row.Get();
+    return kept->lookUp(skillId);
 }
 
 int FightController::addActionPowerAndEffect(int side, int n, bool show) {
@@ -381,8 +407,13 @@ int FightController::addActionPowerAndEffect(int side, int n, bool show) {
     return gained > 0 ? gained : 0;
 }
 
-// Out of line: the state entry that calls it stays short.
-__attribute__((noinline)) void FightController::playChosenCard() {
+__attribute__((noinline)) void FightController::enterCardPlayed() {
+    enterState(StateCardPlayed);
+    playChosenCard();
+    noteState();
+}
+
+void FightController::playChosenCard() {
     m_timer = kCardGuardSeconds;
     const CSkill* skill = skillRow(m_chosenSkillId);
     if (!m_actor) return;
@@ -499,18 +530,30 @@ void FightController::replaceByAssist(CCharacterData* dead) {
         play(helper, MoveGoIn12, IFighterAnimator::LoopOwn) ? RolesActionReviving : RolesActionIdle;
 }
 
-void FightController::processTargetDeaths(CCharacterData* fighter) {
-    // Most actions kill nobody: then the targets only stand again, which changes no list. The
-    // targets before the first death are stood as the walk of the deaths would stand them.
+void FightController::processTargetDeaths(CCharacterData* fighter) { processTargetDeathsOwn(fighter); }
+
+namespace {
+bool among(const std::vector<CCharacterData*>& list, const CCharacterData* f) {
+    return std::find(list.begin(), list.end(), f) != list.end();
+}
+}  // namespace
+
+inline bool FightController::processTargetDeathsOwn(CCharacterData* fighter) {
+    // Most actions kill nobody: then the targets only stand again, which changes no list, and the
+    // same walk finds the fighter among them. The targets before the first death are stood as the
+    // walk of the deaths would stand them.
     const std::vector<CCharacterData*>& list = fighter->m_targets;
+    bool own = false;
     for (size_t i = 0; i < list.size(); ++i) {  // a list of a few
         CCharacterData* t = list[i];
         if (deathPending(t)) {
             processDeathsFrom(fighter, i);
-            return;
+            return among(fighter->m_targets, fighter);  // a death skill may have changed it
         }
+        own |= t == fighter;
         standIfIdle(t);
     }
+    return own;
 }
 
 __attribute__((noinline)) void FightController::processDeathsFrom(CCharacterData* fighter, size_t first) {
@@ -541,13 +584,8 @@ void FightController::doActionEnd(CCharacterData* fighter, bool advance) {
     // The end of a death skill's action inside another death: the outer end takes the turn on.
     const bool nested = m_deathDepth > 0;
     fighter->m_state = RolesActionIdle;
-    if (m_mainState != StateLineShuffle) processTargetDeaths(fighter);
-    bool own = false;
-    for (const CCharacterData* t : fighter->m_targets)
-        if (t == fighter) {
-            own = true;
-            break;
-        }
+    const bool own = m_mainState != StateLineShuffle ? processTargetDeathsOwn(fighter)
+                                                     : among(fighter->m_targets, fighter);
     if (!own) {
         if (fighter->isDead()) {
             ++m_deathDepth;

@@ -65,7 +65,9 @@ struct PlayLog : IFighterAnimator {
 };
 
 TEST_F(Deaths, TheTargetsAroundTheDeathsStandInTheirOrder) {
-    // Targets by enemy seat: -1 - seat falls as the action ends, 10 + seat is busy.
+    // Targets by enemy seat: -1 - seat falls as the action ends, 10 + seat is busy, kSelf the
+    // actor itself.
+    constexpr int kSelf = 20;
     struct Case {
         const char* name;
         std::vector<int> targets;
@@ -75,7 +77,11 @@ TEST_F(Deaths, TheTargetsAroundTheDeathsStandInTheirOrder) {
                  {"one between", {0, -2, 2}, 1},
                  {"the last falls", {0, 1, -3}, 1},
                  {"two apart", {-1, 2, -2}, 2},
-                 {"a busy one stays as it is", {10, -2, 2}, 1}};
+                 {"a busy one stays as it is", {10, -2, 2}, 1},
+                 {"the actor among them", {0, kSelf, 2}, 0},
+                 {"the actor before a death", {kSelf, -2}, 1},
+                 {"the actor after a death", {-1, kSelf}, 1},
+                 {"the actor alone", {kSelf}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -87,7 +93,14 @@ TEST_F(Deaths, TheTargetsAroundTheDeathsStandInTheirOrder) {
         CCharacterData* actor = b.team(0).m_roles[0];
         std::vector<std::pair<CCharacterData*, FighterMovement>> expected;
         actor->m_targets.clear();
+        bool listed = false;
         for (int t : c.targets) {
+            if (t == kSelf) {
+                listed = true;
+                expected.emplace_back(actor, MoveNormal);
+                actor->m_targets.push_back(actor);
+                continue;
+            }
             CCharacterData* f = b.team(1).m_roles[static_cast<size_t>(t < 0 ? -t - 1 : t % 10)];
             if (t < 0) {
                 f->setCurHp(0);
@@ -100,7 +113,8 @@ TEST_F(Deaths, TheTargetsAroundTheDeathsStandInTheirOrder) {
             }
             actor->m_targets.push_back(f);
         }
-        expected.emplace_back(actor, MoveNormal);  // the actor stands last, not among its targets
+        // An actor not among its targets stands last; one among them stands in its place alone.
+        if (!listed) expected.emplace_back(actor, MoveNormal);
         animator.plays.clear();
         b.doActionEnd(actor, false);
         EXPECT_EQ(expected, animator.plays);
