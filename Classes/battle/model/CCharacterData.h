@@ -508,6 +508,7 @@ class CCharacterData : public CCharacterDataBase {
     int computeAttribute(int attr, int selector);
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);
+    void baseAttributes(const RowCache& r, int base[kCharacterAttrCount]);
     struct BattleAttribute {
         bool known = false;
         int flat = 0;
@@ -533,6 +534,7 @@ class CCharacterData : public CCharacterDataBase {
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
+    void sumBattleAttributes(int selector, const RowCache& r);
     // computeAttribute without a passive index (outside a battle): base, passives and team
     // passives into sum and percent; the rows must exist.
     void sumWithoutIndex(int attr, int selector, const RowCache& r, int& sum, int& percent);
