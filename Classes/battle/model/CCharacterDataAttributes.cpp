@@ -166,8 +166,23 @@ void CCharacterData::sumBattleAttributes(int selector, const RowCache& r) {
     const bool injured = isBadlyInjury();
     // Without formations there are no relationships and no formation bonus.
     const bool formed = m_playerData || m_opponentData;
+    BattleAttribute* values = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0];
+    const PassiveIndex::Sum* owns = m_passives.attributeSums(false, injured);
+    if (!formed && m_team && m_battleAttributes.teamSummed) {
+        // Mostly so: the fighter's own and its side's passives alone (a known value is the same
+        // summed again).
+        const PassiveIndex::Sum* team = m_battleAttributes.teamSums;
+        for (int a = 0; a < kCharacterAttrCount; ++a) {
+            BattleAttribute& v = values[a];
+            v.flat = add(add(base[a], owns[a].flat), team[a].flat);
+            v.percent = add(owns[a].percent, team[a].percent);
+            v.known = true;
+            rescale(v, a);
+        }
+        return;
+    }
     for (int a = 0; a < kCharacterAttrCount; ++a) {
-        BattleAttribute& v = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0][a];
+        BattleAttribute& v = values[a];
         if (v.known) continue;
         unsigned type = attributeEffect(a);
         // getPassiveByEffectId over the index the caller has built.

@@ -79,6 +79,8 @@ class PassiveIndex {
     const Sum& attributeSum(unsigned type, bool team, bool injured) const {
         return m_attributeSums[team ? 1 : 0][injured ? 1 : 0][type - kFirstAttribute];
     }
+    // The same for every attribute effect, in the attribute order.
+    const Sum* attributeSums(bool team, bool injured) const { return m_attributeSums[team ? 1 : 0][injured ? 1 : 0]; }
 
   private:
     static const unsigned kTypeSlots = 128;  // types above share the last slot
