@@ -443,6 +443,9 @@ class CCharacterData : public CCharacterDataBase {
     // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
     template <class Fn>
     void forOpenSkills(Fn fn) const;
+    // The same over rows just resolved.
+    template <class Fn>
+    void forOpenSkills(const RowCache& r, Fn fn) const;
     // The effects of one type, or every effect of the passive skills, of the open skills in walk
     // order: fn(const CSkill&, const CSkillEffect&, int level) -> bool, false stops. Read from the
     // index while a battle runs.

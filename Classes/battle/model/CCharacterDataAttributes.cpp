@@ -213,7 +213,7 @@ void CCharacterData::sumWithoutIndex(int a, int selector, const RowCache& r, int
     // open skills gives both sums.
     int own = 0;
     int team = 0;
-    forOpenSkills([&](const CSkill& s, int level, int) {
+    forOpenSkills(r, [&](const CSkill& s, int level, int) {
         if (s.m_kind != SkillPassive) return true;
         if (s.m_targetType == TargetActor)
             own = add(own, sumPassive(s, level, type, percent));
