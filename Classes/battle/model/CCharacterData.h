@@ -430,10 +430,11 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* opponent = nullptr;
         uint32_t ownKnown = 0;
         uint32_t teamKnown = 0;
-        int ownFlat[13] = {};
-        int ownPercent[13] = {};
-        int teamFlat[13] = {};
-        int teamPercent[13] = {};
+        // Read only where the known bits say written: a fighter's making need not clear them.
+        int ownFlat[13];
+        int ownPercent[13];
+        int teamFlat[13];
+        int teamPercent[13];
     };
     // The cache for the type, or null when the sums are not kept (no battle, other types).
     RelationCache* relationCache(unsigned type) const;
@@ -512,13 +513,15 @@ class CCharacterData : public CCharacterDataBase {
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);
     void baseAttributes(const RowCache& r, int base[kCharacterAttrCount]);
+    // The sums and scaled forms are read only once known and scaled: a fighter's making need not
+    // clear them.
     struct BattleAttribute {
         bool known = false;
-        int flat = 0;
-        int percent = 0;
+        int flat;
+        int percent;
         uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made or unknown)
-        int scaled = 0;         // with the buffs, before the enemy row and the chance buff
-        int withRow = 0;        // scaled with the enemy row's part
+        int scaled;             // with the buffs, before the enemy row and the chance buff
+        int withRow;            // scaled with the enemy row's part
     };
     // A side member's team passives as they stand while the kept values hold: its index and
     // badly-injured state change only with the epoch (KeptEpoch).
