@@ -537,6 +537,7 @@ class CCharacterData : public CCharacterDataBase {
         bool teamSummed = false;                          // teamSums hold (every member has an index)
         PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
         BattleAttribute values[2][13];                    // [selector][attribute]
+        bool anyKnown = false;                            // some value was made since they were cleared
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);

@@ -146,12 +146,15 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
         sumTeamPassives();
-        // A value's other fields are written whenever it becomes known.
-        for (auto& values : c.values)
-            for (BattleAttribute& v : values) {
-                v.known = false;
-                v.scaledAt = 0;
-            }
+        // A value's other fields are written whenever it becomes known. A new fighter's are
+        // unknown as made.
+        if (c.anyKnown)
+            for (auto& values : c.values)
+                for (BattleAttribute& v : values) {
+                    v.known = false;
+                    v.scaledAt = 0;
+                }
+        c.anyKnown = false;
     }
     BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
     if (!v.known) sumBattleAttributes(selector, r);
@@ -167,6 +170,7 @@ void CCharacterData::sumBattleAttributes(int selector, const RowCache& r) {
     // Without formations there are no relationships and no formation bonus.
     const bool formed = m_playerData || m_opponentData;
     BattleAttribute* values = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0];
+    m_battleAttributes.anyKnown = true;
     const PassiveIndex::Sum* owns = m_passives.attributeSums(false, injured);
     if (!formed && m_team && m_battleAttributes.teamSummed) {
         // Mostly so: the fighter's own and its side's passives alone (a known value is the same
