@@ -80,7 +80,9 @@ class PassiveIndex {
         return m_attributeSums[team ? 1 : 0][injured ? 1 : 0][type - kFirstAttribute];
     }
     // The same for every attribute effect, in the attribute order.
-    const Sum* attributeSums(bool team, bool injured) const { return m_attributeSums[team ? 1 : 0][injured ? 1 : 0]; }
+    const Sum* attributeSums(bool team, bool injured) const {
+        return m_attributeSums[team ? 1 : 0][injured ? 1 : 0];
+    }
 
   private:
     static const unsigned kTypeSlots = 128;  // types above share the last slot
