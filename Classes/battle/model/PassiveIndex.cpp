@@ -15,15 +15,23 @@ PassiveIndex::~PassiveIndex() {
 }
 
 void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uint64_t key) {
+    // Most fighters have no passive or card-boosting skill: their lists take no storage.
     size_t effects = 0;
-    for (int slot = 0; slot < 5; ++slot)
-        if (skills[slot]) effects += skills[slot]->m_effects.size();
-    SpareVectors<SlotSkill>::take(m_cardBoosts);
+    size_t passiveEffects = 0;
+    size_t cardBoosts = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        const CSkill* s = skills[slot];
+        if (!s) continue;
+        effects += s->m_effects.size();
+        if (s->m_kind == SkillPassive) passiveEffects += s->m_effects.size();
+        if (s->m_kind == SkillCardBoost) ++cardBoosts;
+    }
     m_byType.clear();
     SpareVectors<Entry>::reserve(m_byType, effects);
     m_passives.clear();
-    SpareVectors<Entry>::reserve(m_passives, effects);
+    SpareVectors<Entry>::reserve(m_passives, passiveEffects);
     m_cardBoosts.clear();
+    SpareVectors<SlotSkill>::reserve(m_cardBoosts, cardBoosts);
     for (int slot = 0; slot < 5; ++slot) {
         const CSkill* s = skills[slot];
         if (!s) continue;
