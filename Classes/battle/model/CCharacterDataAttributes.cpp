@@ -225,8 +225,11 @@ void CCharacterData::sumWithoutIndex(int a, int selector, const RowCache& r, int
             team = add(team, sumPassive(s, level, type, percent));
         return true;
     });
-    if (m_playerData || m_opponentData) own = add(own, relationOwnSum(type, percent));
-    if (selector == RGN_BATTLE) team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+    // Without formations there are no relationships and no formation bonus.
+    const bool formed = m_playerData || m_opponentData;
+    if (formed) own = add(own, relationOwnSum(type, percent));
+    if (selector == RGN_BATTLE && formed)
+        team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     sum = add(add(base, own), team);
 }
 
