@@ -338,12 +338,12 @@ class CCharacterData : public CCharacterDataBase {
     int m_deathSkillId = 0;                  // the skill isDeadSkill chose
     int m_godWeaponId = 0;
     // The side and the formations: the kept attributes depend on them (a write forgets them).
-    KeptField<tw::Ref<FormationData>> m_opponentData{&m_battleAttributes.stamp.epoch};
-    KeptField<FormationData*> m_playerData{&m_battleAttributes.stamp.epoch};  // the player's record, not owned
+    KeptField<tw::Ref<FormationData>> m_opponentData{keptStampWord()};
+    KeptField<FormationData*> m_playerData{keptStampWord()};  // the player's record, not owned
     tw::Ref<ChanceCardBuff> m_chanceBuff;
     // An enemy's row of fixed parts, added to its attributes (the kept ones hold it: a write forgets them).
-    KeptField<const CCharacterDataBase*> m_enemyRow{&m_battleAttributes.stamp.epoch};
-    KeptField<const Team*> m_team{&m_battleAttributes.stamp.epoch};  // the fighter's side, not owned
+    KeptField<const CCharacterDataBase*> m_enemyRow{keptStampWord()};
+    KeptField<const Team*> m_team{keptStampWord()};  // the fighter's side, not owned
     std::vector<CCharacterData*> m_targets;
 
   protected:
@@ -626,5 +626,8 @@ class CCharacterData : public CCharacterDataBase {
     mutable PassiveIndex m_passives;
     mutable Stamp m_passivesStamp;
     BattleAttributes m_battleAttributes;
+    // The word the kept fields clear, for their initializers: m_battleAttributes is made after
+    // them (its address only is taken).
+    uint64_t* keptStampWord() { return &m_battleAttributes.stamp.epoch; }
     mutable RelationCache m_relationCache;
 };
