@@ -424,10 +424,11 @@ class CCharacterData : public CCharacterDataBase {
         const FormationData* opponent = nullptr;
         uint32_t ownKnown = 0;
         uint32_t teamKnown = 0;
-        int ownFlat[13] = {};
-        int ownPercent[13] = {};
-        int teamFlat[13] = {};
-        int teamPercent[13] = {};
+        // Read only where the known bits say written: a fighter's making need not clear them.
+        int ownFlat[13];
+        int ownPercent[13];
+        int teamFlat[13];
+        int teamPercent[13];
     };
     // The cache for the type, or null when the sums are not kept (no battle, other types).
     RelationCache* relationCache(unsigned type) const;
@@ -437,6 +438,9 @@ class CCharacterData : public CCharacterDataBase {
     // The open skills 0 to 4 as table rows with their level (no copies); `fn` returns false to stop.
     template <class Fn>
     void forOpenSkills(Fn fn) const;
+    // The same over rows just resolved.
+    template <class Fn>
+    void forOpenSkills(const RowCache& r, Fn fn) const;
     // The effects of one type, or every effect of the passive skills, of the open skills in walk
     // order: fn(const CSkill&, const CSkillEffect&, int level) -> bool, false stops. Read from the
     // index while a battle runs.
@@ -502,13 +506,16 @@ class CCharacterData : public CCharacterDataBase {
     int computeAttribute(int attr, int selector);
     // Level, grade, star growth and equipment of the attribute (the rows must exist).
     int baseAttribute(int attr, const RowCache& r);
+    void baseAttributes(const RowCache& r, int base[kCharacterAttrCount]);
+    // The sums and scaled forms are read only once known and scaled: a fighter's making need not
+    // clear them.
     struct BattleAttribute {
         bool known = false;
-        int flat = 0;
-        int percent = 0;
+        int flat;
+        int percent;
         uint32_t scaledAt = 0;  // m_attributeBuffChanges[attr] as `scaled` was made (0: not made or unknown)
-        int scaled = 0;         // with the buffs, before the enemy row and the chance buff
-        int withRow = 0;        // scaled with the enemy row's part
+        int scaled;             // with the buffs, before the enemy row and the chance buff
+        int withRow;            // scaled with the enemy row's part
     };
     // A side member's team passives as they stand while the kept values hold: its index and
     // badly-injured state change only with the epoch (KeptEpoch).
@@ -524,9 +531,11 @@ class CCharacterData : public CCharacterDataBase {
         bool teamSummed = false;                          // teamSums hold (every member has an index)
         PassiveIndex::Sum teamSums[kCharacterAttrCount];  // the members' team passives
         BattleAttribute values[2][13];                    // [selector][attribute]
+        bool anyKnown = false;                            // some value was made since they were cleared
     };
     // The kept value, summed when unknown; the passive index must be built (passives()).
     const BattleAttribute& battleAttribute(int attr, int selector, const RowCache& r);
+    void sumBattleAttributes(int selector, const RowCache& r);
     // computeAttribute without a passive index (outside a battle): base, passives and team
     // passives into sum and percent; the rows must exist.
     void sumWithoutIndex(int attr, int selector, const RowCache& r, int& sum, int& percent);

@@ -71,6 +71,34 @@ const int* weightsOfStar(int star) {
 
 // ---- attributes ----
 
+// baseAttribute for every attribute, each summed in the same order.
+void CCharacterData::baseAttributes(const RowCache& r, int base[kCharacterAttrCount]) {
+    const CRoleLevelData* lv = r.levelRow.Get();
+    const CCharacterDataBase* def = r.definition.Get();
+    const CCharacterGradeData* gr = r.gradeRow.Get();
+    for (int a = 0; a < kCharacterAttrCount; ++a) base[a] = add(lv->m_attrs[a], gr->m_attrs[a]);
+    if (const CharacterStarData* st = r.starRow.Get()) {
+        for (int a = 0; a <= ProMagDef; ++a) {
+            uint32_t g = static_cast<uint32_t>(def->m_attrs[a]) * st->m_growth * m_level / 100u;
+            base[a] = add(base[a], static_cast<int32_t>(g));
+        }
+    } else if (!m_starMissLogged) {
+        m_starMissLogged = true;
+        tw::Log("CCharacterData: hero %d star %d has no growth row", static_cast<int>(m_heroId), m_star);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const CEquipItemData* eq = r.equips[i].Get();
+        if (!eq) continue;
+        const int32_t level = m_equipLevels[i];
+        for (int a = 0; a < kCharacterAttrCount; ++a)
+            base[a] = add(base[a], add(static_cast<int32_t>(eq->m_baseAttrs[a]),
+                                       mul(static_cast<int32_t>(eq->m_growAttrs[a]), level)));
+    }
+    if (r.godRow)
+        for (int a = 0; a < kCharacterAttrCount; ++a)
+            base[a] = add(base[a], static_cast<int32_t>(r.godRow->m_baseAttrs[a]));
+}
+
 int CCharacterData::baseAttribute(int a, const RowCache& r) {
     const CRoleLevelData* lv = r.levelRow.Get();
     const CCharacterDataBase* def = r.definition.Get();
@@ -118,33 +146,62 @@ const CCharacterData::BattleAttribute& CCharacterData::battleAttribute(int a, in
             m.injured = m.fighter && m.fighter->isBadlyInjury();
         }
         sumTeamPassives();
-        // A value's other fields are written whenever it becomes known.
-        for (auto& values : c.values)
-            for (BattleAttribute& v : values) {
-                v.known = false;
-                v.scaledAt = 0;
-            }
+        // A value's other fields are written whenever it becomes known. A new fighter's are
+        // unknown as made.
+        if (c.anyKnown)
+            for (auto& values : c.values)
+                for (BattleAttribute& v : values) {
+                    v.known = false;
+                    v.scaledAt = 0;
+                }
+        c.anyKnown = false;
     }
     BattleAttribute& v = c.values[selector == RGN_BATTLE ? 1 : 0][a];
-    if (v.known) return v;
-    unsigned type = attributeEffect(a);
-    int percent = 0;
-    int base = baseAttribute(a, r);
-    // getPassiveByEffectId over the index the caller has built.
-    const PassiveIndex::Sum& own = m_passives.attributeSum(type, false, isBadlyInjury());
-    percent = add(percent, own.percent);
-    int p = own.flat;
+    if (!v.known) sumBattleAttributes(selector, r);
+    return v;
+}
+
+// A fighter's first read of a selector sums and scales all its attributes at once: the next
+// first reads of the others are kept values, read in line without a call.
+void CCharacterData::sumBattleAttributes(int selector, const RowCache& r) {
+    int base[kCharacterAttrCount];
+    baseAttributes(r, base);
+    const bool injured = isBadlyInjury();
     // Without formations there are no relationships and no formation bonus.
     const bool formed = m_playerData || m_opponentData;
-    if (formed) p = add(p, relationOwnSum(type, percent));
-    int t = keptTeamSkillPassiveSum(type, percent);
-    if (selector == RGN_BATTLE && formed)
-        t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
-    v.flat = add(add(base, p), t);
-    v.percent = percent;
-    v.scaledAt = 0;
-    v.known = true;
-    return v;
+    BattleAttribute* values = m_battleAttributes.values[selector == RGN_BATTLE ? 1 : 0];
+    m_battleAttributes.anyKnown = true;
+    const PassiveIndex::Sum* owns = m_passives.attributeSums(false, injured);
+    if (!formed && m_team && m_battleAttributes.teamSummed) {
+        // Mostly so: the fighter's own and its side's passives alone (a known value is the same
+        // summed again).
+        const PassiveIndex::Sum* team = m_battleAttributes.teamSums;
+        for (int a = 0; a < kCharacterAttrCount; ++a) {
+            BattleAttribute& v = values[a];
+            v.flat = add(add(base[a], owns[a].flat), team[a].flat);
+            v.percent = add(owns[a].percent, team[a].percent);
+            v.known = true;
+            rescale(v, a);
+        }
+        return;
+    }
+    for (int a = 0; a < kCharacterAttrCount; ++a) {
+        BattleAttribute& v = values[a];
+        if (v.known) continue;
+        unsigned type = attributeEffect(a);
+        // getPassiveByEffectId over the index the caller has built.
+        const PassiveIndex::Sum& own = m_passives.attributeSum(type, false, injured);
+        int percent = own.percent;
+        int p = own.flat;
+        if (formed) p = add(p, relationOwnSum(type, percent));
+        int t = keptTeamSkillPassiveSum(type, percent);
+        if (selector == RGN_BATTLE && formed)
+            t = add(t, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+        v.flat = add(add(base[a], p), t);
+        v.percent = percent;
+        v.known = true;
+        rescale(v, a);
+    }
 }
 
 void CCharacterData::sumWithoutIndex(int a, int selector, const RowCache& r, int& sum, int& percent) {
@@ -160,7 +217,7 @@ void CCharacterData::sumWithoutIndex(int a, int selector, const RowCache& r, int
     // open skills gives both sums.
     int own = 0;
     int team = 0;
-    forOpenSkills([&](const CSkill& s, int level, int) {
+    forOpenSkills(r, [&](const CSkill& s, int level, int) {
         if (s.m_kind != SkillPassive) return true;
         if (s.m_targetType == TargetActor)
             own = add(own, sumPassive(s, level, type, percent));
@@ -168,8 +225,11 @@ void CCharacterData::sumWithoutIndex(int a, int selector, const RowCache& r, int
             team = add(team, sumPassive(s, level, type, percent));
         return true;
     });
-    if (m_playerData || m_opponentData) own = add(own, relationOwnSum(type, percent));
-    if (selector == RGN_BATTLE) team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
+    // Without formations there are no relationships and no formation bonus.
+    const bool formed = m_playerData || m_opponentData;
+    if (formed) own = add(own, relationOwnSum(type, percent));
+    if (selector == RGN_BATTLE && formed)
+        team = add(team, getTeamRelationShipAttByEffectId(type, percent, RGN_BATTLE));
     sum = add(add(base, own), team);
 }
 
@@ -200,7 +260,7 @@ int CCharacterData::computeAttribute(int a, int selector) {
             // needs no scaling until the attribute's buffs change. (Should the stamp move on
             // meanwhile, the next read sums again and the kept values are made anew.)
             battleAttribute(a, selector, r);
-            rescale(kept, a);
+            if (kept.scaledAt != m_attributeBuffChanges[a]) rescale(kept, a);
             result = kept.withRow;
         } else {
             int sum = 0;  // base, passives and team passives

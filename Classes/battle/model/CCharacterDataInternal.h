@@ -29,7 +29,11 @@ inline int sumPassive(const CSkill& s, int level, unsigned type, int& percent) {
 // 4 is the god weapon's skill, without level growth.
 template <class Fn>
 void CCharacterData::forOpenSkills(Fn fn) const {
-    const RowCache& r = rows();
+    forOpenSkills(rows(), fn);
+}
+
+template <class Fn>
+void CCharacterData::forOpenSkills(const RowCache& r, Fn fn) const {
     if (!isBadlyInjury()) {
         int tier = getQuality();
         for (int slot = 0; slot < 4 && slot <= tier; ++slot) {

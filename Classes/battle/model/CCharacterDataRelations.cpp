@@ -94,7 +94,8 @@ CCharacterData::RelationCache* CCharacterData::relationCache(unsigned type) cons
     RelationCache& c = m_relationCache;
     uint32_t generation = BattleTables::generation();
     if (c.generation != generation || c.player != m_playerData || c.opponent != m_opponentData.Get()) {
-        c = RelationCache();
+        c.ownKnown = 0;
+        c.teamKnown = 0;
         c.generation = generation;
         c.player = m_playerData;
         c.opponent = m_opponentData.Get();

@@ -15,15 +15,23 @@ PassiveIndex::~PassiveIndex() {
 }
 
 void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uint64_t key) {
+    // Most fighters have no passive or card-boosting skill: their lists take no storage.
     size_t effects = 0;
-    for (int slot = 0; slot < 5; ++slot)
-        if (skills[slot]) effects += skills[slot]->m_effects.size();
-    SpareVectors<SlotSkill>::take(m_cardBoosts);
+    size_t passiveEffects = 0;
+    size_t cardBoosts = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        const CSkill* s = skills[slot];
+        if (!s) continue;
+        effects += s->m_effects.size();
+        if (s->m_kind == SkillPassive) passiveEffects += s->m_effects.size();
+        if (s->m_kind == SkillCardBoost) ++cardBoosts;
+    }
     m_byType.clear();
     SpareVectors<Entry>::reserve(m_byType, effects);
     m_passives.clear();
-    SpareVectors<Entry>::reserve(m_passives, effects);
+    SpareVectors<Entry>::reserve(m_passives, passiveEffects);
     m_cardBoosts.clear();
+    SpareVectors<SlotSkill>::reserve(m_cardBoosts, cardBoosts);
     for (int slot = 0; slot < 5; ++slot) {
         const CSkill* s = skills[slot];
         if (!s) continue;
@@ -35,28 +43,25 @@ void PassiveIndex::build(const CSkill* const skills[5], const int levels[5], uin
         }
     }
     // A fighter has a handful of effects: an insertion sort by type slot, stable, so that each
-    // type keeps the walk order; then each slot's first entry.
-    auto slotOf = [](const Entry& e) {
-        unsigned type = e.effect->m_type;
-        return type < kTypeSlots - 1 ? type : kTypeSlots - 1;
-    };
+    // type keeps the walk order; then each slot's first entry and count.
+    auto slotOfEntry = [](const Entry& e) { return slotOf(e.effect->m_type); };
     const size_t n = m_byType.size();
     for (size_t i = 1; i < n; ++i) {
         const Entry e = m_byType[i];
         size_t j = i;
-        for (; j > 0 && slotOf(m_byType[j - 1]) > slotOf(e); --j) m_byType[j] = m_byType[j - 1];
+        for (; j > 0 && slotOfEntry(m_byType[j - 1]) > slotOfEntry(e); --j) m_byType[j] = m_byType[j - 1];
         m_byType[j] = e;
     }
-    // m_begin[t]: the first entry of a slot t or above. Entry i is the first of its slot when the
-    // slots after the previous entry's begin there.
-    unsigned t = 0;
+    for (uint64_t& word : m_slots) word = 0;
     for (size_t i = 0; i < n; ++i) {
-        unsigned slot = slotOf(m_byType[i]);
-        if (slot < t) continue;
-        std::fill(m_begin + t, m_begin + slot + 1, static_cast<uint32_t>(i));
-        t = slot + 1;
+        unsigned slot = slotOfEntry(m_byType[i]);
+        if (!hasSlot(slot)) {
+            m_slots[slot / 64] |= uint64_t(1) << (slot % 64);
+            m_first[slot] = static_cast<uint32_t>(i);
+            m_count[slot] = 0;
+        }
+        ++m_count[slot];
     }
-    std::fill(m_begin + t, m_begin + kTypeSlots + 1, static_cast<uint32_t>(n));
     m_mayChangeCards = !m_cardBoosts.empty() || mayHaveType(EffectCardWeakestTarget) ||
                        mayHaveType(EffectCardAllTargets) || mayHaveType(EffectCardTwoTargets);
 

@@ -79,16 +79,26 @@ class PassiveIndex {
     const Sum& attributeSum(unsigned type, bool team, bool injured) const {
         return m_attributeSums[team ? 1 : 0][injured ? 1 : 0][type - kFirstAttribute];
     }
+    // The same for every attribute effect, in the attribute order.
+    const Sum* attributeSums(bool team, bool injured) const {
+        return m_attributeSums[team ? 1 : 0][injured ? 1 : 0];
+    }
 
   private:
     static const unsigned kTypeSlots = 128;  // types above share the last slot
     static const unsigned kFirstAttribute = 10;
     static const unsigned kAttributes = 13;
 
+    static unsigned slotOf(unsigned type) { return type < kTypeSlots - 1 ? type : kTypeSlots - 1; }
+    bool hasSlot(unsigned slot) const { return (m_slots[slot / 64] >> (slot % 64) & 1u) != 0; }
     void range(unsigned type, uint32_t& begin, uint32_t& end) const {
-        unsigned slot = type < kTypeSlots - 1 ? type : kTypeSlots - 1;
-        begin = m_begin[slot];
-        end = m_begin[slot + 1];
+        unsigned slot = slotOf(type);
+        if (!hasSlot(slot)) {
+            begin = end = 0;
+            return;
+        }
+        begin = m_first[slot];
+        end = begin + m_count[slot];
     }
 
     struct SlotSkill {
@@ -99,7 +109,11 @@ class PassiveIndex {
     bool m_mayChangeCards = false;
     uint64_t m_key = 0;
     std::vector<Entry> m_byType;  // sorted by type slot, walk order within a slot
-    uint32_t m_begin[kTypeSlots + 1];  // written whole by build, read only once built
+    // The slots with entries (a bit each), and their first entry and count: only the slots with
+    // entries are written, so that a build writes a few words, not the whole table.
+    uint64_t m_slots[kTypeSlots / 64] = {0, 0};
+    uint32_t m_first[kTypeSlots];
+    uint32_t m_count[kTypeSlots];
     std::vector<Entry> m_passives;
     std::vector<SlotSkill> m_cardBoosts;
     Sum m_attributeSums[2][2][kAttributes];  // [team][injured][attribute]

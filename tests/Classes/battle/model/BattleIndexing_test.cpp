@@ -432,3 +432,68 @@ TEST_F(BattleIndexing, FightersOfSidesReadInTurnsGetTheirOwnSidesTeamPassives) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fighter's first read of an attribute makes the kept values of all of them, scaled for the
+// buffs as they are then. A buff given before the first read of another attribute, of either
+// selector, is seen by that read; so is the chance buff.
+TEST_F(BattleIndexing, TheFirstReadOfAnotherAttributeSeesTheBuffsGivenSinceTheFirstRead) {
+    addHero(1);
+    levelRow(0)->m_attrs[ProHp] = 5000;
+    levelRow(0)->m_attrs[ProPhyAttack] = 1000;
+    levelRow(0)->m_attrs[ProPhyDef] = 400;
+    levelRow(0)->m_attrs[ProCriDam] = 100;
+    levelRow(0)->m_attrs[ProActionRe] = 30;
+    struct Case {
+        const char* name;
+        int firstRead;  // read before the buff
+        int selector;
+        EffectRow buff;
+        int read;  // then read for the first time
+        int expected;
+    };
+    const int kBattle = CCharacterData::RGN_BATTLE;
+    const Case cases[] = {
+        {"attack after hit points", ProHp, kBattle, {EffectAttrPhyAttack, 0, 10000, 2, ValueFlat, 100},
+         ProPhyAttack, 1100},
+        {"a percent on defence", ProPhyAttack, kBattle, {EffectAttrPhyDef, 0, 10000, 2, ValuePercent, 5000},
+         ProPhyDef, 600},
+        {"critical damage (a fixed part on top)", ProHp, kBattle,
+         {EffectAttrCriDam, 0, 10000, 2, ValueFlat, 20}, ProCriDam, 15120},
+        {"regeneration, the other selector", ProHp, CCharacterData::RGN_SELF,
+         {EffectAttrActionRe, 0, 10000, 2, ValueFlat, 5}, ProActionRe, 35},
+        {"the attribute read first, then another", ProPhyAttack, kBattle,
+         {EffectAttrPhyAttack, 0, 10000, 2, ValueFlat, 7}, ProHp, 5000},
+    };
+    auto read = [](CCharacterData& f, int attr, int selector) {
+        return attr == ProHp          ? f.getHp(selector)
+               : attr == ProPhyAttack ? f.getPhyAttack(selector)
+               : attr == ProPhyDef    ? f.getPhyDef(selector)
+               : attr == ProCriDam    ? f.getCriDam(selector)
+                                      : f.getActionRe(selector);
+    };
+    BattleTables::setBattleRunning(true);
+    for (const Case& c : cases) {
+        // On a side: its team sums are kept with the values.
+        tw::Ref<CCharacterData> f = fighter(1);
+        CCharacterData::Team side;
+        side.push_back(f);
+        f->m_team = &side;
+        read(*f, c.firstRead, c.selector);
+        f->addBuff(effect(c.buff).Get());
+        EXPECT_EQ(c.expected, read(*f, c.read, c.selector)) << c.name;
+        EXPECT_EQ(c.expected, read(*f, c.read, c.selector)) << c.name << ", read again";
+    }
+    // The chance buff comes on top of a kept value made by the read of another attribute.
+    tw::Ref<CCharacterData> f = fighter(1);
+    f->getHp(CCharacterData::RGN_BATTLE);
+    tw::Ref<ChanceCardBuff> chance(new ChanceCardBuff(ChanceAttack, 2000));
+    f->setChanceBuff(chance.Get());
+    EXPECT_EQ(1200, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    f->setChanceBuff(nullptr);
+    EXPECT_EQ(1000, f->getPhyAttack(CCharacterData::RGN_BATTLE));
+    BattleTables::setBattleRunning(false);
+}
+
+}  // namespace
