@@ -69,20 +69,6 @@ uint64_t DownloadSchedule::finishedBytes() const {
     return std::min(done, passBytes());
 }
 
-uint64_t DownloadSchedule::passBytesDone() const {
-    uint64_t done = finishedBytes();
-    const size_t finished = m_list ? std::min(m_list->size(), static_cast<size_t>(m_finishedCount)) : 0;
-    const int state = m_state.load();
-    if (state == StateFetching) {
-        done += m_bytesDone.load();
-    } else if (state == StateFileDone && m_list && finished < m_list->size()) {
-        // The transfer has finished the file the next frame counts: whole, not back to the files
-        // before it.
-        done += (*m_list)[finished].size;
-    }
-    return std::min(done, passBytes());
-}
-
 DownloadSchedule::Step DownloadSchedule::updateDown() {
     switch (m_state.load()) {
         case StateFetching:

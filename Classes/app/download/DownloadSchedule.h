@@ -53,12 +53,10 @@ class DownloadSchedule : public CDownload_delegate {
     float barPercent() const { return m_barPercent; }
     // "[0/n]" before the first refresh, then "<done>K/<total>K [<finished>/<n>]".
     const std::string& label() const { return m_label; }
-    // The whole pass's bytes as the list announces them, those of the finished files as
-    // announced, and those done so far (the finished files and the running one as received: a
-    // count the transfer's thread moves between two reads); on the engine's thread.
+    // The whole pass's bytes as the list announces them, and those of the files finished so far
+    // (not the running one's, which its thread moves between two reads); on the engine's thread.
     uint64_t passBytes() const;
     uint64_t finishedBytes() const;
-    uint64_t passBytesDone() const;
 
     void OnDownSuccess() override;
     void OnDownFail() override;

@@ -83,28 +83,25 @@ TEST_F(Schedule, FetchesEveryFileInOrderAndCountsThem) {
     EXPECT_EQ(s.updateDown(), Step::Finish);  // and on every later frame
     // The pass as a whole, as announced: done once every file is.
     EXPECT_EQ(s.passBytes(), 15000u);
-    EXPECT_EQ(s.passBytesDone(), 15000u);
+    EXPECT_EQ(s.finishedBytes(), 15000u);
 }
 
 TEST_F(Schedule, ThePassBytesDoneGrowWithTheFilesUpToTheTotal) {
     DownloadSchedule s(&list_, folder());
-    EXPECT_EQ(s.passBytesDone(), 0u);
+    EXPECT_EQ(s.finishedBytes(), 0u);
     s.downlaod();
     uint64_t last = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (s.updateDown() != Step::Finish && std::chrono::steady_clock::now() < deadline) {
-        EXPECT_GE(s.passBytesDone(), last);
-        EXPECT_LE(s.passBytesDone(), s.passBytes());
-        // The files before the running one count whole; the finished bytes are those alone,
-        // whatever the running transfer has received.
+        EXPECT_GE(s.finishedBytes(), last);
+        EXPECT_LE(s.finishedBytes(), s.passBytes());
+        // The files finished count whole, whatever the running transfer has received.
         uint64_t finished = 0;
         for (int i = 1; i <= s.finishedCount(); ++i) finished += 1000u * i;
         EXPECT_EQ(s.finishedBytes(), finished);
-        EXPECT_GE(s.passBytesDone(), finished);
-        last = s.passBytesDone();
+        last = s.finishedBytes();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(s.passBytesDone(), s.passBytes());
     EXPECT_EQ(s.finishedBytes(), s.passBytes());
 }
 
