@@ -60,18 +60,27 @@ void readSectionHead(TableReader& r, CChapterSection& s, bool trial) {
     readBattles(r, s);
 }
 
-std::string sectionIcon(unsigned chapterIndex, unsigned id, unsigned j) {
-    unsigned c = 101 + 100 * chapterIndex;
-    char buf[32];
-    if (id >= 1000 && id < 5000) {
-        std::snprintf(buf, sizeof buf, "s%u.png", c + j);
-        return buf;
-    }
-    if (j % 3 == 0) {
-        std::snprintf(buf, sizeof buf, "s%u.png", c + j / 3);
-        return buf;
-    }
-    return std::string();
+// The section's icon "s<n>.png" into buf (empty when it has none); the length written.
+size_t sectionIcon(unsigned chapterIndex, unsigned id, unsigned j, char (&buf)[16]) {
+    const unsigned c = 101 + 100 * chapterIndex;
+    unsigned n;
+    if (id >= 1000 && id < 5000)
+        n = c + j;
+    else if (j % 3 == 0)
+        n = c + j / 3;
+    else
+        return 0;
+    char digits[10];
+    size_t k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    size_t at = 0;
+    buf[at++] = 's';
+    while (k) buf[at++] = digits[--k];
+    for (char ch : {'.', 'p', 'n', 'g'}) buf[at++] = ch;
+    return at;
 }
 
 const char* heroName(unsigned heroId) {
@@ -104,8 +113,8 @@ bool ChapterData::loadChapters(const std::string& name) {
                     s->m_chapterId = ch->m_id;
                     readSectionHead(r, *s, false);
                     s->m_index = j;
-                    const std::string icon = sectionIcon(ch->m_index, s->m_id, j);
-                    r.placeText(s->m_icon, icon.data(), icon.size());
+                    char icon[16];
+                    r.placeText(s->m_icon, icon, sectionIcon(ch->m_index, s->m_id, j, icon));
                     uint32_t k = r.count32(4);
                     s->m_passIds.reserve(r.reservable(k));
                     for (uint32_t p = 0; p < k && r.ok(); ++p) s->m_passIds.push_back(r.u32());

@@ -22,6 +22,7 @@
 #include "Classes/data/NewhandGuideData.h"
 #include "Classes/data/PlayerLevelData.h"
 #include "Classes/data/PveEvent.h"
+#include "Classes/data/RecordArena.h"
 #include "Classes/data/RelationShip.h"
 #include "Classes/data/SkillUpdateData.h"
 #include "Classes/data/ViewOpenData.h"
@@ -92,6 +93,8 @@ void GameSourceDatas::resetState() {
 void GameSourceDatas::loadSourceDatas() {
     if (!s_reload) return;
     readVersion();
+    // The last load's rows freed as each table is replaced count their holds per table at once.
+    RecordArena::CountBatch holds;
     // Order as the game has always loaded them; each result is ignored and a failed table keeps
     // its earlier rows. No reader looks into another table.
     EquipUpgradeData::load("dat/equip_grade.dat");

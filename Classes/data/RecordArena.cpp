@@ -18,7 +18,6 @@ namespace {
 constexpr size_t kDefaultBlockBytes = 4096;
 constexpr size_t kMaxGrowBytes = size_t(1) << 20;
 constexpr size_t kTextRoomBytes = 4096;
-thread_local RecordArenaScope* t_scope = nullptr;
 
 size_t alignUp(size_t n, size_t a) { return (n + a - 1) & ~(a - 1); }
 
@@ -84,8 +83,44 @@ RecordArena::~RecordArena() {
     }
 }
 
-void RecordArena::release() {
+void RecordArena::releaseOutsideBatch(Batch& b) {
+    if (b.adopts) {
+        settle(b);
+        b.arena = this;  // the hold let go now keeps the arena until the batch settles
+        b.delta = 0;
+        return;
+    }
     if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void RecordArena::settle(Batch& b) {
+    RecordArena* a = b.arena;
+    if (!a) return;
+    const int change = b.delta - 1;
+    b.arena = nullptr;
+    b.delta = 0;
+    if (a->m_holders.fetch_add(change, std::memory_order_acq_rel) + change == 0) delete a;
+}
+
+void RecordArena::flush(Batch& b) {
+    if (!b.arena || b.delta == 0) return;
+    b.arena->m_holders.fetch_add(b.delta, std::memory_order_relaxed);  // its kept hold stays: not 0
+    b.delta = 0;
+}
+
+RecordArena::CountBatch::CountBatch() {
+    Batch& b = batch();
+    flush(b);  // the outer arena's holds may be let go on their own meanwhile
+    m_outer = b;
+    b.arena = nullptr;
+    b.delta = 0;
+    b.adopts = true;
+}
+
+RecordArena::CountBatch::~CountBatch() {
+    Batch& b = batch();
+    settle(b);
+    b = m_outer;
 }
 
 char* RecordArena::start(Block* b) {
@@ -145,28 +180,39 @@ bool RecordArena::contains(const void* p) const {
     return false;
 }
 
-RecordArenaScope::RecordArenaScope(size_t firstBytes) : m_outer(t_scope), m_firstBytes(firstBytes) {
-    t_scope = this;
+RecordArenaScope::RecordArenaScope(size_t firstBytes) : m_outer(innermost()), m_firstBytes(firstBytes) {
+    innermost() = this;
 }
 
 RecordArenaScope::~RecordArenaScope() {
-    t_scope = m_outer;
-    if (m_arena) m_arena->release();
+    innermost() = m_outer;
+    if (!m_arena) return;
+    RecordArena::Batch& b = RecordArena::batch();
+    RecordArena::settle(b);  // with the scope's own hold
+    b = m_outerBatch;
 }
 
 void RecordArenaScope::expect(size_t bytes) {
-    if (t_scope && !t_scope->m_arena) t_scope->m_firstBytes = bytes;
+    RecordArenaScope* s = innermost();
+    if (s && !s->m_arena) s->m_firstBytes = bytes;
 }
 
 RecordArena* RecordArenaScope::current() {
-    RecordArenaScope* s = t_scope;
+    RecordArenaScope* s = innermost();
     if (!s) return nullptr;
-    if (!s->m_arena) s->m_arena = RecordArena::create(s->m_firstBytes);
+    if (!s->m_arena) {
+        s->m_arena = RecordArena::create(s->m_firstBytes);
+        // The scope's hold keeps the arena while the rows it makes count their holds in the batch.
+        RecordArena::Batch& b = RecordArena::batch();
+        RecordArena::flush(b);  // the outer arena's holds may be let go on their own meanwhile
+        s->m_outerBatch = b;
+        b = RecordArena::Batch{s->m_arena, 0, false};
+    }
     return s->m_arena;
 }
 
-char* RecordArenaScope::textRoom(size_t n, size_t bound, RecordArena** arena) {
-    RecordArenaScope* s = t_scope;
+char* RecordArenaScope::newTextRoom(size_t n, size_t bound, RecordArena** arena) {
+    RecordArenaScope* s = innermost();
     if (!s) return nullptr;
     RecordArena* a = s->m_arena ? s->m_arena : current();
     if (static_cast<size_t>(s->m_textEnd - s->m_textCursor) <= n) {

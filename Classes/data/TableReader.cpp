@@ -81,10 +81,13 @@ void TableReader::str(std::string& out) {
 }
 
 void TableReader::placeText(TableText& out, const char* bytes, size_t n) {
-    if (n == 0) return out.clear();
     // Each text takes no more room than its bytes and length field: the rest of the file bounds
     // what is still to come.
-    const size_t bound = m_remaining >= 0 ? static_cast<size_t>(m_remaining) + 1 : SIZE_MAX;
+    place(out, bytes, n, m_remaining >= 0 ? static_cast<size_t>(m_remaining) + 1 : SIZE_MAX);
+}
+
+void TableReader::place(TableText& out, const char* bytes, size_t n, size_t bound) {
+    if (n == 0) return out.clear();
     RecordArena* arena = nullptr;
     char* to = RecordArenaScope::textRoom(n, bound, &arena);
     if (!to) {
@@ -93,10 +96,10 @@ void TableReader::placeText(TableText& out, const char* bytes, size_t n) {
     }
     std::memcpy(to, bytes, n);
     to[n] = '\0';
-    out.adopt(arena, to, n, arena->contains(&out));
+    out.adopt(arena, to, n, arena->holdsRecordAt(&out));
 }
 
-void TableReader::str(TableText& out) {
+void TableReader::strTaken(TableText& out) {
     uint16_t n = u16();
     if (m_failed || n == 0) return out.clear();
     if (m_remaining >= 0 && m_remaining < n) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +51,22 @@ class TableReader {
     // The next string into out, reusing its room (out is emptied on failure); skipStr passes one.
     void str(std::string& out);
     // The next string as a row's text: its bytes go into the open load's block.
-    void str(TableText& out);
+    void str(TableText& out) {
+        if (m_data && !m_failed && m_remaining >= 2) {
+            // In memory (nearly every load): the length and the bytes read in one step.
+            const auto* b = reinterpret_cast<const unsigned char*>(m_data);
+            const size_t n = static_cast<size_t>(b[0] | (b[1] << 8));
+            const size_t rest = static_cast<size_t>(m_remaining) - 2;
+            if (n <= rest) {
+                const char* bytes = m_data + 2;
+                m_data += 2 + n;
+                m_remaining -= static_cast<int64_t>(2 + n);
+                if (n == 0) return out.clear();
+                return place(out, bytes, strnlen(bytes, n), rest + 1);  // up to the first zero byte
+            }
+        }
+        strTaken(out);
+    }
     // A text the load makes itself (not read from the file), placed like one read.
     void placeText(TableText& out, const char* bytes, size_t n);
     void skipStr();
@@ -95,6 +111,10 @@ class TableReader {
         return p;
     }
     bool take(void* out, unsigned n);
+    // str() from a stream, and where the file falls short.
+    void strTaken(TableText& out);
+    // A text of n bytes into the load's block; bound: the most the texts still to come can take.
+    void place(TableText& out, const char* bytes, size_t n, size_t bound);
 
     tw::IStream* m_stream;
     const char* m_data = nullptr;  // memory mode when set

@@ -120,8 +120,8 @@ void TableText::share(const TableText& o) noexcept {
     if (m_held) m_block->retain();
 }
 
-void TableText::drop() noexcept {
-    if (m_held) m_block->release();
+void TableText::dropHeld() noexcept {
+    m_block->release();
     m_held = false;
 }
 

@@ -67,7 +67,11 @@ class TableText {
   private:
     friend class TextHold;
     void share(const TableText& o) noexcept;
-    void drop() noexcept;
+    // Most texts lean on their row: nothing to let go, in line.
+    void drop() noexcept {
+        if (m_held) dropHeld();
+    }
+    void dropHeld() noexcept;
     // Takes over the block `o` holds on its own, leaving `o` empty.
     void takeHeld(TableText& o) noexcept;
 

@@ -4,6 +4,7 @@
 #include "Classes/data/RecordArena.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/data/CSkill.h"
@@ -74,6 +75,50 @@ TEST_F(RecordBlocks, ManyRowsSpanSeveralBlocksAndOutsideALoadRecordsStandAlone) 
     EXPECT_EQ(outer->m_name + inner->m_name, "外内");
     tw::Ref<ItemData> alone(newRecord<ItemData>());  // no scope: an ordinary record
     EXPECT_EQ(alone->GetRefCount(), 1);
+}
+
+// Holds counted in batches reach their arena late, never early: a row let go while a batch counts
+// another arena, rows kept past the batch and let go on another thread, and an outer load's row let
+// go inside a nested one. The sanitizer build sees an arena freed early (use after free) or never
+// (a leak).
+TEST_F(RecordBlocks, HoldsCountedInBatchesFreeEachArenaOnceItsLastHolderGoes) {
+    writeTable(R"({"table": "item", "rows": [{"id": 1, "name": "第一批的物品名字"}, {"id": 2}]})");
+    ASSERT_TRUE(ItemData::load("dat/item.dat"));
+    tw::Ref<ItemData> first(ItemData::getData(1));
+    writeTable(R"({"table": "skill", "rows": [{"id": 3, "name": "技能名字", "effects": [{"type": 3}]}]})");
+    ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    tw::Ref<CSkill> skill(CSkill::getSkill(3));
+    {
+        RecordArena::CountBatch batch;
+        writeTable(R"({"table": "item", "rows": [{"id": 7, "name": "第二批的物品名字"}]})");
+        ASSERT_TRUE(ItemData::load("dat/item.dat"));  // the first rows but one go in the batch
+        writeTable(R"({"table": "skill", "rows": []})");
+        ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));  // the batch moves on to the skills' arena
+        TableText copy = first->m_name;                   // a hold taken and let go in the batch
+        EXPECT_EQ(copy, "第一批的物品名字");
+    }
+    EXPECT_EQ(first->m_name, "第一批的物品名字");
+    EXPECT_EQ(skill->m_effects[0]->m_type, 3u);
+    std::thread([&] {
+        first = nullptr;  // the first load's arena goes on this thread
+        skill = nullptr;
+    }).join();
+    EXPECT_EQ(ItemData::getData(7)->m_name, "第二批的物品名字");
+
+    tw::Ref<ItemData> outer;
+    {
+        RecordArenaScope a;
+        outer = newRecord<ItemData>();
+        outer->m_name = "外";
+        {
+            RecordArenaScope b;
+            tw::Ref<ItemData> inner(newRecord<ItemData>());
+            outer = nullptr;  // the outer scope's row let go while the inner one counts its own
+        }
+        tw::Ref<ItemData> after(newRecord<ItemData>());  // the outer arena is still there
+        after->m_name = "后";
+        EXPECT_EQ(after->m_name, "后");
+    }
 }
 
 }  // namespace
