@@ -11,19 +11,34 @@ bool EquipUpgradeData::load(const std::string& name) {
     bool good = readTableFile(name, 18, [&](TableReader& r, uint32_t n) {
         unsigned current = 10000000;  // no grade has it: the first row opens a group
         EquipUpgradeData* rec = nullptr;
-        TableText gradeName;
+        // A group's steps gather here and go to its record at its end, at their count.
+        static thread_local std::vector<unsigned> exps, costs;
+        auto closeGroup = [&] {
+            if (!rec) return;
+            rec->m_exps.assign(exps.begin(), exps.end());
+            rec->m_costs.assign(costs.begin(), costs.end());
+            exps.clear();
+            costs.clear();
+        };
         for (uint32_t i = 0; i < n && r.ok(); ++i) {
             unsigned grade = r.u32();
-            r.str(gradeName);
+            // rows of one grade are consecutive; a grade seen again later opens a second record,
+            // named by its first row
+            const bool opens = grade != current || !rec;
+            tw::Ref<EquipUpgradeData> g;
+            if (opens) {
+                g = newRecord<EquipUpgradeData>();
+                r.str(g->m_name);
+            } else {
+                r.skipStr();
+            }
             unsigned exp = r.u32();
             unsigned level = r.u32();
             unsigned cost = r.u32();
             if (!r.ok()) break;
-            // rows of one grade are consecutive; a grade seen again later opens a second record
-            if (grade != current || !rec) {
-                tw::Ref<EquipUpgradeData> g(newRecord<EquipUpgradeData>());
+            if (opens) {
+                closeGroup();
                 g->m_gradeId = grade;
-                g->m_name = gradeName;
                 grades.push_back(g);
                 rec = g.Get();
                 current = grade;
@@ -31,10 +46,11 @@ bool EquipUpgradeData::load(const std::string& name) {
             // the group's last row decides: exp 0 marks a grade with no further step
             rec->m_maxLevel = exp != 0 ? level + 1 : 0;
             if (exp != 0) {
-                rec->m_exps.push_back(exp);
-                rec->m_costs.push_back(cost);
+                exps.push_back(exp);
+                costs.push_back(cost);
             }
         }
+        closeGroup();
     });
     if (!good) return false;
     s_datas.swap(grades);

@@ -149,13 +149,18 @@ void RecordArena::addBlock(size_t atLeast) {
     m_nextBytes = bytes * 2 < kMaxGrowBytes ? bytes * 2 : kMaxGrowBytes;
 }
 
-char* RecordArena::allocateText(size_t bytes) {
+char* RecordArena::allocateText(size_t bytes, size_t* got) {
     if (m_cursor && static_cast<size_t>(m_end - m_cursor) >= bytes) {
         char* p = m_cursor;
         m_cursor += bytes;
+        *got = bytes;
         return p;
     }
-    return start(linkBlock(m_textBlocks, bytes));  // the current block keeps its room for records
+    // The current block keeps its room for records. A new block has at least the size blocks are
+    // kept at, so the next load takes it from those kept instead of the allocator.
+    Block* b = linkBlock(m_textBlocks, bytes < kDefaultBlockBytes ? kDefaultBlockBytes : bytes);
+    *got = b->size;
+    return start(b);
 }
 
 void* RecordArena::allocate(size_t size, size_t align) {
@@ -218,8 +223,9 @@ char* RecordArenaScope::newTextRoom(size_t n, size_t bound, RecordArena** arena)
     if (static_cast<size_t>(s->m_textEnd - s->m_textCursor) <= n) {
         size_t room = bound < kTextRoomBytes ? bound : kTextRoomBytes;
         if (room <= n) room = n + 1;
-        s->m_textCursor = a->allocateText(room);
-        s->m_textEnd = s->m_textCursor + room;
+        size_t got = 0;
+        s->m_textCursor = a->allocateText(room, &got);
+        s->m_textEnd = s->m_textCursor + got;
     }
     char* to = s->m_textCursor;
     s->m_textCursor += n + 1;

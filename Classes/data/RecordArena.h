@@ -65,9 +65,9 @@ class RecordArena {
 
     // Room for one object (align at most max_align_t); a new block when the current one is full.
     void* allocate(size_t size, size_t align);
-    // Room for texts: from the current block when it has it, else from a new block of just that
-    // size (texts are placed a few kilobytes at a time; records keep their block sizes).
-    char* allocateText(size_t bytes);
+    // Room for texts, at least bytes (the room given in *got): from the current block when it has
+    // it, else a new block (texts are placed a few kilobytes at a time; records keep their blocks).
+    char* allocateText(size_t bytes, size_t* got);
     // Whether p lies in one of the arena's blocks (the newest are asked first).
     bool contains(const void* p) const;
     // The same, asking first the part of the newest block in use (where the row being read lies).
