@@ -187,13 +187,20 @@ bool RecordArena::contains(const void* p) const {
 
 RecordArenaScope::RecordArenaScope(size_t firstBytes) : m_outer(innermost()), m_firstBytes(firstBytes) {
     innermost() = this;
+    // The rows this scope makes count their holds in a batch of its own, given its arena when made.
+    RecordArena::Batch& b = RecordArena::batch();
+    RecordArena::flush(b);  // the outer arena's holds may be let go on their own meanwhile
+    m_outerBatch = b;
+    b = RecordArena::Batch{};
 }
 
 RecordArenaScope::~RecordArenaScope() {
     innermost() = m_outer;
-    if (!m_arena) return;
     RecordArena::Batch& b = RecordArena::batch();
-    RecordArena::settle(b);  // with the scope's own hold
+    if (m_arena && b.arena == m_arena)
+        RecordArena::settle(b);  // with the scope's own hold
+    else if (m_arena)
+        m_arena->release();  // made while a batch opened inside the scope stood
     b = m_outerBatch;
 }
 
@@ -207,11 +214,10 @@ RecordArena* RecordArenaScope::current() {
     if (!s) return nullptr;
     if (!s->m_arena) {
         s->m_arena = RecordArena::create(s->m_firstBytes);
-        // The scope's hold keeps the arena while the rows it makes count their holds in the batch.
+        // The scope's hold keeps the arena while the rows it makes count their holds in its batch
+        // (unless a batch opened inside the scope stands: the holds then count one by one).
         RecordArena::Batch& b = RecordArena::batch();
-        RecordArena::flush(b);  // the outer arena's holds may be let go on their own meanwhile
-        s->m_outerBatch = b;
-        b = RecordArena::Batch{s->m_arena, 0, false};
+        if (!b.arena && !b.adopts) b.arena = s->m_arena;
     }
     return s->m_arena;
 }

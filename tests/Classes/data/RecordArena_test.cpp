@@ -119,6 +119,18 @@ TEST_F(RecordBlocks, HoldsCountedInBatchesFreeEachArenaOnceItsLastHolderGoes) {
         after->m_name = "后";
         EXPECT_EQ(after->m_name, "后");
     }
+
+    // a batch opened inside a load's scope before its first row: the rows count one by one
+    {
+        RecordArenaScope load;
+        {
+            RecordArena::CountBatch batch;
+            outer = newRecord<ItemData>();
+        }
+        tw::Ref<ItemData> second(newRecord<ItemData>());
+    }
+    outer->m_name = "批内";
+    EXPECT_EQ(outer->m_name, "批内");
 }
 
 }  // namespace
