@@ -72,7 +72,7 @@ void GameInstanceChapters::loadType(InstanceType type, const Progress& progress)
         InstanceChapter* chapter = list.at(l);
         // A reloaded table has new rows: the items stay, their rows follow the table.
         chapter->m_row = row;
-        const DataList<CChapterSection>& sections = row->m_sections[listKind];
+        const RowList<CChapterSection>& sections = row->m_sections[listKind];
         const bool lastBuilt = l + 1 == built;
         for (size_t k = 0; k < sections.size(); ++k) {
             if (chapter->m_sections.size() < k + 1) {

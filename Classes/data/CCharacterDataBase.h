@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 #include "Classes/data/TableText.h"
 
 // Attribute values in the hero attribute order (hp, fist attack, leg attack, ...).
@@ -58,7 +59,7 @@ class CCharacterDataBase : public CRoleLevelData {
     unsigned m_relationIds[4] = {};
     unsigned m_gradeEquipIds[6] = {};
     TableText m_extraTexts[4];
-    DataList<CCharacterGradeData> m_grades;  // row k is grade k
+    RowList<CCharacterGradeData> m_grades;  // row k is grade k
 
     CCharacterDataBase() = default;
     // The definition of a fighter made from the row: its attributes, texts (leaning on

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 #include "Classes/data/TableText.h"
 
 class CReward : public DataRecordBase {
@@ -19,7 +20,7 @@ class CRewardGroup : public DataRecordBase {
     unsigned m_id = 0;
     TableText m_name;  // always empty: the file's name is not kept
     unsigned m_rewardCount = 0;
-    DataList<CReward> m_rewards;
+    RowList<CReward> m_rewards;
 
     static bool loadRewardGroups(const std::string& name);
     static const DataList<CRewardGroup>& getDatas();

@@ -5,11 +5,12 @@
 
 #include "Classes/data/CCharacterDataBase.h"
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 
 class CRoleData : public DataRecordBase {
   public:
     unsigned m_roleId = 0;
-    DataList<CRoleLevelData> m_levels;
+    RowList<CRoleLevelData> m_levels;
 
     static bool loadRoleData(const std::string& name);
     static const DataList<CRoleData>& getDatas();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 #include "Classes/data/TableText.h"
 
 class CSkillEffect : public DataRecordBase {
@@ -32,8 +33,8 @@ class CSkill : public DataRecordBase {
     unsigned m_linkCount = 0;
     unsigned char m_targetMarker = 0;
     TableText m_text;
-    std::vector<int> m_links;  // card ids or buff types, by effect type
-    DataList<CSkillEffect> m_effects;
+    RowVector<int> m_links;  // card ids or buff types, by effect type
+    RowList<CSkillEffect> m_effects;
     // names the battle plays by (movements, armatures, effects) stay plain strings
     std::string m_image;
     std::string m_action;

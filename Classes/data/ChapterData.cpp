@@ -164,7 +164,7 @@ ChapterData* ChapterData::getChapter(int id) {
 
 CChapterSection* ChapterData::getSection(int id) {
     for (const tw::Ref<ChapterData>& c : s_chapters)
-        for (const DataList<CChapterSection>& list : c->m_sections)
+        for (const RowList<CChapterSection>& list : c->m_sections)
             if (CChapterSection* s = findFirstRecord(
                     list, [&](const CChapterSection& x) { return x.m_id == static_cast<unsigned>(id); }))
                 return s;

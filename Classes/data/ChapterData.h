@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 #include "Classes/data/SectionPass.h"
 #include "Classes/data/TableText.h"
 
@@ -43,8 +44,8 @@ class CChapterSection : public DataRecordBase {
     unsigned m_cardGroupId = 0;
     unsigned m_c = 0;
     unsigned m_battleCount = 0;
-    DataList<CBattle> m_battles;
-    std::vector<unsigned> m_passIds;  // star conditions (SectionPass ids)
+    RowList<CBattle> m_battles;
+    RowVector<unsigned> m_passIds;  // star conditions (SectionPass ids)
     unsigned m_sourceMark = 0;
     unsigned m_d = 0;
     TableText m_icon;  // "s%d.png" or empty
@@ -61,7 +62,7 @@ class ChapterData : public DataRecordBase {
     TableText m_text3;
     unsigned m_sectionCount = 0;  // stages in the normal list
     unsigned m_index = 0;         // row number in the file
-    DataList<CChapterSection> m_sections[ListCount];
+    RowList<CChapterSection> m_sections[ListCount];
     unsigned m_group1[3] = {};
     unsigned m_group2[3] = {};
 

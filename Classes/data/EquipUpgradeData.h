@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 #include "Classes/data/TableText.h"
 
 class EquipUpgradeData : public DataRecordBase {
@@ -12,8 +13,8 @@ class EquipUpgradeData : public DataRecordBase {
     unsigned m_gradeId = 0;
     unsigned m_maxLevel = 0;
     TableText m_name;
-    std::vector<unsigned> m_exps;   // experience of each upgrade step
-    std::vector<unsigned> m_costs;  // cost of each step, parallel to m_exps
+    RowVector<unsigned> m_exps;   // experience of each upgrade step
+    RowVector<unsigned> m_costs;  // cost of each step, parallel to m_exps
 
     static bool load(const std::string& name);
     static const DataList<EquipUpgradeData>& getDatas();

@@ -9,7 +9,7 @@ namespace {
 DataList<NewhandGuideData> s_datas;
 }
 
-void NewhandGuideData::splitSteps(TableText& text, std::vector<TableText>& steps) {
+void NewhandGuideData::splitSteps(TableText& text, RowVector<TableText>& steps) {
     steps.clear();
     steps.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
     TableText rest;

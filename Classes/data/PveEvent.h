@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/data/DataRecord.h"
+#include "Classes/data/RowList.h"
 
 struct PveEventChar {
     unsigned m_heroId = 0;
@@ -17,7 +18,7 @@ struct PveEventChar {
 class PveEvent : public DataRecordBase {
   public:
     unsigned m_sectionId = 0;
-    std::vector<PveEventChar> m_chars;
+    RowVector<PveEventChar> m_chars;
 
     static bool load(const std::string& name);
     static const DataList<PveEvent>& getDatas();

@@ -152,10 +152,3 @@ void TextHold::copyHolding(TableText& to, const TableText& from) noexcept {
 }
 
 std::ostream& operator<<(std::ostream& os, const TableText& t) { return os << t.view(); }
-
-bool operator==(const std::vector<TableText>& a, const std::vector<std::string>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}

@@ -150,4 +150,10 @@ inline std::string& operator+=(std::string& a, const TableText& b) { return a.ap
 std::ostream& operator<<(std::ostream& os, const TableText& t);
 
 // Lists of texts read like lists of strings.
-bool operator==(const std::vector<TableText>& a, const std::vector<std::string>& b);
+template <class Allocator>
+bool operator==(const std::vector<TableText, Allocator>& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}

@@ -23,8 +23,8 @@ SmithyGrade SmithyGrade::fromTable(unsigned grade) {
     const EquipUpgradeData* row = EquipUpgradeData::getData(grade);
     if (!row) return out;
     out.maxLevel = row->m_maxLevel;
-    out.exps = row->m_exps;
-    out.costs = row->m_costs;
+    out.exps.assign(row->m_exps.begin(), row->m_exps.end());
+    out.costs.assign(row->m_costs.begin(), row->m_costs.end());
     return out;
 }
 

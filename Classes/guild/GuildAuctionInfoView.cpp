@@ -163,7 +163,7 @@ void GuildAuctionInfoView::buildRow(int index) {
     row->setName("section_" + std::to_string(index));
     CityWidgets::setNumber(row, "Label_6", parcel.flagA + 1);
     if (ChapterData* chapter = ChapterData::getChapter(parcel.flagA)) {
-        const DataList<CChapterSection>& stages = chapter->m_sections[ChapterData::GuildList];
+        const RowList<CChapterSection>& stages = chapter->m_sections[ChapterData::GuildList];
         if (parcel.flagB < stages.size()) {
             CityWidgets::setText(row, "Label_2",
                                  std::to_string(parcel.flagA + 1) + "-" + std::to_string(parcel.flagB + 1));

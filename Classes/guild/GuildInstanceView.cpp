@@ -254,7 +254,7 @@ void GuildInstanceView::onSelectSection(int section) {
     }
     ChapterData* row = ChapterData::getChapter(static_cast<int>(chapter.chapterId));
     if (!row) return;
-    const DataList<CChapterSection>& stages = row->m_sections[ChapterData::GuildList];
+    const RowList<CChapterSection>& stages = row->m_sections[ChapterData::GuildList];
     if (section < 0 || section >= static_cast<int>(stages.size())) return;
     if (KroNetworkHandler* handler = KroNetworkHandler::getInstance()) handler->m_battleKind = kGuildBattle;
     ChapterSectionItem* item = ChapterSectionItem::create(stages[section].Get());

@@ -96,9 +96,9 @@ TEST_F(FieldOrder, EquipmentAndItems) {
     EquipUpgradeData* g = EquipUpgradeData::getDatas().at(0).Get();
     EXPECT_EQ(g->m_gradeId, r.u("gradeId"));
     EXPECT_EQ(g->m_name, r.str("name"));
-    EXPECT_EQ(g->m_exps, std::vector<unsigned>{static_cast<unsigned>(r.u("exp"))});
+    EXPECT_EQ(g->m_exps, RowVector<unsigned>{static_cast<unsigned>(r.u("exp"))});
     EXPECT_EQ(g->m_maxLevel, r.u("level") + 1);
-    EXPECT_EQ(g->m_costs, std::vector<unsigned>{static_cast<unsigned>(r.u("cost"))});
+    EXPECT_EQ(g->m_costs, RowVector<unsigned>{static_cast<unsigned>(r.u("cost"))});
 }
 
 void expectSectionHead(const CChapterSection& s, const DistinctRow& r, const std::string& p) {
@@ -154,8 +154,8 @@ TEST_F(FieldOrder, CampaignTables) {
             expectSectionHead(s, r, p);
             EXPECT_EQ(s.m_index, static_cast<unsigned>(j));
             EXPECT_EQ(s.m_chapterId, c->m_id);
-            EXPECT_EQ(s.m_passIds, (std::vector<unsigned>{static_cast<unsigned>(r.u(p + "passIds[0]")),
-                                                          static_cast<unsigned>(r.u(p + "passIds[1]"))}));
+            EXPECT_EQ(s.m_passIds, (RowVector<unsigned>{static_cast<unsigned>(r.u(p + "passIds[0]")),
+                                                        static_cast<unsigned>(r.u(p + "passIds[1]"))}));
             EXPECT_EQ(s.m_sourceMark, 3u);
         }
     }

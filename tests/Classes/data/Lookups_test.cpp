@@ -40,8 +40,8 @@ TEST_F(Lookups, UpgradeGroupsAndTheirMaximumLevel) {
     EquipUpgradeData* g1 = EquipUpgradeData::getData(1);
     ASSERT_NE(g1, nullptr);
     EXPECT_EQ(g1->m_name, "白");
-    EXPECT_EQ(g1->m_exps, (std::vector<unsigned>{100, 200}));
-    EXPECT_EQ(g1->m_costs, (std::vector<unsigned>{10, 20}));
+    EXPECT_EQ(g1->m_exps, (RowVector<unsigned>{100, 200}));
+    EXPECT_EQ(g1->m_costs, (RowVector<unsigned>{10, 20}));
     EXPECT_EQ(EquipUpgradeData::getEquipUpgradeMaxLevel(1), 0u);
     EXPECT_EQ(EquipUpgradeData::getEquipUpgradeMaxLevel(2), 2u);  // the first record of grade 2
     EXPECT_EQ(EquipUpgradeData::getData(2)->m_name, "绿");
@@ -116,7 +116,7 @@ TEST_F(Lookups, BattlesKeepFourEnemiesAndStayInStep) {
               (std::vector<unsigned>{1, 2, 3, 4}));
     EXPECT_EQ(s->m_battles[1]->m_id, 11u);
     EXPECT_EQ(s->m_battles[1]->m_enemies[0], 9u);
-    EXPECT_EQ(s->m_passIds, std::vector<unsigned>{4});
+    EXPECT_EQ(s->m_passIds, RowVector<unsigned>{4});
 }
 
 TEST_F(Lookups, PassConditionTexts) {

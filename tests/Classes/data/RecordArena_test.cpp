@@ -9,6 +9,7 @@
 
 #include "Classes/data/CSkill.h"
 #include "Classes/data/ItemData.h"
+#include "Classes/data/RowList.h"
 #include "tests/Classes/data/DataFixture.h"
 
 namespace datatest {
@@ -77,6 +78,39 @@ TEST_F(RecordBlocks, ManyRowsSpanSeveralBlocksAndOutsideALoadRecordsStandAlone) 
     EXPECT_EQ(alone->GetRefCount(), 1);
 }
 
+// A row's lists lie in its load's blocks; a list moved out of its row keeps those blocks past the row
+// and the reloads, a copy or a list made outside a load is an ordinary one.
+TEST_F(RecordBlocks, RowListsLieInTheLoadsBlocksAndAListMovedOutKeepsThem) {
+    writeTable(R"({"table": "skill", "rows": [
+        {"id": 1, "name": "技能", "links": [7, 8], "effects": [{"type": 3, "value": 70}, {"type": 4}]}]})");
+    ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    tw::Ref<CSkill> row(CSkill::getSkill(1));
+    ASSERT_TRUE(row);
+    ASSERT_NE(row->m_effects.get_allocator().arena(), nullptr);
+    EXPECT_TRUE(row->m_effects.get_allocator().arena()->contains(row->m_effects.data()));
+    EXPECT_TRUE(row->m_effects.get_allocator().arena()->contains(row->m_links.data()));
+
+    RowList<CSkillEffect> copy = row->m_effects;
+    EXPECT_EQ(copy.get_allocator().arena(), nullptr);
+    RowList<CSkillEffect> moved = std::move(row->m_effects);
+    RowVector<int> links;
+    links = std::move(row->m_links);
+    row = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        writeTable(R"({"table": "skill", "rows": [{"id": 2, "effects": [{"type": 5}]}]})");
+        ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));
+    }
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0]->m_value, 70);
+    EXPECT_EQ(copy[1]->m_type, 4u);
+    EXPECT_EQ(links, (RowVector<int>{7, 8}));
+    links.push_back(9);  // grows in the blocks it holds
+    EXPECT_EQ(links.back(), 9);
+
+    RowVector<int> plain{1, 2};
+    EXPECT_EQ(plain.get_allocator().arena(), nullptr);
+}
+
 // Holds counted in batches reach their arena late, never early: a row let go while a batch counts
 // another arena, rows kept past the batch and let go on another thread, and an outer load's row let
 // go inside a nested one. The sanitizer build sees an arena freed early (use after free) or never
@@ -94,7 +128,7 @@ TEST_F(RecordBlocks, HoldsCountedInBatchesFreeEachArenaOnceItsLastHolderGoes) {
         ASSERT_TRUE(ItemData::load("dat/item.dat"));  // the first rows but one go in the batch
         writeTable(R"({"table": "skill", "rows": []})");
         ASSERT_TRUE(CSkill::loadSkills("dat/skill.dat"));  // the batch moves on to the skills' arena
-        TableText copy = first->m_name;                   // a hold taken and let go in the batch
+        TableText copy = first->m_name;                    // a hold taken and let go in the batch
         EXPECT_EQ(copy, "第一批的物品名字");
     }
     EXPECT_EQ(first->m_name, "第一批的物品名字");
