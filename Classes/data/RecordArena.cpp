@@ -163,13 +163,8 @@ char* RecordArena::allocateText(size_t bytes, size_t* got) {
     return start(b);
 }
 
-void* RecordArena::allocate(size_t size, size_t align) {
-    auto fits = [&]() {
-        if (!m_cursor) return false;
-        const uintptr_t p = alignUp(reinterpret_cast<uintptr_t>(m_cursor), align);
-        return p + size <= reinterpret_cast<uintptr_t>(m_end);
-    };
-    if (!fits()) addBlock(size + align);
+void* RecordArena::allocateInNewBlock(size_t size, size_t align) {
+    addBlock(size + align);
     char* p = reinterpret_cast<char*>(alignUp(reinterpret_cast<uintptr_t>(m_cursor), align));
     m_cursor = p + size;
     return p;
@@ -209,9 +204,7 @@ void RecordArenaScope::expect(size_t bytes) {
     if (s && !s->m_arena) s->m_firstBytes = bytes;
 }
 
-RecordArena* RecordArenaScope::current() {
-    RecordArenaScope* s = innermost();
-    if (!s) return nullptr;
+RecordArena* RecordArenaScope::open(RecordArenaScope* s) {
     if (!s->m_arena) {
         s->m_arena = RecordArena::create(s->m_firstBytes);
         // The scope's hold keeps the arena while the rows it makes count their holds in its batch

@@ -64,7 +64,14 @@ class RecordArena {
     };
 
     // Room for one object (align at most max_align_t); a new block when the current one is full.
-    void* allocate(size_t size, size_t align);
+    void* allocate(size_t size, size_t align) {
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(m_cursor) + align - 1) & ~(uintptr_t(align) - 1);
+        if (m_cursor && at + size <= reinterpret_cast<uintptr_t>(m_end)) {
+            m_cursor = reinterpret_cast<char*>(at + size);
+            return reinterpret_cast<void*>(at);
+        }
+        return allocateInNewBlock(size, align);
+    }
     // Room for texts, at least bytes (the room given in *got): from the current block when it has
     // it, else a new block (texts are placed a few kilobytes at a time; records keep their blocks).
     char* allocateText(size_t bytes, size_t* got);
@@ -86,6 +93,7 @@ class RecordArena {
         return b;
     }
     void releaseOutsideBatch(Batch& b);
+    void* allocateInNewBlock(size_t size, size_t align);
     // The batch's count reaches its arena, with the hold that kept the arena meanwhile let go.
     static void settle(Batch& b);
     // The batch's count reaches its arena; the hold that keeps it stays with the batch.
@@ -147,7 +155,11 @@ class RecordArenaScope {
     // Sizes the open scope's first block while nothing is placed yet: rows counted from the file
     // (a count the file's size bounds).
     static void expect(size_t bytes);
-    static RecordArena* current();
+    static RecordArena* current() {
+        RecordArenaScope* s = innermost();
+        if (!s) return nullptr;
+        return s->m_arena ? s->m_arena : open(s);
+    }
     // Room for a zero-terminated text of n bytes in the open scope's arena, set in *arena; null
     // outside a scope. Texts are taken a few kilobytes at a time (less when bound, the most the
     // texts still to come can take, is smaller).
@@ -168,6 +180,8 @@ class RecordArenaScope {
         return s;
     }
     static char* newTextRoom(size_t n, size_t bound, RecordArena** arena);
+    // The scope's arena, made at its first ask.
+    static RecordArena* open(RecordArenaScope* s);
 
     RecordArena* m_arena = nullptr;
     RecordArena::Batch m_outerBatch;  // the thread's batch when this scope's arena took it over
