@@ -1,6 +1,6 @@
 #include "Classes/data/NewhandGuideData.h"
 
-#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "Classes/data/TableReader.h"
@@ -11,7 +11,12 @@ DataList<NewhandGuideData> s_datas;
 
 void NewhandGuideData::splitSteps(TableText& text, RowVector<TableText>& steps) {
     steps.clear();
-    steps.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ';')) + 1);
+    size_t parts = 1;  // the ';' found a word at a time (a guide's text runs to kilobytes)
+    const char* end = text.end();
+    for (const char* p = text.begin();
+         (p = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(end - p)))); ++p)
+        ++parts;
+    steps.reserve(parts);
     TableText rest;
     while (text.find(';') != TableText::npos) {
         text.splitAt(';', rest);

@@ -60,10 +60,13 @@ void TableReader::str(std::string& out) {
     }
     if (m_data) {
         const size_t length = strnlen(m_data, n);  // up to the first zero byte
-        // A long string reuses the room out has; else it is built at its size (no growth policy,
-        // and a short one fills the string's own buffer without the general replace).
+        // A short one is copied into the string's own buffer; a long one reuses the room out has,
+        // else it is built at its size (no growth policy).
         static const size_t kLocal = std::string().capacity();
-        if (length > kLocal && length <= out.capacity()) {
+        if (length <= kLocal) {
+            out.clear();
+            out.append(m_data, length);  // within the room every string has: a plain copy
+        } else if (length <= out.capacity()) {
             out.assign(m_data, length);
         } else {
             out = std::string(m_data, length);

@@ -36,7 +36,8 @@ class TableReader {
         }
         return static_cast<uint16_t>(p[0] | (p[1] << 8));
     }
-    uint32_t u32() {
+    // In line in every reader: the loads read some eight thousand (a call costs more than the read).
+    [[gnu::always_inline]] uint32_t u32() {
         unsigned char b[4];
         const unsigned char* p = inPlace(4);
         if (!p) {
@@ -103,7 +104,7 @@ class TableReader {
                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     }
     // The next n bytes in memory, consumed; null when reading from a stream, failed or short.
-    const unsigned char* inPlace(unsigned n) {
+    [[gnu::always_inline]] const unsigned char* inPlace(unsigned n) {
         if (!m_data || m_failed || m_remaining < static_cast<int64_t>(n)) return nullptr;
         const unsigned char* p = reinterpret_cast<const unsigned char*>(m_data);
         m_data += n;
