@@ -23,6 +23,13 @@
 
 namespace {
 
+// The load and its reference run many short repetitions, shuffled together, so that a burst of load
+// on a shared machine lands on a few samples of either and the medians pass it by.
+constexpr int kClaimRepetitions = 15;
+constexpr double kClaimSeconds = 0.1;
+// Their names as the library prints them, with both settings (kept beside the two numbers).
+#define KRO_CLAIM_RUN "/min_time:0.100/repeats:15"
+
 struct World {
     std::vector<std::string> files;
     World() {
@@ -50,7 +57,10 @@ void BM_LoadAllTables(benchmark::State& state) {
         static_cast<double>(benchsupport::Allocations() - before) / static_cast<double>(state.iterations());
     if (CCharacterDataBase::getAllRoles().size() != 30) state.SkipWithError("sample world not loaded");
 }
-BENCHMARK(BM_LoadAllTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadAllTables)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kClaimRepetitions)
+    ->MinTime(kClaimSeconds);
 
 // Reference: the same files (each once, charfrag twice as the load reads it) with one read() each.
 void BM_ReadSameBytesOneReadPerFile(benchmark::State& state) {
@@ -69,7 +79,10 @@ void BM_ReadSameBytesOneReadPerFile(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_ReadSameBytesOneReadPerFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSameBytesOneReadPerFile)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kClaimRepetitions)
+    ->MinTime(kClaimSeconds);
 
 template <class Get>
 void lookupEvery(benchmark::State& state, const std::vector<unsigned>& ids, Get get) {
@@ -142,4 +155,5 @@ BENCHMARK(BM_LookupSection);
 
 }  // namespace
 
-KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_LoadAllTables", "BM_ReadSameBytesOneReadPerFile", 2.0})
+KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_LoadAllTables" KRO_CLAIM_RUN,
+                                "BM_ReadSameBytesOneReadPerFile" KRO_CLAIM_RUN, 2.0})
