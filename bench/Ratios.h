@@ -6,6 +6,14 @@
 
 namespace benchsupport {
 
+// A claim whose two sides vary a lot on a shared machine runs many short repetitions of each,
+// shuffled together, so that a burst of load lands on a few samples of either and the medians pass
+// it by: ->Repetitions(kClaimRepetitions)->MinTime(kClaimSeconds) on both, and the names in the
+// Ratio with KRO_CLAIM_RUN after them (as the library prints them, with both settings).
+constexpr int kClaimRepetitions = 15;
+constexpr double kClaimSeconds = 0.1;
+#define KRO_CLAIM_RUN "/min_time:0.100/repeats:15"
+
 struct Ratio {
     const char* subject;  // benchmark names as printed
     const char* reference;

@@ -23,13 +23,6 @@
 
 namespace {
 
-// The load and its reference run many short repetitions, shuffled together, so that a burst of load
-// on a shared machine lands on a few samples of either and the medians pass it by.
-constexpr int kClaimRepetitions = 15;
-constexpr double kClaimSeconds = 0.1;
-// Their names as the library prints them, with both settings (kept beside the two numbers).
-#define KRO_CLAIM_RUN "/min_time:0.100/repeats:15"
-
 struct World {
     std::vector<std::string> files;
     World() {
@@ -59,8 +52,8 @@ void BM_LoadAllTables(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAllTables)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kClaimRepetitions)
-    ->MinTime(kClaimSeconds);
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 // Reference: the same files (each once, charfrag twice as the load reads it) with one read() each.
 void BM_ReadSameBytesOneReadPerFile(benchmark::State& state) {
@@ -81,8 +74,8 @@ void BM_ReadSameBytesOneReadPerFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSameBytesOneReadPerFile)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(kClaimRepetitions)
-    ->MinTime(kClaimSeconds);
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 template <class Get>
 void lookupEvery(benchmark::State& state, const std::vector<unsigned>& ids, Get get) {

@@ -13,12 +13,6 @@
 namespace {
 
 constexpr int kPayload = 1024;
-// The claim's two benchmarks run many short repetitions, shuffled together, so that a burst of load
-// on a shared machine lands on a few samples of either and the medians pass it by.
-constexpr int kClaimRepetitions = 15;
-constexpr double kClaimSeconds = 0.1;
-// Their names as the library prints them, with both settings (kept beside the two numbers).
-#define KRO_CLAIM_RUN "/min_time:0.100/repeats:15"
 
 std::vector<uint8_t> Payload() {
     std::vector<uint8_t> p(kPayload);
@@ -42,7 +36,7 @@ void BM_Memcpy1KiB(benchmark::State& state) {
     }
     Report(state, benchsupport::Allocations() - before);
 }
-BENCHMARK(BM_Memcpy1KiB)->Repetitions(kClaimRepetitions)->MinTime(kClaimSeconds);
+BENCHMARK(BM_Memcpy1KiB)->Repetitions(benchsupport::kClaimRepetitions)->MinTime(benchsupport::kClaimSeconds);
 
 void BM_EncodeXorVB1Frame1KiB(benchmark::State& state) {
     tw::XorVB1NWPacketSerialization s(4, 12345);
@@ -90,7 +84,9 @@ void BM_EncodeDecodeXorVB1Frame1KiB(benchmark::State& state) {
     if (std::memcmp(out.data(), in.data(), kPayload) != 0) state.SkipWithError("decoded bytes differ");
     Report(state, benchsupport::Allocations() - before);
 }
-BENCHMARK(BM_EncodeDecodeXorVB1Frame1KiB)->Repetitions(kClaimRepetitions)->MinTime(kClaimSeconds);
+BENCHMARK(BM_EncodeDecodeXorVB1Frame1KiB)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 }  // namespace
 
