@@ -62,7 +62,9 @@ void BM_MixedLine_twSPrintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MixedLine_twSPrintf);
+BENCHMARK(BM_MixedLine_twSPrintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 void BM_MixedLine_snprintf(benchmark::State& state) {
     char buf[256];
@@ -72,7 +74,9 @@ void BM_MixedLine_snprintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MixedLine_snprintf);
+BENCHMARK(BM_MixedLine_snprintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 // The line of the speed claim: one fixed-point conversion among integers, text and a character.
 void BM_FixedLine_twSPrintf(benchmark::State& state) {
@@ -83,7 +87,9 @@ void BM_FixedLine_twSPrintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FixedLine_twSPrintf);
+BENCHMARK(BM_FixedLine_twSPrintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 void BM_FixedLine_snprintf(benchmark::State& state) {
     char buf[256];
@@ -93,7 +99,9 @@ void BM_FixedLine_snprintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FixedLine_snprintf);
+BENCHMARK(BM_FixedLine_snprintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 // Without floats (which the engine hands to the C library), the engine's own work only.
 void BM_IntegerLine_twSPrintf(benchmark::State& state) {
@@ -104,7 +112,9 @@ void BM_IntegerLine_twSPrintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_IntegerLine_twSPrintf);
+BENCHMARK(BM_IntegerLine_twSPrintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 void BM_IntegerLine_snprintf(benchmark::State& state) {
     char buf[256];
@@ -114,7 +124,9 @@ void BM_IntegerLine_snprintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_IntegerLine_snprintf);
+BENCHMARK(BM_IntegerLine_snprintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 // A line of the request path's log: long runs of text around a name and two numbers.
 const char kLogLine[] = "----- KroNetworkService::SendCommandImmediately send cmd: %s [%x] ----- seq---%d";
@@ -126,7 +138,9 @@ void BM_LogLine_twSPrintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_LogLine_twSPrintf);
+BENCHMARK(BM_LogLine_twSPrintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 void BM_LogLine_snprintf(benchmark::State& state) {
     char buf[256];
@@ -135,7 +149,9 @@ void BM_LogLine_snprintf(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_LogLine_snprintf);
+BENCHMARK(BM_LogLine_snprintf)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 void BM_StringFormat(benchmark::State& state) {
     long mallocs = 0;
@@ -193,7 +209,8 @@ BENCHMARK(BM_CopyStdString);
 
 }  // namespace
 
-KRO_BENCHMARK_MAIN_WITH_RATIOS({"BM_FixedLine_twSPrintf", "BM_FixedLine_snprintf", 1.0},
-                               {"BM_MixedLine_twSPrintf", "BM_MixedLine_snprintf", 1.0},
-                               {"BM_IntegerLine_twSPrintf", "BM_IntegerLine_snprintf", 1.0},
-                               {"BM_LogLine_twSPrintf", "BM_LogLine_snprintf", 1.0})
+KRO_BENCHMARK_MAIN_WITH_RATIOS(
+    {"BM_FixedLine_twSPrintf" KRO_CLAIM_RUN, "BM_FixedLine_snprintf" KRO_CLAIM_RUN, 1.0},
+    {"BM_MixedLine_twSPrintf" KRO_CLAIM_RUN, "BM_MixedLine_snprintf" KRO_CLAIM_RUN, 1.0},
+    {"BM_IntegerLine_twSPrintf" KRO_CLAIM_RUN, "BM_IntegerLine_snprintf" KRO_CLAIM_RUN, 1.0},
+    {"BM_LogLine_twSPrintf" KRO_CLAIM_RUN, "BM_LogLine_snprintf" KRO_CLAIM_RUN, 1.0})

@@ -142,12 +142,18 @@ void runBattles(benchmark::State& state, HeadlessBattleRunner::Clock clock) {
 void BM_CampaignBattleJumpingClock(benchmark::State& state) {
     runBattles(state, HeadlessBattleRunner::Clock::Jump);
 }
-BENCHMARK(BM_CampaignBattleJumpingClock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CampaignBattleJumpingClock)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 void BM_CampaignBattleFrameByFrame(benchmark::State& state) {
     runBattles(state, HeadlessBattleRunner::Clock::Frames);
 }
-BENCHMARK(BM_CampaignBattleFrameByFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CampaignBattleFrameByFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(benchsupport::kClaimRepetitions)
+    ->MinTime(benchsupport::kClaimSeconds);
 
 }  // namespace
 
@@ -198,6 +204,7 @@ int main(int argc, char** argv) {
         std::printf(
             "instructions per battle: this machine lends no instruction counter; count them with "
             "KRO_BATTLES=N under valgrind --tool=callgrind (N=250 minus N=50, over 200)\n");
-    return benchsupport::RunWithRatios(
-        argc, argv, {{"BM_CampaignBattleJumpingClock", "BM_CampaignBattleFrameByFrame", 0.9}});
+    return benchsupport::RunWithRatios(argc, argv,
+                                       {{"BM_CampaignBattleJumpingClock" KRO_CLAIM_RUN,
+                                         "BM_CampaignBattleFrameByFrame" KRO_CLAIM_RUN, 0.9}});
 }
